@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Every path the program uses, all built on the data root. The data root is
+// $CARTOVANEL_HOME when set, else the per-user data location.
+struct AppPaths {
+    QString root; // with a trailing '/'
+
+    static AppPaths resolve();
+    static AppPaths at(const QString& root);
+
+    QString reports() const { return root + "Reports/"; }
+    QString stat() const { return root + "Stat/"; }
+    QString query() const { return root + "Query/"; }
+    QString backup() const { return root + "Backup/"; }
+    QString exportDir() const { return root + "Export/"; }
+    QString htmlTemp() const { return root + "Html/Temp/"; }
+    QString traceFile() const { return root + "start.log"; }
+    QString helpFile() const { return root + "doc/index.html"; }
+    QString compteIni() const { return root + "compte.ini"; }
+    QString dbIni() const { return root + "db.ini"; }
+    QString dsnIni() const { return root + "DSN.ini"; }
+    QString errorHtml() const { return root + "error.html"; }
+    QString tempBmp() const { return root + "temp.bmp"; }
+    QString mdacHtml() const { return root + "html/mdac.htm"; }
+    QString lockFile() const { return root + ".compte.lock"; }
+
+    // Creates the folders the program writes into.
+    void createFolders() const;
+    // Copies the shipped resources (help guide, html pages) into the data root when missing.
+    void installResources() const;
+};

@@ -1,0 +1,165 @@
+#include "app/Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+// Debian builds the library with the ICU converter; the header must agree with it.
+#define SI_CONVERT_ICU
+#include <SimpleIni.h>
+
+namespace {
+
+class Ini {
+public:
+    Ini() { ini_.SetUnicode(true); }
+
+    bool load(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        return ini_.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+    }
+
+    bool save(const QString& path) const {
+        std::string out;
+        if (ini_.Save(out) < 0) {
+            return false;
+        }
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        f.write(out.data(), static_cast<qint64>(out.size()));
+        return f.commit();
+    }
+
+    QString text(const char* section, const char* key, const QString& def) const {
+        const char* v = ini_.GetValue(section, key, nullptr);
+        return v ? QString::fromUtf8(v) : def;
+    }
+    int integer(const char* section, const char* key, int def) const {
+        bool ok = false;
+        const int v = text(section, key, QString()).trimmed().toInt(&ok);
+        return ok ? v : def;
+    }
+    bool boolean(const char* section, const char* key, bool def) const {
+        const QString v = text(section, key, QString()).trimmed().toLower();
+        if (v == "1" || v == "true" || v == "yes" || v == "on") {
+            return true;
+        }
+        if (v == "0" || v == "false" || v == "no" || v == "off") {
+            return false;
+        }
+        return def;
+    }
+
+    void set(const char* section, const char* key, const QString& v) {
+        ini_.SetValue(section, key, v.toUtf8().constData());
+    }
+    void set(const char* section, const char* key, int v) { set(section, key, QString::number(v)); }
+    void setBool(const char* section, const char* key, bool v) { set(section, key, v ? "1" : "0"); }
+
+private:
+    CSimpleIniA ini_;
+};
+
+} // namespace
+
+CompteIni CompteIni::load(const QString& path) {
+    CompteIni c;
+    Ini ini;
+    if (!ini.load(path)) {
+        return c;
+    }
+    c.FirstLaunch = ini.boolean("Properties", "FirstLaunch", c.FirstLaunch);
+    c.TestMdac = ini.boolean("Properties", "TestMdac", c.TestMdac);
+    c.Splash = ini.boolean("Properties", "Splash", c.Splash);
+    c.HideBigFontMsg = ini.boolean("Properties", "HideBigFontMsg", c.HideBigFontMsg);
+    c.ShowStartWebSite = ini.boolean("Properties", "ShowStartWebSite", c.ShowStartWebSite);
+    c.Left = ini.integer("Windows", "Left", c.Left);
+    c.Top = ini.integer("Windows", "Top", c.Top);
+    c.Width = ini.integer("Windows", "Width", c.Width);
+    c.Height = ini.integer("Windows", "Height", c.Height);
+    c.TwainSource = ini.text("Scan", "TwainSource", c.TwainSource);
+    c.ShowTwainUI = ini.boolean("Scan", "ShowTwainUI", c.ShowTwainUI);
+    c.MaxWidth = ini.integer("Scan", "MaxWidth", c.MaxWidth);
+    c.JpegQuality = ini.integer("Scan", "JpegQuality", c.JpegQuality);
+    return c;
+}
+
+bool CompteIni::save(const QString& path) const {
+    Ini ini;
+    ini.setBool("Properties", "FirstLaunch", FirstLaunch);
+    ini.setBool("Properties", "TestMdac", TestMdac);
+    ini.setBool("Properties", "Splash", Splash);
+    ini.setBool("Properties", "HideBigFontMsg", HideBigFontMsg);
+    ini.setBool("Properties", "ShowStartWebSite", ShowStartWebSite);
+    ini.set("Windows", "Left", Left);
+    ini.set("Windows", "Top", Top);
+    ini.set("Windows", "Width", Width);
+    ini.set("Windows", "Height", Height);
+    ini.set("Scan", "TwainSource", TwainSource);
+    ini.setBool("Scan", "ShowTwainUI", ShowTwainUI);
+    ini.set("Scan", "MaxWidth", MaxWidth);
+    ini.set("Scan", "JpegQuality", JpegQuality);
+    return ini.save(path);
+}
+
+DbIni DbIni::load(const QString& path) {
+    DbIni d;
+    Ini ini;
+    const bool exists = ini.load(path);
+    d.DataBaseProvider = ini.text("DataBase", "Provider", d.DataBaseProvider);
+    d.DataBasePath = ini.text("DataBase", "Path", d.DataBasePath);
+    d.OdbcName = ini.text("ODBC", "Name", d.OdbcName);
+    d.OdbcDriver = ini.text("ODBC", "Driver", d.OdbcDriver);
+    d.OdbcPath = ini.text("ODBC", "Path", d.OdbcPath);
+    d.OledbProvider = ini.text("OLEDB", "Provider", d.OledbProvider);
+    d.OledbFileName = ini.text("OLEDB", "FileName", d.OledbFileName);
+    if (!exists) {
+        d.save(path);
+    }
+    return d;
+}
+
+bool DbIni::save(const QString& path) const {
+    Ini ini;
+    ini.set("DataBase", "Provider", DataBaseProvider);
+    ini.set("DataBase", "Path", DataBasePath);
+    ini.set("ODBC", "Name", OdbcName);
+    ini.set("ODBC", "Driver", OdbcDriver);
+    ini.set("ODBC", "Path", OdbcPath);
+    ini.set("OLEDB", "Provider", OledbProvider);
+    ini.set("OLEDB", "FileName", OledbFileName);
+    return ini.save(path);
+}
+
+QString toLocalSeparators(QString path) { return path.replace('\\', '/'); }
+
+QString DbIni::databaseFolder(const QString& root) const {
+    QString folder;
+    if (DataBasePath != "Data\\" && DataBasePath != "Data/") {
+        folder = toLocalSeparators(DataBasePath);
+        if (QDir::isRelativePath(folder)) {
+            folder = root + folder;
+        }
+    } else {
+        folder = root + "Data/";
+    }
+    if (!folder.endsWith('/')) {
+        folder += '/';
+    }
+    return folder;
+}
+
+QString DbIni::databaseFileName() const {
+    return toLocalSeparators(DataBaseProvider.compare("ODBC", Qt::CaseInsensitive) == 0 ? OdbcPath
+                                                                                         : OledbFileName);
+}
+
+QString DbIni::databasePath(const QString& root) const { return databaseFolder(root) + databaseFileName(); }
+
+QString DbIni::imagesFolder(const QString& root) const { return databaseFolder(root) + "Images/"; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// compte.ini: machine-level settings of the program. Missing file or keys give the defaults;
+// the file is always written whole, booleans as 1 and 0.
+struct CompteIni {
+    // [Properties]
+    bool FirstLaunch = true;
+    bool TestMdac = true;
+    bool Splash = true;
+    bool HideBigFontMsg = false;
+    bool ShowStartWebSite = true;
+    // [Windows]
+    int Left = -1;
+    int Top = -1;
+    int Width = -1;
+    int Height = -1;
+    // [Scan]
+    QString TwainSource;
+    bool ShowTwainUI = false;
+    int MaxWidth = 5000;
+    int JpegQuality = 100;
+
+    static CompteIni load(const QString& path);
+    bool save(const QString& path) const;
+};
+
+// db.ini: where the database lives. Read once at start; created with the values read when missing.
+struct DbIni {
+    QString DataBaseProvider = "OLEDB";
+    QString DataBasePath = "Data\\";
+    QString OdbcName = "CARTOVANEL";
+    QString OdbcDriver = "Microsoft Access Driver (*.mdb)";
+    QString OdbcPath = "Access\\BANK.db";
+    QString OledbProvider = "Microsoft.Jet.OLEDB.4.0";
+    QString OledbFileName = "Access\\BANK.db";
+
+    static DbIni load(const QString& path);
+    bool save(const QString& path) const;
+
+    // Database folder (with a trailing '/'), file and images folder resolved against the data root.
+    QString databaseFolder(const QString& root) const;
+    QString databaseFileName() const; // relative to the database folder, '/' separators
+    QString databasePath(const QString& root) const;
+    QString imagesFolder(const QString& root) const;
+};
+
+// Turns the Windows-style separators of stored paths into '/'.
+QString toLocalSeparators(QString path);

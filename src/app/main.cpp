@@ -1,0 +1,38 @@
+#include "app/windows/Startup.h"
+#include "ui/windows/Dialogs.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage : compte [--help] [--version]\n\n"
+                        "Cartovanel, gestionnaire de comptes bancaires personnels.\n"
+                        "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Cartovanel %s\n", CARTOVANEL_VERSION);
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cartovanel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Cartovanel"));
+    QApplication::setApplicationVersion(QStringLiteral(CARTOVANEL_VERSION));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QTranslator qtFrench;
+    if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtFrench);
+    }
+    installSignalHandlers();
+    DesktopDialogs dialogs;
+    return runProgram(app, AppPaths::resolve(), dialogs);
+}

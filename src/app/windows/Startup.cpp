@@ -1,0 +1,242 @@
+#include "app/windows/Startup.h"
+
+#include "app/Core.h"
+#include "app/windows/TMainForm.h"
+#include "app/windows/TMdacMsg.h"
+#include "app/windows/TSplash.h"
+#include "data/Database.h"
+#include "ui/windows/Dialogs.h"
+#include "ui/windows/WindowContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSocketNotifier>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <QUrl>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+bool terminating = false;
+QPointer<TMainForm> mainWindow;
+
+void onSignal(int) {
+    const char c = 1;
+    if (signalPipe[1] >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+    }
+}
+
+void handleTermination() {
+    terminating = true;
+    // Every open box ends as if it were answered No or closed.
+    for (int i = 0; i < 20; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            break;
+        }
+        if (auto* d = qobject_cast<QDialog*>(modal)) {
+            d->reject();
+        } else {
+            modal->close();
+        }
+        QApplication::processEvents();
+    }
+    QTimer::singleShot(0, qApp, [] {
+        if (mainWindow) {
+            mainWindow->close();
+        }
+        QCoreApplication::quit();
+    });
+}
+
+const QString productTitle = QStringLiteral("Cartovanel");
+const QString versionText = QStringLiteral(CARTOVANEL_VERSION);
+
+} // namespace
+
+void installSignalHandlers() {
+    if (signalPipe[0] >= 0) {
+        return;
+    }
+    if (::pipe(signalPipe) != 0) {
+        return;
+    }
+    ::fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char buf[16];
+        while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        handleTermination();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+bool terminationRequested() { return terminating; }
+void resetTerminationRequest() { terminating = false; }
+
+bool dataAccessCheck(const QString& version) {
+    const QStringList parts = version.split('.');
+    if (parts.size() < 2) {
+        return false;
+    }
+    bool ok1 = false, ok2 = false;
+    const int major = parts[0].toInt(&ok1);
+    const int minor = parts[1].toInt(&ok2);
+    return ok1 && ok2 && (major > 3 || (major == 3 && minor >= 35));
+}
+
+QString errorReportHtml(const QString& errorText, const QString& trace) {
+    const QString rule(60, '-');
+    const QString subject = QStringLiteral("Message d'erreur lors de l'exécution du logiciel ") + productTitle +
+                            versionText + QStringLiteral(".001");
+    QString remarks = QStringLiteral("Décrivez votre configuration :\n\n\n\n") + rule +
+                      QStringLiteral("\nNe supprimez pas le texte ci-dessous\n") + rule + '\n' + errorText + '\n' +
+                      trace;
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                          "<title>%1</title></head><body>\n"
+                          "<h1>EXECUTION IMPOSSIBLE !!</h1>\n"
+                          "<form method=\"post\" action=\"mailto:support@cartovanel.fr\" enctype=\"text/plain\">\n"
+                          "<p>Votre adresse e-mail : <input type=\"email\" name=\"email\" size=\"40\"></p>\n"
+                          "<p>Sujet : <input type=\"text\" name=\"subject\" size=\"80\" value=\"%1\"></p>\n"
+                          "<p><textarea name=\"remarks\" rows=\"24\" cols=\"90\">%2</textarea></p>\n"
+                          "<p><input type=\"submit\" value=\"Envoyer au support technique\"></p>\n"
+                          "</form></body></html>\n")
+        .arg(subject.toHtmlEscaped(), remarks.toHtmlEscaped());
+}
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const StartupOptions& options) {
+    Q_UNUSED(app);
+    initResources();
+    QDir().mkpath(paths.root);
+    // One instance per data root: a second one would write over the first one's files.
+    QLockFile lock(paths.lockFile());
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        dialogs.information(nullptr, QStringLiteral("Cartovanel est déjà ouvert sur ces données (%1).{CR}"
+                                                    "Utilisez la fenêtre déjà ouverte.")
+                                         .arg(QDir::toNativeSeparators(paths.root)));
+        return 3;
+    }
+
+    Core core(paths);
+    const StartLog& log = core.log;
+    log.reset();
+    log.trace(QStringLiteral("BEGIN_01_06_2006"));
+    for (const char* s : {"1", "2", "3", "4"}) {
+        log.trace(QLatin1String(s));
+    }
+    paths.createFolders();
+    paths.installResources();
+    core.ini = CompteIni::load(paths.compteIni());
+
+    if (core.ini.TestMdac && !dataAccessCheck(core.db.sqliteVersion())) {
+        TMdacMsg msg(paths.mdacHtml());
+        msg.exec();
+    }
+
+    QString error;
+    bool failed = false;
+    if (!terminating) {
+        auto splash = std::make_unique<TSplash>();
+        if (core.ini.Splash) {
+            splash->show();
+        }
+        splash->barre->setMaximum(6);
+        splash->step(1, QStringLiteral("Initialisation de la base de données ..."));
+        log.trace(QStringLiteral("5"));
+        QFile::remove(paths.dsnIni());
+        core.dbIni = DbIni::load(paths.dbIni());
+        log.trace(QStringLiteral("6"));
+        splash->step(3, QStringLiteral("Source de données trouvées ..."));
+        log.trace(QStringLiteral("8"));
+        splash->step(4, QStringLiteral("Chargement du logiciel ..."));
+        log.trace(QStringLiteral("9"));
+
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            error = QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable.");
+            dialogs.error(nullptr, error);
+            failed = true;
+        }
+        if (!failed) {
+            try {
+                core.createModule1();
+                core.dm1->openConnection(core.dbIni, core.databasePath(), &log);
+                log.trace(QStringLiteral("10"));
+                core.createModuleBank();
+                log.trace(QStringLiteral("11"));
+                core.createModuleObject();
+                log.trace(QStringLiteral("12"));
+            } catch (const DbError& e) {
+                error = e.text();
+                failed = true;
+                splash.reset();
+                if (!terminating) {
+                    dialogs.error(nullptr, error);
+                }
+            }
+        }
+
+        if (!failed && !terminating) {
+            splash->step(5);
+            log.trace(QStringLiteral("13"));
+            WindowContext ctx{core, dialogs};
+            TMainForm form(ctx);
+            mainWindow = &form;
+            log.trace(QStringLiteral("14"));
+            splash->step(6);
+            splash.reset();
+            form.show();
+            if (options.onMainShown) {
+                QTimer::singleShot(0, &form, [&form, &options] { options.onMainShown(form); });
+            }
+            if (!terminating) {
+                QApplication::exec();
+            }
+            if (form.isVisible()) {
+                form.close();
+            }
+            mainWindow = nullptr;
+            log.trace(QStringLiteral("15"));
+        }
+    }
+
+    if (failed && !terminating) {
+        const bool send = dialogs.confirm(
+            nullptr, QStringLiteral("EXECUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
+                                    "connexion à la base de données.{CR}{CR}Voulez-vous préparer un rapport "
+                                    "d'erreur pour le support technique ?"));
+        if (send && !terminating) {
+            QFile f(paths.errorHtml());
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.write(errorReportHtml(error, log.readAll()).toUtf8());
+                f.close();
+                dialogs.openUrl(QUrl::fromLocalFile(paths.errorHtml()));
+            }
+        }
+    }
+    core.db.close();
+    log.trace(QStringLiteral("END"));
+    return failed ? 1 : 0;
+}

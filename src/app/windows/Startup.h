@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppPaths.h"
+
+#include <functional>
+
+class Dialogs;
+class TMainForm;
+class QApplication;
+
+struct StartupOptions {
+    // Called once the main window is shown (tests close it from here).
+    std::function<void(TMainForm&)> onMainShown;
+};
+
+// The whole life of the program over one data root: the single-instance lock, the traced start-up,
+// the event loop and the shutdown. Returns the process exit code.
+int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const StartupOptions& options = {});
+
+// SIGTERM, SIGINT and SIGHUP close the open boxes and the main window the normal way.
+void installSignalHandlers();
+bool terminationRequested();
+void resetTerminationRequest(); // tests
+
+// The page written when the start fails; everything embedded is HTML-escaped.
+QString errorReportHtml(const QString& errorText, const QString& trace);
+// The SQLite library must be at least 3.35.
+bool dataAccessCheck(const QString& sqliteVersion);

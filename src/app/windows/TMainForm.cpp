@@ -1,0 +1,585 @@
+#include "app/windows/TMainForm.h"
+
+#include "app/Core.h"
+#include "data/Format.h"
+#include "ledger/Ledger.h"
+#include "ui/Placement.h"
+#include "ui/windows/BigFonts.h"
+#include "ui/windows/Dialogs.h"
+#include "ui/windows/PrepareWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString productTitle = QStringLiteral("Cartovanel");
+const QString versionText = QStringLiteral(CARTOVANEL_VERSION);
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("MainForm"));
+    ledger_ = new Ledger(ctx_.core, this);
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction* TMainForm::action(const QString& objectName) const { return actions_.value(objectName, nullptr); }
+QMenu* TMainForm::menu(const QString& objectName) const { return menus_.value(objectName, nullptr); }
+
+void TMainForm::commandReady(const QStringList& names) {
+    for (const QString& n : names) {
+        ready_.insert(n);
+    }
+}
+
+QAction* TMainForm::addAction(QMenu* m, const char* objectName, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(objectName));
+    m->addAction(a);
+    actions_.insert(a->objectName(), a);
+    return a;
+}
+
+void TMainForm::buildMenus() {
+    auto newMenu = [this](QMenu* parent, const char* name, const QString& caption) {
+        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        menus_.insert(m->objectName(), m);
+        return m;
+    };
+
+    QMenu* file = newMenu(nullptr, "Popup_File", QStringLiteral("&Fichier"));
+    addAction(file, "Popup_File_Open", QStringLiteral("&Ouvrir un dossier"));
+    addAction(file, "Popup_File_Close", QStringLiteral("&Fermer ce dossier"));
+    file->addSeparator();
+    addAction(file, "Popup_File_Create", QStringLiteral("&Créer un dossier"));
+    addAction(file, "Popup_File_Modify", QStringLiteral("&Modifier ce dossier"));
+    addAction(file, "Popup_File_Delete", QStringLiteral("&Supprimer ce dossier"));
+    file->addSeparator();
+    addAction(file, "Popup_File_Properties", QStringLiteral("&Propriétés"));
+    QAction* autoOpen = addAction(file, "Popup_File_AutoOpen", QStringLiteral("&Ouverture auto. du 1er dossier"));
+    autoOpen->setCheckable(true);
+    file->addSeparator();
+    QAction* quit = addAction(file, "Popup_File_Quit", QStringLiteral("&Quitter"));
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    commandReady({QStringLiteral("Popup_File_Quit"), QStringLiteral("Popup_File_AutoOpen"),
+                  QStringLiteral("Popup_Help_Doc"), QStringLiteral("Popup_Help_About")});
+
+    QMenu* budget = newMenu(nullptr, "Popup_Budget", QStringLiteral("&Budget"));
+    addAction(budget, "Popup_Budget_Expense", QStringLiteral("Catégories de dépenses"));
+    addAction(budget, "Popup_Budget_Income", QStringLiteral("Catégories de recettes"));
+    budget->addSeparator();
+    QMenu* bExp = newMenu(budget, "Popup_Budget_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
+    addAction(bExp, "Popup_Budget_ExpenseGeneral", QStringLiteral("&Général"));
+    addAction(bExp, "Popup_Budget_ExpenseDetail", QStringLiteral("&Détaillé"));
+    QMenu* bInc = newMenu(budget, "Popup_Budget_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
+    addAction(bInc, "Popup_Budget_IncomeGeneral", QStringLiteral("&Général"));
+    addAction(bInc, "Popup_Budget_IncomeDetail", QStringLiteral("&Détaillé"));
+
+    QMenu* actionsMenu = newMenu(nullptr, "Popup_Actions", QStringLiteral("&Actions"));
+    addAction(actionsMenu, "Popup_Actions_Debits", QStringLiteral("Prélèvements automatiques"));
+    addAction(actionsMenu, "Popup_Actions_Transfers", QStringLiteral("Virements automatiques"));
+    actionsMenu->addSeparator();
+    addAction(actionsMenu, "Popup_Actions_TransferA2A", QStringLiteral("&Virement compte à compte"));
+    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Echéancier"));
+
+    QMenu* stat = newMenu(nullptr, "Popup_Stat", QStringLiteral("&Statistiques"));
+    const char* statNames[] = {"Popup_Stat_1", "Popup_Stat_2", "Popup_Stat_3", "Popup_Stat_4",
+                               "Popup_Stat_5", "Popup_Stat_6", "Popup_Stat_7", "Popup_Stat_8"};
+    const QString statCaptions[] = {
+        QStringLiteral("Dépenses par catégorie"),   QStringLiteral("Recettes par catégorie"),
+        QStringLiteral("Dépenses par mois"),        QStringLiteral("Recettes par mois"),
+        QStringLiteral("Dépenses et recettes"),     QStringLiteral("Evolution des soldes"),
+        QStringLiteral("Types d'opération"),        QStringLiteral("Budget et réalisé")};
+    for (int i = 0; i < 8; ++i) {
+        addAction(stat, statNames[i], statCaptions[i]);
+    }
+
+    QMenu* print = newMenu(nullptr, "Popup_Print", QStringLiteral("&Impression"));
+    addAction(print, "Popup_Print_Statement", QStringLiteral("&Relevé de compte"));
+    QMenu* pExp = newMenu(print, "Popup_Print_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
+    addAction(pExp, "Popup_Print_ExpenseGeneral", QStringLiteral("&Général"));
+    addAction(pExp, "Popup_Print_ExpenseDetail", QStringLiteral("&Détaillé"));
+    QMenu* pInc = newMenu(print, "Popup_Print_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
+    addAction(pInc, "Popup_Print_IncomeGeneral", QStringLiteral("&Général"));
+    addAction(pInc, "Popup_Print_IncomeDetail", QStringLiteral("&Détaillé"));
+    addAction(print, "Popup_Print_Debits", QStringLiteral("&Prélèvements automatiques"));
+    addAction(print, "Popup_Print_Transfers", QStringLiteral("&Virements automatiques"));
+    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Echéances"));
+    addAction(print, "Popup_Print_ChequeNote", QStringLiteral("&Bordereau de remise de chèques"));
+    addAction(print, "Popup_Print_Rib", QStringLiteral("Revevé d'&identité bancaire"));
+
+    QMenu* tools = newMenu(nullptr, "Popup_Tools", QStringLiteral("&Outils"));
+    QAction* search = addAction(tools, "Popup_Tools_Search", QStringLiteral("&Recherche"));
+    search->setShortcut(QKeySequence::Find);
+    tools->addSeparator();
+    QMenu* dbm = newMenu(tools, "Popup_Tools_DataBase", QStringLiteral("&Base de données"));
+    addAction(dbm, "Popup_Tools_Backup", QStringLiteral("&Sauvegarde"));
+    addAction(dbm, "Popup_Tools_Restore", QStringLiteral("&Restauration"));
+    addAction(dbm, "Popup_Tools_History", QStringLiteral("&Historique"));
+    addAction(dbm, "Popup_Tools_Compact", QStringLiteral("&Compacter/Réparer"));
+    QMenu* loan = newMenu(tools, "Popup_Tools_Loan", QStringLiteral("&Calcul d'emprunt"));
+    addAction(loan, "Popup_Tools_LoanTable", QStringLiteral("&Tableau d'amortissement"));
+    addAction(loan, "Popup_Tools_LoanSimulation", QStringLiteral("&Simulation"));
+    addAction(tools, "Popup_Tools_Words", QStringLiteral("C&onversion de chiffres en lettres"));
+    tools->addSeparator();
+    QMenu* imp = newMenu(tools, "Popup_Tools_Import", QStringLiteral("&Importation (format texte)"));
+    addAction(imp, "Popup_Tools_ImportText", QStringLiteral("Format &texte (*.txt ou *.csv)"));
+    addAction(imp, "Popup_Tools_ImportQif", QStringLiteral("Format &QIF (*.qif)"));
+    QMenu* exp = newMenu(tools, "Popup_Tools_Export", QStringLiteral("&Exportation (format texte)"));
+    addAction(exp, "Popup_Tools_ExportText", QStringLiteral("Format &texte (*.txt ou *.csv)"));
+    addAction(exp, "Popup_Tools_ExportQif", QStringLiteral("Format &QIF (*.qif)"));
+    tools->addSeparator();
+    addAction(tools, "Popup_Tools_Totals", QStringLiteral("&Totaux des comptes banques"));
+
+    QMenu* account = newMenu(nullptr, "Popup_BankAccount", QStringLiteral("&Compte banque"));
+    addAction(account, "Popup_BankAccount_Add", QStringLiteral("&Ajouter un compte banque"));
+    addAction(account, "Popup_BankAccount_Modify", QStringLiteral("&Modifier le compte banque"));
+    addAction(account, "Popup_BankAccount_Delete", QStringLiteral("&Supprimer le compte banque"));
+    addAction(account, "Popup_BankAccount_First", QStringLiteral("&Placer en tête de liste"));
+    account->addSeparator();
+    addAction(account, "Popup_BankAccount_Recompute", QStringLiteral("&Calcul des soldes du compte banque"));
+    addAction(account, "Popup_BankAccount_Totals", QStringLiteral("&Totaux des comptes banques"));
+
+    QMenu* ops = newMenu(nullptr, "Popup_BankOperation", QStringLiteral("O&pérations"));
+    QAction* addOp = addAction(ops, "Popup_BankOperation_Add", QStringLiteral("Ajouter une opération"));
+    addOp->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    addAction(ops, "Popup_BankOperation_Modify", QStringLiteral("Modifier l'opération"));
+    addAction(ops, "Popup_BankOperation_Delete", QStringLiteral("Supprimer l'opération"));
+    addAction(ops, "Popup_BankOperation_Check", QStringLiteral("Pointer l'opération"));
+    ops->addSeparator();
+    addAction(ops, "Popup_BankOperation_Filter", QStringLiteral("Filtres"));
+
+    QMenu* help = newMenu(nullptr, "Popup_Help", QStringLiteral("&Aide"));
+    QAction* doc = addAction(help, "Popup_Help_Doc", QStringLiteral("&Documentation"));
+    doc->setShortcut(QKeySequence::HelpContents);
+    addAction(help, "Popup_Help_About", QStringLiteral("&A propos"));
+
+    connect(doc, &QAction::triggered, this, [this] {
+        const QString help = ctx_.core.paths.helpFile();
+        if (!QFile::exists(help)) {
+            ctx_.dialogs.information(this, QStringLiteral("Le fichier d'aide est introuvable !"));
+            return;
+        }
+        ctx_.dialogs.openUrl(QUrl::fromLocalFile(help));
+    });
+    connect(action(QStringLiteral("Popup_Help_About")), &QAction::triggered, this, [this] {
+        ctx_.dialogs.information(this, productTitle + QStringLiteral(" ") + versionText +
+                                           QStringLiteral("{CR}Gestion de comptes bancaires personnels."));
+    });
+}
+
+void TMainForm::buildLayout() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Pan_Main"));
+    auto* root = new QHBoxLayout(central);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(6);
+
+    // Left button bar
+    auto* left = new QFrame(central);
+    left->setObjectName(QStringLiteral("Pan_LeftBar"));
+    auto* leftLay = new QVBoxLayout(left);
+    leftLay->setContentsMargins(2, 2, 2, 2);
+    Title = makeLabel(left, "Title", QStringLiteral(" ") + productTitle + QStringLiteral(" ") + versionText);
+    QFont tf = Title->font();
+    tf.setBold(true);
+    Title->setFont(tf);
+    leftLay->addWidget(Title);
+    struct BarButton {
+        const char* name;
+        QString caption;
+        const char* menuName;
+    };
+    const BarButton buttons[] = {
+        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget"},
+        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
+        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
+        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
+        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr},
+        {"Btn_Search", QStringLiteral("Chercher"), nullptr},
+    };
+    for (const BarButton& b : buttons) {
+        QPushButton* btn = makeButton(left, b.name, b.caption);
+        btn->setMinimumHeight(30);
+        if (b.menuName) {
+            btn->setMenu(menu(QLatin1String(b.menuName)));
+        }
+        leftLay->addWidget(btn);
+    }
+    Btn_BankScheduleAlarm = makeButton(left, "Btn_BankScheduleAlarm", QStringLiteral("Echéances"));
+    Btn_BankScheduleAlarm->setEnabled(false);
+    leftLay->addWidget(Btn_BankScheduleAlarm);
+    leftLay->addStretch(1);
+    DigitalTime = makeLabel(left, "DigitalTime");
+    QFont clockFont = DigitalTime->font();
+    clockFont.setPointSize(clockFont.pointSize() + 6);
+    clockFont.setBold(true);
+    DigitalTime->setFont(clockFont);
+    DigitalTime->setAlignment(Qt::AlignCenter);
+    leftLay->addWidget(DigitalTime);
+    auto* calendar = new QCalendarWidget(left);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setMaximumWidth(220);
+    leftLay->addWidget(calendar);
+    left->setFixedWidth(224);
+    root->addWidget(left);
+
+    // Ledger
+    Pan_Ledger = new QFrame(central);
+    Pan_Ledger->setObjectName(QStringLiteral("Pan_Ledger"));
+    auto* ledLay = new QVBoxLayout(Pan_Ledger);
+    ledLay->setContentsMargins(0, 0, 0, 0);
+    QLabel* ledTitle = makeLabel(Pan_Ledger, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE"));
+    ledTitle->setFont(tf);
+    ledLay->addWidget(ledTitle);
+    Grid_BankOperationList = new QTableView(Pan_Ledger);
+    Grid_BankOperationList->setObjectName(QStringLiteral("Grid_BankOperationList"));
+    Grid_BankOperationList->verticalHeader()->hide();
+    ledLay->addWidget(Grid_BankOperationList, 1);
+    auto* ledBar = new QHBoxLayout;
+    for (auto [name, text] : {std::pair{"Btn_BankOperation_Add", "Ajouter"},
+                              std::pair{"Btn_BankOperation_Modify", "Modifier"},
+                              std::pair{"Btn_BankOperation_Delete", "Supprimer"},
+                              std::pair{"Btn_BankOperation_Check", "Pointer"},
+                              std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
+        ledBar->addWidget(makeButton(Pan_Ledger, name, QString::fromUtf8(text)));
+    }
+    ledBar->addStretch(1);
+    Lab_BankOperationCount = makeLabel(Pan_Ledger, "Lab_BankOperationCount");
+    ledBar->addWidget(Lab_BankOperationCount);
+    ledLay->addLayout(ledBar);
+    root->addWidget(Pan_Ledger, 1);
+
+    // Account column
+    Pan_BankAccount = new QFrame(central);
+    Pan_BankAccount->setObjectName(QStringLiteral("Pan_BankAccount"));
+    auto* accLay = new QVBoxLayout(Pan_BankAccount);
+    accLay->setContentsMargins(0, 0, 0, 0);
+    QLabel* accTitle = makeLabel(Pan_BankAccount, "Lab_AccountColumnTitle", QStringLiteral("COMPTE BANQUE"));
+    accTitle->setFont(tf);
+    accLay->addWidget(accTitle);
+    auto* header = new QGridLayout;
+    Img_Bank = makeLabel(Pan_BankAccount, "Img_Bank");
+    Img_Bank->setFixedSize(64, 64);
+    header->addWidget(Img_Bank, 0, 0, 3, 1);
+    Lab_BankAccount_Title = makeLabel(Pan_BankAccount, "Lab_BankAccount_Title");
+    Btn_BankAccount_Title = makeButton(Pan_BankAccount, "Btn_BankAccount_Title", QStringLiteral("▼"));
+    Btn_BankAccount_Title->setFixedWidth(28);
+    Lab_BankAccount_Name = makeLabel(Pan_BankAccount, "Lab_BankAccount_Name");
+    Lab_BankAccount_Number = makeLabel(Pan_BankAccount, "Lab_BankAccount_Number");
+    header->addWidget(Lab_BankAccount_Title, 0, 1);
+    header->addWidget(Btn_BankAccount_Title, 0, 2);
+    header->addWidget(Lab_BankAccount_Name, 1, 1, 1, 2);
+    header->addWidget(Lab_BankAccount_Number, 2, 1, 1, 2);
+    accLay->addLayout(header);
+    auto* balances = new QGridLayout;
+    Lab_RealBalance = makeLabel(Pan_BankAccount, "Lab_RealBalance");
+    Lab_EstimatedBalance = makeLabel(Pan_BankAccount, "Lab_EstimatedBalance");
+    Lab_NotChecked = makeLabel(Pan_BankAccount, "Lab_NotChecked");
+    int row = 0;
+    for (auto [caption, label] : {std::pair{"SOLDE REEL", Lab_RealBalance},
+                                  std::pair{"SOLDE PREVISIONNEL", Lab_EstimatedBalance},
+                                  std::pair{"A POINTER", Lab_NotChecked}}) {
+        balances->addWidget(new QLabel(QString::fromUtf8(caption), Pan_BankAccount), row, 0);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        balances->addWidget(label, row, 1);
+        ++row;
+    }
+    accLay->addLayout(balances);
+    Grid_BankAccountList = new QTableView(Pan_BankAccount);
+    Grid_BankAccountList->setObjectName(QStringLiteral("Grid_BankAccountList"));
+    Grid_BankAccountList->verticalHeader()->hide();
+    Grid_BankAccountList->horizontalHeader()->hide();
+    accLay->addWidget(Grid_BankAccountList, 1);
+    auto* accBar = new QHBoxLayout;
+    for (auto [name, text] : {std::pair{"Btn_BankAccount_Add", "Ajouter"},
+                              std::pair{"Btn_BankAccount_Modify", "Modifier"},
+                              std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
+        accBar->addWidget(makeButton(Pan_BankAccount, name, QString::fromUtf8(text)));
+    }
+    accLay->addLayout(accBar);
+    Lab_Chart_BankMini = makeLabel(Pan_BankAccount, "Lab_Chart_BankMini");
+    accLay->addWidget(Lab_Chart_BankMini);
+    Chart_BankMini = new QFrame(Pan_BankAccount);
+    Chart_BankMini->setObjectName(QStringLiteral("Chart_BankMini"));
+    Chart_BankMini->setMinimumHeight(150);
+    accLay->addWidget(Chart_BankMini);
+    Pan_BankAccount->setFixedWidth(320);
+    root->addWidget(Pan_BankAccount);
+
+    setCentralWidget(central);
+}
+
+void TMainForm::FormCreate() {
+    // Fonts of a modern system: Segoe UI one point larger, else Tahoma, else the desktop's own.
+    const QStringList families = QFontDatabase::families();
+    QFont f = font();
+    if (f.family() != QLatin1String("Segoe UI")) {
+        if (families.contains(QStringLiteral("Segoe UI"))) {
+            f.setFamily(QStringLiteral("Segoe UI"));
+            f.setPointSize(f.pointSize() + 1);
+            setFont(f);
+        } else if (families.contains(QStringLiteral("Tahoma"))) {
+            f.setFamily(QStringLiteral("Tahoma"));
+            setFont(f);
+        }
+    }
+    buildMenus();
+    buildLayout();
+    frameState().hints = true;
+
+    Core& core = ctx_.core;
+    core.reloadIni();
+    core.ini.HideBigFontMsg = largeFontCheck(this, core.ini.HideBigFontMsg);
+    core.ini.TestMdac = false;
+    core.ini.FirstLaunch = false;
+    core.saveIni();
+
+    QApplication::setApplicationDisplayName(productTitle);
+    updateTitle();
+    QDir().mkpath(core.paths.root + QStringLiteral("Export"));
+    QDir().mkpath(core.paths.root + QStringLiteral("Backup"));
+    QDir().mkpath(core.imagesFolder());
+
+    core.session.currencySymbol = Format::systemCurrencySymbol();
+    core.session.setFolder(-1, QString());
+    core.session.setAccount(-1);
+    core.session.ledgerFilter = OperationCriteria{};
+    core.session.searchCriteria = OperationCriteria{};
+    core.session.sortColumn = QStringLiteral("OperationDate");
+    core.session.sortDirection = QStringLiteral("ASC");
+
+    installFolderCommands();
+    installDatabaseCommands();
+    installAccountCommands();
+    installOperationCommands();
+    installCategoryCommands();
+    installLedgerCommands();
+
+    clockTimer_ = new QTimer(this);
+    connect(clockTimer_, &QTimer::timeout, this, &TMainForm::clockTick);
+    clockTimer_->start(1000);
+    clockTick();
+
+    startupTimer_ = new QTimer(this);
+    startupTimer_->setSingleShot(true);
+    connect(startupTimer_, &QTimer::timeout, this, &TMainForm::startupTimerTick);
+
+    refreshState();
+}
+
+void TMainForm::updateTitle() {
+    QString t = QStringLiteral(" ") + productTitle + QStringLiteral(" ") + versionText;
+    if (ctx_.core.session.hasFolder()) {
+        t += QStringLiteral(" - ") + ctx_.core.session.folderName();
+    }
+    setWindowTitle(t.trimmed());
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    restorePlacement();
+    Lab_Chart_BankMini->setText(QStringLiteral("Evolution du compte en %1").arg(QDate::currentDate().year()));
+    autoOpenFirstFolder();
+    if (!ctx_.core.session.hasFolder() && ctx_.core.obj) {
+        applyTheme(Theme::programTheme(*ctx_.core.obj));
+    }
+    refreshState();
+    startupTimer_->start(100);
+}
+
+void TMainForm::startupTimerTick() {
+    Core& core = ctx_.core;
+    const bool autoOpen = core.obj ? core.obj->getBoolean(-1, QStringLiteral("OpenFirstFile"),
+                                                          QStringLiteral("Logical"), true)
+                                   : true;
+    if (!autoOpen && !core.session.hasFolder() && core.dm1 && core.dm1->hasProfiles()) {
+        Popup_File_OpenClick();
+    }
+    if (core.ini.ShowStartWebSite) {
+        const QString home = core.paths.helpFile();
+        if (QFile::exists(home)) {
+            ctx_.dialogs.openUrl(QUrl::fromLocalFile(home));
+        }
+    }
+}
+
+void TMainForm::clockTick() {
+    QString t = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).left(5);
+    if (!clockColon_) {
+        t.replace(':', ' ');
+    }
+    clockColon_ = !clockColon_;
+    DigitalTime->setText(t);
+}
+
+void TMainForm::restorePlacement() {
+    const QScreen* screen = QApplication::primaryScreen();
+    const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const CompteIni& ini = ctx_.core.ini;
+    const QRect r = Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
+    resize(r.size());
+    move(r.topLeft());
+}
+
+void TMainForm::savePlacement() {
+    CompteIni& ini = ctx_.core.ini;
+    const QRect g = geometry();
+    ini.Left = g.left();
+    ini.Top = g.top();
+    ini.Width = g.width();
+    ini.Height = g.height();
+}
+
+void TMainForm::toggleMaximise() {
+    const QScreen* screen = QApplication::primaryScreen();
+    const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (Placement::coversWorkArea(geometry(), wa) || isMaximized()) {
+        showNormal();
+        setGeometry(Placement::centredDefault(wa));
+    } else {
+        setGeometry(wa);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    if (!closing_) {
+        closing_ = true;
+        if (ctx_.core.session.hasFolder()) {
+            CloseFolder();
+        }
+        savePlacement();
+        ctx_.core.saveIni();
+    }
+    e->accept();
+}
+
+void TMainForm::setBusy(bool busy) {
+    centralWidget()->setEnabled(!busy);
+    menuBar()->setEnabled(!busy);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::refreshState() {
+    const Session& s = ctx_.core.session;
+    const bool folder = s.hasFolder();
+    const bool account = folder && s.hasAccount();
+    const bool hasProfiles = ctx_.core.dm1 && ctx_.core.db.isOpen() && ctx_.core.dm1->hasProfiles();
+    const qint64 selectedOp = ledger_->selectedOperationId();
+    const bool realRow = account && selectedOp >= 0;
+
+    // Commands whose subsystem has landed; the others stay disabled.
+    static const QStringList needFolder = {
+        "Popup_File_Close", "Popup_File_Modify", "Popup_File_Delete", "Popup_BankAccount_Add",
+        "Popup_Budget_Expense", "Popup_Budget_Income", "Popup_Tools_Totals", "Popup_BankAccount_Totals"};
+    static const QStringList needAccount = {"Popup_BankAccount_Modify", "Popup_BankAccount_Delete",
+                                            "Popup_BankAccount_First", "Popup_BankAccount_Recompute",
+                                            "Popup_BankOperation_Add", "Popup_BankOperation_Filter",
+                                            "Popup_Tools_Search", "Popup_Actions_TransferA2A"};
+    static const QStringList needRow = {"Popup_BankOperation_Modify", "Popup_BankOperation_Delete",
+                                        "Popup_BankOperation_Check"};
+    static const QStringList always = {"Popup_File_Quit", "Popup_File_AutoOpen", "Popup_Help_Doc",
+                                       "Popup_Help_About", "Popup_File_Create", "Popup_Tools_Backup",
+                                       "Popup_Tools_Restore", "Popup_Tools_History", "Popup_Tools_Compact"};
+
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        const QString& n = it.key();
+        bool on = false;
+        if (!ready_.contains(n)) {
+            on = false; // no command behind it yet
+        } else if (n == QLatin1String("Popup_File_Open")) {
+            on = hasProfiles;
+        } else if (always.contains(n)) {
+            on = true;
+        } else if (needRow.contains(n)) {
+            on = realRow;
+        } else if (needAccount.contains(n)) {
+            on = account;
+        } else if (needFolder.contains(n)) {
+            on = folder;
+        } else {
+            on = account;
+        }
+        it.value()->setEnabled(on);
+    }
+    for (const char* m : {"Popup_Budget", "Popup_Actions", "Popup_Stat", "Popup_Print"}) {
+        if (QMenu* mm = menu(QLatin1String(m))) {
+            mm->menuAction()->setEnabled(folder);
+        }
+    }
+    Pan_Ledger->setEnabled(account);
+    Pan_BankAccount->setEnabled(folder);
+    Chart_BankMini->setVisible(folder);
+    Img_Bank->setVisible(folder);
+    const auto syncButton = [this](const char* button, const char* actionName) {
+        if (auto* b = findChild<QPushButton*>(QLatin1String(button))) {
+            if (QAction* a = action(QLatin1String(actionName))) {
+                b->setEnabled(a->isEnabled());
+            }
+        }
+    };
+    syncButton("Btn_BankAccount_Add", "Popup_BankAccount_Add");
+    syncButton("Btn_BankAccount_Modify", "Popup_BankAccount_Modify");
+    syncButton("Btn_BankAccount_Delete", "Popup_BankAccount_Delete");
+    syncButton("Btn_BankOperation_Add", "Popup_BankOperation_Add");
+    syncButton("Btn_BankOperation_Modify", "Popup_BankOperation_Modify");
+    syncButton("Btn_BankOperation_Delete", "Popup_BankOperation_Delete");
+    syncButton("Btn_BankOperation_Check", "Popup_BankOperation_Check");
+    syncButton("Btn_BankOperation_Filter", "Popup_BankOperation_Filter");
+    syncButton("Btn_Search", "Popup_Tools_Search");
+    for (const char* b : {"Btn_Budget", "Btn_Actions", "Btn_Stat", "Btn_Print"}) {
+        if (auto* w = findChild<QPushButton*>(QLatin1String(b))) {
+            w->setEnabled(folder);
+        }
+    }
+    if (auto* w = findChild<QPushButton*>(QStringLiteral("Btn_Schedule"))) {
+        w->setEnabled(false);
+    }
+}

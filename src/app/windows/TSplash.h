@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+// The start-up splash: product, version, the gauge `barre` and the step label `info`.
+class TSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSplash(QWidget* parent = nullptr);
+    void step(int progress, const QString& text = QString());
+    QProgressBar* barre;
+    QLabel* info;
+};

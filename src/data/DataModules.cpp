@@ -1,0 +1,409 @@
+#include "data/DataModules.h"
+
+#include "app/Config.h"
+#include "app/StartLog.h"
+#include "data/Database.h"
+#include "data/Session.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+void trace(const StartLog* log, const char* step) {
+    if (log) {
+        log->trace(QLatin1String(step));
+    }
+}
+
+template <typename Row>
+std::vector<Row> readAll(const Database& db, const QString& sql, const QVariantList& binds = {}) {
+    std::vector<Row> out;
+    QSqlQuery q = db.exec(sql, binds);
+    while (q.next()) {
+        out.push_back(Row::fromRecord(q.record()));
+    }
+    return out;
+}
+
+template <typename Row>
+std::optional<Row> readOne(const Database& db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = db.exec(sql, binds);
+    if (q.next()) {
+        return Row::fromRecord(q.record());
+    }
+    return std::nullopt;
+}
+
+const char* const comboColumns[] = {"BankAccount_Misc01", "BankAccount_Misc02", "BankAccount_Misc03",
+                                    "BankAccount_Misc04", "BankAccount_Misc05", "BankAccount_Misc06",
+                                    "BankAccount_Misc07", "BankOperationType"};
+
+bool isComboColumn(const QString& c) {
+    for (const char* n : comboColumns) {
+        if (c == QLatin1String(n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TDataModule1
+
+void TDataModule1::openConnection(const DbIni& ini, const QString& databasePath, const StartLog* log) {
+    trace(log, "91");
+    db_.close();
+    trace(log, "92");
+    if (ini.DataBaseProvider.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
+        trace(log, "93");
+        trace(log, "95");
+        throw DbError(QStringLiteral("La source de données ODBC « %1 » n'est pas disponible : ce programme "
+                                     "n'utilise que son fichier de base de données (Provider=OLEDB dans "
+                                     "db.ini).")
+                          .arg(ini.OdbcName));
+    }
+    if (ini.DataBaseProvider.compare(QLatin1String("OLEDB"), Qt::CaseInsensitive) != 0) {
+        trace(log, "93");
+        trace(log, "95");
+        throw DbError(QStringLiteral("Le fournisseur de données « %1 » est inconnu.").arg(ini.DataBaseProvider));
+    }
+    trace(log, "93");
+    try {
+        db_.open(databasePath);
+    } catch (const DbError& e) {
+        trace(log, "95");
+        throw DbError(QStringLiteral("Impossible d'ouvrir la base de données %1 :\n%2").arg(databasePath, e.text()));
+    }
+    trace(log, "94");
+    trace(log, "96");
+}
+
+std::vector<ProfileRow> TDataModule1::profiles() const {
+    return readAll<ProfileRow>(db_, QStringLiteral("SELECT * FROM PROFILES ORDER BY ID"));
+}
+
+std::optional<ProfileRow> TDataModule1::profile(qint64 id) const {
+    return readOne<ProfileRow>(db_, QStringLiteral("SELECT * FROM PROFILES WHERE ID=?"), {id});
+}
+
+qint64 TDataModule1::insertProfile(const ProfileRow& row) const {
+    return insertRow(db_, QStringLiteral("PROFILES"), row.values());
+}
+
+void TDataModule1::updateProfile(const ProfileRow& row) const {
+    updateRow(db_, QStringLiteral("PROFILES"), QStringLiteral("ID"), row.ID, row.values());
+}
+
+bool TDataModule1::hasProfiles() const {
+    return db_.scalar(QStringLiteral("SELECT count(*) FROM PROFILES")) > 0;
+}
+
+void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress& progress) const {
+    // The wait window shows 9 steps; the first one is done when it opens.
+    const int total = 9;
+    int done = 1;
+    auto step = [&](int n) {
+        done += n;
+        if (progress) {
+            progress(done, total);
+        }
+    };
+    Transaction tr(db_);
+    for (const BankAccountRow& a : bank.bankAccounts(id)) {
+        bank.deleteBankAccount(a.Id);
+    }
+    // Operations booked on no account belong to the folder too.
+    db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id_File=?"), {id});
+    step(2);
+    for (const char* t : {"BANKSCHEDULE", "BANKAUTOMATIC", "BANKCATEGORY", "BANKBUDGET", "CUSTOMLAB",
+                          "COMBOITEMS"}) {
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.Id_File=?").arg(QLatin1String(t)), {id});
+        step(1);
+    }
+    for (const char* t : {"OBJECT_VAL_BIT", "OBJECT_VAL_INT", "OBJECT_VAL_MEMO", "OBJECT_VAL_OLE",
+                          "OBJECT_VAL_REAL", "OBJECT_VAL_STR"}) {
+        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.USERID=?").arg(QLatin1String(t)), {id});
+    }
+    db_.execute(QStringLiteral("DELETE FROM PROFILES WHERE ID=?"), {id});
+    tr.commit();
+}
+
+QStringList TDataModule1::comboList(qint64 folder, const QString& column) const {
+    if (!isComboColumn(column)) {
+        return {};
+    }
+    const QVariant v =
+        db_.value(QStringLiteral("SELECT %1 FROM COMBOITEMS WHERE Id_File=? ORDER BY Id LIMIT 1").arg(column),
+                  {folder});
+    QString text = v.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList items = text.split('\n');
+    while (!items.isEmpty() && items.last().isEmpty()) {
+        items.removeLast();
+    }
+    return items;
+}
+
+void TDataModule1::setComboList(qint64 folder, const QString& column, const QStringList& items) const {
+    if (!isComboColumn(column)) {
+        return;
+    }
+    const QString text = items.join(QLatin1String("\r\n"));
+    Transaction tr(db_);
+    const qint64 row = db_.scalar(QStringLiteral("SELECT Id FROM COMBOITEMS WHERE Id_File=? ORDER BY Id LIMIT 1"),
+                                  {folder});
+    if (row < 0) {
+        db_.execute(QStringLiteral("INSERT INTO COMBOITEMS (Id_File, %1) VALUES (?, ?)").arg(column), {folder, text});
+    } else {
+        db_.execute(QStringLiteral("UPDATE COMBOITEMS SET %1=? WHERE Id=?").arg(column), {text, row});
+    }
+    tr.commit();
+}
+
+QStringList TDataModule1::customLabels(qint64 folder) const {
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT * FROM CUSTOMLAB WHERE Id_File=? ORDER BY Id LIMIT 1"), {folder});
+    QStringList out;
+    if (q.next()) {
+        for (int i = 1; i <= 7; ++i) {
+            out << q.record().value(QStringLiteral("BankAccount_Misc%1").arg(i, 2, 10, QLatin1Char('0'))).toString();
+        }
+        return out;
+    }
+    Transaction tr(db_);
+    db_.execute(QStringLiteral("INSERT INTO CUSTOMLAB (Id_File) VALUES (?)"), {folder});
+    tr.commit();
+    for (int i = 0; i < 7; ++i) {
+        out << QString();
+    }
+    return out;
+}
+
+void TDataModule1::setCustomLabel(qint64 folder, int number, const QString& caption) const {
+    if (number < 1 || number > 7) {
+        return;
+    }
+    customLabels(folder); // makes sure the row exists
+    Transaction tr(db_);
+    db_.execute(QStringLiteral("UPDATE CUSTOMLAB SET BankAccount_Misc%1=? WHERE Id_File=?")
+                    .arg(number, 2, 10, QLatin1Char('0')),
+                {caption.left(128), folder});
+    tr.commit();
+}
+
+void TDataModule1::addBackupRow(const QString& description, const QString& path) const {
+    const QDateTime now = QDateTime::currentDateTime();
+    BackupRow r;
+    r.DateSav = now.date();
+    r.TimeSav = now.time().toString(QStringLiteral("hh:mm:ss")).left(5);
+    r.Description = description;
+    r.Path = path;
+    Transaction tr(db_);
+    insertRow(db_, QStringLiteral("BACKUP"), r.values());
+    tr.commit();
+}
+
+std::vector<BackupRow> TDataModule1::backupRows() const {
+    return readAll<BackupRow>(db_, QStringLiteral("SELECT * FROM BACKUP ORDER BY Id"));
+}
+
+void TDataModule1::purgeBackup() const {
+    Transaction tr(db_);
+    db_.execute(QStringLiteral("DELETE FROM BACKUP"));
+    tr.commit();
+}
+
+// ---------------------------------------------------------------- TDataModuleBank
+
+QString TDataModuleBank::accountPicturePath(qint64 accountId) const {
+    return imagesFolder_ + QStringLiteral("BankAccount%1.jpg").arg(accountId);
+}
+
+BankAccountRow TDataModuleBank::newBankAccount() const {
+    BankAccountRow a;
+    a.Id_File = session_.folderId();
+    a.RealBalance = 0;
+    a.EstimatedBalance = 0;
+    const qint64 maxPos = db_.scalar(QStringLiteral("SELECT MAX(Pos) AS MaxValue FROM BANKACCOUNT"));
+    a.Pos = maxPos < 0 ? 1 : static_cast<int>(maxPos) + 1;
+    return a;
+}
+
+std::optional<BankAccountRow> TDataModuleBank::bankAccount(qint64 id) const {
+    return readOne<BankAccountRow>(db_, QStringLiteral("SELECT * FROM BANKACCOUNT WHERE Id=?"), {id});
+}
+
+std::vector<BankAccountRow> TDataModuleBank::bankAccounts(qint64 folder) const {
+    return readAll<BankAccountRow>(db_, QStringLiteral("SELECT * FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
+                                   {folder});
+}
+
+qint64 TDataModuleBank::insertBankAccount(const BankAccountRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKACCOUNT"), row.values());
+    tr.commit();
+    return id;
+}
+
+void TDataModuleBank::updateBankAccount(const BankAccountRow& row) const {
+    Transaction tr(db_);
+    updateRow(db_, QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+    tr.commit();
+}
+
+void TDataModuleBank::deleteBankAccount(qint64 id) const {
+    Transaction tr(db_);
+    db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
+    db_.execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
+    db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKACCOUNT WHERE Id=?"), {id});
+    tr.commit();
+    // The picture goes once the rows are gone, so a failed delete keeps it.
+    if (!imagesFolder_.isEmpty()) {
+        QFile::remove(accountPicturePath(id));
+    }
+}
+
+BankOperationRow TDataModuleBank::newBankOperation() const {
+    BankOperationRow o;
+    o.Id_File = session_.folderId();
+    o.Id_Bank = session_.accountId();
+    o.Id_Category = o.Id_SubCategory = o.Id_Automatic = -1;
+    o.Amount = 0;
+    o.OperationDate = QDate::currentDate();
+    o.Checked = false;
+    return o;
+}
+
+std::optional<BankOperationRow> TDataModuleBank::bankOperation(qint64 id) const {
+    return readOne<BankOperationRow>(db_, QStringLiteral("SELECT * FROM BANKOPERATION WHERE Id=?"), {id});
+}
+
+qint64 TDataModuleBank::insertBankOperation(const BankOperationRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKOPERATION"), row.values());
+    tr.commit();
+    return id;
+}
+
+void TDataModuleBank::updateBankOperation(const BankOperationRow& row) const {
+    Transaction tr(db_);
+    updateRow(db_, QStringLiteral("BANKOPERATION"), QStringLiteral("Id"), row.Id, row.values());
+    tr.commit();
+}
+
+void TDataModuleBank::deleteBankOperationRow(qint64 id) const {
+    Transaction tr(db_);
+    db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id=?"), {id});
+    tr.commit();
+}
+
+BankCategoryRow TDataModuleBank::newBankCategory() const {
+    BankCategoryRow c;
+    c.Id_File = session_.folderId();
+    return c;
+}
+
+std::optional<BankCategoryRow> TDataModuleBank::bankCategory(qint64 id) const {
+    return readOne<BankCategoryRow>(db_, QStringLiteral("SELECT * FROM BANKCATEGORY WHERE Id=?"), {id});
+}
+
+std::vector<BankCategoryRow> TDataModuleBank::bankCategories(qint64 folder, int categoryType) const {
+    return readAll<BankCategoryRow>(
+        db_, QStringLiteral("SELECT * FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=? ORDER BY Pos, Id"),
+        {folder, categoryType});
+}
+
+qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKCATEGORY"), row.values());
+    tr.commit();
+    return id;
+}
+
+void TDataModuleBank::updateBankCategory(const BankCategoryRow& row) const {
+    Transaction tr(db_);
+    updateRow(db_, QStringLiteral("BANKCATEGORY"), QStringLiteral("Id"), row.Id, row.values());
+    tr.commit();
+}
+
+void TDataModuleBank::deleteBankCategory(qint64 id) const {
+    const std::optional<BankCategoryRow> row = bankCategory(id);
+    if (!row) {
+        return;
+    }
+    const bool sub = row->Level == 1;
+    const QString column = sub ? QStringLiteral("Id_SubCategory") : QStringLiteral("Id_Category");
+    Transaction tr(db_);
+    if (!sub) {
+        db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Category='' WHERE Id_Category=?"), {id});
+    } else {
+        // The operations of a sub-category fall back to their parent's name.
+        const QString text =
+            db_.value(QStringLiteral("SELECT Category FROM BANKOPERATION WHERE Id_SubCategory=? LIMIT 1"), {id})
+                .toString();
+        const QString parent = text.section('/', 0, 0);
+        db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_SubCategory=?"), {parent, id});
+    }
+    for (const char* t : {"BANKOPERATION", "BANKAUTOMATIC", "BANKSCHEDULE"}) {
+        db_.execute(QStringLiteral("UPDATE %1 SET %2=-1 WHERE Id_File=? AND %2=?").arg(QLatin1String(t), column),
+                    {row->Id_File, id});
+    }
+    db_.execute(QStringLiteral("DELETE FROM BANKBUDGET WHERE %1=?").arg(column), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKCATEGORY WHERE Id=?"), {id});
+    tr.commit();
+}
+
+BankAutomaticRow TDataModuleBank::newBankAutomatic() const {
+    BankAutomaticRow a;
+    a.Id_File = session_.folderId();
+    a.Id_Bank = a.Id_Category = a.Id_SubCategory = -1;
+    a.BeginDate = QDate::currentDate();
+    a.EndDate = a.BeginDate.addYears(1);
+    a.Amount = 0;
+    a.Frequency = 1;
+    a.Day = 1;
+    return a;
+}
+
+qint64 TDataModuleBank::insertBankAutomatic(const BankAutomaticRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKAUTOMATIC"), row.values());
+    tr.commit();
+    return id;
+}
+
+BankBudgetRow TDataModuleBank::newBankBudget() const {
+    BankBudgetRow b;
+    b.Id_File = session_.folderId();
+    return b;
+}
+
+qint64 TDataModuleBank::insertBankBudget(const BankBudgetRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKBUDGET"), row.values());
+    tr.commit();
+    return id;
+}
+
+BankScheduleRow TDataModuleBank::newBankSchedule() const {
+    BankScheduleRow s;
+    s.Id_File = session_.folderId();
+    s.Id_Category = s.Id_SubCategory = -1;
+    s.OperationDate = QDate::currentDate();
+    s.Automatic = true;
+    s.Executed = false;
+    s.AlarmDays = 0;
+    s.Amount = 0;
+    return s;
+}
+
+qint64 TDataModuleBank::insertBankSchedule(const BankScheduleRow& row) const {
+    Transaction tr(db_);
+    const qint64 id = insertRow(db_, QStringLiteral("BANKSCHEDULE"), row.values());
+    tr.commit();
+    return id;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "data/Rows.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Database;
+class Session;
+class StartLog;
+struct DbIni;
+class TDataModuleBank;
+
+// Progress of a long command: called with (done, total).
+using Progress = std::function<void(int done, int total)>;
+
+// Connection, folders, remembered lists, custom labels and the backup history.
+class TDataModule1 {
+public:
+    TDataModule1(Database& db, Session& session) : db_(db), session_(session) {}
+
+    // Opens the connection described by db.ini at the resolved path, writing the traces 91 to 96.
+    // Throws DbError with a French text on failure.
+    void openConnection(const DbIni& ini, const QString& databasePath, const StartLog* log);
+
+    Database& db() const { return db_; }
+
+    // PROFILES
+    std::vector<ProfileRow> profiles() const; // table order
+    std::optional<ProfileRow> profile(qint64 id) const;
+    ProfileRow newProfile() const { return {}; }
+    qint64 insertProfile(const ProfileRow& row) const;
+    void updateProfile(const ProfileRow& row) const;
+    bool hasProfiles() const;
+    // Deletes a folder with everything it owns (accounts with their operations and pictures, schedule,
+    // automatic operations, categories, budget, labels, lists, attribute values), in one transaction.
+    void deleteFolder(TDataModuleBank& bank, qint64 id, const Progress& progress = {}) const;
+
+    // COMBOITEMS: one row per folder, one memo column per list; items are separated by CR LF.
+    QStringList comboList(qint64 folder, const QString& column) const;
+    void setComboList(qint64 folder, const QString& column, const QStringList& items) const;
+
+    // CUSTOMLAB: the seven captions of the free account fields (index 0..6); the row is created when
+    // missing.
+    QStringList customLabels(qint64 folder) const;
+    void setCustomLabel(qint64 folder, int number /*1..7*/, const QString& caption) const;
+
+    // BACKUP history
+    void addBackupRow(const QString& description, const QString& path) const;
+    std::vector<BackupRow> backupRows() const;
+    void purgeBackup() const;
+
+private:
+    Database& db_;
+    Session& session_;
+};
+
+// The bank tables: new-record defaults, reads and writes, and the before-delete cascades.
+class TDataModuleBank {
+public:
+    TDataModuleBank(Database& db, Session& session) : db_(db), session_(session) {}
+
+    Database& db() const { return db_; }
+    Session& session() const { return session_; }
+    // Folder of the account pictures (database folder + "Images/").
+    void setImagesFolder(const QString& folder) { imagesFolder_ = folder; }
+    const QString& imagesFolder() const { return imagesFolder_; }
+    QString accountPicturePath(qint64 accountId) const;
+
+    // BANKACCOUNT
+    BankAccountRow newBankAccount() const;
+    std::optional<BankAccountRow> bankAccount(qint64 id) const;
+    std::vector<BankAccountRow> bankAccounts(qint64 folder) const; // Pos order
+    qint64 insertBankAccount(const BankAccountRow& row) const;
+    void updateBankAccount(const BankAccountRow& row) const;
+    // Cascade: the picture file, the operations, automatic operations and schedule re-pointed to -1.
+    void deleteBankAccount(qint64 id) const;
+
+    // BANKOPERATION
+    BankOperationRow newBankOperation() const;
+    std::optional<BankOperationRow> bankOperation(qint64 id) const;
+    qint64 insertBankOperation(const BankOperationRow& row) const;
+    void updateBankOperation(const BankOperationRow& row) const;
+    void deleteBankOperationRow(qint64 id) const;
+
+    // BANKCATEGORY
+    BankCategoryRow newBankCategory() const;
+    std::optional<BankCategoryRow> bankCategory(qint64 id) const;
+    std::vector<BankCategoryRow> bankCategories(qint64 folder, int categoryType) const; // Pos order
+    qint64 insertBankCategory(const BankCategoryRow& row) const;
+    void updateBankCategory(const BankCategoryRow& row) const;
+    // Cascade: operation texts, references set to -1 in the folder, budget rows deleted; then the row.
+    void deleteBankCategory(qint64 id) const;
+
+    // Other tables' defaults and writes
+    BankAutomaticRow newBankAutomatic() const;
+    qint64 insertBankAutomatic(const BankAutomaticRow& row) const;
+    BankBudgetRow newBankBudget() const;
+    qint64 insertBankBudget(const BankBudgetRow& row) const;
+    BankScheduleRow newBankSchedule() const;
+    qint64 insertBankSchedule(const BankScheduleRow& row) const;
+
+private:
+    Database& db_;
+    Session& session_;
+    QString imagesFolder_;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <stdexcept>
+
+struct sqlite3;
+
+// A database failure, carrying the driver's text. Writing commands throw it after their
+// transaction has been rolled back.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// The program's single SQLite connection. Every value goes in bound; nothing typed by the user is
+// pasted into SQL text.
+class Database {
+public:
+    explicit Database(QString connectionName = QStringLiteral("cartovanel"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (creating when missing) the database file and brings its schema up to date.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const;
+    const QString& path() const { return path_; }
+    QSqlDatabase connection() const;
+    sqlite3* raw() const; // the raw handle of the same connection, for measured hot paths
+
+    // A forward-only statement, prepared and bound, already executed.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    // Prepared but not executed (for repeated execution with new binds).
+    QSqlQuery prepare(const QString& sql) const;
+    static void run(QSqlQuery& q); // executes a prepared statement, throws on failure
+    // Executes a writing statement; returns the number of rows changed.
+    int execute(const QString& sql, const QVariantList& binds = {}) const;
+    // Executes an INSERT and returns the new row's id.
+    qint64 insert(const QString& sql, const QVariantList& binds = {}) const;
+    // First column of the first row as an integer; -1 when there is no row or the value is empty.
+    qint64 scalar(const QString& sql, const QVariantList& binds = {}) const;
+    // First column of the first row, or a null variant.
+    QVariant value(const QString& sql, const QVariantList& binds = {}) const;
+
+    // Transactions nest: the outermost is BEGIN/COMMIT, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    QString sqliteVersion() const;
+
+private:
+    QString name_;
+    QString path_;
+    int depth_ = 0;
+};
+
+// Scope guard for one writing command: commits when commit() is called, rolls back when the scope is
+// left without it (an exception).
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        db_.commit();
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Helpers for the stored forms: dates as ISO text, booleans as 0/1, empty dates as NULL.
+QVariant dateValue(const QDate& d);
+QDate dateFrom(const QVariant& v);

@@ -1,0 +1,76 @@
+#include "data/Format.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace Format {
+
+QString amount(double value) {
+    QString s = QString::number(value, 'f', 2).trimmed();
+    s.replace('.', ',');
+    return s;
+}
+
+QString money(double value, const QString& symbol) {
+    QString s = amount(value);
+    if (s == QLatin1String("-0,00")) {
+        s = QStringLiteral("0,00");
+    }
+    return s + ' ' + symbol;
+}
+
+double parseAmount(const QString& text, bool* ok) {
+    QString s = text;
+    s.remove(QChar(0x00A0));
+    s.remove(QChar(0x202F));
+    s.remove(' ');
+    s.remove('\t');
+    s.replace(',', '.');
+    // A trailing currency sign typed with the amount is tolerated.
+    while (!s.isEmpty() && !s.back().isDigit() && s.back() != '.') {
+        s.chop(1);
+    }
+    bool good = false;
+    const double v = s.isEmpty() ? 0.0 : s.toDouble(&good);
+    if (s.isEmpty()) {
+        good = true;
+    }
+    if (ok) {
+        *ok = good && std::isfinite(v);
+    }
+    return good && std::isfinite(v) ? v : 0.0;
+}
+
+QString plainNumber(double value) { return QString::number(value, 'g', 15); }
+
+QString currencySymbol(const QString& systemSymbol) {
+    const QString up = systemSymbol.trimmed().toUpper();
+    if (up.isEmpty() || up == QLatin1String("FF") || up == QLatin1String("FR") || up == QLatin1String("F")) {
+        return QStringLiteral("€");
+    }
+    return systemSymbol.trimmed();
+}
+
+QString systemCurrencySymbol() { return currencySymbol(QLocale::system().currencySymbol()); }
+
+QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QDate parseDate(const QString& text) {
+    if (text.size() != 10 || text[2] != '/' || text[5] != '/') {
+        return {};
+    }
+    bool okD = false, okM = false, okY = false;
+    const int d = text.mid(0, 2).toInt(&okD);
+    const int m = text.mid(3, 2).toInt(&okM);
+    const int y = text.mid(6, 4).toInt(&okY);
+    if (!okD || !okM || !okY || y < 1900 || y > 2099 || m < 1 || m > 12) {
+        return {};
+    }
+    const QDate result(y, m, d);
+    return result.isValid() ? result : QDate();
+}
+
+bool isValidDateText(const QString& text) { return parseDate(text).isValid(); }
+
+} // namespace Format

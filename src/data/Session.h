@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+// One record of ledger criteria: the ledger filter and the search criteria are two of them.
+struct OperationCriteria {
+    bool dateOn = false;
+    QDate dateFrom = QDate::currentDate(), dateTo = QDate::currentDate();
+    bool checkedDateOn = false;
+    QDate checkedDateFrom = QDate::currentDate(), checkedDateTo = QDate::currentDate();
+    bool checkedWanted = true;
+    bool uncheckedWanted = true;
+    QString title, reference, type, category; // up to 255 characters each
+    bool debitOn = false;
+    double debitFrom = 0, debitTo = 0;
+    bool creditOn = false;
+    double creditFrom = 0, creditTo = 0;
+
+    bool operator==(const OperationCriteria&) const = default;
+};
+
+// The state of one running program: the open folder, the current account and its two balances, the
+// ledger sort and the two criteria records. Windows redraw on its signals.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QObject* parent = nullptr) : QObject(parent) {}
+
+    qint64 folderId() const { return folderId_; }
+    const QString& folderName() const { return folderName_; }
+    bool hasFolder() const { return folderId_ >= 0; }
+    void setFolder(qint64 id, const QString& name);
+
+    qint64 accountId() const { return accountId_; }
+    bool hasAccount() const { return accountId_ >= 0; }
+    void setAccount(qint64 id);
+
+    double realBalance() const { return realBalance_; }
+    double estimatedBalance() const { return estimatedBalance_; }
+    void setBalances(double real, double estimated);
+
+    // Ledger sort: column name and "ASC" / "DESC".
+    QString sortColumn = QStringLiteral("OperationDate");
+    QString sortDirection = QStringLiteral("ASC");
+    OperationCriteria ledgerFilter;
+    OperationCriteria searchCriteria;
+
+    bool hints = true;                         // the folder's HintBubble setting
+    QString currencySymbol = QStringLiteral("€"); // fixed at start by the currency rule
+
+Q_SIGNALS:
+    void folderChanged(qint64 id, const QString& name);
+    void accountChanged(qint64 id);
+    // The balances of the current account changed; the texts are ready to show.
+    void balancesChanged(double real, double estimated);
+
+private:
+    qint64 folderId_ = -1;
+    QString folderName_;
+    qint64 accountId_ = -1;
+    double realBalance_ = 0;
+    double estimatedBalance_ = 0;
+};

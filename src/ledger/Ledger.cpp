@@ -1,0 +1,17 @@
+#include "ledger/Ledger.h"
+
+#include "app/Core.h"
+
+Ledger::Ledger(Core& core, QObject* parent) : QObject(parent), core_(core) {}
+
+void Ledger::clear() {
+    accounts_.clear();
+    selectedAccountRow_ = -1;
+    currentAccount_.reset();
+    lines_.clear();
+    rowCount_ = 0;
+    selectedRow_ = -1;
+    Q_EMIT accountListChanged();
+    Q_EMIT accountHeaderChanged();
+    Q_EMIT ledgerReset();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "data/Rows.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Core;
+
+// One line of the account list, in Pos order.
+struct AccountLine {
+    qint64 Id = -1;
+    QString Title, BankName, BankAccountNumber;
+    double RealBalance = 0, EstimatedBalance = 0;
+    QByteArray ImgMini1; // empty: the default bank picture
+};
+
+// One line of the ledger, in query order.
+struct LedgerLine {
+    qint64 Id = -1;
+    QDate OperationDate;
+    QString Title, Reference, Category, OperationType;
+    double Amount = 0;
+    bool Checked = false;
+    QDate CheckedDate;
+    qint64 Id_Automatic = -1;
+
+    bool isInitialBalance() const { return Id_Automatic == -99; }
+};
+
+// The main window's model of the open folder: the account list, the current account's header, its
+// ledger lines and the balance texts. Windows draw from it and redraw on its signals; it never touches
+// a widget.
+class Ledger : public QObject {
+    Q_OBJECT
+public:
+    explicit Ledger(Core& core, QObject* parent = nullptr);
+    Core& core() const { return core_; }
+
+    // ---- account list and header (Accounts.cpp)
+    const std::vector<AccountLine>& accounts() const { return accounts_; }
+    int selectedAccountRow() const { return selectedAccountRow_; }
+    void RefreshBankAccountList(qint64 selectId);
+    void RefreshBankAccount(qint64 accountId);
+    const std::optional<BankAccountRow>& currentAccount() const { return currentAccount_; }
+    QString BankAccountTitleOf(qint64 accountId) const;
+    void MoveBankAccountToTop(qint64 accountId, bool refresh);
+    // Saves a new account (with its initial-balance operation) and makes it current; returns its id.
+    qint64 createBankAccount(BankAccountRow row, bool moveToTop);
+    // Saves an edited account and refreshes it.
+    void saveBankAccount(const BankAccountRow& row, bool moveToTop);
+    // Deletes the current account with its cascade; the next one (or none) becomes current.
+    void DeleteBankAccount();
+    QString ProposeCheckNumber(qint64 accountId, bool isNew, const QString& type, const QString& reference) const;
+    void AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& type, double amount,
+                            const QString& reference);
+    static bool isChequeType(const QString& type);
+
+    // ---- operations (Operations.cpp)
+    bool InsertBankOperation(qint64 folder, qint64 account, qint64 idCategory, bool checked, double amount,
+                             const QString& category, const QString& type, const QString& reference,
+                             const QString& title, const QDate& checkedDate, const QDate& operationDate,
+                             qint64 idAutomatic, qint64 idSubCategory);
+    void ToggleCheck(qint64 operationId);
+    void DeleteOperation(qint64 operationId);
+    void AddComboItem(const QString& column, const QString& value);
+
+    // ---- balances (Balances.cpp)
+    void CalculBankBalance(qint64 accountId, bool checked, double delta);
+    void SetBankBalance(qint64 accountId, double estimated, double real);
+    // (real, estimated) recomputed from the account's operations.
+    std::pair<double, double> recomputeBalances(qint64 accountId) const;
+    // (real, estimated) summed over the folder's accounts.
+    std::pair<double, double> folderTotals() const;
+    void ShowBalances();
+    QString realBalanceText() const { return realText_; }
+    QString estimatedBalanceText() const { return estimatedText_; }
+    QString notCheckedText() const { return notCheckedText_; }
+
+    // ---- ledger query (LedgerQuery.cpp)
+    const std::vector<LedgerLine>& lines() const { return lines_; }
+    // Grid rows: the lines and the filler rows after them.
+    int rowCount() const { return rowCount_; }
+    int selectedRow() const { return selectedRow_; }
+    void setSelectedRow(int row);
+    // The operation of the selected row, or -1 on a filler row.
+    qint64 selectedOperationId() const;
+    int rowOfOperation(qint64 id) const;
+    void setGridHeight(int pixels) { gridHeight_ = pixels; }
+    void RefreshOperationList(qint64 selectId, bool full);
+    // "  3 Opérations >>", empty for an empty ledger.
+    QString operationCountText() const;
+
+    // Forgets the folder's data (folder closed).
+    void clear();
+
+Q_SIGNALS:
+    void accountListChanged();
+    void accountHeaderChanged();
+    void ledgerReset();
+    void ledgerRowChanged(int row);
+    void selectionChanged(int row);
+    void balancesShown();
+
+private:
+    Core& core_;
+    std::vector<AccountLine> accounts_;
+    int selectedAccountRow_ = -1;
+    std::optional<BankAccountRow> currentAccount_;
+    bool refreshingAccount_ = false;
+
+    std::vector<LedgerLine> lines_;
+    int rowCount_ = 0;
+    int selectedRow_ = -1;
+    int gridHeight_ = 400;
+
+    QString realText_, estimatedText_, notCheckedText_;
+};

@@ -1,0 +1,3 @@
+#include "app/windows/TMainForm.h"
+
+void TMainForm::installLedgerCommands() {}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box, confirmation, file dialog and "open with the desktop" goes through this service,
+// so that tests can answer them and read what was said. Texts pass through the text lookup.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // Yes/No; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // Empty when cancelled. filter uses Qt's form: "Tout (*.jpg *.bmp);;JPEG (*.jpg)".
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
+                             const QString& filter) = 0;
+    // One line of text; nullopt when cancelled.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                           const QString& initial) = 0;
+    // Opens a URL or a file with the desktop's program; false when that failed.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The real dialogs of the desktop.
+class DesktopDialogs : public Dialogs {
+public:
+    void information(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
+                     const QString& filter) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
+    bool openUrl(const QUrl& url) override;
+};

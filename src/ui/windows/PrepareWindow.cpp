@@ -1,0 +1,54 @@
+#include "ui/windows/PrepareWindow.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+FrameState& frameState() {
+    static FrameState s;
+    return s;
+}
+
+QString windowCaption(const QString& title) {
+    int i = 0;
+    while (i < title.size() && title[i].isSpace()) {
+        ++i;
+    }
+    const QString trimmed = title.mid(i);
+    return trimmed.isEmpty() ? QStringLiteral(" ") : trimmed;
+}
+
+void applyHints(QWidget* window, bool hints) {
+    // Tool tips are kept in a property so that they come back when hints are turned on again.
+    const auto widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        QVariant saved = w->property("cartovanelHint");
+        if (!saved.isValid()) {
+            w->setProperty("cartovanelHint", w->toolTip());
+            saved = w->toolTip();
+        }
+        w->setToolTip(hints ? saved.toString() : QString());
+    }
+}
+
+void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {
+    const FrameState& s = frameState();
+    applyHints(window, s.hints);
+    window->setWindowTitle(windowCaption(title));
+    Qt::WindowFlags flags = window->windowFlags();
+    if (withMaximise) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    } else {
+        flags &= ~Qt::WindowMaximizeButtonHint;
+    }
+    flags |= Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    window->setWindowFlags(flags);
+    if (s.centreOnOwner && window->objectName() != QLatin1String("MainForm")) {
+        if (QWidget* owner = window->parentWidget()) {
+            QWidget* top = owner->window();
+            window->adjustSize();
+            const QPoint c = top->geometry().center();
+            window->move(c.x() - window->width() / 2, c.y() - window->height() / 2);
+        }
+    }
+}

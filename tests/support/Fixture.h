@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/Core.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/windows/WindowContext.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// A fresh data root with its database opened and the three data modules created.
+struct Fixture {
+    Fixture();
+    ~Fixture();
+
+    QTemporaryDir dir;
+    std::unique_ptr<Core> core;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<WindowContext> ctx;
+
+    QString root() const { return core->paths.root; }
+    TDataModule1& dm1() const { return *core->dm1; }
+    TDataModuleBank& bank() const { return *core->bank; }
+    TDataModuleObject& obj() const { return *core->obj; }
+    Database& db() const { return core->db; }
+    Session& session() const { return core->session; }
+
+    // A folder row and, optionally, made current.
+    qint64 addFolder(const QString& name, bool makeCurrent = true, const QString& password = {});
+    // Counts rows of a table (with an optional condition and binds).
+    qint64 count(const QString& table, const QString& where = {}, const QVariantList& binds = {}) const;
+};
+
+// Runs f once the next modal window is up (from a queued call), then returns; for driving dialogs
+// that a command opens with exec().
+void whenModal(std::function<void(QWidget*)> f, int timeoutMs = 5000);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/windows/Dialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+// Answers the program's dialogs from queues and records what was said. A confirmation with no queued
+// answer is answered No; a file dialog with none is cancelled.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Said {
+        QString kind; // "information", "error", "confirm", "openFile", "saveFile", "askText", "openUrl"
+        QString text;
+    };
+
+    QQueue<bool> confirmAnswers;
+    QQueue<QString> fileAnswers;
+    QQueue<std::optional<QString>> textAnswers;
+    QList<Said> said;
+    QList<QUrl> openedUrls;
+
+    void information(QWidget*, const QString& text) override;
+    void error(QWidget*, const QString& text) override;
+    bool confirm(QWidget*, const QString& text) override;
+    QString openFile(QWidget*, const QString& title, const QString& dir, const QString& filter) override;
+    QString saveFile(QWidget*, const QString& title, const QString& proposedPath, const QString& filter) override;
+    std::optional<QString> askText(QWidget*, const QString& title, const QString& label,
+                                   const QString& initial) override;
+    bool openUrl(const QUrl& url) override;
+
+    // Texts said of one kind, in order.
+    QStringList texts(const QString& kind) const;
+    QString last(const QString& kind) const;
+    void clear() { said.clear(); }
+    // What the last save dialog proposed.
+    QString lastProposedPath;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Several Qt Test classes make one executable per subsystem: each registers itself with
+// CARTOVANEL_TEST(Class) and the shared main() runs them all (a class name on the command line runs
+// only that class).
+namespace testsupport {
+
+using Factory = std::function<std::unique_ptr<QObject>()>;
+int registerTest(const char* name, Factory f);
+
+} // namespace testsupport
+
+#define CARTOVANEL_TEST(Class)                                                                           \
+    static const int cartovanel_registered_##Class =                                                     \
+        testsupport::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });
