@@ -96,6 +96,11 @@ public:
     void RefreshOperationList(qint64 selectId, bool full);
     // "  3 Opérations >>", empty for an empty ledger.
     QString operationCountText() const;
+    // A header click: the column (OperationDate, CheckedDate, Checked, Title, Category, Reference,
+    // OperationType, Amount); the same column flips the direction. Full reload keeping the selection.
+    void SortBy(const QString& column);
+    // "up", "down" or empty for a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
+    QString sortArrow(const QString& header) const;
 
     // Forgets the folder's data (folder closed).
     void clear();

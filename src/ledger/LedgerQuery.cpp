@@ -19,3 +19,5 @@ int Ledger::rowOfOperation(qint64 id) const {
 }
 void Ledger::RefreshOperationList(qint64, bool) { Q_EMIT ledgerReset(); }
 QString Ledger::operationCountText() const { return {}; }
+void Ledger::SortBy(const QString&) {}
+QString Ledger::sortArrow(const QString&) const { return {}; }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+class Core;
+
+// The category tree's rules that other subsystems call.
+class Categories {
+public:
+    explicit Categories(Core& core) : core_(core) {}
+
+    // "Maison" or "Maison/Electricité"; empty for a negative category id.
+    QString CategoryText(qint64 idCategory, qint64 idSubCategory) const;
+    // (category id, sub-category id) for "Cat/Sub" of the current folder, created when missing.
+    std::pair<qint64, qint64> FindOrCreateCategory(const QString& text, int categoryType);
+    void EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory);
+    void ReassignCategory(qint64 oldCategory, qint64 oldSubCategory, qint64 newCategory, qint64 newSubCategory);
+
+private:
+    Core& core_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class Ledger;
+
+// The entry of one operation, shared by the in-grid panel of the main window and the dialog
+// TEnterBankOperation: filling from a record, the debit/credit exclusion, the cheque-number proposal and
+// the save steps. Windows only display its fields and forward what the user types.
+class OperationEntry : public QObject {
+    Q_OBJECT
+public:
+    explicit OperationEntry(Ledger& ledger, QObject* parent = nullptr);
+
+    // AddOperation: a new record with the defaults of the current folder and account.
+    void openNew();
+    // ModifyOperation: false when the operation does not exist.
+    bool openExisting(qint64 operationId);
+    bool isOpen() const { return open_; }
+    bool isNew() const { return new_; }
+    bool isInitialBalance() const { return idAutomatic_ == -99; }
+    qint64 operationId() const { return id_; }
+
+    QString dateText() const { return dateText_; }
+    QString title() const { return title_; }
+    QString reference() const { return reference_; }
+    QString type() const { return type_; }
+    QString categoryText() const { return categoryText_; }
+    qint64 idCategory() const { return idCategory_; }
+    qint64 idSubCategory() const { return idSubCategory_; }
+    double debit() const { return debit_; }
+    double credit() const { return credit_; }
+    bool checked() const { return checked_; }
+
+    void setDateText(const QString& t) { dateText_ = t; }
+    void setTitle(const QString& t) { title_ = t; }
+    void setReference(const QString& t) { reference_ = t; }
+    // Runs the cheque-number proposal: the reference may change.
+    void setType(const QString& t);
+    void setCategory(qint64 idCategory, qint64 idSubCategory, const QString& text);
+    void clearCategory();
+    // Debit and credit exclude each other: setting one while the other is above 0 clears the other and
+    // the category.
+    void setDebit(double v);
+    void setCredit(double v);
+    void setChecked(bool c) { checked_ = c; }
+    // The signed amount of the dialog form (typed with its sign); a sign change clears the category.
+    void setSignedAmount(double amount);
+    double signedAmount() const { return debit_ > 0 ? -debit_ : credit_; }
+
+    // Saves (steps 1 to 8) and closes the entry; returns the operation id.
+    qint64 save();
+    void cancel();
+
+Q_SIGNALS:
+    // A rule changed fields (reference proposed, other amount or category cleared).
+    void changed();
+
+private:
+    Ledger& ledger_;
+    bool open_ = false;
+    bool new_ = false;
+    bool filling_ = false;
+    qint64 id_ = -1;
+    qint64 idAutomatic_ = -1;
+    bool storedChecked_ = false;
+    double storedAmount_ = 0;
+    QDate storedCheckedDate_;
+    QString storedDateText_;
+    QString dateText_, title_, reference_, type_, categoryText_;
+    qint64 idCategory_ = -1, idSubCategory_ = -1;
+    double debit_ = 0, credit_ = 0;
+    bool checked_ = false;
+};

@@ -1,0 +1,116 @@
+#include "ui/windows/Pickers.h"
+
+#include "ui/windows/PrepareWindow.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A frameless pop-up placed under its anchor; Escape or a click outside dismisses it.
+class Popup : public QDialog {
+public:
+    explicit Popup(QWidget* anchor) : QDialog(anchor, Qt::Popup) {
+        setObjectName(QStringLiteral("Popup_Picker"));
+        if (anchor) {
+            move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        }
+    }
+};
+
+int runList(QWidget* anchor, const QStringList& items, int current) {
+    Popup popup(anchor);
+    auto* lay = new QVBoxLayout(&popup);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QListWidget(&popup);
+    list->setObjectName(QStringLiteral("List_Items"));
+    list->addItems(items);
+    list->setCurrentRow(current < 0 ? 0 : current);
+    lay->addWidget(list);
+    int chosen = -1;
+    auto choose = [&](QListWidgetItem* it) {
+        chosen = list->row(it);
+        popup.accept();
+    };
+    QObject::connect(list, &QListWidget::itemActivated, &popup, choose);
+    QObject::connect(list, &QListWidget::itemClicked, &popup, choose);
+    const int w = anchor ? std::max(anchor->width(), 180) : 220;
+    popup.resize(w, std::min(300, 24 + 20 * static_cast<int>(items.size())));
+    if (popup.exec() != QDialog::Accepted) {
+        return -1;
+    }
+    return chosen;
+}
+
+} // namespace
+
+std::optional<QString> pickFromList(QWidget* anchor, const QStringList& items) {
+    QStringList all{QString()};
+    all << items;
+    const int i = runList(anchor, all, 0);
+    if (i < 0) {
+        return std::nullopt;
+    }
+    return all[i];
+}
+
+int pickAccount(QWidget* anchor, const QStringList& titles) { return runList(anchor, titles, 0); }
+
+std::optional<QDate> pickDate(QWidget* anchor, const QDate& initial) {
+    Popup popup(anchor);
+    auto* lay = new QVBoxLayout(&popup);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* cal = new QCalendarWidget(&popup);
+    cal->setObjectName(QStringLiteral("Calendar"));
+    cal->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    lay->addWidget(cal);
+    std::optional<QDate> picked;
+    QObject::connect(cal, &QCalendarWidget::activated, &popup, [&](const QDate& d) {
+        picked = d;
+        popup.accept();
+    });
+    QObject::connect(cal, &QCalendarWidget::clicked, &popup, [&](const QDate& d) {
+        picked = d;
+        popup.accept();
+    });
+    popup.adjustSize();
+    if (popup.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return picked;
+}
+
+bool editList(QWidget* parent, const QString& title, QStringList& items) {
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("TListEditor"));
+    auto* lay = new QVBoxLayout(&d);
+    auto* memo = new QPlainTextEdit(&d);
+    memo->setObjectName(QStringLiteral("Memo_List"));
+    memo->setPlainText(items.join('\n'));
+    lay->addWidget(memo);
+    auto* buttons = new QDialogButtonBox(&d);
+    QPushButton* ok = buttons->addButton(QStringLiteral(" &Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Btn_Ok"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral(" &Annuler"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(buttons);
+    d.resize(360, 320);
+    prepareWindow(&d, QStringLiteral(" ") + title);
+    if (d.exec() != QDialog::Accepted) {
+        return false;
+    }
+    QStringList out = memo->toPlainText().split('\n');
+    while (!out.isEmpty() && out.last().trimmed().isEmpty()) {
+        out.removeLast();
+    }
+    items = out;
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The shared pickers. Each opens under its anchor (a field or button) and returns what was picked.
+
+// A pop-up list of the items with an empty item first; nullopt when dismissed.
+std::optional<QString> pickFromList(QWidget* anchor, const QStringList& items);
+// A pop-up list of account titles; the index picked, or -1.
+int pickAccount(QWidget* anchor, const QStringList& titles);
+// A month calendar; nullopt when dismissed.
+std::optional<QDate> pickDate(QWidget* anchor, const QDate& initial);
+// TListEditor: the whole list in a memo titled " " + title; true and the new items on OK.
+bool editList(QWidget* parent, const QString& title, QStringList& items);
