@@ -3,6 +3,7 @@
 #include "app/Core.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
+#include "ledger/OperationEntry.h"
 #include "ui/Placement.h"
 #include "ui/windows/BigFonts.h"
 #include "ui/windows/Dialogs.h"
@@ -54,6 +55,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("MainForm"));
     ledger_ = new Ledger(ctx_.core, this);
+    entry_ = new OperationEntry(*ledger_, this);
     FormCreate();
 }
 

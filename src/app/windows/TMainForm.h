@@ -15,6 +15,7 @@ class QTableView;
 class QTimer;
 class QWidget;
 class Ledger;
+class OperationEntry;
 
 // The main window: menus, the left button bar, the ledger "GRAND LIVRE" and the account column.
 // Commands of each subsystem are wired by its install hook, defined in that subsystem's windows folder.
@@ -49,6 +50,13 @@ public:
     // Title: " Cartovanel 1.59" and, with a folder, " - " and its name.
     void updateTitle();
 
+    // ---- ledger grid and its in-grid entry panel (MainFormLedger.cpp)
+    OperationEntry& operationEntry() const { return *entry_; }
+    // Shows Pan_EnterBankOperation over the selected row, filled from operationEntry().
+    void openEntryPanel();
+    void closeEntryPanel();
+    bool entryPanelOpen() const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -75,6 +83,7 @@ private:
 
     WindowContext& ctx_;
     Ledger* ledger_;
+    OperationEntry* entry_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QSet<QString> ready_;

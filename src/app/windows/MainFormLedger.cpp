@@ -1,0 +1,5 @@
+#include "app/windows/TMainForm.h"
+
+void TMainForm::openEntryPanel() {}
+void TMainForm::closeEntryPanel() {}
+bool TMainForm::entryPanelOpen() const { return false; }
