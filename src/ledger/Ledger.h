@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Rows.h"
+#include "ledger/Filter.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,14 @@ public:
     void SortBy(const QString& column);
     // "up", "down" or empty for a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
     QString sortArrow(const QString& header) const;
+    // The condition of a criteria record over the current account (-1: no rows).
+    OperationFilter BuildOperationFilter(const OperationCriteria& criteria) const;
+    // The operations of the current account matching the criteria, in date order.
+    std::vector<SearchLine> searchOperations(const OperationCriteria& criteria) const;
+    // Moves the ledger's selection to an operation of the current account; when the filtered ledger
+    // does not show it, the ledger filter goes back to its defaults and the ledger is reloaded first.
+    // Returns the row, or -1 when the operation is not in the account.
+    int goToOperation(qint64 operationId);
 
     // Forgets the folder's data (folder closed).
     void clear();
@@ -124,6 +134,7 @@ private:
     int rowCount_ = 0;
     int selectedRow_ = -1;
     int gridHeight_ = 400;
+    std::unordered_map<qint64, int> rowById_; // operation id -> row, rebuilt by a full reload
 
     QString realText_, estimatedText_, notCheckedText_;
 };

@@ -2,22 +2,339 @@
 
 #include "app/Core.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The sort columns a header can choose; anything else never reaches the statement.
+const QStringList& sortColumns() {
+    static const QStringList cols = {
+        QStringLiteral("OperationDate"), QStringLiteral("CheckedDate"), QStringLiteral("Checked"),
+        QStringLiteral("Title"),         QStringLiteral("Category"),    QStringLiteral("Reference"),
+        QStringLiteral("OperationType"), QStringLiteral("Amount")};
+    return cols;
+}
+
+bool isTextColumn(const QString& c) {
+    return c == QLatin1String("Title") || c == QLatin1String("Category") || c == QLatin1String("Reference") ||
+           c == QLatin1String("OperationType");
+}
+
+QString orderBy(const Session& s) {
+    const QString col = sortColumns().contains(s.sortColumn) ? s.sortColumn : QStringLiteral("OperationDate");
+    const QString dir = s.sortDirection == QLatin1String("DESC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    // Texts sort as a reader expects, "alice" beside "Alice"; ties follow the id in the same direction.
+    return QStringLiteral(" ORDER BY BANKOPERATION.") + col +
+           (isTextColumn(col) ? QStringLiteral(" COLLATE NOCASE ") : QStringLiteral(" ")) + dir +
+           QStringLiteral(", BANKOPERATION.Id ") + dir;
+}
+
+const char* const selectLines = "SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, OperationType, "
+                                "Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ";
+
+// A prepared raw statement, finalised on every path.
+class RawStatement {
+public:
+    RawStatement(sqlite3* db, const QByteArray& sql) : db_(db) {
+        if (!db || sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+            const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Base de données fermée");
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw DbError(err);
+        }
+    }
+    ~RawStatement() { sqlite3_finalize(stmt_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    void bind(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            const int n = i + 1;
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt_, n);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt_, n, v.toDouble());
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(stmt_, n, v.toLongLong());
+                    break;
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(stmt_, n, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (rc != SQLITE_OK) {
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            }
+        }
+    }
+    // True while there is a row; throws on failure.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        return false;
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString textAt(sqlite3_stmt* st, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+// Stored dates are "YYYY-MM-DD" (a time of day may follow); read by hand, the bulk path's hot spot.
+QDate dateAt(sqlite3_stmt* st, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    if (!p || sqlite3_column_bytes(st, col) < 10) {
+        return {};
+    }
+    auto digits = [p](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (p[i] < '0' || p[i] > '9') {
+                return -1;
+            }
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    if (p[4] != '-' || p[7] != '-') {
+        return {};
+    }
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0) {
+        return {};
+    }
+    return QDate(y, m, d);
+}
+
+LedgerLine lineAt(sqlite3_stmt* st) {
+    LedgerLine l;
+    l.Id = sqlite3_column_int64(st, 0);
+    l.Id_Automatic = sqlite3_column_type(st, 1) == SQLITE_NULL ? -1 : sqlite3_column_int64(st, 1);
+    l.OperationDate = dateAt(st, 2);
+    l.Title = textAt(st, 3);
+    l.Reference = textAt(st, 4);
+    l.Category = textAt(st, 5);
+    l.OperationType = textAt(st, 6);
+    l.Amount = sqlite3_column_double(st, 7);
+    l.Checked = sqlite3_column_int64(st, 8) != 0;
+    l.CheckedDate = dateAt(st, 9);
+    return l;
+}
+
+} // namespace
+
 void Ledger::setSelectedRow(int row) {
     selectedRow_ = row;
     Q_EMIT selectionChanged(row);
 }
+
 qint64 Ledger::selectedOperationId() const {
     return selectedRow_ >= 0 && selectedRow_ < static_cast<int>(lines_.size()) ? lines_[selectedRow_].Id : -1;
 }
+
 int Ledger::rowOfOperation(qint64 id) const {
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    if (id < 0) {
+        return -1;
+    }
+    const auto n = static_cast<int>(lines_.size());
+    if (selectedRow_ >= 0 && selectedRow_ < n && lines_[selectedRow_].Id == id) {
+        return selectedRow_;
+    }
+    // The index may be stale when lines were removed in place since the last full reload.
+    if (const auto it = rowById_.find(id); it != rowById_.end() && it->second < n && lines_[it->second].Id == id) {
+        return it->second;
+    }
+    for (int i = 0; i < n; ++i) {
         if (lines_[i].Id == id) {
-            return static_cast<int>(i);
+            return i;
         }
     }
     return -1;
 }
-void Ledger::RefreshOperationList(qint64, bool) { Q_EMIT ledgerReset(); }
-QString Ledger::operationCountText() const { return {}; }
-void Ledger::SortBy(const QString&) {}
-QString Ledger::sortArrow(const QString&) const { return {}; }
+
+OperationFilter Ledger::BuildOperationFilter(const OperationCriteria& criteria) const {
+    return ::BuildOperationFilter(core_.session.accountId(), criteria);
+}
+
+void Ledger::RefreshOperationList(qint64 selectId, bool full) {
+    const Session& s = core_.session;
+    if (!full) {
+        const int row = rowOfOperation(selectId);
+        if (row < 0 || !s.hasAccount()) {
+            // Not a line of this ledger: only a full reload can place it.
+            RefreshOperationList(selectId, true);
+            return;
+        }
+        const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
+        RawStatement st(core_.db.raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
+                                         f.condition + orderBy(s))
+                                            .toUtf8());
+        QVariantList binds{selectId};
+        binds << f.binds;
+        st.bind(binds);
+        if (!st.step()) {
+            // The operation no longer matches the filter (or is gone): the ledger is rebuilt without it.
+            RefreshOperationList(selectId, true);
+            return;
+        }
+        lines_[row] = lineAt(st.get());
+        Q_EMIT ledgerRowChanged(row);
+        return;
+    }
+
+    lines_.clear();
+    rowById_.clear();
+    int selected = -1;
+    if (s.hasAccount()) {
+        const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
+        RawStatement st(core_.db.raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
+        st.bind(f.binds);
+        while (st.step()) {
+            lines_.push_back(lineAt(st.get()));
+        }
+        rowById_.reserve(lines_.size());
+        for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+            rowById_.emplace(lines_[i].Id, i);
+            if (lines_[i].Id == selectId) {
+                selected = i;
+            }
+        }
+        // -1, or an operation the filtered ledger does not show: the last operation.
+        if (selected < 0 && !lines_.empty()) {
+            selected = static_cast<int>(lines_.size()) - 1;
+        }
+    }
+
+    const int n = static_cast<int>(lines_.size());
+    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
+    // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
+    // fill the grid, and always by one at least, the row a new operation is entered on.
+    int filler = 1;
+    if (n > 0 && n < visible) {
+        filler = visible - n + 1;
+    }
+    rowCount_ = n + filler;
+    selectedRow_ = n == 0 ? 0 : selected;
+    Q_EMIT ledgerReset();
+    Q_EMIT selectionChanged(selectedRow_);
+}
+
+QString Ledger::operationCountText() const {
+    const auto n = lines_.size();
+    if (n == 0) {
+        return {};
+    }
+    return QStringLiteral("  ") + QString::number(n) +
+           (n == 1 ? QStringLiteral(" Opération >>") : QStringLiteral(" Opérations >>"));
+}
+
+void Ledger::SortBy(const QString& column) {
+    if (!sortColumns().contains(column)) {
+        return;
+    }
+    Session& s = core_.session;
+    if (column == s.sortColumn) {
+        s.sortDirection = s.sortDirection == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    } else {
+        s.sortColumn = column;
+    }
+    RefreshOperationList(selectedOperationId(), true);
+}
+
+QString Ledger::sortArrow(const QString& header) const {
+    const Session& s = core_.session;
+    const QString& c = s.sortColumn;
+    const bool asc = s.sortDirection != QLatin1String("DESC");
+    QString on;
+    if (c == QLatin1String("OperationDate") || c == QLatin1String("CheckedDate") || c == QLatin1String("Checked")) {
+        on = QStringLiteral("Date");
+    } else if (c == QLatin1String("Title") || c == QLatin1String("Category")) {
+        on = QStringLiteral("Title");
+    } else if (c == QLatin1String("Reference")) {
+        on = QStringLiteral("Reference");
+    } else if (c == QLatin1String("OperationType")) {
+        on = QStringLiteral("Type");
+    } else if (c == QLatin1String("Amount")) {
+        on = asc ? QStringLiteral("Flow") : QStringLiteral("Credit");
+    }
+    if (on.isEmpty() || header != on) {
+        return {};
+    }
+    return asc ? QStringLiteral("up") : QStringLiteral("down");
+}
+
+std::vector<SearchLine> Ledger::searchOperations(const OperationCriteria& criteria) const {
+    std::vector<SearchLine> out;
+    if (!core_.session.hasAccount()) {
+        return out;
+    }
+    const OperationFilter f = BuildOperationFilter(criteria);
+    QSqlQuery q = core_.db.exec(
+        QStringLiteral("SELECT BANKOPERATION.Id AS IdOperation, BANKOPERATION.Title AS OperationTitle, "
+                       "BANKOPERATION.OperationDate, BANKOPERATION.OperationType, "
+                       "BANKOPERATION.Reference AS OperationReference, BANKOPERATION.Amount AS OperationAmount, "
+                       "BANKOPERATION.Checked AS OperationChecked, BANKOPERATION.CheckedDate AS OperationCheckedDate, "
+                       "BANKOPERATION.Category AS OperationCategory, Sum(BANKOPERATION.Amount) AS OperationTotal "
+                       "FROM BANKOPERATION WHERE ") +
+            f.condition +
+            QStringLiteral(" GROUP BY BANKOPERATION.Id, BANKOPERATION.Title, BANKOPERATION.OperationDate, "
+                           "BANKOPERATION.OperationType, BANKOPERATION.Reference, BANKOPERATION.Amount, "
+                           "BANKOPERATION.Checked, BANKOPERATION.CheckedDate, BANKOPERATION.Category "
+                           "ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id"),
+        f.binds);
+    while (q.next()) {
+        SearchLine l;
+        l.IdOperation = q.value(0).toLongLong();
+        l.OperationTitle = q.value(1).toString();
+        l.OperationDate = dateFrom(q.value(2));
+        l.OperationType = q.value(3).toString();
+        l.OperationReference = q.value(4).toString();
+        l.OperationAmount = q.value(5).toDouble();
+        l.OperationChecked = q.value(6).toInt() != 0;
+        l.OperationCheckedDate = dateFrom(q.value(7));
+        l.OperationCategory = q.value(8).toString();
+        l.OperationTotal = q.value(9).toDouble();
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+int Ledger::goToOperation(qint64 operationId) {
+    int row = rowOfOperation(operationId);
+    if (row < 0) {
+        core_.session.ledgerFilter = OperationCriteria{};
+        RefreshOperationList(operationId, true);
+        row = rowOfOperation(operationId);
+    }
+    if (row >= 0) {
+        setSelectedRow(row);
+    }
+    return row;
+}

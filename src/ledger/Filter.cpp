@@ -1,0 +1,91 @@
+#include "ledger/Filter.h"
+
+#include "data/Database.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// "%" is the wildcard the user types; "_" and the escape character itself are matched literally.
+QString likePattern(const QString& text) {
+    QString p;
+    p.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_')) {
+            p += QLatin1Char('\\');
+        }
+        p += c;
+    }
+    return p;
+}
+
+void addText(OperationFilter& f, const char* column, const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    if (text.contains(QLatin1Char('%'))) {
+        f.condition += QStringLiteral(" AND BANKOPERATION.%1 LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
+        f.binds << likePattern(text);
+    } else {
+        f.condition += QStringLiteral(" AND BANKOPERATION.%1=?").arg(QLatin1String(column));
+        f.binds << text;
+    }
+}
+
+void addDateRange(OperationFilter& f, const char* column, const QDate& from, const QDate& to) {
+    f.condition += QStringLiteral(" AND BANKOPERATION.%1>=? AND BANKOPERATION.%1<=?").arg(QLatin1String(column));
+    f.binds << dateValue(from) << dateValue(to);
+}
+
+} // namespace
+
+OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& c) {
+    OperationFilter f;
+    f.condition = QStringLiteral("BANKOPERATION.Id_Bank=?");
+    f.binds << accountId;
+
+    if (c.dateOn) {
+        addDateRange(f, "OperationDate", c.dateFrom, c.dateTo);
+    }
+    if (c.checkedDateOn) {
+        addDateRange(f, "CheckedDate", c.checkedDateFrom, c.checkedDateTo);
+    }
+    if (c.checkedWanted && c.uncheckedWanted) {
+        f.condition += QStringLiteral(" AND (BANKOPERATION.Checked=1 OR BANKOPERATION.Checked=0)");
+    } else if (c.checkedWanted) {
+        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=1");
+    } else if (c.uncheckedWanted) {
+        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=0");
+    }
+
+    addText(f, "Title", c.title);
+    addText(f, "Reference", c.reference);
+    addText(f, "OperationType", c.type);
+    addText(f, "Category", c.category);
+
+    if (c.debitOn) {
+        f.condition += QStringLiteral(" AND ");
+        if (c.creditOn) {
+            f.condition += QLatin1Char('(');
+        }
+        f.condition += QStringLiteral("(BANKOPERATION.Amount<0 AND abs(BANKOPERATION.Amount)>=? "
+                                      "AND abs(BANKOPERATION.Amount)<=?)");
+        f.binds << c.debitFrom << c.debitTo;
+    }
+    if (c.creditOn) {
+        f.condition += c.debitOn ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        f.condition += QStringLiteral("(BANKOPERATION.Amount>0 AND BANKOPERATION.Amount>=? "
+                                      "AND BANKOPERATION.Amount<=?)");
+        f.binds << c.creditFrom << c.creditTo;
+        if (c.debitOn) {
+            f.condition += QLatin1Char(')');
+        }
+    }
+    return f;
+}
+
+void bindFilter(QSqlQuery& query, const QVariantList& binds, int firstIndex) {
+    for (int i = 0; i < binds.size(); ++i) {
+        query.bindValue(firstIndex + i, binds[i]);
+    }
+}

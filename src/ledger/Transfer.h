@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Ledger;
+
+// One side of an account-to-account transfer.
+struct TransferSide {
+    qint64 accountId = -1;
+    QDate date;
+    QString title, reference, category;
+    double amount = 0; // its sign is ignored: side 1 is debited, side 2 credited
+    qint64 idCategory = -1, idSubCategory = -1;
+};
+
+// Writes the transfer into the current folder: a checked debit "Prélèvement" of |debit.amount| on the
+// first account, then a checked credit "Virement" of |credit.amount| on the second, each with its
+// balances updated. Both are written or neither (DbError after the rollback).
+void TransferA2A(Ledger& ledger, const TransferSide& debit, const TransferSide& credit);
