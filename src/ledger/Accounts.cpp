@@ -2,13 +2,225 @@
 
 #include "app/Core.h"
 
-void Ledger::RefreshBankAccountList(qint64) {}
-void Ledger::RefreshBankAccount(qint64) {}
-QString Ledger::BankAccountTitleOf(qint64) const { return {}; }
-void Ledger::MoveBankAccountToTop(qint64, bool) {}
-qint64 Ledger::createBankAccount(BankAccountRow, bool) { return -1; }
-void Ledger::saveBankAccount(const BankAccountRow&, bool) {}
-void Ledger::DeleteBankAccount() {}
-QString Ledger::ProposeCheckNumber(qint64, bool, const QString&, const QString& reference) const { return reference; }
-void Ledger::AdvanceCheckNumber(qint64, bool, const QString&, double, const QString&) {}
-bool Ledger::isChequeType(const QString&) { return false; }
+#include <QSqlQuery>
+
+namespace {
+
+// Clears a flag when the scope ends, whatever the way out.
+struct BusyFlag {
+    explicit BusyFlag(bool& f) : flag(f) { flag = true; }
+    ~BusyFlag() { flag = false; }
+    bool& flag;
+};
+
+// The cheque counter counts only when it reads as a non-negative whole number.
+std::optional<qint64> chequeCounter(const QString& checkNumber) {
+    const QString t = checkNumber.trimmed();
+    if (t.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QChar c : t) {
+        if (!c.isDigit()) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QString sevenDigits(qint64 n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
+
+} // namespace
+
+void Ledger::RefreshBankAccountList(qint64 selectId) {
+    accounts_.clear();
+    int selected = -1;
+    if (core_.db.isOpen() && core_.session.hasFolder()) {
+        // Only what the list draws: the full picture (Img1) stays in the database.
+        QSqlQuery q = core_.db.exec(
+            QStringLiteral("SELECT Id, Title, BankName, BankAccountNumber, RealBalance, EstimatedBalance, "
+                           "ImgMini1 FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
+            {core_.session.folderId()});
+        while (q.next()) {
+            AccountLine l;
+            l.Id = q.value(0).toLongLong();
+            l.Title = q.value(1).toString();
+            l.BankName = q.value(2).toString();
+            l.BankAccountNumber = q.value(3).toString();
+            l.RealBalance = q.value(4).toDouble();
+            l.EstimatedBalance = q.value(5).toDouble();
+            l.ImgMini1 = q.value(6).toByteArray();
+            if (l.Id == selectId) {
+                selected = static_cast<int>(accounts_.size());
+            }
+            accounts_.push_back(std::move(l));
+        }
+    }
+    if (!accounts_.empty() && selected < 0) {
+        selected = 0;
+    }
+    selectedAccountRow_ = selected;
+    Q_EMIT accountListChanged();
+}
+
+void Ledger::RefreshBankAccount(qint64 accountId) {
+    if (refreshingAccount_) {
+        return;
+    }
+    BusyFlag busy(refreshingAccount_);
+    currentAccount_.reset();
+    if (accountId >= 0 && core_.bank) {
+        currentAccount_ = core_.bank->bankAccount(accountId);
+    }
+    if (currentAccount_) {
+        core_.session.setBalances(currentAccount_->RealBalance, currentAccount_->EstimatedBalance);
+        core_.session.setAccount(accountId);
+    } else {
+        core_.session.setBalances(0, 0);
+        // A current account that is not in the database is no account at all.
+        core_.session.setAccount(-1);
+    }
+    RefreshOperationList(-1, true);
+    ShowBalances();
+    Q_EMIT accountHeaderChanged();
+}
+
+QString Ledger::BankAccountTitleOf(qint64 accountId) const {
+    if (accountId < 0) {
+        return {};
+    }
+    return core_.db.value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString();
+}
+
+void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
+    QSqlQuery q = core_.db.exec(QStringLiteral("SELECT Pos, Id_File FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    if (q.next()) {
+        const qint64 pos = q.value(0).toLongLong();
+        const qint64 folder = q.value(1).toLongLong();
+        q.finish();
+        // Only the accounts of the same folder make room: the other folders' lists are not this
+        // command's business.
+        Transaction tr(core_.db);
+        core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
+                         {folder, pos});
+        core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
+        tr.commit();
+        if (currentAccount_ && currentAccount_->Id == accountId) {
+            currentAccount_->Pos = 1;
+        }
+    }
+    if (refresh) {
+        RefreshBankAccountList(accountId);
+    }
+}
+
+qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop) {
+    if (row.Id_File < 0) {
+        row.Id_File = core_.session.folderId();
+    }
+    if (row.Pos <= 0) {
+        row.Pos = core_.bank->newBankAccount().Pos;
+    }
+    const qint64 previous = core_.session.accountId();
+    qint64 id = -1;
+    try {
+        // The account and its opening operation land together or not at all.
+        Transaction tr(core_.db);
+        id = core_.bank->insertBankAccount(row);
+        if (moveToTop) {
+            MoveBankAccountToTop(id, false);
+        }
+        const QDate jan1 = QDate(QDate::currentDate().year(), 1, 1);
+        InsertBankOperation(row.Id_File, id, -99, true, 0.0, QString(), QString(), QStringLiteral("SOLDE INITIAL"),
+                            QStringLiteral("SOLDE INITIAL"), jan1, jan1, -99, -99);
+        tr.commit();
+    } catch (...) {
+        // The balance update of the opening operation may have redrawn the list with the account that
+        // was just rolled back.
+        RefreshBankAccountList(previous);
+        throw;
+    }
+    core_.session.setAccount(id);
+    RefreshBankAccount(id);
+    RefreshBankAccountList(id);
+    return id;
+}
+
+void Ledger::saveBankAccount(const BankAccountRow& row, bool moveToTop) {
+    if (row.Id < 0 || !core_.bank->bankAccount(row.Id)) {
+        return;
+    }
+    {
+        Transaction tr(core_.db);
+        updateRow(core_.db, QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        if (moveToTop) {
+            MoveBankAccountToTop(row.Id, false);
+        }
+        tr.commit();
+    }
+    core_.session.setAccount(row.Id);
+    RefreshBankAccount(row.Id);
+    RefreshBankAccountList(row.Id);
+}
+
+void Ledger::DeleteBankAccount() {
+    const qint64 id = core_.session.accountId();
+    if (id < 0 || !core_.bank->bankAccount(id)) {
+        return;
+    }
+    // The account that takes its place in the list: the next one, else the one before.
+    qint64 next = -1;
+    {
+        const std::vector<BankAccountRow> all = core_.bank->bankAccounts(core_.session.folderId());
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].Id == id) {
+                if (i + 1 < all.size()) {
+                    next = all[i + 1].Id;
+                } else if (i > 0) {
+                    next = all[i - 1].Id;
+                }
+                break;
+            }
+        }
+    }
+    core_.bank->deleteBankAccount(id);
+    core_.session.setAccount(next);
+    RefreshBankAccount(next);
+    RefreshBankAccountList(next);
+}
+
+bool Ledger::isChequeType(const QString& type) {
+    QString t = type;
+    t.replace(QStringLiteral("è"), QStringLiteral("e"));
+    return t.toUpper().contains(QLatin1String("CHEQUE"));
+}
+
+QString Ledger::ProposeCheckNumber(qint64 accountId, bool isNew, const QString& type,
+                                   const QString& reference) const {
+    if (!isNew || !reference.isEmpty() || !isChequeType(type)) {
+        return reference;
+    }
+    const std::optional<qint64> n = chequeCounter(
+        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
+    return n ? sevenDigits(*n) : reference;
+}
+
+void Ledger::AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& type, double amount,
+                                const QString& reference) {
+    if (!isNew || amount >= 0 || !isChequeType(type)) {
+        return;
+    }
+    const std::optional<qint64> n = chequeCounter(
+        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
+    if (!n || reference != sevenDigits(*n)) {
+        return;
+    }
+    const QString next = sevenDigits(*n + 1);
+    Transaction tr(core_.db);
+    core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET CheckNumber=? WHERE Id=?"), {next, accountId});
+    tr.commit();
+    if (currentAccount_ && currentAccount_->Id == accountId) {
+        currentAccount_->CheckNumber = next;
+    }
+}

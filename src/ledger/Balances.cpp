@@ -1,9 +1,83 @@
 #include "ledger/Ledger.h"
 
 #include "app/Core.h"
+#include "data/Format.h"
 
-void Ledger::CalculBankBalance(qint64, bool, double) {}
-void Ledger::SetBankBalance(qint64, double, double) {}
-std::pair<double, double> Ledger::recomputeBalances(qint64) const { return {0, 0}; }
-std::pair<double, double> Ledger::folderTotals() const { return {0, 0}; }
-void Ledger::ShowBalances() { Q_EMIT balancesShown(); }
+#include <QSqlQuery>
+
+void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
+    Session& s = core_.session;
+    const bool current = accountId >= 0 && accountId == s.accountId();
+    double real = 0, estimated = 0;
+    if (current) {
+        real = s.realBalance();
+        estimated = s.estimatedBalance();
+    } else {
+        // A found flag rather than a magic balance: any stored value, however odd, is a real balance.
+        QSqlQuery q = core_.db.exec(
+            QStringLiteral("SELECT RealBalance, EstimatedBalance FROM BANKACCOUNT WHERE Id=?"), {accountId});
+        if (!q.next()) {
+            return; // no such account: nothing written, nothing redrawn
+        }
+        real = q.value(0).toDouble();
+        estimated = q.value(1).toDouble();
+    }
+    if (checked) {
+        real += delta;
+    }
+    estimated += delta;
+    SetBankBalance(accountId, estimated, real);
+    if (current) {
+        s.setBalances(real, estimated);
+    }
+    ShowBalances();
+    RefreshBankAccountList(s.accountId());
+}
+
+void Ledger::SetBankBalance(qint64 accountId, double estimated, double real) {
+    Transaction tr(core_.db);
+    core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
+                     {real, estimated, accountId});
+    tr.commit();
+    if (currentAccount_ && currentAccount_->Id == accountId) {
+        currentAccount_->RealBalance = real;
+        currentAccount_->EstimatedBalance = estimated;
+    }
+}
+
+std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
+    // One pass over the account's rows for both sums.
+    QSqlQuery q = core_.db.exec(
+        QStringLiteral("SELECT TOTAL(CASE WHEN Checked<>0 THEN Amount ELSE 0 END), TOTAL(Amount) "
+                       "FROM BANKOPERATION WHERE Id_Bank=? AND Id_File=?"),
+        {accountId, core_.session.folderId()});
+    if (!q.next()) {
+        return {0, 0};
+    }
+    return {q.value(0).toDouble(), q.value(1).toDouble()};
+}
+
+std::pair<double, double> Ledger::folderTotals() const {
+    QSqlQuery q = core_.db.exec(
+        QStringLiteral("SELECT TOTAL(RealBalance), TOTAL(EstimatedBalance) FROM BANKACCOUNT WHERE Id_File=?"),
+        {core_.session.folderId()});
+    if (!q.next()) {
+        return {0, 0};
+    }
+    return {q.value(0).toDouble(), q.value(1).toDouble()};
+}
+
+void Ledger::ShowBalances() {
+    const Session& s = core_.session;
+    realText_ = Format::money(s.realBalance(), s.currencySymbol);
+    estimatedText_ = Format::money(s.estimatedBalance(), s.currencySymbol);
+    notCheckedText_ = Format::money(s.estimatedBalance() - s.realBalance(), s.currencySymbol);
+    Q_EMIT balancesShown();
+}
+
+void Ledger::assignBalances(qint64 accountId, double real, double estimated) {
+    SetBankBalance(accountId, estimated, real);
+    if (accountId >= 0 && accountId == core_.session.accountId()) {
+        core_.session.setBalances(real, estimated);
+    }
+}

@@ -76,6 +76,8 @@ public:
     // ---- balances (Balances.cpp)
     void CalculBankBalance(qint64 accountId, bool checked, double delta);
     void SetBankBalance(qint64 accountId, double estimated, double real);
+    // Stores recomputed balances in the account row and, for the current account, in memory.
+    void assignBalances(qint64 accountId, double real, double estimated);
     // (real, estimated) recomputed from the account's operations.
     std::pair<double, double> recomputeBalances(qint64 accountId) const;
     // (real, estimated) summed over the folder's accounts.

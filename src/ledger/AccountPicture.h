@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class TDataModuleBank;
+
+// The picture of an account: a thumbnail in the account row and the full picture in its own file
+// (TDataModuleBank::accountPicturePath).
+namespace AccountPicture {
+
+constexpr int thumbnailBound = 150;
+
+// The picture scaled down (never up) to fit 150 x 150, as JPEG bytes.
+QByteArray thumbnail(const QImage& image, int jpegQuality);
+QImage fromBytes(const QByteArray& bytes);
+
+// What the account dialog did to the picture, applied once the account is saved.
+struct Change {
+    enum Kind { Keep, Set, Remove };
+    Kind kind = Keep;
+    QImage image; // the full picture for Set
+};
+
+// Writes or removes the account's picture file; false (with a French text in *error) when the file
+// could not be written.
+bool apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality,
+           QString* error = nullptr);
+
+} // namespace AccountPicture
