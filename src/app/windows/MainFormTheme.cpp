@@ -1,3 +1,165 @@
+// The folder's colour theme on the main window: panels and labels by palette, gradients and buttons
+// by style sheet, the ledger grid and the account list through their delegates.
 #include "app/windows/TMainForm.h"
 
-void TMainForm::applyTheme(const QString&) {}
+#include "app/windows/AccountListDelegate.h"
+#include "app/windows/LedgerGridDelegate.h"
+#include "data/AttributeStore.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// Theme colours are stored as 0x00BBGGRR.
+QColor rgb(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+void paintWidget(QWidget* w, const QColor& text, const QBrush& background) {
+    if (!w) {
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setBrush(QPalette::Window, background);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QBrush gradient(const QColor& begin, const QColor& end) {
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0, begin);
+    g.setColorAt(1, end);
+    return QBrush(g);
+}
+
+QString buttonSheet(const QColor& text, const QColor& begin, const QColor& end) {
+    return QStringLiteral("QPushButton{color:%1;border:1px solid %3;border-radius:3px;padding:3px 10px;"
+                          "background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 %2,stop:1 %3);}"
+                          "QPushButton:hover{background:%2;}"
+                          "QPushButton:pressed{background:%3;}"
+                          "QPushButton:disabled{color:%4;background:%5;border-color:%5;}")
+        .arg(text.name(), begin.name(), end.name(), begin.lighter(130).name(), begin.name());
+}
+
+} // namespace
+
+void TMainForm::applyTheme(const QString& themeText) {
+    const Theme::Colors t = Theme::parse(themeText);
+    const auto c = [&t](const char* item) { return rgb(t.of(QLatin1String(item))); };
+    const auto byName = [this](const char* name) { return findChild<QWidget*>(QLatin1String(name)); };
+
+    // Account column
+    paintWidget(Pan_BankAccount, c("BankAccountListFont"), c("BankAccountBackground"));
+    paintWidget(byName("Lab_AccountColumnTitle"), c("BankAccountTitle"),
+                gradient(c("BankAccountTitleBackgroundBegin"), c("BankAccountTitleBackgroundEnd")));
+    const std::pair<const char*, const char*> header[] = {
+        {"Lab_BankAccount_TitleCaption", "BankAccountTitleLabel"}, {"Lab_BankAccount_NameCaption", "BankAccountNameLabel"},
+        {"Lab_BankAccount_NumberCaption", "BankAccountNumberLabel"}};
+    for (const auto& [label, item] : header) {
+        paintWidget(byName(label), c(item), c("BankAccountBackground"));
+    }
+    paintWidget(Lab_BankAccount_Title, c("BankAccountTitleData"), c("BankAccountTitleDataBackground"));
+    paintWidget(Lab_BankAccount_Name, c("BankAccountNameData"), c("BankAccountNameDataBackground"));
+    paintWidget(Lab_BankAccount_Number, c("BankAccountNumberData"), c("BankAccountNumberDataBackground"));
+    paintWidget(Img_Bank, c("BankAccountTitleData"), c("BankAccountImgBackground"));
+    const struct {
+        const char* caption;
+        QLabel* data;
+        const char* item;
+    } balances[] = {{"Lab_RealBalanceCaption", Lab_RealBalance, "BankAccountRealBalance"},
+                    {"Lab_EstimatedBalanceCaption", Lab_EstimatedBalance, "BankAccountEstimatedBalance"},
+                    {"Lab_NotCheckedCaption", Lab_NotChecked, "BankAccountNotChecked"}};
+    for (const auto& b : balances) {
+        const QByteArray item(b.item);
+        paintWidget(byName(b.caption), c((item + "Label").constData()), c((item + "LabelBackground").constData()));
+        paintWidget(b.data, c(item + "Data"), c((item + "DataBackground").constData()));
+    }
+    paintWidget(Lab_Chart_BankMini, c("BankAccountTitle"),
+                gradient(c("BankAccountTitleMiniChartBackgroundBegin"), c("BankAccountTitleMiniChartBackgroundEnd")));
+    {
+        // The text of the mini chart's caption needs to read on its light-to-dark gradient.
+        QPalette p = Lab_Chart_BankMini->palette();
+        p.setColor(QPalette::WindowText, c("BankAccountTitleData"));
+        Lab_Chart_BankMini->setPalette(p);
+    }
+    const QString accountButtons = buttonSheet(c("BankAccountButtonLabel"), c("BankAccountButtonBackgroundBegin"),
+                                               c("BankAccountButtonBackgroundEnd"));
+    for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete",
+                          "Btn_BankAccount_Title"}) {
+        if (QWidget* w = byName(b)) {
+            w->setStyleSheet(accountButtons);
+        }
+    }
+    accountDelegate_->setColors(c("BankAccountListBackground"), c("BankAccountListFont"));
+    paintWidget(Grid_BankAccountList, c("BankAccountListFont"), c("BankAccountListBackground"));
+    {
+        QPalette p = Grid_BankAccountList->palette();
+        p.setColor(QPalette::Base, c("BankAccountListBackground"));
+        Grid_BankAccountList->setPalette(p);
+    }
+
+    // Ledger
+    paintWidget(Pan_Ledger, c("BankOperationTitle"), c("BankOperationsBackground"));
+    paintWidget(byName("Lab_LedgerTitle"), c("BankOperationTitle"),
+                gradient(c("BankOperationTitleBackgroundBegin"), c("BankOperationTitleBackgroundEnd")));
+    const QColor separator = c("BankOperationsSeparator");
+    for (int i = 0; i < 6; ++i) {
+        paintWidget(headerPanels_[i], c("BankOperationColTitle"),
+                    gradient(c("BankOperationColTitleBackgroundBegin"), c("BankOperationColTitleBackgroundEnd")));
+        QPalette p = headerLabels_[i]->palette();
+        p.setColor(QPalette::WindowText, c("BankOperationColTitle"));
+        headerLabels_[i]->setPalette(p);
+        headerPanels_[i]->setFrameShape(QFrame::Box);
+        headerPanels_[i]->setLineWidth(1);
+        QPalette fp = headerPanels_[i]->palette();
+        fp.setColor(QPalette::WindowText, separator); // a Box frame draws in the text colour
+        headerPanels_[i]->setPalette(fp);
+        headerLabels_[i]->setPalette(p);
+    }
+    updateSortArrows();
+
+    LedgerGridColors g;
+    g.col1 = c("BankOperationGridCol1");
+    g.col2 = c("BankOperationGridCol2");
+    g.sel = c("BankOperationGridSel");
+    const char* const fonts[LedgerGridColors::FontCount] = {
+        "BankOperationGridDateOperation", "BankOperationGridDateChecked", "BankOperationGridTitle",
+        "BankOperationGridReference",     "BankOperationGridTypeOperation", "BankOperationGridFlow",
+        "BankOperationGridCredit",        "BankOperationGridCategory"};
+    for (int i = 0; i < LedgerGridColors::FontCount; ++i) {
+        g.font[i] = c(fonts[i]);
+        g.bold[i] = t.boldOf(QLatin1String(fonts[i]));
+    }
+    gridDelegate_->setColors(g);
+    {
+        QPalette p = Grid_BankOperationList->palette();
+        p.setColor(QPalette::Base, g.col2);
+        Grid_BankOperationList->setPalette(p);
+    }
+    const QString ledgerButtons = buttonSheet(c("BankOperationButtonLabel"), c("BankOperationButtonBackgroundBegin"),
+                                              c("BankOperationButtonBackgroundEnd"));
+    for (const char* b : {"Btn_BankOperation_Add", "Btn_BankOperation_Modify", "Btn_BankOperation_Delete",
+                          "Btn_BankOperation_Check", "Btn_BankOperation_Filter"}) {
+        if (QWidget* w = byName(b)) {
+            w->setStyleSheet(ledgerButtons);
+        }
+    }
+    {
+        QPalette p = Lab_BankOperationCount->palette();
+        p.setColor(QPalette::WindowText, c("BankOperationsCounter"));
+        Lab_BankOperationCount->setPalette(p);
+    }
+    paintWidget(Pan_EnterBankOperation, c("BankOperationTitle"), g.sel);
+    {
+        QPalette p = Check_BankOperationChecked->palette();
+        p.setColor(QPalette::WindowText, g.font[LedgerGridColors::DateOperation]);
+        Check_BankOperationChecked->setPalette(p);
+    }
+    Grid_BankOperationList->viewport()->update();
+    Grid_BankAccountList->viewport()->update();
+}

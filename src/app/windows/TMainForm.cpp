@@ -1,6 +1,7 @@
 #include "app/windows/TMainForm.h"
 
 #include "app/Core.h"
+#include "app/windows/TAccountChart.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,6 +34,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -219,30 +223,41 @@ void TMainForm::buildLayout() {
     auto* left = new QFrame(central);
     left->setObjectName(QStringLiteral("Pan_LeftBar"));
     auto* leftLay = new QVBoxLayout(left);
-    leftLay->setContentsMargins(2, 2, 2, 2);
+    leftLay->setContentsMargins(4, 4, 4, 4);
+    leftLay->setSpacing(4);
     Title = makeLabel(left, "Title", QStringLiteral(" ") + productTitle + QStringLiteral(" ") + versionText);
     QFont tf = Title->font();
     tf.setBold(true);
     Title->setFont(tf);
+    Title->setAlignment(Qt::AlignCenter);
     leftLay->addWidget(Title);
     struct BarButton {
         const char* name;
         QString caption;
         const char* menuName;
+        const char* actionName;
     };
     const BarButton buttons[] = {
-        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget"},
-        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
-        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
-        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
-        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr},
-        {"Btn_Search", QStringLiteral("Chercher"), nullptr},
+        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget", nullptr},
+        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions", nullptr},
+        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat", nullptr},
+        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print", nullptr},
+        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr, "Popup_Actions_Schedule"},
+        {"Btn_Search", QStringLiteral("Chercher"), nullptr, "Popup_Tools_Search"},
     };
     for (const BarButton& b : buttons) {
         QPushButton* btn = makeButton(left, b.name, b.caption);
         btn->setMinimumHeight(30);
         if (b.menuName) {
             btn->setMenu(menu(QLatin1String(b.menuName)));
+        }
+        if (b.actionName) {
+            const QString an = QLatin1String(b.actionName);
+            connect(btn, &QPushButton::clicked, this, [this, an] {
+                if (QAction* a = action(an); a && a->isEnabled()) {
+                    a->trigger();
+                }
+            });
         }
         leftLay->addWidget(btn);
     }
@@ -252,8 +267,9 @@ void TMainForm::buildLayout() {
     leftLay->addStretch(1);
     DigitalTime = makeLabel(left, "DigitalTime");
     QFont clockFont = DigitalTime->font();
-    clockFont.setPointSize(clockFont.pointSize() + 6);
+    clockFont.setPixelSize(26);
     clockFont.setBold(true);
+    clockFont.setStyleHint(QFont::Monospace);
     DigitalTime->setFont(clockFont);
     DigitalTime->setAlignment(Qt::AlignCenter);
     leftLay->addWidget(DigitalTime);
@@ -261,33 +277,62 @@ void TMainForm::buildLayout() {
     calendar->setObjectName(QStringLiteral("Calendar"));
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setMaximumWidth(220);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setLocale(QLocale(QLocale::French, QLocale::France));
+    QFont calFont = calendar->font();
+    calFont.setPixelSize(10);
+    calendar->setFont(calFont);
+    calendar->setFixedHeight(150);
     leftLay->addWidget(calendar);
-    left->setFixedWidth(224);
+    left->setFixedWidth(176);
     root->addWidget(left);
+
+    // A section title bar ("GRAND LIVRE", "COMPTE BANQUE")
+    const auto sectionTitle = [&tf](QWidget* parent, const char* name, const QString& text) {
+        QLabel* l = makeLabel(parent, name, text);
+        QFont f = tf;
+        f.setPixelSize(15);
+        l->setFont(f);
+        l->setFixedHeight(28);
+        l->setContentsMargins(8, 0, 8, 0);
+        l->setAutoFillBackground(true);
+        return l;
+    };
+    const auto barButton = [this](QWidget* parent, const char* name, const QString& text, const char* actionName) {
+        QPushButton* b = makeButton(parent, name, text);
+        b->setMinimumHeight(26);
+        const QString an = QLatin1String(actionName);
+        connect(b, &QPushButton::clicked, this, [this, an] {
+            if (QAction* a = action(an); a && a->isEnabled()) {
+                a->trigger();
+            }
+        });
+        return b;
+    };
 
     // Ledger
     Pan_Ledger = new QFrame(central);
     Pan_Ledger->setObjectName(QStringLiteral("Pan_Ledger"));
+    Pan_Ledger->setAutoFillBackground(true);
     auto* ledLay = new QVBoxLayout(Pan_Ledger);
-    ledLay->setContentsMargins(0, 0, 0, 0);
-    QLabel* ledTitle = makeLabel(Pan_Ledger, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE"));
-    ledTitle->setFont(tf);
-    ledLay->addWidget(ledTitle);
-    Grid_BankOperationList = new QTableView(Pan_Ledger);
-    Grid_BankOperationList->setObjectName(QStringLiteral("Grid_BankOperationList"));
-    Grid_BankOperationList->verticalHeader()->hide();
-    ledLay->addWidget(Grid_BankOperationList, 1);
+    ledLay->setContentsMargins(0, 0, 0, 4);
+    ledLay->setSpacing(4);
+    ledLay->addWidget(sectionTitle(Pan_Ledger, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE")));
+    ledLay->addWidget(buildLedgerGrid(Pan_Ledger), 1);
     auto* ledBar = new QHBoxLayout;
-    for (auto [name, text] : {std::pair{"Btn_BankOperation_Add", "Ajouter"},
-                              std::pair{"Btn_BankOperation_Modify", "Modifier"},
-                              std::pair{"Btn_BankOperation_Delete", "Supprimer"},
-                              std::pair{"Btn_BankOperation_Check", "Pointer"},
-                              std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
-        ledBar->addWidget(makeButton(Pan_Ledger, name, QString::fromUtf8(text)));
+    ledBar->setContentsMargins(4, 0, 4, 0);
+    for (auto [name, text, act] : {std::tuple{"Btn_BankOperation_Add", "Ajouter", "Popup_BankOperation_Add"},
+                                   std::tuple{"Btn_BankOperation_Modify", "Modifier", "Popup_BankOperation_Modify"},
+                                   std::tuple{"Btn_BankOperation_Delete", "Supprimer", "Popup_BankOperation_Delete"},
+                                   std::tuple{"Btn_BankOperation_Check", "Pointer", "Popup_BankOperation_Check"},
+                                   std::tuple{"Btn_BankOperation_Filter", "Filtres", "Popup_BankOperation_Filter"}}) {
+        ledBar->addWidget(barButton(Pan_Ledger, name, QString::fromUtf8(text), act));
     }
     ledBar->addStretch(1);
     Lab_BankOperationCount = makeLabel(Pan_Ledger, "Lab_BankOperationCount");
+    QFont countFont = tf;
+    countFont.setPixelSize(14);
+    Lab_BankOperationCount->setFont(countFont);
     ledBar->addWidget(Lab_BankOperationCount);
     ledLay->addLayout(ledBar);
     root->addWidget(Pan_Ledger, 1);
@@ -295,61 +340,104 @@ void TMainForm::buildLayout() {
     // Account column
     Pan_BankAccount = new QFrame(central);
     Pan_BankAccount->setObjectName(QStringLiteral("Pan_BankAccount"));
+    Pan_BankAccount->setAutoFillBackground(true);
     auto* accLay = new QVBoxLayout(Pan_BankAccount);
-    accLay->setContentsMargins(0, 0, 0, 0);
-    QLabel* accTitle = makeLabel(Pan_BankAccount, "Lab_AccountColumnTitle", QStringLiteral("COMPTE BANQUE"));
-    accTitle->setFont(tf);
-    accLay->addWidget(accTitle);
+    accLay->setContentsMargins(0, 0, 0, 4);
+    accLay->setSpacing(4);
+    accLay->addWidget(sectionTitle(Pan_BankAccount, "Lab_AccountColumnTitle", QStringLiteral("COMPTE BANQUE")));
     auto* header = new QGridLayout;
+    header->setContentsMargins(6, 2, 6, 2);
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(3);
     Img_Bank = makeLabel(Pan_BankAccount, "Img_Bank");
     Img_Bank->setFixedSize(64, 64);
-    header->addWidget(Img_Bank, 0, 0, 3, 1);
+    Img_Bank->setAlignment(Qt::AlignCenter);
+    header->addWidget(Img_Bank, 0, 0, 3, 1, Qt::AlignTop);
     Lab_BankAccount_Title = makeLabel(Pan_BankAccount, "Lab_BankAccount_Title");
+    QFont accTitleFont = tf;
+    accTitleFont.setPixelSize(14);
+    Lab_BankAccount_Title->setFont(accTitleFont);
     Btn_BankAccount_Title = makeButton(Pan_BankAccount, "Btn_BankAccount_Title", QStringLiteral("▼"));
-    Btn_BankAccount_Title->setFixedWidth(28);
+    Btn_BankAccount_Title->setFixedSize(24, 22);
+    Btn_BankAccount_Title->setToolTip(QStringLiteral("Choisir un compte"));
     Lab_BankAccount_Name = makeLabel(Pan_BankAccount, "Lab_BankAccount_Name");
     Lab_BankAccount_Number = makeLabel(Pan_BankAccount, "Lab_BankAccount_Number");
-    header->addWidget(Lab_BankAccount_Title, 0, 1);
-    header->addWidget(Btn_BankAccount_Title, 0, 2);
-    header->addWidget(Lab_BankAccount_Name, 1, 1, 1, 2);
-    header->addWidget(Lab_BankAccount_Number, 2, 1, 1, 2);
+    int hr = 0;
+    for (auto [capName, caption, data] : {std::tuple{"Lab_BankAccount_TitleCaption", "Compte", Lab_BankAccount_Title},
+                                          std::tuple{"Lab_BankAccount_NameCaption", "Banque", Lab_BankAccount_Name},
+                                          std::tuple{"Lab_BankAccount_NumberCaption", "N°", Lab_BankAccount_Number}}) {
+        QLabel* c = makeLabel(Pan_BankAccount, capName, QString::fromUtf8(caption));
+        c->setAutoFillBackground(true);
+        c->setContentsMargins(4, 1, 4, 1);
+        data->setAutoFillBackground(true);
+        data->setContentsMargins(4, 1, 4, 1);
+        data->setMinimumWidth(60);
+        header->addWidget(c, hr, 1);
+        header->addWidget(data, hr, 2, 1, hr == 0 ? 1 : 2);
+        ++hr;
+    }
+    header->addWidget(Btn_BankAccount_Title, 0, 3);
+    header->setColumnStretch(2, 1);
     accLay->addLayout(header);
     auto* balances = new QGridLayout;
+    balances->setContentsMargins(6, 2, 6, 2);
+    balances->setHorizontalSpacing(0);
+    balances->setVerticalSpacing(3);
     Lab_RealBalance = makeLabel(Pan_BankAccount, "Lab_RealBalance");
     Lab_EstimatedBalance = makeLabel(Pan_BankAccount, "Lab_EstimatedBalance");
     Lab_NotChecked = makeLabel(Pan_BankAccount, "Lab_NotChecked");
     int row = 0;
-    for (auto [caption, label] : {std::pair{"SOLDE REEL", Lab_RealBalance},
-                                  std::pair{"SOLDE PREVISIONNEL", Lab_EstimatedBalance},
-                                  std::pair{"A POINTER", Lab_NotChecked}}) {
-        balances->addWidget(new QLabel(QString::fromUtf8(caption), Pan_BankAccount), row, 0);
+    QFont balFont = tf;
+    balFont.setPixelSize(14);
+    for (auto [capName, caption, label] :
+         {std::tuple{"Lab_RealBalanceCaption", "SOLDE REEL", Lab_RealBalance},
+          std::tuple{"Lab_EstimatedBalanceCaption", "SOLDE PREVISIONNEL", Lab_EstimatedBalance},
+          std::tuple{"Lab_NotCheckedCaption", "A POINTER", Lab_NotChecked}}) {
+        QLabel* c = makeLabel(Pan_BankAccount, capName, QString::fromUtf8(caption));
+        QFont cf = tf;
+        cf.setPixelSize(11);
+        c->setFont(cf);
+        c->setAutoFillBackground(true);
+        c->setContentsMargins(6, 2, 6, 2);
+        c->setMinimumHeight(24);
+        balances->addWidget(c, row, 0);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(balFont);
+        label->setAutoFillBackground(true);
+        label->setContentsMargins(6, 2, 6, 2);
         balances->addWidget(label, row, 1);
         ++row;
     }
+    balances->setColumnStretch(1, 1);
     accLay->addLayout(balances);
     Grid_BankAccountList = new QTableView(Pan_BankAccount);
     Grid_BankAccountList->setObjectName(QStringLiteral("Grid_BankAccountList"));
-    Grid_BankAccountList->verticalHeader()->hide();
-    Grid_BankAccountList->horizontalHeader()->hide();
     accLay->addWidget(Grid_BankAccountList, 1);
     auto* accBar = new QHBoxLayout;
-    for (auto [name, text] : {std::pair{"Btn_BankAccount_Add", "Ajouter"},
-                              std::pair{"Btn_BankAccount_Modify", "Modifier"},
-                              std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
-        accBar->addWidget(makeButton(Pan_BankAccount, name, QString::fromUtf8(text)));
+    accBar->setContentsMargins(4, 0, 4, 0);
+    for (auto [name, text, act] : {std::tuple{"Btn_BankAccount_Add", "Ajouter", "Popup_BankAccount_Add"},
+                                   std::tuple{"Btn_BankAccount_Modify", "Modifier", "Popup_BankAccount_Modify"},
+                                   std::tuple{"Btn_BankAccount_Delete", "Supprimer", "Popup_BankAccount_Delete"}}) {
+        accBar->addWidget(barButton(Pan_BankAccount, name, QString::fromUtf8(text), act));
     }
     accLay->addLayout(accBar);
     Lab_Chart_BankMini = makeLabel(Pan_BankAccount, "Lab_Chart_BankMini");
+    Lab_Chart_BankMini->setAutoFillBackground(true);
+    Lab_Chart_BankMini->setContentsMargins(6, 2, 6, 2);
+    Lab_Chart_BankMini->setFont(balFont);
+    Lab_Chart_BankMini->setToolTip(QStringLiteral("Cliquez pour agrandir"));
     accLay->addWidget(Lab_Chart_BankMini);
-    Chart_BankMini = new QFrame(Pan_BankAccount);
-    Chart_BankMini->setObjectName(QStringLiteral("Chart_BankMini"));
-    Chart_BankMini->setMinimumHeight(150);
-    accLay->addWidget(Chart_BankMini);
-    Pan_BankAccount->setFixedWidth(320);
+    miniChart_ = new AccountChartView(true, Pan_BankAccount);
+    miniChart_->setObjectName(QStringLiteral("Chart_BankMini"));
+    miniChart_->setFixedHeight(190);
+    miniChart_->setToolTip(QStringLiteral("Cliquez pour agrandir"));
+    Chart_BankMini = miniChart_;
+    accLay->addWidget(miniChart_);
+    Pan_BankAccount->setFixedWidth(310);
     root->addWidget(Pan_BankAccount);
 
     setCentralWidget(central);
+    connectLedger();
 }
 
 void TMainForm::FormCreate() {
@@ -397,6 +485,10 @@ void TMainForm::FormCreate() {
     installOperationCommands();
     installCategoryCommands();
     installLedgerCommands();
+    // Every command ends with the enabled states recomputed (connected last, so it runs after it).
+    for (QAction* a : std::as_const(actions_)) {
+        connect(a, &QAction::triggered, this, [this] { refreshState(); });
+    }
 
     clockTimer_ = new QTimer(this);
     connect(clockTimer_, &QTimer::timeout, this, &TMainForm::clockTick);
@@ -581,7 +673,23 @@ void TMainForm::refreshState() {
             w->setEnabled(folder);
         }
     }
-    if (auto* w = findChild<QPushButton*>(QStringLiteral("Btn_Schedule"))) {
-        w->setEnabled(false);
+    syncButton("Btn_Schedule", "Popup_Actions_Schedule");
+
+    // While the entry panel is open, the grid, its headers, the account list and the account buttons
+    // wait for it to be saved or cancelled.
+    const bool panel = entryPanelOpen();
+    Grid_BankOperationList->setEnabled(account && !panel);
+    if (auto* h = findChild<QWidget*>(QStringLiteral("Pan_BankOperationHeader"))) {
+        h->setEnabled(account && !panel);
     }
+    Grid_BankAccountList->setEnabled(folder && !panel);
+    Btn_BankAccount_Title->setEnabled(folder && !panel && !ledger_->accounts().empty());
+    if (panel) {
+        for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
+            if (auto* w = findChild<QPushButton*>(QLatin1String(b))) {
+                w->setEnabled(false);
+            }
+        }
+    }
+    Lab_Chart_BankMini->setVisible(folder);
 }

@@ -8,7 +8,12 @@
 #include <QMainWindow>
 
 class QAction;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QToolButton;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -16,6 +21,11 @@ class QTimer;
 class QWidget;
 class Ledger;
 class OperationEntry;
+class LedgerGridModel;
+class LedgerGridDelegate;
+class AccountListModel;
+class AccountListDelegate;
+class AccountChartView;
 
 // The main window: menus, the left button bar, the ledger "GRAND LIVRE" and the account column.
 // Commands of each subsystem are wired by its install hook, defined in that subsystem's windows folder.
@@ -57,9 +67,20 @@ public:
     void closeEntryPanel();
     bool entryPanelOpen() const;
 
+    LedgerGridModel* ledgerModel() const { return gridModel_; }
+    LedgerGridDelegate* ledgerDelegate() const { return gridDelegate_; }
+    AccountListModel* accountModel() const { return accountModel_; }
+    AccountChartView* miniChart() const { return miniChart_; }
+    // The ledger grid's context menu for a row (the caller owns it): the ledger commands, without
+    // "Supprimer l'opération" and "Pointer l'opération" on the initial-balance row.
+    QMenu* ledgerContextMenu(int row);
+    // The larger evolution chart of the current account (modal).
+    void openAccountChart();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FormCreate();
@@ -81,6 +102,30 @@ private:
     void installCategoryCommands();
     void installLedgerCommands();
 
+    // Ledger grid, header panels, entry panel, account list (MainFormLedger.cpp).
+    QWidget* buildLedgerGrid(QWidget* parent);
+    void buildEntryPanel();
+    void connectLedger();
+    void layoutLedgerColumns();
+    void placeEntryPanel();
+    void fillEntryPanel();
+    void updateSortArrows();
+    void sortHeaderClicked(int column);
+    void ledgerDoubleClick(const QPoint& viewportPos);
+    bool ledgerKey(QKeyEvent* e);
+    bool entryKey(QObject* field, QKeyEvent* e);
+    void pickEntryList(int field);
+    void editEntryList(int field);
+    void pickEntryDate();
+    void pickEntryCategory(int categoryType);
+    void saveEntryPanel();
+    void cancelEntryPanel();
+    void showAccountHeader();
+    void showBalances();
+    void refreshMiniChart();
+    void selectAccountRow(int row);
+    void triggerCommand(const char* actionName);
+
     WindowContext& ctx_;
     Ledger* ledger_;
     OperationEntry* entry_;
@@ -92,6 +137,17 @@ private:
     bool clockColon_ = true;
     bool shownOnce_ = false;
     bool closing_ = false;
+
+    LedgerGridModel* gridModel_ = nullptr;
+    LedgerGridDelegate* gridDelegate_ = nullptr;
+    AccountListModel* accountModel_ = nullptr;
+    AccountListDelegate* accountDelegate_ = nullptr;
+    AccountChartView* miniChart_ = nullptr;
+    QWidget* gridBox_ = nullptr; // header panels and grid
+    QFrame* headerPanels_[6] = {};
+    QLabel* headerLabels_[6] = {};
+    QLabel* headerArrows_[6] = {};
+    bool fillingPanel_ = false;
 
 public:
     // Widgets other windows' files reach by name.
@@ -113,4 +169,24 @@ public:
     QLabel* Lab_Chart_BankMini = nullptr;
     QWidget* Chart_BankMini = nullptr;
     QPushButton* Btn_BankScheduleAlarm = nullptr;
+
+    // The in-grid entry panel.
+    QFrame* Pan_EnterBankOperation = nullptr;
+    QLineEdit* Ed_BankOperationDate = nullptr;
+    QLineEdit* Ed_BankOperationTitle = nullptr;
+    QLineEdit* Ed_BankOperationReference = nullptr;
+    QLineEdit* Ed_BankOperationType = nullptr;
+    QLineEdit* Ed_BankOperationCategory = nullptr;
+    QLineEdit* Ed_BankOperationFlow = nullptr;
+    QLineEdit* Ed_BankOperationCredit = nullptr;
+    QToolButton* Btn_BankOperationDate = nullptr;
+    QToolButton* Btn_BankOperationTitle = nullptr;
+    QToolButton* Btn_BankOperationReference = nullptr;
+    QToolButton* Btn_BankOperationType = nullptr;
+    QToolButton* Btn_CategoryExpense = nullptr;
+    QToolButton* Btn_CategoryIncome = nullptr;
+    QToolButton* Btn_CategoryDelete = nullptr;
+    QCheckBox* Check_BankOperationChecked = nullptr;
+    QPushButton* Btn_BankOperation_Save = nullptr;
+    QPushButton* Btn_BankOperation_Cancel = nullptr;
 };

@@ -1,0 +1,166 @@
+#include "app/windows/LedgerGridDelegate.h"
+
+#include "app/windows/LedgerGridModel.h"
+#include "data/Format.h"
+#include "ledger/Ledger.h"
+
+#include <QAbstractItemView>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTableView>
+
+namespace {
+
+QString gridFamily() {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* f : {"Arial", "Liberation Sans", "DejaVu Sans"}) {
+            if (families.contains(QLatin1String(f))) {
+                return QString::fromLatin1(f);
+            }
+        }
+        return QString();
+    }();
+    return family;
+}
+
+constexpr int firstLineTop = 3;
+constexpr int lineHeight = 16;
+constexpr int secondLineTop = 21;
+
+} // namespace
+
+LedgerGridDelegate::LedgerGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QSize LedgerGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(RowHeight);
+    return s;
+}
+
+QFont LedgerGridDelegate::fontFor(int which, int pixelSize) const {
+    QFont f;
+    const QString family = gridFamily();
+    if (!family.isEmpty()) {
+        f.setFamily(family);
+    }
+    f.setPixelSize(pixelSize);
+    f.setBold(colors_.bold[which]);
+    return f;
+}
+
+namespace {
+
+QPixmap drawCheckPicture(bool checked) {
+    QPixmap px(16, 16);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor edge = checked ? QColor(0x2E, 0x7D, 0x32) : QColor(0x8A, 0x8A, 0x8A);
+    p.setPen(QPen(edge, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+    if (checked) {
+        QPainterPath tick;
+        tick.moveTo(4, 8.5);
+        tick.lineTo(7, 11.5);
+        tick.lineTo(12.5, 4.5);
+        p.setPen(QPen(edge, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    return px;
+}
+
+} // namespace
+
+QPixmap LedgerGridDelegate::checkPicture(bool checked) {
+    static const QPixmap on = drawCheckPicture(true);
+    static const QPixmap off = drawCheckPicture(false);
+    return checked ? on : off;
+}
+
+void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const LedgerGridModel*>(index.model());
+    if (!model) {
+        QStyledItemDelegate::paint(p, option, index);
+        return;
+    }
+    const QRect r = option.rect;
+    const bool selected = index.data(LedgerGridModel::SelectedRole).toBool();
+    p->save();
+    p->fillRect(r, selected ? colors_.sel : (index.row() % 2 == 0 ? colors_.col1 : colors_.col2));
+    const LedgerLine* l = model->line(index.row());
+    if (!l) {
+        p->restore();
+        return; // filler rows stay empty
+    }
+    p->setClipRect(r);
+    const QRect first(r.left() + 3, r.top() + firstLineTop, r.width() - 6, lineHeight);
+    const QRect second(r.left() + 3, r.top() + secondLineTop, r.width() - 6, lineHeight);
+    const auto text = [&](int which, int px, const QRect& box, const QString& t, int align = Qt::AlignLeft) {
+        p->setFont(fontFor(which, px));
+        p->setPen(colors_.font[which]);
+        const QString shown = p->fontMetrics().elidedText(t, Qt::ElideRight, box.width());
+        p->drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    };
+
+    switch (index.column()) {
+    case LedgerGridModel::DateColumn:
+        text(LedgerGridColors::DateOperation, 14, first, Format::date(l->OperationDate));
+        if (!l->isInitialBalance()) {
+            p->drawPixmap(r.left() + 1, r.top() + secondLineTop, checkPicture(l->Checked));
+            if (l->Checked) {
+                text(LedgerGridColors::DateChecked, 12,
+                     QRect(r.left() + 19, r.top() + secondLineTop, r.width() - 21, lineHeight),
+                     Format::date(l->CheckedDate));
+            }
+        }
+        break;
+    case LedgerGridModel::TitleColumn:
+    case LedgerGridModel::ReferenceColumn: {
+        const bool isTitle = index.column() == LedgerGridModel::TitleColumn;
+        if (isTitle) {
+            text(LedgerGridColors::Title, 15, first, l->Title);
+        } else {
+            text(LedgerGridColors::Reference, 14, first, l->Reference);
+        }
+        if (!l->Category.isEmpty()) {
+            // The category runs under the title and the reference: the reference cell draws the part
+            // of the same text that falls in its own box.
+            int titleWidth = r.width();
+            int referenceWidth = 0;
+            if (const auto* view = qobject_cast<const QTableView*>(option.widget)) {
+                titleWidth = view->columnWidth(LedgerGridModel::TitleColumn);
+                referenceWidth = view->columnWidth(LedgerGridModel::ReferenceColumn);
+            }
+            const int spanLeft = isTitle ? r.left() : r.left() - titleWidth;
+            const int spanWidth = titleWidth + referenceWidth;
+            p->setFont(fontFor(LedgerGridColors::Category, 13));
+            p->setPen(colors_.font[LedgerGridColors::Category]);
+            const QRect span(spanLeft + 3, r.top() + secondLineTop, spanWidth - 6, lineHeight);
+            const QString shown = p->fontMetrics().elidedText(l->Category, Qt::ElideRight, span.width());
+            p->drawText(span, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        }
+        break;
+    }
+    case LedgerGridModel::TypeColumn:
+        text(LedgerGridColors::TypeOperation, 14, first, l->OperationType);
+        break;
+    case LedgerGridModel::DebitColumn:
+    case LedgerGridModel::CreditColumn: {
+        const QString amount = model->amountText(*l, index.column());
+        if (!amount.isEmpty()) {
+            const int which = index.column() == LedgerGridModel::DebitColumn ? LedgerGridColors::Flow
+                                                                              : LedgerGridColors::Credit;
+            text(which, 14, first.adjusted(0, 0, -3, 0), amount, Qt::AlignRight);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    p->restore();
+}

@@ -1,0 +1,95 @@
+#include "app/windows/LedgerGridModel.h"
+
+#include "app/Core.h"
+#include "data/Format.h"
+#include "ledger/Ledger.h"
+
+#include <algorithm>
+#include <cmath>
+
+LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent) : QAbstractTableModel(parent), ledger_(ledger) {
+    connect(&ledger_, &Ledger::ledgerReset, this, &LedgerGridModel::reset);
+    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerGridModel::rowChanged);
+    connect(&ledger_, &Ledger::selectionChanged, this, &LedgerGridModel::selectionMoved);
+    reset();
+}
+
+void LedgerGridModel::reset() {
+    beginResetModel();
+    // The ledger's row count holds the filler rows; never show fewer rows than lines.
+    shownRows_ = std::max(ledger_.rowCount(), static_cast<int>(ledger_.lines().size()));
+    selected_ = ledger_.selectedRow();
+    endResetModel();
+}
+
+void LedgerGridModel::rowChanged(int row) {
+    if (row >= 0 && row < shownRows_) {
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+}
+
+void LedgerGridModel::selectionMoved(int row) {
+    const int old = selected_;
+    selected_ = row;
+    rowChanged(old);
+    rowChanged(row);
+}
+
+int LedgerGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+int LedgerGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+const LedgerLine* LedgerGridModel::line(int row) const {
+    const auto& lines = ledger_.lines();
+    return row >= 0 && row < static_cast<int>(lines.size()) ? &lines[static_cast<size_t>(row)] : nullptr;
+}
+
+QString LedgerGridModel::amountText(const LedgerLine& l, int column) const {
+    if (l.Amount == 0 || (column == DebitColumn && l.Amount > 0) || (column == CreditColumn && l.Amount < 0)) {
+        return {};
+    }
+    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.core().session.currencySymbol;
+}
+
+QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= shownRows_) {
+        return {};
+    }
+    const LedgerLine* l = line(index.row());
+    switch (role) {
+    case FillerRole:
+        return l == nullptr;
+    case SelectedRole:
+        return index.row() == ledger_.selectedRow();
+    case InitialBalanceRole:
+        return l != nullptr && l->isInitialBalance();
+    case CategoryRole:
+        return l ? l->Category : QString();
+    case CheckedDateRole:
+        return l && l->Checked && !l->isInitialBalance() ? Format::date(l->CheckedDate) : QString();
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (!l) {
+            return {};
+        }
+        switch (index.column()) {
+        case DateColumn:
+            return Format::date(l->OperationDate);
+        case TitleColumn:
+            return role == Qt::ToolTipRole && !l->Category.isEmpty() ? l->Title + QStringLiteral("\n") + l->Category
+                                                                      : l->Title;
+        case ReferenceColumn:
+            return l->Reference;
+        case TypeColumn:
+            return l->OperationType;
+        case DebitColumn:
+        case CreditColumn:
+            return amountText(*l, index.column());
+        default:
+            return {};
+        }
+    case Qt::TextAlignmentRole:
+        return index.column() >= DebitColumn ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}

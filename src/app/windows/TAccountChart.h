@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/windows/WindowContext.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QWidget>
+
+struct AccountEvolution;
+class QLabel;
+class QSpinBox;
+
+// The account-evolution chart: four line series "Débit", "Crédit", "Solde" and "Solde (inter.)" over a
+// date axis. The charting library stays behind this widget, so no other file depends on it.
+class AccountChartView : public QWidget {
+    Q_OBJECT
+public:
+    // compact: the small chart of the account column (fewer ticks, small fonts).
+    explicit AccountChartView(bool compact, QWidget* parent = nullptr);
+    ~AccountChartView() override;
+
+    void setEvolution(const AccountEvolution& ev);
+    void clear();
+
+    // What is drawn, for checks by name.
+    QStringList seriesNames() const;
+    int pointCount(const QString& seriesName) const;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct Impl;
+    Impl* d_;
+};
+
+// The larger evolution window: the same chart for a year chosen with Ed_Year.
+class TAccountChart : public QDialog {
+    Q_OBJECT
+public:
+    TAccountChart(WindowContext& ctx, int year, QWidget* parent = nullptr);
+    int year() const;
+    AccountChartView* chart() const { return chart_; }
+
+private:
+    void reload();
+
+    WindowContext& ctx_;
+    QSpinBox* Ed_Year = nullptr;
+    QLabel* Lab_Caption = nullptr;
+    AccountChartView* chart_ = nullptr;
+};
