@@ -1,0 +1,333 @@
+#include "LedgerFixture.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(OperationCriteria)
+
+namespace {
+
+QDate iso(const char* d) { return QDate::fromString(QLatin1String(d), Qt::ISODate); }
+
+// The filter table's ledger: seven operations of account A (date order) and one of account B.
+void bookFilterLedger(LedgerFixture& f) {
+    f.addOperation("Loyer", "2024-01-05", -500, true, "2024-01-10", "Prélèvement", "R1", "Maison");
+    f.addOperation("l'épicerie", "2024-02-03", -25.5, false, {}, "Carte", {}, "Alimentation/Courses");
+    f.addOperation("Salaire", "2024-02-28", 1500, true, "2024-03-02", "Virement", {}, "Salaire");
+    f.addOperation("Remboursement", "2024-03-15", 150, false, {}, "Chèque", "1234567");
+    f.addOperation("Pharmacie", "2024-03-20", -45, true, "2024-03-25", "Carte", {}, "Santé");
+    f.addOperation("Cadeau", "2024-04-02", 100, false, {}, "Virement");
+    f.addOperation("Essence", "2024-04-10", -10, true, "2024-04-20", "Carte", {}, "Voiture");
+    f.addOperation("a_b", "2024-05-01", -1, false);
+    f.addOperation("axb", "2024-05-02", -1, false);
+    f.addOperation("Loyer", "2024-01-05", -700, true, "2024-01-10", "Prélèvement", {}, {}, f.accountB);
+}
+
+} // namespace
+
+class LedgerQueryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Grid rows and the selection after a full reload.
+    void fullReloadRowsAndSelection() {
+        LedgerFixture f;
+        const qint64 first = f.addOperation("Un", "2024-01-01", -10);
+        f.addOperation("Deux", "2024-01-02", 20);
+        const qint64 third = f.addOperation("Trois", "2024-01-03", -30);
+        QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
+
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(f.titles(), (QStringList{"Un", "Deux", "Trois"}));
+        QCOMPARE(f.ledger->rowCount(), 11); // 3 lines + (10 - 3 + 1) empty rows
+        QCOMPARE(f.ledger->selectedRow(), 2);
+        QCOMPARE(f.ledger->selectedOperationId(), third);
+        QCOMPARE(f.ledger->operationCountText(), QStringLiteral("  3 Opérations >>"));
+
+        f.ledger->RefreshOperationList(first, true);
+        QCOMPARE(f.ledger->selectedRow(), 0);
+        QCOMPARE(f.ledger->rowOfOperation(third), 2);
+
+        const LedgerLine& l = f.ledger->lines()[0];
+        QCOMPARE(l.OperationDate, iso("2024-01-01"));
+        QCOMPARE(l.Amount, -10.0);
+        QVERIFY(!l.Checked);
+        QVERIFY(!l.CheckedDate.isValid());
+
+        // A full grid still ends with one empty row, the entry row of a new operation.
+        f.ledger->setGridHeight(100);
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.ledger->rowCount(), 4);
+    }
+
+    void emptyAndSingleLedger() {
+        LedgerFixture f;
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.ledger->rowCount(), 1);
+        QVERIFY(f.ledger->lines().empty());
+        QCOMPARE(f.ledger->selectedOperationId(), qint64(-1));
+        QCOMPARE(f.ledger->operationCountText(), QString());
+
+        f.addOperation("Seule", "2024-01-01", 5);
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.ledger->operationCountText(), QStringLiteral("  1 Opération >>"));
+
+        // No current account: nothing is read, even though the account holds operations.
+        f.session().setAccount(-1);
+        f.ledger->RefreshOperationList(-1, true);
+        QVERIFY(f.ledger->lines().empty());
+        QCOMPARE(f.ledger->operationCountText(), QString());
+    }
+
+    // Which rows a criteria record selects, through the ledger filter and a full reload.
+    void filterSelectsRows_data() {
+        QTest::addColumn<OperationCriteria>("criteria");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{"Loyer", "l'épicerie", "Salaire", "Remboursement", "Pharmacie", "Cadeau", "Essence",
+                              "a_b", "axb"};
+        OperationCriteria c;
+        QTest::newRow("defaults: the whole account, not account B") << c << all;
+
+        c = {};
+        c.dateOn = true;
+        c.dateFrom = iso("2024-02-03");
+        c.dateTo = iso("2024-03-15");
+        QTest::newRow("date range, bounds included") << c << QStringList{"l'épicerie", "Salaire", "Remboursement"};
+
+        c = {};
+        c.checkedDateOn = true;
+        c.checkedDateFrom = iso("2024-03-01");
+        c.checkedDateTo = iso("2024-03-31");
+        c.uncheckedWanted = false;
+        QTest::newRow("checked only with a checked-date range") << c << QStringList{"Salaire", "Pharmacie"};
+
+        c = {};
+        c.uncheckedWanted = false;
+        QTest::newRow("checked only") << c << QStringList{"Loyer", "Salaire", "Pharmacie", "Essence"};
+
+        c = {};
+        c.checkedWanted = false;
+        QTest::newRow("unchecked only") << c << QStringList{"l'épicerie", "Remboursement", "Cadeau", "a_b", "axb"};
+
+        c = {};
+        c.checkedWanted = c.uncheckedWanted = false;
+        QTest::newRow("neither state: no state condition") << c << all;
+
+        c = {};
+        c.title = "Loyer";
+        QTest::newRow("title equality") << c << QStringList{"Loyer"};
+        c.title = "loyer";
+        QTest::newRow("title equality keeps the case") << c << QStringList{};
+        c.title = "l'épicerie";
+        QTest::newRow("title with a quote") << c << QStringList{"l'épicerie"};
+        c.title = "l'%";
+        QTest::newRow("like with a quote") << c << QStringList{"l'épicerie"};
+        c.title = "%ai%";
+        QTest::newRow("like inside") << c << QStringList{"Salaire"};
+        c.title = "%'); DELETE FROM BANKOPERATION; --";
+        QTest::newRow("hostile text stays a value") << c << QStringList{};
+        c.title = "a_%";
+        QTest::newRow("only % is a wildcard") << c << QStringList{"a_b"};
+
+        c = {};
+        c.reference = "1234567";
+        QTest::newRow("reference") << c << QStringList{"Remboursement"};
+        c = {};
+        c.type = "Carte";
+        QTest::newRow("type") << c << QStringList{"l'épicerie", "Pharmacie", "Essence"};
+        c = {};
+        c.category = "Alimentation%";
+        QTest::newRow("category like") << c << QStringList{"l'épicerie"};
+        c.category = "Santé";
+        QTest::newRow("category equality") << c << QStringList{"Pharmacie"};
+
+        c = {};
+        c.debitOn = true;
+        c.debitFrom = 10;
+        c.debitTo = 50;
+        QTest::newRow("debit 10-50, bounds included") << c << QStringList{"l'épicerie", "Pharmacie", "Essence"};
+
+        c = {};
+        c.creditOn = true;
+        c.creditFrom = 100;
+        c.creditTo = 200;
+        QTest::newRow("credit 100-200") << c << QStringList{"Remboursement", "Cadeau"};
+
+        c.debitOn = true;
+        c.debitFrom = 10;
+        c.debitTo = 50;
+        QTest::newRow("debit 10-50 or credit 100-200")
+            << c << QStringList{"l'épicerie", "Remboursement", "Pharmacie", "Cadeau", "Essence"};
+        c.uncheckedWanted = false;
+        QTest::newRow("both ranges stay one group beside the state") << c << QStringList{"Pharmacie", "Essence"};
+
+        c = {};
+        c.type = "Carte";
+        c.dateOn = true;
+        c.dateFrom = iso("2024-03-01");
+        c.dateTo = iso("2024-12-31");
+        c.title = "%e%";
+        QTest::newRow("type, date and title together") << c << QStringList{"Pharmacie", "Essence"};
+    }
+    void filterSelectsRows() {
+        QFETCH(OperationCriteria, criteria);
+        QFETCH(QStringList, expected);
+        LedgerFixture f;
+        bookFilterLedger(f);
+        f.session().ledgerFilter = criteria;
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.titles(), expected);
+        QCOMPARE(f.count("BANKOPERATION"), qint64(10));
+    }
+
+    void filterConditionBindsEveryValue() {
+        OperationCriteria c;
+        c.dateOn = true;
+        c.dateFrom = iso("2024-05-03");
+        c.dateTo = iso("2024-06-30");
+        c.title = "l'épi%";
+        c.debitOn = c.creditOn = true;
+        c.debitFrom = 10;
+        c.debitTo = 50.5;
+        const OperationFilter flt = BuildOperationFilter(42, c);
+        QVERIFY(flt.condition.startsWith("BANKOPERATION.Id_Bank=?"));
+        QVERIFY(!flt.condition.contains("épi"));
+        QVERIFY(!flt.condition.contains("2024"));
+        QCOMPARE(flt.condition.count('?'), flt.binds.size());
+        QCOMPARE(flt.binds.value(0).toLongLong(), qint64(42));
+        QCOMPARE(flt.binds.value(1).toString(), QStringLiteral("2024-05-03"));
+        QCOMPARE(flt.binds.value(2).toString(), QStringLiteral("2024-06-30"));
+    }
+
+    // Header clicks: the column, its direction, the arrow and the resulting order.
+    void sortByHeaders_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("arrowHeader");
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("start") << QStringList{} << "OperationDate" << "ASC" << "Date" << "up"
+                               << QStringList{"B1", "a2", "C3", "b4"};
+        QTest::newRow("date again flips") << QStringList{"OperationDate"} << "OperationDate" << "DESC" << "Date"
+                                          << "down" << QStringList{"b4", "C3", "a2", "B1"};
+        QTest::newRow("reference") << QStringList{"Reference"} << "Reference" << "ASC" << "Reference" << "up"
+                                   << QStringList{"a2", "B1", "C3", "b4"};
+        QTest::newRow("reference twice") << QStringList{"Reference", "Reference"} << "Reference" << "DESC"
+                                         << "Reference" << "down" << QStringList{"b4", "C3", "B1", "a2"};
+        QTest::newRow("then type keeps DESC")
+            << QStringList{"Reference", "Reference", "OperationType"} << "OperationType" << "DESC" << "Type"
+            << "down" << QStringList{"C3", "a2", "B1", "b4"};
+        QTest::newRow("title ignores case, ties by id") << QStringList{"Title"} << "Title" << "ASC" << "Title"
+                                                        << "up" << QStringList{"a2", "B1", "b4", "C3"};
+        QTest::newRow("amount ASC on the debit header") << QStringList{"Amount"} << "Amount" << "ASC" << "Flow"
+                                                        << "up" << QStringList{"C3", "B1", "a2", "b4"};
+        QTest::newRow("amount DESC on the credit header") << QStringList{"Amount", "Amount"} << "Amount" << "DESC"
+                                                          << "Credit" << "down" << QStringList{"b4", "a2", "B1", "C3"};
+        QTest::newRow("checked date on the date header, none first") << QStringList{"CheckedDate"} << "CheckedDate" << "ASC"
+                                                         << "Date" << "up" << QStringList{"b4", "a2", "C3", "B1"};
+        QTest::newRow("category on the title header") << QStringList{"Category"} << "Category" << "ASC" << "Title"
+                                                      << "up" << QStringList{"b4", "a2", "C3", "B1"};
+        QTest::newRow("unknown column changes nothing") << QStringList{"Id; DROP TABLE BANKOPERATION"}
+                                                        << "OperationDate" << "ASC" << "Date" << "up"
+                                                        << QStringList{"B1", "a2", "C3", "b4"};
+    }
+    void sortByHeaders() {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, column);
+        QFETCH(QString, direction);
+        QFETCH(QString, arrowHeader);
+        QFETCH(QString, arrow);
+        QFETCH(QStringList, order);
+        LedgerFixture f;
+        // Titles "B1" and "b4" tie without case; "Id" breaks ties of the sort column.
+        f.addOperation("B1", "2024-01-01", -20, true, "2024-02-10", "Chèque", "R2", "Maison");
+        f.addOperation("a2", "2024-01-02", 30, true, "2024-01-05", "Dépôt", "r1", "Banque");
+        const qint64 c3 = f.addOperation("C3", "2024-01-03", -40, true, "2024-01-20", "Virement", "R3", "Impôts");
+        f.addOperation("b4", "2024-01-04", 50, false, {}, "Carte", "R4", "Auto");
+        f.ledger->RefreshOperationList(c3, true);
+        for (const QString& c : clicks) {
+            f.ledger->SortBy(c);
+        }
+        QCOMPARE(f.session().sortColumn, column);
+        QCOMPARE(f.session().sortDirection, direction);
+        QCOMPARE(f.titles(), order);
+        // The selected operation survives the re-sort.
+        QCOMPARE(f.ledger->selectedOperationId(), c3);
+        for (const char* h : {"Date", "Title", "Reference", "Type", "Flow", "Credit"}) {
+            QCOMPARE(f.ledger->sortArrow(QLatin1String(h)), QLatin1String(h) == arrowHeader ? arrow : QString());
+        }
+    }
+
+    // A row refresh re-reads one row in place; a row that leaves the filtered ledger triggers a rebuild.
+    void rowRefresh() {
+        LedgerFixture f;
+        f.addOperation("Un", "2024-01-01", -10);
+        const qint64 two = f.addOperation("Deux", "2024-01-02", 20);
+        f.addOperation("Trois", "2024-01-03", -30);
+        f.ledger->RefreshOperationList(two, true);
+        QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
+        QSignalSpy changed(f.ledger.get(), &Ledger::ledgerRowChanged);
+
+        f.db().execute("UPDATE BANKOPERATION SET Title='Deux bis', Checked=1, CheckedDate='2024-02-01' WHERE Id=?",
+                       {two});
+        f.ledger->RefreshOperationList(two, false);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(f.titles(), (QStringList{"Un", "Deux bis", "Trois"}));
+        QVERIFY(f.ledger->lines()[1].Checked);
+        QCOMPARE(f.ledger->lines()[1].CheckedDate, iso("2024-02-01"));
+
+        // Filtered on unchecked operations, the now-checked row cannot stay.
+        f.session().ledgerFilter.checkedWanted = false;
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.titles(), (QStringList{"Un", "Trois"}));
+        const qint64 one = f.ledger->lines()[0].Id;
+        f.db().execute("UPDATE BANKOPERATION SET Checked=1 WHERE Id=?", {one});
+        reset.clear();
+        f.ledger->RefreshOperationList(one, false);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(f.titles(), QStringList{"Trois"});
+        QCOMPARE(f.ledger->rowCount(), 1 + 10);
+    }
+
+    // The search covers the current account; reaching a row the filter hides resets the filter.
+    void searchAndGoTo() {
+        LedgerFixture f;
+        bookFilterLedger(f);
+        OperationCriteria s;
+        s.type = "Carte";
+        const std::vector<SearchLine> found = f.ledger->searchOperations(s);
+        QCOMPARE(found.size(), size_t(3));
+        QCOMPARE(found[0].OperationTitle, QStringLiteral("l'épicerie"));
+        QCOMPARE(found[0].OperationCategory, QStringLiteral("Alimentation/Courses"));
+        QCOMPARE(found[0].OperationTotal, -25.5);
+        QCOMPARE(found[1].OperationTitle, QStringLiteral("Pharmacie"));
+        QVERIFY(found[1].OperationChecked);
+        QCOMPARE(found[1].OperationCheckedDate, iso("2024-03-25"));
+
+        // Inside the filtered ledger: the filter stays.
+        f.session().ledgerFilter.uncheckedWanted = false;
+        f.ledger->RefreshOperationList(-1, true);
+        const OperationCriteria filtered = f.session().ledgerFilter;
+        QCOMPARE(f.ledger->goToOperation(found[1].IdOperation), 2);
+        QCOMPARE(f.ledger->selectedOperationId(), found[1].IdOperation);
+        QCOMPARE(f.session().ledgerFilter, filtered);
+
+        // Outside it: back to the whole account, selected.
+        const int row = f.ledger->goToOperation(found[0].IdOperation);
+        QCOMPARE(f.session().ledgerFilter, OperationCriteria{});
+        QCOMPARE(f.ledger->lines().size(), size_t(9));
+        QCOMPARE(row, 1);
+        QCOMPARE(f.ledger->selectedOperationId(), found[0].IdOperation);
+
+        s = {};
+        s.title = "Inconnu";
+        QVERIFY(f.ledger->searchOperations(s).empty());
+    }
+};
+
+CARTOVANEL_TEST(LedgerQueryTest)
+#include "LedgerQueryTest.moc"
