@@ -1,0 +1,181 @@
+#include "categories/Categories.h"
+#include "categories/CategoryTree.h"
+#include "support/TestMain.h"
+
+#include "CategoryFixture.h"
+
+#include <QTest>
+
+using Pair = std::pair<qint64, qint64>;
+
+class CategoriesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void categoryText_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no category") << "none" << "eau" << "";
+        QTest::newRow("category alone") << "maison" << "none" << "Maison";
+        QTest::newRow("category and sub") << "maison" << "eau" << "Maison/Eau";
+        QTest::newRow("missing sub") << "maison" << "missing" << "Maison";
+        QTest::newRow("a sub's id is no category") << "eau" << "none" << "";
+        QTest::newRow("a category's id is no sub") << "maison" << "alim" << "Maison";
+    }
+    void categoryText() {
+        QFETCH(QString, category);
+        QFETCH(QString, sub);
+        QFETCH(QString, expected);
+        CategoryFixture f;
+        const QHash<QString, qint64> ids{{"none", -1},         {"missing", 99999}, {"maison", f.maison},
+                                         {"eau", f.eau},       {"alim", f.alim}};
+        QCOMPARE(f.categories().CategoryText(ids.value(category), ids.value(sub)), expected);
+    }
+
+    void categoryTextIsCutAt255() {
+        CategoryFixture f;
+        // Two titles of 128 characters (the column's size) make 257 with the slash.
+        const qint64 c = f.row(1, QByteArray(128, 'a').constData(), 0, 20);
+        const qint64 s = f.row(1, QByteArray(128, 'b').constData(), 1, 21);
+        const QString text = f.categories().CategoryText(c, s);
+        QCOMPARE(text.size(), 255);
+        QCOMPARE(text.at(128), QChar('/'));
+    }
+
+    // On an empty tree the category goes to Pos 0 and its sub-category just under it; a second call
+    // finds both and writes nothing.
+    void findOrCreateTwiceOnEmptyTree() {
+        Fixture f;
+        f.addFolder("Vide");
+        Categories c(*f.core);
+        const Pair first = c.FindOrCreateCategory(QStringLiteral("Loisirs/Cinéma"), 1);
+        QVERIFY(first.first >= 0 && first.second >= 0 && first.first != first.second);
+        QCOMPARE(f.db().scalar("SELECT Pos FROM BANKCATEGORY WHERE Id=?", {first.first}), qint64(0));
+        QCOMPARE(f.db().scalar("SELECT Pos FROM BANKCATEGORY WHERE Id=?", {first.second}), qint64(1));
+        QCOMPARE(f.db().scalar("SELECT Level FROM BANKCATEGORY WHERE Id=?", {first.second}), qint64(1));
+        const int year = QDate::currentDate().year();
+        for (qint64 sub : {qint64(-1), first.second}) {
+            QCOMPARE(f.count("BANKBUDGET", "Id_Category=? AND Id_SubCategory=?", {first.first, sub}), qint64(11));
+            QCOMPARE(f.db().scalar("SELECT MIN(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}), qint64(year - 5));
+            QCOMPARE(f.db().scalar("SELECT MAX(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}), qint64(year + 5));
+        }
+        QCOMPARE(f.count("BANKBUDGET", "January<>0 OR June<>0 OR December<>0"), qint64(0));
+
+        QCOMPARE(c.FindOrCreateCategory(QStringLiteral("Loisirs/Cinéma"), 1), first);
+        QCOMPARE(f.count("BANKCATEGORY"), qint64(2));
+        QCOMPARE(f.count("BANKBUDGET"), qint64(22));
+        // The same text in the income tree is another category.
+        QVERIFY(c.FindOrCreateCategory(QStringLiteral("Loisirs"), 2).first != first.first);
+    }
+
+    void findOrCreate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expectedShape");
+        QTest::addColumn<int>("created");
+        const QString base = "Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs";
+        QTest::newRow("slash first") << "/x" << base << 0;
+        QTest::newRow("empty") << "" << base << 0;
+        QTest::newRow("existing category") << "Maison" << base << 0;
+        QTest::newRow("existing pair") << "Maison/Gaz" << base << 0;
+        QTest::newRow("trailing slash") << "Maison/" << base << 0;
+        QTest::newRow("new category") << "Santé" << base + " Santé" << 1;
+        QTest::newRow("new sub goes first")
+            << "Maison/Loyer" << "Alimentation[Pain,Lait] Maison[Loyer,Eau,Gaz,Electricité] Loisirs" << 1;
+        // Eau belongs to Maison: the scan stops at the next category.
+        QTest::newRow("sub of another category")
+            << "Alimentation/Eau" << "Alimentation[Eau,Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs" << 1;
+        QTest::newRow("case matters") << "maison" << base + " maison" << 1;
+        QTest::newRow("new pair") << "Voiture/Essence" << base + " Voiture[Essence]" << 2;
+        QTest::newRow("only the first slash splits")
+            << "Loisirs/Ciné/Club" << "Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs[Ciné/Club]" << 1;
+    }
+    void findOrCreate() {
+        QFETCH(QString, text);
+        QFETCH(QString, expectedShape);
+        QFETCH(int, created);
+        CategoryFixture f;
+        const qint64 other = f.addFolder("Autre", false);
+        f.row(1, "Ailleurs", 0, 10, other);
+        f.row(1, "Sous", 1, 11, other);
+        const qint64 before = f.count("BANKCATEGORY");
+        const Pair ids = f.categories().FindOrCreateCategory(text, 1);
+        QCOMPARE(f.storedShape(1), expectedShape);
+        QCOMPARE(f.count("BANKCATEGORY"), before + created);
+        QCOMPARE(f.storedShape(2), QStringLiteral("Salaire"));
+        QCOMPARE(f.db().scalar("SELECT MAX(Pos) FROM BANKCATEGORY WHERE Id_File=?", {other}), qint64(11));
+        QCOMPARE(f.db().scalar("SELECT MIN(Pos) FROM BANKCATEGORY WHERE Id_File=?", {other}), qint64(10));
+        QCOMPARE(f.pos(f.salaire), qint64(9));
+        if (text.startsWith('/') || text.isEmpty()) {
+            QCOMPARE(ids, Pair(-1, -1));
+            return;
+        }
+        QCOMPARE(f.categories().CategoryText(ids.first, ids.second), text.endsWith('/') ? text.chopped(1) : text);
+        // The stored order stays a plain count from 0.
+        QCOMPARE(f.db().scalar("SELECT count(DISTINCT Pos) FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=1",
+                               {f.folder}),
+                 f.count("BANKCATEGORY", "Id_File=? AND CategoryType=1", {f.folder}));
+    }
+
+    void ensureBudgetYearsKeepsExistingRows() {
+        CategoryFixture f;
+        BankBudgetRow b = f.bank().newBankBudget();
+        b.Id_Category = f.maison;
+        b.Id_SubCategory = f.eau;
+        b.Year = QDate::currentDate().year();
+        b.Months[0] = 42;
+        f.bank().insertBankBudget(b);
+        f.categories().EnsureBudgetYears(f.maison, f.eau);
+        QCOMPARE(f.budgetRows(f.maison, f.eau), qint64(11));
+        QCOMPARE(f.db().scalar("SELECT January FROM BANKBUDGET WHERE Year=? AND Id_SubCategory=?",
+                               {b.Year, f.eau}),
+                 qint64(42));
+        f.categories().EnsureBudgetYears(f.maison, f.eau);
+        QCOMPARE(f.budgetRows(f.maison, f.eau), qint64(11));
+        QCOMPARE(f.budgetRows(f.maison, -1), qint64(0));
+    }
+
+    void reassignMovesEveryReference() {
+        CategoryFixture f;
+        const qint64 op = f.operation(f.maison, f.eau, "Maison/Eau");
+        const qint64 untouched = f.operation(f.maison, f.gaz, "Maison/Gaz");
+        const qint64 other = f.addFolder("Autre", false);
+        const qint64 foreign = f.operation(f.maison, f.eau, "Maison/Eau", other);
+        BankAutomaticRow a = f.bank().newBankAutomatic();
+        a.Id_Category = f.maison;
+        a.Id_SubCategory = f.eau;
+        f.bank().insertBankAutomatic(a);
+        BankScheduleRow s = f.bank().newBankSchedule();
+        s.Id_Category = f.maison;
+        s.Id_SubCategory = f.eau;
+        f.bank().insertBankSchedule(s);
+        f.categories().EnsureBudgetYears(f.maison, f.eau);
+
+        f.categories().ReassignCategory(f.maison, f.eau, f.alim, f.lait);
+        QCOMPARE(f.operationCategory(op), std::make_tuple(f.alim, f.lait, QStringLiteral("Alimentation/Lait")));
+        QCOMPARE(f.operationCategory(untouched), std::make_tuple(f.maison, f.gaz, QStringLiteral("Maison/Gaz")));
+        QCOMPARE(f.operationCategory(foreign), std::make_tuple(f.maison, f.eau, QStringLiteral("Maison/Eau")));
+        for (const char* t : {"BANKAUTOMATIC", "BANKSCHEDULE"}) {
+            QCOMPARE(f.count(t, "Id_Category=? AND Id_SubCategory=?", {f.alim, f.lait}), qint64(1));
+        }
+        QCOMPARE(f.budgetRows(f.alim, f.lait), qint64(11));
+        QCOMPARE(f.budgetRows(f.maison, f.eau), qint64(0));
+    }
+
+    // A quote in a title travels as a value.
+    void titlesWithQuotes() {
+        Fixture f;
+        f.addFolder("F");
+        Categories c(*f.core);
+        const Pair ids = c.FindOrCreateCategory(QStringLiteral("L'été/Vacances d'août"), 1);
+        QCOMPARE(c.CategoryText(ids.first, ids.second), QStringLiteral("L'été/Vacances d'août"));
+        QCOMPARE(c.FindOrCreateCategory(QStringLiteral("L'été/Vacances d'août"), 1), ids);
+        BankOperationRow o = f.bank().newBankOperation();
+        o.Id_Category = ids.first;
+        f.bank().insertBankOperation(o);
+        c.ReassignCategory(ids.first, -1, ids.first, ids.second);
+        QCOMPARE(f.db().value("SELECT Category FROM BANKOPERATION").toString(), QStringLiteral("L'été/Vacances d'août"));
+    }
+};
+
+CARTOVANEL_TEST(CategoriesTest)
+#include "CategoriesTest.moc"
