@@ -9,82 +9,7 @@
 #include "ui/windows/Dialogs.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QMenu>
 #include <QPushButton>
-
-namespace {
-
-struct SortItem {
-    const char* objectName;
-    const char* caption;
-    const char* column;
-};
-
-const SortItem dateItems[] = {
-    {"Popup_BankOperationDate_OperationDate", "Date de l'opération", "OperationDate"},
-    {"Popup_BankOperationDate_CheckedDate", "Date de pointage", "CheckedDate"},
-    {"Popup_BankOperationDate_Checked", "Pointage", "Checked"},
-};
-const SortItem titleItems[] = {
-    {"Popup_BankOperationTitle_Title", "Titre", "Title"},
-    {"Popup_BankOperationTitle_Category", "Catégorie", "Category"},
-};
-
-template <size_t N>
-QMenu* sortMenu(TMainForm& form, const char* name, const SortItem (&items)[N]) {
-    auto* m = new QMenu(&form);
-    m->setObjectName(QLatin1String(name));
-    auto* group = new QActionGroup(m);
-    for (const SortItem& it : items) {
-        QAction* a = m->addAction(QString::fromUtf8(it.caption));
-        a->setObjectName(QLatin1String(it.objectName));
-        a->setCheckable(true);
-        a->setData(QLatin1String(it.column));
-        group->addAction(a);
-        QObject::connect(a, &QAction::triggered, &form, [&form, a] {
-            form.ledger().SortBy(a->data().toString());
-            form.refreshState();
-        });
-    }
-    return m;
-}
-
-} // namespace
-
-void ledgerHeaderClicked(TMainForm& form, const QString& header, QWidget* anchor) {
-    if (!form.context().core.session.hasAccount()) {
-        return;
-    }
-    const char* menuName = header == QLatin1String("Date")    ? "Popup_BankOperationDate"
-                           : header == QLatin1String("Title") ? "Popup_BankOperationTitle"
-                                                              : nullptr;
-    if (menuName) {
-        auto* m = form.findChild<QMenu*>(QLatin1String(menuName));
-        if (!m) {
-            return;
-        }
-        const QString current = form.context().core.session.sortColumn;
-        for (QAction* a : m->actions()) {
-            a->setChecked(a->data().toString() == current);
-        }
-        const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
-        m->popup(at);
-        return;
-    }
-    QString column;
-    if (header == QLatin1String("Reference")) {
-        column = QStringLiteral("Reference");
-    } else if (header == QLatin1String("Type")) {
-        column = QStringLiteral("OperationType");
-    } else if (header == QLatin1String("Flow") || header == QLatin1String("Credit")) {
-        column = QStringLiteral("Amount");
-    } else {
-        return;
-    }
-    form.ledger().SortBy(column);
-    form.refreshState();
-}
 
 void FilterOperations(TMainForm& form) {
     WindowContext& ctx = form.context();
@@ -141,9 +66,6 @@ void TransferAccountToAccount(TMainForm& form) {
 }
 
 void TMainForm::installLedgerCommands() {
-    sortMenu(*this, "Popup_BankOperationDate", dateItems);
-    sortMenu(*this, "Popup_BankOperationTitle", titleItems);
-
     const auto wire = [this](const char* actionName, const char* buttonName, void (*command)(TMainForm&)) {
         if (QAction* a = action(QLatin1String(actionName))) {
             connect(a, &QAction::triggered, this, [this, command] { command(*this); });
