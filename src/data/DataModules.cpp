@@ -58,25 +58,28 @@ void TDataModule1::openConnection(const DbIni& ini, const QString& databasePath,
     trace(log, "91");
     db_.close();
     trace(log, "92");
+    // A failure is traced "95" then "96" like the end of a successful open, and reported by the caller.
+    auto fail = [log](const QString& text) {
+        trace(log, "95");
+        trace(log, "96");
+        throw DbError(text);
+    };
     if (ini.DataBaseProvider.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
         trace(log, "93");
-        trace(log, "95");
-        throw DbError(QStringLiteral("La source de données ODBC « %1 » n'est pas disponible : ce programme "
-                                     "n'utilise que son fichier de base de données (Provider=OLEDB dans "
-                                     "db.ini).")
-                          .arg(ini.OdbcName));
+        fail(QStringLiteral("La source de données ODBC « %1 » n'est pas disponible : ce programme "
+                            "n'utilise que son fichier de base de données (Provider=OLEDB dans db.ini).")
+                 .arg(ini.OdbcName));
     }
     if (ini.DataBaseProvider.compare(QLatin1String("OLEDB"), Qt::CaseInsensitive) != 0) {
         trace(log, "93");
-        trace(log, "95");
-        throw DbError(QStringLiteral("Le fournisseur de données « %1 » est inconnu.").arg(ini.DataBaseProvider));
+        fail(QStringLiteral("Le fournisseur de données « %1 » est inconnu (OLEDB attendu dans db.ini).")
+                 .arg(ini.DataBaseProvider));
     }
     trace(log, "93");
     try {
         db_.open(databasePath);
     } catch (const DbError& e) {
-        trace(log, "95");
-        throw DbError(QStringLiteral("Impossible d'ouvrir la base de données %1 :\n%2").arg(databasePath, e.text()));
+        fail(QStringLiteral("Impossible d'ouvrir la base de données %1 :\n%2").arg(databasePath, e.text()));
     }
     trace(log, "94");
     trace(log, "96");
@@ -113,8 +116,10 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
         }
     };
     Transaction tr(db_);
+    std::vector<qint64> accounts;
     for (const BankAccountRow& a : bank.bankAccounts(id)) {
-        bank.deleteBankAccount(a.Id);
+        bank.deleteBankAccountRows(a.Id);
+        accounts.push_back(a.Id);
     }
     // Operations booked on no account belong to the folder too.
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id_File=?"), {id});
@@ -130,6 +135,10 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
     }
     db_.execute(QStringLiteral("DELETE FROM PROFILES WHERE ID=?"), {id});
     tr.commit();
+    // Pictures go once every row is gone, so a failed deletion keeps them with their accounts.
+    for (const qint64 a : accounts) {
+        bank.removeAccountPicture(a);
+    }
 }
 
 QStringList TDataModule1::comboList(qint64 folder, const QString& column) const {
@@ -254,17 +263,25 @@ void TDataModuleBank::updateBankAccount(const BankAccountRow& row) const {
     tr.commit();
 }
 
-void TDataModuleBank::deleteBankAccount(qint64 id) const {
+void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     Transaction tr(db_);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
     db_.execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("DELETE FROM BANKACCOUNT WHERE Id=?"), {id});
     tr.commit();
-    // The picture goes once the rows are gone, so a failed delete keeps it.
+}
+
+void TDataModuleBank::removeAccountPicture(qint64 id) const {
     if (!imagesFolder_.isEmpty()) {
         QFile::remove(accountPicturePath(id));
     }
+}
+
+void TDataModuleBank::deleteBankAccount(qint64 id) const {
+    deleteBankAccountRows(id);
+    // The picture goes once the rows are gone, so a failed delete keeps it.
+    removeAccountPicture(id);
 }
 
 BankOperationRow TDataModuleBank::newBankOperation() const {

@@ -79,6 +79,10 @@ public:
     void updateBankAccount(const BankAccountRow& row) const;
     // Cascade: the picture file, the operations, automatic operations and schedule re-pointed to -1.
     void deleteBankAccount(qint64 id) const;
+    // The same cascade without the picture file, for a caller that removes the pictures once its own
+    // transaction is committed (the folder deletion).
+    void deleteBankAccountRows(qint64 id) const;
+    void removeAccountPicture(qint64 id) const;
 
     // BANKOPERATION
     BankOperationRow newBankOperation() const;

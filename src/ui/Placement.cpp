@@ -39,4 +39,11 @@ bool coversWorkArea(const QRect& c, const QRect& wa) {
     return c.left() == wa.left() && c.top() == wa.top() && c.width() == wa.width() && c.height() == wa.height();
 }
 
+Toggle toggleMaximise(const QRect& client, const QRect& wa) {
+    if (coversWorkArea(client, wa)) {
+        return {centredDefault(wa), QStringLiteral("Agrandir")};
+    }
+    return {wa, QStringLiteral("Réduire")};
+}
+
 } // namespace Placement

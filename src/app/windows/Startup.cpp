@@ -30,6 +30,9 @@ namespace {
 int signalPipe[2] = {-1, -1};
 bool terminating = false;
 QPointer<TMainForm> mainWindow;
+// Each run of the program counts one; a close queued by a signal belongs to the run that received it.
+int runNumber = 0;
+bool running = false;
 
 void onSignal(int) {
     const char c = 1;
@@ -53,7 +56,11 @@ void handleTermination() {
         }
         QApplication::processEvents();
     }
-    QTimer::singleShot(0, qApp, [] {
+    const int run = runNumber;
+    QTimer::singleShot(0, qApp, [run] {
+        if (!running || run != runNumber) {
+            return;
+        }
         if (mainWindow) {
             mainWindow->close();
         }
@@ -134,11 +141,23 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     QLockFile lock(paths.lockFile());
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        dialogs.information(nullptr, QStringLiteral("Cartovanel est déjà ouvert sur ces données (%1).{CR}"
-                                                    "Utilisez la fenêtre déjà ouverte.")
-                                         .arg(QDir::toNativeSeparators(paths.root)));
+        if (lock.error() == QLockFile::LockFailedError) {
+            dialogs.information(nullptr, QStringLiteral("Cartovanel est déjà ouvert sur ces données (%1).{CR}"
+                                                        "Utilisez la fenêtre déjà ouverte.")
+                                             .arg(QDir::toNativeSeparators(paths.root)));
+        } else {
+            dialogs.error(nullptr, QStringLiteral("Impossible d'écrire dans le dossier des données %1.")
+                                       .arg(QDir::toNativeSeparators(paths.root)));
+        }
         return 3;
     }
+
+    terminating = false;
+    ++runNumber;
+    running = true;
+    struct RunEnd {
+        ~RunEnd() { running = false; }
+    } runEnd;
 
     Core core(paths);
     const StartLog& log = core.log;
@@ -174,12 +193,14 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         splash->step(4, QStringLiteral("Chargement du logiciel ..."));
         log.trace(QStringLiteral("9"));
 
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        // A termination asked for while the splash was up ends the start here.
+        if (!terminating && !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
             error = QStringLiteral("Le pilote SQLite de Qt (QSQLITE) est introuvable.");
-            dialogs.error(nullptr, error);
             failed = true;
+            splash.reset();
+            dialogs.error(nullptr, error);
         }
-        if (!failed) {
+        if (!failed && !terminating) {
             try {
                 core.createModule1();
                 core.dm1->openConnection(core.dbIni, core.databasePath(), &log);
@@ -191,6 +212,11 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
             } catch (const DbError& e) {
                 error = e.text();
                 failed = true;
+            } catch (const std::exception& e) {
+                error = QString::fromLocal8Bit(e.what());
+                failed = true;
+            }
+            if (failed) {
                 splash.reset();
                 if (!terminating) {
                     dialogs.error(nullptr, error);

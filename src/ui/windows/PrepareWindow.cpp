@@ -1,6 +1,7 @@
 #include "ui/windows/PrepareWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,10 +46,15 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {
     window->setWindowFlags(flags);
     if (s.centreOnOwner && window->objectName() != QLatin1String("MainForm")) {
         if (QWidget* owner = window->parentWidget()) {
-            QWidget* top = owner->window();
-            window->adjustSize();
-            const QPoint c = top->geometry().center();
-            window->move(c.x() - window->width() / 2, c.y() - window->height() / 2);
+            // A dialog centres itself over its owner when it is shown, at its size of that moment;
+            // only other windows are placed here.
+            if (!qobject_cast<QDialog*>(window) && window->isWindow()) {
+                if (!window->testAttribute(Qt::WA_Resized)) {
+                    window->adjustSize();
+                }
+                const QPoint c = owner->window()->geometry().center();
+                window->move(c.x() - window->width() / 2, c.y() - window->height() / 2);
+            }
         }
     }
 }
