@@ -1,3 +1,24 @@
 #include "app/windows/TMainForm.h"
 
-void TMainForm::installCategoryCommands() {}
+#include "categories/windows/TSelectBankCategory.h"
+#include "ledger/Ledger.h"
+
+#include <QAction>
+
+void TMainForm::installCategoryCommands() {
+    auto wire = [this](const char* name, int categoryType) {
+        QAction* a = action(QLatin1String(name));
+        if (!a) {
+            return;
+        }
+        connect(a, &QAction::triggered, this, [this, categoryType] {
+            EditCategories(ctx_, this, categoryType);
+            // Renamed, moved or deleted categories change the texts the ledger shows.
+            ledger().RefreshOperationList(ledger().selectedOperationId(), true);
+            refreshState();
+        });
+    };
+    wire("Popup_Budget_Expense", 1);
+    wire("Popup_Budget_Income", 2);
+    commandReady({QStringLiteral("Popup_Budget_Expense"), QStringLiteral("Popup_Budget_Income")});
+}

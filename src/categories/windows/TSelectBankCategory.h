@@ -1,9 +1,13 @@
 #pragma once
 
+#include "categories/CategoryTree.h"
 #include "ui/windows/WindowContext.h"
 
+#include <QDialog>
 #include <QString>
 
+class CategoryTreeWidget;
+class QPushButton;
 class QWidget;
 
 struct CategoryChoice {
@@ -18,3 +22,23 @@ struct CategoryChoice {
 CategoryChoice PickCategory(WindowContext& ctx, QWidget* parent, int categoryType, const QString& initialText);
 // EditCategories: the editor of one tree with the node of nodePath pre-selected.
 void EditCategories(WindowContext& ctx, QWidget* parent, int categoryType, const QString& nodePath = {});
+
+// The read-only tree of one type; the chosen node is recorded as it is selected.
+class TSelectBankCategory : public QDialog {
+    Q_OBJECT
+public:
+    TSelectBankCategory(WindowContext& ctx, QWidget* parent, int categoryType, const QString& initialText);
+
+    // The selected node's ids and path (accepted is set by PickCategory).
+    const CategoryChoice& choice() const { return choice_; }
+
+private:
+    void Tree_CategoryChange();
+
+    WindowContext& ctx_;
+    CategoryTree tree_;
+    CategoryChoice choice_;
+    CategoryTreeWidget* Tree_Category = nullptr;
+    QPushButton* Btn_Ok = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+};

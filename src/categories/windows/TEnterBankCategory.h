@@ -1,0 +1,78 @@
+#pragma once
+
+#include "categories/CategoryTree.h"
+#include "ui/windows/WindowContext.h"
+
+#include <QDialog>
+
+class CategoryTreeWidget;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidgetItem;
+
+// The editor of one category tree (expenses or income) of the current folder. Browsing: the tree and
+// its buttons; entry: the panel Pan_Enter with the title of the node being added or renamed.
+// " &Fermer" writes the display order into the rows and closes with OK; the title-bar close leaves the
+// stored order as it was.
+class TEnterBankCategory : public QDialog {
+    Q_OBJECT
+public:
+    TEnterBankCategory(WindowContext& ctx, QWidget* parent, int categoryType, const QString& nodePath = {});
+
+    CategoryTree& tree() { return tree_; }
+    // "AddCategory", "AddSubCategory", "EditCategory", or empty while browsing.
+    const QString& mode() const { return mode_; }
+
+    // The tree's pop-up menu: addOnly shows only the two adding items (the " &Ajouter" button).
+    QMenu* popupMenu() const { return Popup_Category; }
+    void showPopup(const QPoint& globalPos, bool addOnly);
+
+    void Popup_Category_AddCategoryClick();
+    void Popup_Category_AddSubCategoryClick();
+    void Btn_Tree_AddClick();
+    void Btn_Tree_EditClick();
+    void Btn_Tree_DeleteClick();
+    void Popup_Category_TransferClick();
+    void Popup_Category_SortClick();
+    void Btn_OkClick();
+    void Btn_CancelClick();
+    void Btn_CloseClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildLayout();
+    void startEntry(const QString& mode, const QString& title);
+    void updateState();
+    void popupAboutToShow();
+    void dropNode(const NodeRef& from, const NodeRef& to);
+    template <typename F>
+    void guarded(F f);
+
+    WindowContext& ctx_;
+    CategoryTree tree_;
+    QString mode_;
+    bool addOnly_ = false;
+
+    CategoryTreeWidget* Tree_Category = nullptr;
+    QWidget* Pan_Enter = nullptr;
+    QWidget* Pan_Budget_Enter = nullptr;
+    QLineEdit* Ed_Title = nullptr;
+    QPushButton* Btn_Ok = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_Tree_Add = nullptr;
+    QPushButton* Btn_Tree_Edit = nullptr;
+    QPushButton* Btn_Tree_Delete = nullptr;
+    QPushButton* Btn_Close = nullptr;
+    QMenu* Popup_Category = nullptr;
+    QAction* Popup_Category_AddCategory = nullptr;
+    QAction* Popup_Category_AddSubCategory = nullptr;
+    QAction* Popup_Category_Edit = nullptr;
+    QAction* Popup_Category_Delete = nullptr;
+    QAction* Popup_Category_Transfer = nullptr;
+    QAction* Popup_Category_Sort = nullptr;
+    QList<QAction*> separators_;
+};
