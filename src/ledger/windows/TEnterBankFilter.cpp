@@ -304,13 +304,13 @@ void TEnterBankFilter::Btn_SortClick() {
 }
 
 bool TEnterBankFilter::read(OperationCriteria& c) {
-    // A field left disabled keeps the record's value, so that an unused range never blocks the dialog.
+    // An unreadable field of an unused range keeps the record's value: it never blocks the dialog.
     const auto readDate = [this](QLineEdit* e, QDate& into) {
-        if (!e->isEnabled()) {
-            return true;
-        }
         const QDate d = Format::parseDate(e->text());
         if (!d.isValid()) {
+            if (!e->isEnabled()) {
+                return true;
+            }
             ctx_.dialogs.error(this, invalidDate(e->text()));
             e->setFocus();
             return false;
@@ -319,12 +319,12 @@ bool TEnterBankFilter::read(OperationCriteria& c) {
         return true;
     };
     const auto readAmount = [this](QLineEdit* e, double& into) {
-        if (!e->isEnabled()) {
-            return true;
-        }
         bool ok = false;
         const double v = Format::parseAmount(e->text(), &ok);
         if (!ok) {
+            if (!e->isEnabled()) {
+                return true;
+            }
             ctx_.dialogs.error(this, QStringLiteral("'%1' n'est pas un montant correct").arg(e->text()));
             e->setFocus();
             return false;
