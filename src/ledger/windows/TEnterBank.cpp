@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 128) {
@@ -343,7 +345,12 @@ bool TEnterBank::readIntoRow() {
          {AmountField{Ed_RealBalance, &r.RealBalance, "Le solde réel n'est pas un montant valide."},
           AmountField{Ed_EstimatedBalance, &r.EstimatedBalance, "Le solde estimé n'est pas un montant valide."}}) {
         bool ok = false;
-        const double v = Format::parseAmount(a.field->text(), &ok);
+        const QString text = a.field->text();
+        const double v = Format::parseAmount(text, &ok);
+        // The amount reader forgives a trailing currency sign; a word is still not an amount.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) {
+            ok = false;
+        }
         if (!ok) {
             pages_->setCurrentIndex(0);
             a.field->setFocus();
@@ -427,7 +434,8 @@ void TEnterBank::editMiscList(int number) {
 void TEnterBank::editCustomLabel(int number) {
     QLabel* label = Lab_Misc[number - 1];
     const std::optional<QString> caption =
-        ctx_.dialogs.askText(this, windowTitle(), QStringLiteral("Modifiez le libellé"), label->text());
+        ctx_.dialogs.askText(this, QStringLiteral("Modifiez le libellé"), QStringLiteral("Libellé :"),
+                             label->text());
     if (!caption) {
         return;
     }
