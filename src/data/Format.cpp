@@ -9,16 +9,14 @@ namespace Format {
 QString amount(double value) {
     QString s = QString::number(value, 'f', 2).trimmed();
     s.replace('.', ',');
-    return s;
-}
-
-QString money(double value, const QString& symbol) {
-    QString s = amount(value);
+    // A value that rounds to zero is shown without a sign.
     if (s == QLatin1String("-0,00")) {
         s = QStringLiteral("0,00");
     }
-    return s + ' ' + symbol;
+    return s;
 }
+
+QString money(double value, const QString& symbol) { return amount(value) + ' ' + symbol; }
 
 double parseAmount(const QString& text, bool* ok) {
     QString s = text;
@@ -27,19 +25,24 @@ double parseAmount(const QString& text, bool* ok) {
     s.remove(' ');
     s.remove('\t');
     s.replace(',', '.');
-    // A trailing currency sign typed with the amount is tolerated.
+    if (s.isEmpty()) {
+        // An empty field is a zero amount.
+        if (ok) {
+            *ok = true;
+        }
+        return 0.0;
+    }
+    // A trailing currency sign typed with the amount is tolerated; text without digits is no amount.
     while (!s.isEmpty() && !s.back().isDigit() && s.back() != '.') {
         s.chop(1);
     }
     bool good = false;
-    const double v = s.isEmpty() ? 0.0 : s.toDouble(&good);
-    if (s.isEmpty()) {
-        good = true;
-    }
+    const double v = s.toDouble(&good);
+    good = good && std::isfinite(v);
     if (ok) {
-        *ok = good && std::isfinite(v);
+        *ok = good;
     }
-    return good && std::isfinite(v) ? v : 0.0;
+    return good ? v : 0.0;
 }
 
 QString plainNumber(double value) { return QString::number(value, 'g', 15); }

@@ -6,11 +6,13 @@
 // Amounts, dates and the currency rule shared by every subsystem.
 namespace Format {
 
-// "1234,56", "-12,50": two decimals, no thousands separator, comma as decimal mark.
+// "1234,56", "-12,50": two decimals, no thousands separator, comma as decimal mark; a value that
+// rounds to zero is "0,00", never "-0,00".
 QString amount(double value);
-// amount(value) + " " + symbol. A value that formats as "-0,00" is shown as "0,00".
+// amount(value) + " " + symbol.
 QString money(double value, const QString& symbol);
-// Reads a typed amount: comma or point as decimal mark, blanks and French group separators ignored.
+// Reads a typed amount: comma or point as decimal mark, blanks and French group separators ignored,
+// a trailing currency sign tolerated. An empty text is 0; a text without a number sets *ok to false.
 double parseAmount(const QString& text, bool* ok = nullptr);
 // The shortest decimal form with a point ("12.5"), for condition texts.
 QString plainNumber(double value);
