@@ -1,0 +1,56 @@
+#pragma once
+
+#include "data/Rows.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Core;
+
+// What the folder dialog gives back. The stored password is never shown, so an empty newPassword
+// means "leave it as it is"; removePassword takes it away.
+struct FolderEdit {
+    QString LoginName, FullName, Functions;
+    QString newPassword;
+    bool removePassword = false;
+};
+
+// The rules of folders that do not depend on a window: passwords, the edit of a PROFILES row, the
+// folder that opens by itself at start and the name of the backup taken before a deletion.
+// Database errors come out as DbError.
+namespace Folders {
+
+// Longest text of the PROFILES text columns; longer input is cut.
+constexpr int textSize = 128;
+
+bool hasPassword(const ProfileRow& row);
+// True when typed opens folder id (false also for a folder that is gone). On success a plain
+// password of older versions, or a hash made with weaker limits, is replaced by a fresh hash.
+bool checkPassword(Core& core, qint64 id, const QString& typed);
+
+// Copies the edit into the row: texts cut to their column size, password hashed, kept or removed.
+void applyEdit(ProfileRow& row, const FolderEdit& edit);
+// A new PROFILES row from the edit; returns its id.
+qint64 create(Core& core, const FolderEdit& edit);
+// Rewrites folder id from the edit; returns the row as stored. Throws DbError when it is gone.
+ProfileRow modify(Core& core, qint64 id, const FolderEdit& edit);
+
+// The program's "open the first folder at start" switch (default on).
+bool autoOpen(Core& core);
+void setAutoOpen(Core& core, bool on);
+// The folder the program opens by itself when it is shown: with the switch on, the first PROFILES
+// row, unless it has a password (nobody is there yet to type it).
+std::optional<ProfileRow> folderToOpenAtStart(Core& core);
+
+// Backup taken before a folder is deleted: <data root>/Backup/DEL_FILE_BACKUP_dd_mm_yyyy_hh_mm_.bkp
+QString deletionBackupPath(const Core& core, const QDateTime& when);
+inline const QString deletionBackupDescription = QStringLiteral("Sauvagarde automatique (suppression d'un dossier)");
+
+// The clock the folder commands read; tests fix it.
+QDateTime now();
+void setClock(std::function<QDateTime()> clock); // an empty function restores the system clock
+
+} // namespace Folders

@@ -1,0 +1,60 @@
+#include "folders/windows/TEnterPassWord.h"
+
+#include "folders/Folders.h"
+#include "ui/windows/PrepareWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TEnterPassWord"));
+    auto* lay = new QGridLayout(this);
+    auto* label = new QLabel(QStringLiteral("Saisssez le mot de passe"), this);
+    label->setObjectName(QStringLiteral("Lab_PassWord"));
+    Ed_PassWord = new QLineEdit(this);
+    Ed_PassWord->setObjectName(QStringLiteral("Ed_PassWord"));
+    Ed_PassWord->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as '*', whatever the style's own bullet.
+    Ed_PassWord->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    Ed_PassWord->setMaxLength(Folders::textSize);
+    Ed_PassWord->setMinimumWidth(220);
+    label->setBuddy(Ed_PassWord);
+    lay->addWidget(label, 0, 0, 1, 3);
+    lay->addWidget(Ed_PassWord, 1, 0, 1, 3);
+    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
+    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
+    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Ok->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    lay->addWidget(Btn_Ok, 2, 1);
+    lay->addWidget(Btn_Cancel, 2, 2);
+    lay->setColumnStretch(0, 1);
+    prepareWindow(this, QStringLiteral("  Identification"));
+
+    connect(Ed_PassWord, &QLineEdit::textChanged, this, &TEnterPassWord::updateState);
+    connect(Ed_PassWord, &QLineEdit::returnPressed, this, [this] {
+        if (Btn_Ok->isEnabled()) {
+            Btn_OkClick();
+        }
+    });
+    connect(Btn_Ok, &QPushButton::clicked, this, &TEnterPassWord::Btn_OkClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TEnterPassWord::Btn_CancelClick);
+    Ed_PassWord->setFocus();
+    updateState();
+}
+
+QString TEnterPassWord::password() const { return Ed_PassWord->text(); }
+
+void TEnterPassWord::updateState() { Btn_Ok->setEnabled(!Ed_PassWord->text().isEmpty()); }
+
+void TEnterPassWord::Btn_OkClick() {
+    if (!Ed_PassWord->text().isEmpty()) {
+        accept();
+    }
+}
+
+void TEnterPassWord::Btn_CancelClick() { reject(); }
