@@ -54,7 +54,8 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
     case IdRole:
         return a.Id;
     case SelectedRole:
-        return index.row() == ledger_.selectedAccountRow();
+        // The current account, whichever way it became current.
+        return a.Id == ledger_.core().session.accountId();
     case PictureRole:
         return pictures_[static_cast<size_t>(index.row())];
     case BalanceRole:

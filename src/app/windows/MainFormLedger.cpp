@@ -194,6 +194,8 @@ QWidget* TMainForm::buildLedgerGrid(QWidget* parent) {
     });
     lay->addWidget(g, 1);
 
+    headerSortMenu(LedgerGridModel::DateColumn);
+    headerSortMenu(LedgerGridModel::TitleColumn);
     buildEntryPanel();
     return gridBox_;
 }
@@ -378,19 +380,6 @@ void TMainForm::connectLedger() {
     connect(miniChart_, &AccountChartView::clicked, this, [this] { openAccountChart(); });
     Lab_Chart_BankMini->installEventFilter(this);
     Lab_Chart_BankMini->setCursor(Qt::PointingHandCursor);
-    connect(Btn_BankAccount_Title, &QPushButton::clicked, this, [this] {
-        QStringList titles;
-        for (const AccountLine& l : ledger_->accounts()) {
-            titles << l.Title;
-        }
-        if (titles.isEmpty()) {
-            return;
-        }
-        const int k = pickAccount(Btn_BankAccount_Title, titles);
-        if (k >= 0) {
-            selectAccountRow(k);
-        }
-    });
     updateSortArrows();
     showAccountHeader();
     showBalances();
@@ -443,53 +432,61 @@ void TMainForm::updateSortArrows() {
     }
 }
 
-void TMainForm::sortHeaderClicked(int column) {
+QMenu* TMainForm::headerSortMenu(int column) {
+    const bool date = column == LedgerGridModel::DateColumn;
+    const QString name = date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle");
+    if (QMenu* m = menu(name)) {
+        return m;
+    }
+    static const std::pair<const char*, const char*> dateItems[] = {
+        {"Date de l'opération", "OperationDate"}, {"Date de pointage", "CheckedDate"}, {"Pointage", "Checked"}};
+    static const std::pair<const char*, const char*> titleItems[] = {{"Titre", "Title"}, {"Catégorie", "Category"}};
+    auto* m = new QMenu(this);
+    m->setObjectName(name);
+    menus_.insert(name, m);
+    const auto add = [this, m](const std::pair<const char*, const char*>& item) {
+        QAction* a = m->addAction(QString::fromUtf8(item.first));
+        a->setObjectName(m->objectName() + QStringLiteral("_") + QLatin1String(item.second));
+        a->setData(QString::fromLatin1(item.second));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { sortLedgerBy(a->data().toString()); });
+    };
+    if (date) {
+        std::for_each(std::begin(dateItems), std::end(dateItems), add);
+    } else {
+        std::for_each(std::begin(titleItems), std::end(titleItems), add);
+    }
+    return m;
+}
+
+void TMainForm::sortLedgerBy(const QString& column) {
     if (!ctx_.core.session.hasAccount() || entryPanelOpen()) {
         return;
     }
-    QString sortColumn;
-    if (column == LedgerGridModel::DateColumn || column == LedgerGridModel::TitleColumn) {
-        const bool date = column == LedgerGridModel::DateColumn;
-        const std::pair<const char*, const char*> dateItems[] = {
-            {"Date de l'opération", "OperationDate"}, {"Date de pointage", "CheckedDate"}, {"Pointage", "Checked"}};
-        const std::pair<const char*, const char*> titleItems[] = {{"Titre", "Title"}, {"Catégorie", "Category"}};
-        QMenu* m = menu(date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle"));
-        if (!m) {
-            m = new QMenu(this);
-            m->setObjectName(date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle"));
-            menus_.insert(m->objectName(), m);
-            const auto add = [m](const std::pair<const char*, const char*>& item) {
-                QAction* a = m->addAction(QString::fromUtf8(item.first));
-                a->setObjectName(m->objectName() + QStringLiteral("_") + QLatin1String(item.second));
-                a->setData(QString::fromLatin1(item.second));
-                a->setCheckable(true);
-            };
-            if (date) {
-                std::for_each(std::begin(dateItems), std::end(dateItems), add);
-            } else {
-                std::for_each(std::begin(titleItems), std::end(titleItems), add);
-            }
-        }
-        for (QAction* a : m->actions()) {
-            a->setChecked(a->data().toString() == ctx_.core.session.sortColumn);
-        }
-        QAction* chosen = m->exec(headerPanels_[column]->mapToGlobal(QPoint(0, headerPanels_[column]->height())));
-        if (!chosen) {
-            return;
-        }
-        sortColumn = chosen->data().toString();
-    } else {
-        sortColumn = column == LedgerGridModel::ReferenceColumn ? QStringLiteral("Reference")
-                     : column == LedgerGridModel::TypeColumn    ? QStringLiteral("OperationType")
-                                                                : QStringLiteral("Amount");
-    }
     try {
-        ledger_->SortBy(sortColumn);
+        ledger_->SortBy(column);
     } catch (const DbError& e) {
         ctx_.dialogs.error(this, e.text());
     }
     updateSortArrows();
     refreshState();
+}
+
+void TMainForm::sortHeaderClicked(int column) {
+    if (!ctx_.core.session.hasAccount() || entryPanelOpen()) {
+        return;
+    }
+    if (column == LedgerGridModel::DateColumn || column == LedgerGridModel::TitleColumn) {
+        QMenu* m = headerSortMenu(column);
+        for (QAction* a : m->actions()) {
+            a->setChecked(a->data().toString() == ctx_.core.session.sortColumn);
+        }
+        m->popup(headerPanels_[column]->mapToGlobal(QPoint(0, headerPanels_[column]->height())));
+        return;
+    }
+    sortLedgerBy(column == LedgerGridModel::ReferenceColumn ? QStringLiteral("Reference")
+                 : column == LedgerGridModel::TypeColumn    ? QStringLiteral("OperationType")
+                                                            : QStringLiteral("Amount"));
 }
 
 // ---- grid mouse and keys
@@ -897,7 +894,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
             const auto* me = static_cast<QMouseEvent*>(e);
             const int row = a->rowAt(me->position().toPoint().y());
-            if (row >= 0 && row != ledger_->selectedAccountRow()) {
+            if (row >= 0 && accountModel_->index(row, 0).data(AccountListModel::IdRole).toLongLong() !=
+                                ctx_.core.session.accountId()) {
                 selectAccountRow(row);
             }
             a->setFocus();
@@ -908,7 +906,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
         }
     } else if (watched == a && t == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(e);
-        const int cur = ledger_->selectedAccountRow();
+        // The row of the current account, whichever way it became current.
+        int cur = -1;
+        const auto& accounts = ledger_->accounts();
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            if (accounts[i].Id == ctx_.core.session.accountId()) {
+                cur = static_cast<int>(i);
+            }
+        }
         const int last = static_cast<int>(ledger_->accounts().size()) - 1;
         int target = -1;
         switch (ke->key()) {

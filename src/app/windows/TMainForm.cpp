@@ -235,29 +235,21 @@ void TMainForm::buildLayout() {
         const char* name;
         QString caption;
         const char* menuName;
-        const char* actionName;
     };
+    // Buttons without a menu are wired to their command by the subsystem's install hook.
     const BarButton buttons[] = {
-        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget", nullptr},
-        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions", nullptr},
-        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat", nullptr},
-        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print", nullptr},
-        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr, "Popup_Actions_Schedule"},
-        {"Btn_Search", QStringLiteral("Chercher"), nullptr, "Popup_Tools_Search"},
+        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget"},
+        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
+        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
+        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
+        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr},
+        {"Btn_Search", QStringLiteral("Chercher"), nullptr},
     };
     for (const BarButton& b : buttons) {
         QPushButton* btn = makeButton(left, b.name, b.caption);
         btn->setMinimumHeight(30);
         if (b.menuName) {
             btn->setMenu(menu(QLatin1String(b.menuName)));
-        }
-        if (b.actionName) {
-            const QString an = QLatin1String(b.actionName);
-            connect(btn, &QPushButton::clicked, this, [this, an] {
-                if (QAction* a = action(an); a && a->isEnabled()) {
-                    a->trigger();
-                }
-            });
         }
         leftLay->addWidget(btn);
     }
@@ -298,15 +290,9 @@ void TMainForm::buildLayout() {
         l->setAutoFillBackground(true);
         return l;
     };
-    const auto barButton = [this](QWidget* parent, const char* name, const QString& text, const char* actionName) {
+    const auto barButton = [](QWidget* parent, const char* name, const QString& text) {
         QPushButton* b = makeButton(parent, name, text);
         b->setMinimumHeight(26);
-        const QString an = QLatin1String(actionName);
-        connect(b, &QPushButton::clicked, this, [this, an] {
-            if (QAction* a = action(an); a && a->isEnabled()) {
-                a->trigger();
-            }
-        });
         return b;
     };
 
@@ -321,12 +307,12 @@ void TMainForm::buildLayout() {
     ledLay->addWidget(buildLedgerGrid(Pan_Ledger), 1);
     auto* ledBar = new QHBoxLayout;
     ledBar->setContentsMargins(4, 0, 4, 0);
-    for (auto [name, text, act] : {std::tuple{"Btn_BankOperation_Add", "Ajouter", "Popup_BankOperation_Add"},
-                                   std::tuple{"Btn_BankOperation_Modify", "Modifier", "Popup_BankOperation_Modify"},
-                                   std::tuple{"Btn_BankOperation_Delete", "Supprimer", "Popup_BankOperation_Delete"},
-                                   std::tuple{"Btn_BankOperation_Check", "Pointer", "Popup_BankOperation_Check"},
-                                   std::tuple{"Btn_BankOperation_Filter", "Filtres", "Popup_BankOperation_Filter"}}) {
-        ledBar->addWidget(barButton(Pan_Ledger, name, QString::fromUtf8(text), act));
+    for (auto [name, text] : {std::pair{"Btn_BankOperation_Add", "Ajouter"},
+                              std::pair{"Btn_BankOperation_Modify", "Modifier"},
+                              std::pair{"Btn_BankOperation_Delete", "Supprimer"},
+                              std::pair{"Btn_BankOperation_Check", "Pointer"},
+                              std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
+        ledBar->addWidget(barButton(Pan_Ledger, name, QString::fromUtf8(text)));
     }
     ledBar->addStretch(1);
     Lab_BankOperationCount = makeLabel(Pan_Ledger, "Lab_BankOperationCount");
@@ -415,10 +401,10 @@ void TMainForm::buildLayout() {
     accLay->addWidget(Grid_BankAccountList, 1);
     auto* accBar = new QHBoxLayout;
     accBar->setContentsMargins(4, 0, 4, 0);
-    for (auto [name, text, act] : {std::tuple{"Btn_BankAccount_Add", "Ajouter", "Popup_BankAccount_Add"},
-                                   std::tuple{"Btn_BankAccount_Modify", "Modifier", "Popup_BankAccount_Modify"},
-                                   std::tuple{"Btn_BankAccount_Delete", "Supprimer", "Popup_BankAccount_Delete"}}) {
-        accBar->addWidget(barButton(Pan_BankAccount, name, QString::fromUtf8(text), act));
+    for (auto [name, text] : {std::pair{"Btn_BankAccount_Add", "Ajouter"},
+                              std::pair{"Btn_BankAccount_Modify", "Modifier"},
+                              std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
+        accBar->addWidget(barButton(Pan_BankAccount, name, QString::fromUtf8(text)));
     }
     accLay->addLayout(accBar);
     Lab_Chart_BankMini = makeLabel(Pan_BankAccount, "Lab_Chart_BankMini");

@@ -111,6 +111,8 @@ private:
     void fillEntryPanel();
     void updateSortArrows();
     void sortHeaderClicked(int column);
+    QMenu* headerSortMenu(int column); // Popup_BankOperationDate, Popup_BankOperationTitle
+    void sortLedgerBy(const QString& column);
     void ledgerDoubleClick(const QPoint& viewportPos);
     bool ledgerKey(QKeyEvent* e);
     bool entryKey(QObject* field, QKeyEvent* e);
