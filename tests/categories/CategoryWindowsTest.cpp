@@ -1,3 +1,4 @@
+#include "app/windows/TMainForm.h"
 #include "categories/windows/CategoryTreeWidget.h"
 #include "categories/windows/TEnterBankCategory.h"
 #include "categories/windows/TSelectBankCategory.h"
@@ -341,6 +342,40 @@ private Q_SLOTS:
         QCOMPARE(c.text, QStringLiteral("Ancienne/Catégorie"));
         QCOMPARE(c.idCategory, qint64(-1));
         QCOMPARE(c.idSubCategory, qint64(-1));
+    }
+
+    // The Budget menu opens the editor of each tree for the open folder.
+    void budgetMenuOpensTheEditors() {
+        CategoryFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Famille"));
+        for (const char* name : {"Popup_Budget_Expense", "Popup_Budget_Income"}) {
+            QAction* a = form.action(QLatin1String(name));
+            QVERIFY2(a && a->isEnabled(), name);
+        }
+        QString title;
+        whenModal([&](QWidget* w) {
+            title = w->windowTitle();
+            QVERIFY(qobject_cast<TEnterBankCategory*>(w));
+            item(w, "Popup_Category_AddCategory")->trigger();
+            child<QLineEdit>(w, "Ed_Title")->setText(QStringLiteral("Prime"));
+            QTest::mouseClick(btn(w, "Btn_Ok"), Qt::LeftButton);
+            QTest::mouseClick(btn(w, "Btn_Close"), Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_Budget_Income"))->trigger();
+        QCOMPARE(title, QStringLiteral("Recettes"));
+        QCOMPARE(f.storedShape(2), QStringLiteral("Salaire Prime"));
+        QCOMPARE(f.pos(f.salaire), qint64(0)); // positions saved by " &Fermer"
+
+        whenModal([&](QWidget* w) {
+            title = w->windowTitle();
+            w->close();
+        });
+        form.action(QStringLiteral("Popup_Budget_Expense"))->trigger();
+        QCOMPARE(title, QStringLiteral("Dépenses"));
+
+        form.CloseFolder();
+        QVERIFY(!form.action(QStringLiteral("Popup_Budget_Expense"))->isEnabled());
     }
 };
 
