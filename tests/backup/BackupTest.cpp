@@ -1,0 +1,432 @@
+#include "backup/BackupSupport.h"
+#include "data/Backup.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+using namespace backuptest;
+
+namespace {
+
+// A folder with two accounts and some operations.
+void fillData(Fixture& f, int operations = 5) {
+    const qint64 folder = f.addFolder(QStringLiteral("Dupont"));
+    for (const QString& title : {QStringLiteral("Courant"), QStringLiteral("Épargne")}) {
+        BankAccountRow a = f.bank().newBankAccount();
+        a.Id_File = folder;
+        a.Title = title;
+        const qint64 account = f.bank().insertBankAccount(a);
+        for (int i = 0; i < operations; ++i) {
+            BankOperationRow o = f.bank().newBankOperation();
+            o.Id_File = folder;
+            o.Id_Bank = account;
+            o.Title = QStringLiteral("Opération %1 l'été").arg(i);
+            o.Amount = -12.5 * (i + 1);
+            f.bank().insertBankOperation(o);
+        }
+    }
+}
+
+QString historyText(Fixture& f) {
+    QStringList out;
+    for (const BackupRow& r : f.dm1().backupRows()) {
+        out << r.Description + QLatin1Char('@') + r.Path;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// A sound database of the program, as a separate file, holding one folder of the given name.
+QString foreignProgramDatabase(const QString& dir, const QString& folderName) {
+    const QString path = dir + QStringLiteral("/other.db");
+    Database other(QStringLiteral("backup-test-other"));
+    other.open(path);
+    other.execute(QStringLiteral("INSERT INTO PROFILES (LoginName) VALUES (?)"), {folderName});
+    other.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    other.close();
+    return path;
+}
+
+} // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void names_data() {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backup 5 March 2024")
+            << DatabaseBackup::proposedBackupName(QDate(2024, 3, 5)) << "BANK_ACCESS_BACKUP_05_03_2024.bkp";
+        QTest::newRow("backup 31 December 1999")
+            << DatabaseBackup::proposedBackupName(QDate(1999, 12, 31)) << "BANK_ACCESS_BACKUP_31_12_1999.bkp";
+        QTest::newRow("deletion 5 March 2024 09:07")
+            << DatabaseBackup::deletionBackupName(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 41)))
+            << "DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
+        QTest::newRow("work copy") << DatabaseBackup::compactionWorkPath("/d/Data/BANK.db") << "/d/Data/BANK~.db";
+        QTest::newRow("work copy, first dot") << DatabaseBackup::compactionWorkPath("/d/a.b.db") << "/d/a~.b.db";
+        QTest::newRow("work copy, no dot") << DatabaseBackup::compactionWorkPath("/d/BANK") << "/d/BANK~";
+    }
+    void names() {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+
+    void bareNames_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("bare");
+        QTest::newRow("plain") << "BANK.db" << "BANK.db";
+        QTest::newRow("folder") << "Images/a.jpg" << "a.jpg";
+        QTest::newRow("backslash") << "C:\\Data\\BANK.db" << "BANK.db";
+        QTest::newRow("parent") << "../evil.jpg" << "evil.jpg";
+        QTest::newRow("only dots") << "a/.." << "";
+        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
+        QTest::newRow("empty") << "dir/" << "";
+    }
+    void bareNames() {
+        QFETCH(QString, stored);
+        QFETCH(QString, bare);
+        QCOMPARE(QString::fromStdString(Cabinet::bareName(stored.toStdString())), bare);
+    }
+
+    // The archive: the database under its bare name first, then every plain file of the images folder,
+    // compressed with MSZIP; the history row names it; no work file is left.
+    void backupWritesCabinet() {
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", QByteArray(5000, 'a'));
+        writePicture(f, "BankAccount2.jpg", "second");
+        writePicture(f, "notes.txt", "kept too");
+        QDir().mkpath(f.core->imagesFolder() + "sub");
+        const QString target = f.core->paths.backup() + DatabaseBackup::proposedBackupName(QDate(2024, 3, 5));
+
+        QStringList tasks;
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données",
+                               [&](const QString& task, int done, int total) {
+                                   QVERIFY(done >= 0 && done <= total);
+                                   tasks << task;
+                               });
+
+        QCOMPARE(cabNames(target), QStringList({"BANK.db", "BankAccount1.jpg", "BankAccount2.jpg", "notes.txt"}));
+        const QByteArray bytes = readFile(target);
+        QVERIFY(bytes.startsWith("MSCF"));
+        QCOMPARE(int(bytes.at(42)), 1); // the folder's compression: MSZIP
+        QVERIFY(tasks.contains("Compression : BankAccount2.jpg"));
+        QCOMPARE(historyText(f), "Sauvagarde de la base de données@" + target);
+        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QFileInfo(target).fileName()});
+
+        // A target outside the backup folder is built beside it and replaces what was there.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("copy.bkp");
+        writeFile(outside, "old content");
+        DatabaseBackup::backup(*f.core, outside, "Sauvagarde automatique (suppression d'un dossier)");
+        QVERIFY(readFile(outside).startsWith("MSCF"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"copy.bkp"});
+        QCOMPARE(f.count("BACKUP"), 2);
+    }
+
+    void standardToolsListArchive_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("cabextract") << "cabextract" << QStringList{"-l"};
+        QTest::newRow("gcab") << "gcab" << QStringList{"-t"};
+    }
+    void standardToolsListArchive() {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        const QString exe = QStandardPaths::findExecutable(tool);
+        if (exe.isEmpty()) {
+            QSKIP("tool not installed");
+        }
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", QByteArray(70000, 'x'));
+        const QString target = f.core->paths.backup() + "tools.bkp";
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données");
+        QProcess p;
+        p.start(exe, args << target);
+        QVERIFY(p.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.contains("BANK.db") && out.contains("BankAccount1.jpg"), qPrintable(out));
+        if (tool == QLatin1String("cabextract")) {
+            QProcess t;
+            t.start(exe, {"-t", target}); // tests every file's data as well
+            QVERIFY(t.waitForFinished(20000));
+            QCOMPARE(t.exitCode(), 0);
+        }
+    }
+
+    // Backup, change everything, restore: the data and the pictures of the backup come back, the
+    // history carries both rows, nothing is left over beside the database or in the backup folder.
+    void backupChangeRestore() {
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", "first picture");
+        writePicture(f, "BankAccount2.jpg", "second picture");
+        const QString target = f.core->paths.backup() + "round.bkp";
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données");
+        const QStringList saved = dump(f, false);
+        const auto savedPictures = pictures(f);
+
+        f.addFolder("Martin");
+        f.db().execute("DELETE FROM BANKOPERATION WHERE Id IN (SELECT Id FROM BANKOPERATION LIMIT 3)");
+        f.db().execute("UPDATE BANKACCOUNT SET Title='Changé'");
+        writePicture(f, "BankAccount1.jpg", "changed");
+        QFile::remove(f.core->imagesFolder() + "BankAccount2.jpg");
+        writePicture(f, "BankAccount3.jpg", "new one");
+        QVERIFY(dump(f, false) != saved);
+
+        QStringList tasks;
+        DatabaseBackup::restore(*f.core, target, [&](const QString& task, int, int) { tasks << task; });
+
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f, false), saved);
+        QCOMPARE(pictures(f), savedPictures);
+        QCOMPARE(historyText(f), "Sauvagarde de la base de données@" + target + "\n" +
+                                     "Restauration de la base de données@" + target);
+        QVERIFY(tasks.contains("Restauration de la base"));
+        const QString dataDir = QFileInfo(f.core->databasePath()).absolutePath();
+        QStringList left = QDir(dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll("BANK.db-wal");
+        left.removeAll("BANK.db-shm");
+        QCOMPARE(left, QStringList{"BANK.db"});
+        QCOMPARE(QDir(f.core->imagesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList(savedPictures.keys()));
+        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"round.bkp"});
+
+        // The restored database keeps working after a reopen.
+        f.addFolder("Après");
+        f.db().open(f.core->databasePath());
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Après"}), 1);
+    }
+
+    void restoreWithoutPicturesEmptiesImages() {
+        Fixture f;
+        fillData(f, 1);
+        writePicture(f, "notes.txt", "not a picture");
+        const QString target = f.core->paths.backup() + "bare.bkp";
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données");
+        writePicture(f, "BankAccount1.jpg", "a");
+        writePicture(f, "Category7.JPG", "b");
+
+        DatabaseBackup::restore(*f.core, target);
+
+        QCOMPARE(QStringList(pictures(f).keys()), QStringList{"notes.txt"});
+    }
+
+    // Archives that hold no usable database of the program change nothing at all.
+    void refusedArchiveChangesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("not an archive") << "text";
+        QTest::newRow("truncated archive") << "truncated";
+        QTest::newRow("corrupt archive") << "corrupt";
+        QTest::newRow("foreign archive") << "foreign";
+        QTest::newRow("database entry is not a database") << "notdb";
+        QTest::newRow("database of another program") << "othersqlite";
+        QTest::newRow("path-traversing names only") << "traversal";
+    }
+    void refusedArchiveChangesNothing() {
+        QFETCH(QString, kind);
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", "kept");
+        const QString good = f.core->paths.backup() + "good.bkp";
+        writePicture(f, "BankAccount9.jpg", QByteArray(200000, 'z'));
+        DatabaseBackup::backup(*f.core, good, "Sauvagarde de la base de données");
+        QFile::remove(f.core->imagesFolder() + "BankAccount9.jpg");
+        f.addFolder("Depuis la sauvegarde");
+
+        QTemporaryDir work;
+        const QString evil = "evil-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".jpg";
+        const QString archive = work.filePath("in.bkp");
+        if (kind == "text") {
+            writeFile(archive, "Ceci n'est pas une sauvegarde.\n");
+        } else if (kind == "truncated") {
+            const QByteArray all = readFile(good);
+            writeFile(archive, all.left(all.size() / 2));
+        } else if (kind == "corrupt") {
+            QByteArray all = readFile(good);
+            for (qsizetype i = 200; i < all.size(); i += 97) {
+                all[i] = char(all[i] ^ 0x5a);
+            }
+            writeFile(archive, all);
+        } else if (kind == "foreign") {
+            QVERIFY(makeCab(archive, {{"readme.txt", "hello"}, {"photo.jpg", "jpeg"}}));
+        } else if (kind == "notdb") {
+            QVERIFY(makeCab(archive, {{"BANK.db", "SQLite format 3 but not really"}, {"photo.jpg", "jpeg"}}));
+        } else if (kind == "othersqlite") {
+            const QString path = work.filePath("x.db");
+            {
+                Database other(QStringLiteral("backup-test-x"));
+                other.open(path);
+                other.exec("DROP TABLE BANKOPERATION");
+                other.close();
+            }
+            QVERIFY(makeCab(archive, {{"BANK.db", "@" + path.toUtf8()}, {"photo.jpg", "jpeg"}}));
+        } else if (kind == "traversal") {
+            QVERIFY(makeCab(archive, {{"../" + evil, "x"}, {"..\\..\\" + evil, "y"}, {"a/../../../" + evil, "z"}}));
+        }
+        if (kind != "missing") {
+            QVERIFY(QFileInfo::exists(archive));
+        }
+        const QStringList before = dump(f);
+        const auto picturesBefore = pictures(f);
+        const QByteArray backupFolderBefore =
+            QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('/').toUtf8();
+
+        bool refused = false;
+        try {
+            DatabaseBackup::restore(*f.core, archive);
+        } catch (const DbError& e) {
+            refused = true;
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY(refused);
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f), before);
+        QCOMPARE(pictures(f), picturesBefore);
+        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('/').toUtf8(),
+                 backupFolderBefore);
+        QCOMPARE(filesNamed(f.root(), "evil-"), QStringList());
+        QVERIFY(!QFileInfo::exists(QFileInfo(f.root() + "..").absoluteFilePath() + "/" + evil));
+        QVERIFY(!QFileInfo::exists(QDir::tempPath() + "/" + evil));
+    }
+
+    // Stored folder parts and ".." are dropped: each file lands under its bare name, in the images
+    // folder, and nowhere else.
+    void restoreTakesBareNames() {
+        Fixture f;
+        QTemporaryDir work;
+        const QString db = foreignProgramDatabase(work.path(), "Venue d'ailleurs");
+        const QString archive = work.filePath("in.bkp");
+        QVERIFY(makeCab(archive, {{"Data\\BANK.db", "@" + db.toUtf8()},
+                                  {"../escape.jpg", "escaped"},
+                                  {"sub/dir/inner.jpg", "inner"},
+                                  {"../../escape.jpg", "second of the same name"}}));
+        DatabaseBackup::restore(*f.core, archive);
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Venue d'ailleurs"}), 1);
+        QMap<QString, QByteArray> expected{{"escape.jpg", "escaped"}, {"inner.jpg", "inner"}};
+        QCOMPARE(pictures(f), expected);
+        QCOMPARE(filesNamed(f.root(), "escape.jpg"), QStringList{f.core->imagesFolder() + "escape.jpg"});
+        QVERIFY(!QFileInfo::exists(QFileInfo(f.root() + "..").absoluteFilePath() + "/escape.jpg"));
+    }
+
+    // A failure at any step of a restore, even once the new file is in place, brings everything back.
+    void restoreFailureRollsBack_data() {
+        QTest::addColumn<QString>("failingTask");
+        QTest::newRow("while extracting") << "Décompression des fichiers ...";
+        QTest::newRow("before replacing") << "Restauration de la base";
+        QTest::newRow("after the database was replaced") << "Restauration des images";
+    }
+    void restoreFailureRollsBack() {
+        QFETCH(QString, failingTask);
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", "backed up");
+        const QString target = f.core->paths.backup() + "x.bkp";
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données");
+        f.addFolder("Nouveau");
+        writePicture(f, "BankAccount1.jpg", "current");
+        writePicture(f, "BankAccount2.jpg", "current too");
+        const QStringList before = dump(f);
+        const auto picturesBefore = pictures(f);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::restore(*f.core, target, [&](const QString& task, int, int) {
+            if (task == failingTask) {
+                throw DbError("Plus de place sur le disque.");
+            }
+        }));
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f), before);
+        QCOMPARE(pictures(f), picturesBefore);
+        const QString dataDir = QFileInfo(f.core->databasePath()).absolutePath();
+        QCOMPARE(QDir(dataDir).entryList({"*.previous", "*.restore"}, QDir::Files), QStringList());
+        QCOMPARE(QDir(f.core->imagesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    // A backup that cannot be written leaves the database as it was, adds no history row and no file.
+    void backupFailureKeepsDatabase_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("target is a folder") << "folder";
+        QTest::newRow("progress fails") << "progress";
+    }
+    void backupFailureKeepsDatabase() {
+        QFETCH(QString, where);
+        Fixture f;
+        fillData(f);
+        writePicture(f, "BankAccount1.jpg", "pic");
+        QString target = f.core->paths.backup() + "x.bkp";
+        if (where == "missing") {
+            target = f.root() + "no/such/folder/x.bkp";
+        } else if (where == "folder") {
+            QDir().mkpath(target + "/inside");
+        }
+        const QStringList before = dump(f);
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données",
+                                                                 [&](const QString& task, int, int) {
+                                                                     if (where == "progress" &&
+                                                                         task.endsWith("BankAccount1.jpg")) {
+                                                                         throw DbError("Disque plein.");
+                                                                     }
+                                                                 }));
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f), before);
+        QVERIFY(QFileInfo(f.core->databasePath()).isFile());
+        QCOMPARE(filesNamed(f.root(), ".cab"), QStringList());
+        QCOMPARE(filesNamed(f.root(), ".tmp"), QStringList());
+        if (where != "folder") {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+    }
+
+    // Compaction gives back the space of deleted rows and keeps every remaining row.
+    void compactionKeepsEveryRow() {
+        Fixture f;
+        fillData(f, 400);
+        f.db().execute("DELETE FROM BANKOPERATION WHERE Id % 3 = 0");
+        f.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const qint64 pagesBefore = f.db().scalar("PRAGMA page_count");
+        const QStringList before = dump(f, false);
+
+        QStringList tasks;
+        DatabaseBackup::compact(*f.core, [&](const QString& task, int, int) { tasks << task; });
+
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f, false), before);
+        QVERIFY(f.db().scalar("PRAGMA page_count") < pagesBefore);
+        QCOMPARE(historyText(f), "Compactage de la base de données@" + f.core->databasePath());
+        QVERIFY(!QFileInfo::exists(DatabaseBackup::compactionWorkPath(f.core->databasePath())));
+        QVERIFY(tasks.contains("Compactage de la base"));
+    }
+
+    void compactionFailureKeepsDatabase() {
+        Fixture f;
+        fillData(f);
+        // The work copy's place is taken by a folder that cannot be removed.
+        const QString work = DatabaseBackup::compactionWorkPath(f.core->databasePath());
+        QDir().mkpath(work + "/busy");
+        const QStringList before = dump(f);
+        try {
+            DatabaseBackup::compact(*f.core);
+            QFAIL("compaction should have failed");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().contains("copie de travail"), qPrintable(e.text()));
+        }
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(dump(f), before);
+        QVERIFY(QFileInfo(work + "/busy").isDir());
+    }
+};
+
+CARTOVANEL_TEST(BackupTest)
+#include "BackupTest.moc"
