@@ -130,6 +130,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(paths.dsnIni()));
         QVERIFY(QFile::exists(paths.dbIni()));
         QVERIFY(QFile::exists(paths.root + "Data/Access/BANK.db"));
+        QVERIFY(QFile::exists(paths.helpFile()));
+        QVERIFY(QFile::exists(paths.mdacHtml()));
         for (const char* d : {"Export", "Backup", "Data/Images", "Reports", "Stat", "Query", "Html/Temp"}) {
             QVERIFY2(QFileInfo(paths.root + d).isDir(), d);
         }
