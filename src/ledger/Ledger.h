@@ -72,6 +72,9 @@ public:
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
     void AddComboItem(const QString& column, const QString& value);
+    // After a command whose writes were rolled back: the current account's in-memory balances and the
+    // account list follow the stored rows again.
+    void reloadStoredBalances();
 
     // ---- balances (Balances.cpp)
     void CalculBankBalance(qint64 accountId, bool checked, double delta);

@@ -1,19 +1,206 @@
 #include "ledger/OperationEntry.h"
 
+#include "app/Core.h"
+#include "data/Format.h"
 #include "ledger/Ledger.h"
 
 OperationEntry::OperationEntry(Ledger& ledger, QObject* parent) : QObject(parent), ledger_(ledger) {}
-void OperationEntry::openNew() {}
-bool OperationEntry::openExisting(qint64) { return false; }
-void OperationEntry::setType(const QString& t) { type_ = t; }
+
+void OperationEntry::fillFrom(const BankOperationRow& row, bool isNew) {
+    filling_ = true;
+    record_ = row;
+    new_ = isNew;
+    id_ = isNew ? -1 : row.Id;
+    idAutomatic_ = row.Id_Automatic;
+    storedChecked_ = row.Checked;
+    storedAmount_ = row.Amount;
+    storedCheckedDate_ = row.CheckedDate;
+    dateText_ = Format::date(row.OperationDate);
+    storedDateText_ = dateText_;
+    title_ = row.Title;
+    reference_ = row.Reference;
+    type_ = row.OperationType;
+    categoryText_ = row.Category;
+    idCategory_ = row.Id_Category;
+    idSubCategory_ = row.Id_SubCategory;
+    checked_ = row.Checked;
+    debit_ = 0;
+    credit_ = 0;
+    if (row.Amount >= 0) {
+        credit_ = row.Amount;
+    } else {
+        debit_ = -row.Amount;
+    }
+    open_ = true;
+    filling_ = false;
+}
+
+void OperationEntry::openNew() {
+    fillFrom(ledger_.core().bank->newBankOperation(), true);
+    // A new operation is entered on the first empty row after the last operation.
+    const int after = static_cast<int>(ledger_.lines().size());
+    if (after < ledger_.rowCount()) {
+        ledger_.setSelectedRow(after);
+    }
+}
+
+bool OperationEntry::openExisting(qint64 operationId) {
+    const std::optional<BankOperationRow> row = ledger_.core().bank->bankOperation(operationId);
+    if (!row) {
+        return false;
+    }
+    fillFrom(*row, false);
+    return true;
+}
+
+void OperationEntry::setTitle(const QString& t) {
+    if (!isInitialBalance()) {
+        title_ = t;
+    }
+}
+
+void OperationEntry::setReference(const QString& t) {
+    if (!isInitialBalance()) {
+        reference_ = t;
+    }
+}
+
+void OperationEntry::setType(const QString& t) {
+    if (isInitialBalance()) {
+        return;
+    }
+    type_ = t;
+    if (filling_) {
+        return;
+    }
+    const QString proposed = ledger_.ProposeCheckNumber(record_.Id_Bank, new_, type_, reference_);
+    if (proposed != reference_) {
+        reference_ = proposed;
+        Q_EMIT changed();
+    }
+}
+
 void OperationEntry::setCategory(qint64 c, qint64 s, const QString& text) {
+    if (isInitialBalance()) {
+        return;
+    }
     idCategory_ = c;
     idSubCategory_ = s;
     categoryText_ = text;
 }
-void OperationEntry::clearCategory() { setCategory(-1, -1, QString()); }
-void OperationEntry::setDebit(double v) { debit_ = v; }
-void OperationEntry::setCredit(double v) { credit_ = v; }
-void OperationEntry::setSignedAmount(double) {}
-qint64 OperationEntry::save() { return -1; }
-void OperationEntry::cancel() { open_ = false; }
+
+void OperationEntry::clearCategory() {
+    setCategory(-1, -1, QString());
+}
+
+void OperationEntry::setChecked(bool c) {
+    if (!isInitialBalance()) {
+        checked_ = c;
+    }
+}
+
+void OperationEntry::setDebit(double v) {
+    const bool moved = v != debit_;
+    debit_ = v;
+    // A category belongs to the expense or the income side: switching sides drops it.
+    if (!filling_ && moved && credit_ > 0) {
+        credit_ = 0;
+        clearCategory();
+        Q_EMIT changed();
+    }
+}
+
+void OperationEntry::setCredit(double v) {
+    const bool moved = v != credit_;
+    credit_ = v;
+    if (!filling_ && moved && debit_ > 0) {
+        debit_ = 0;
+        clearCategory();
+        Q_EMIT changed();
+    }
+}
+
+void OperationEntry::setSignedAmount(double amount) {
+    // Compared with the amount as it stood before this change, so that a category picked after the
+    // sign was changed survives the next keystrokes.
+    const bool wasIncome = signedAmount() > 0;
+    if (amount < 0) {
+        debit_ = -amount;
+        credit_ = 0;
+    } else {
+        debit_ = 0;
+        credit_ = amount;
+    }
+    if (!filling_ && wasIncome != (amount > 0) &&
+        (idCategory_ != -1 || idSubCategory_ != -1 || !categoryText_.isEmpty())) {
+        clearCategory();
+        Q_EMIT changed();
+    }
+}
+
+qint64 OperationEntry::save() {
+    if (!open_) {
+        return -1;
+    }
+    Core& core = ledger_.core();
+    BankOperationRow r = record_;
+    filling_ = true;
+
+    // An unreadable date does not stop the save: the operation is dated today.
+    const QDate date = Format::parseDate(dateText_);
+    r.OperationDate = date.isValid() ? date : QDate::currentDate();
+    if (!isInitialBalance()) {
+        r.Title = title_;
+        r.Reference = reference_;
+        r.OperationType = type_;
+        r.Category = categoryText_;
+        r.Id_Category = idCategory_;
+        r.Id_SubCategory = idSubCategory_;
+        // Unticking keeps the date it was checked on; ticking dates it today.
+        if (checked_ && !storedChecked_) {
+            r.CheckedDate = QDate::currentDate();
+        }
+        r.Checked = checked_;
+    }
+    r.Amount = debit_ > 0 ? -debit_ : credit_;
+    filling_ = false;
+
+    if (r.Id_Bank < 0) {
+        throw DbError(QStringLiteral("Aucun compte banque n'est sélectionné."));
+    }
+    try {
+        Transaction tr(core.db);
+        if (new_) {
+            r.Id = core.bank->insertBankOperation(r);
+        } else {
+            ledger_.CalculBankBalance(r.Id_Bank, storedChecked_, -storedAmount_);
+            core.bank->updateBankOperation(r);
+        }
+        ledger_.CalculBankBalance(r.Id_Bank, r.Checked, r.Amount);
+        ledger_.AdvanceCheckNumber(r.Id_Bank, new_, r.OperationType, r.Amount, r.Reference);
+        tr.commit();
+    } catch (...) {
+        try {
+            ledger_.reloadStoredBalances();
+        } catch (...) {
+            // The save's own failure is the one reported.
+        }
+        throw;
+    }
+
+    open_ = false;
+    id_ = r.Id;
+    // A new date moves the row in date order; any other change stays on its row.
+    const bool full = new_ || Format::date(r.OperationDate) != Format::date(record_.OperationDate);
+    record_ = r;
+    storedChecked_ = r.Checked;
+    storedAmount_ = r.Amount;
+    storedCheckedDate_ = r.CheckedDate;
+    storedDateText_ = Format::date(r.OperationDate);
+    ledger_.RefreshOperationList(r.Id, full);
+    return r.Id;
+}
+
+void OperationEntry::cancel() {
+    open_ = false;
+}

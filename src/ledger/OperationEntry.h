@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Rows.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -22,6 +24,11 @@ public:
     bool isNew() const { return new_; }
     bool isInitialBalance() const { return idAutomatic_ == -99; }
     qint64 operationId() const { return id_; }
+    // The folder and account of the open record.
+    qint64 folderId() const { return record_.Id_File; }
+    qint64 accountId() const { return record_.Id_Bank; }
+    // The amount stored in the record when it was opened (0 for a new one).
+    double storedAmount() const { return storedAmount_; }
 
     QString dateText() const { return dateText_; }
     QString title() const { return title_; }
@@ -34,9 +41,11 @@ public:
     double credit() const { return credit_; }
     bool checked() const { return checked_; }
 
+    // The initial-balance operation keeps its title, reference, type, category and check: their setters
+    // leave it unchanged.
     void setDateText(const QString& t) { dateText_ = t; }
-    void setTitle(const QString& t) { title_ = t; }
-    void setReference(const QString& t) { reference_ = t; }
+    void setTitle(const QString& t);
+    void setReference(const QString& t);
     // Runs the cheque-number proposal: the reference may change.
     void setType(const QString& t);
     void setCategory(qint64 idCategory, qint64 idSubCategory, const QString& text);
@@ -45,12 +54,14 @@ public:
     // the category.
     void setDebit(double v);
     void setCredit(double v);
-    void setChecked(bool c) { checked_ = c; }
+    void setChecked(bool c);
     // The signed amount of the dialog form (typed with its sign); a sign change clears the category.
     void setSignedAmount(double amount);
     double signedAmount() const { return debit_ > 0 ? -debit_ : credit_; }
 
-    // Saves (steps 1 to 8) and closes the entry; returns the operation id.
+    // Writes the record and its balance update in one transaction, then reloads the ledger (the whole
+    // ledger for a new operation or a new date, else only the row) and closes the entry; returns the
+    // operation id. On a database error nothing is written, the entry stays open and DbError is thrown.
     qint64 save();
     void cancel();
 
@@ -59,7 +70,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void fillFrom(const BankOperationRow& row, bool isNew);
+
     Ledger& ledger_;
+    BankOperationRow record_; // the record as opened
     bool open_ = false;
     bool new_ = false;
     bool filling_ = false;

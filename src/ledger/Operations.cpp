@@ -2,10 +2,126 @@
 
 #include "app/Core.h"
 
-bool Ledger::InsertBankOperation(qint64, qint64, qint64, bool, double, const QString&, const QString&,
-                                 const QString&, const QString&, const QDate&, const QDate&, qint64, qint64) {
+#include <utility>
+
+namespace {
+
+// Runs the writes of one command in one transaction. The balance update moves the in-memory balances
+// as it writes, so when the transaction is rolled back they are read back from the stored rows before
+// the error goes on to the caller.
+template <class Body> void inOneTransaction(Ledger& ledger, Database& db, Body&& body) {
+    try {
+        Transaction tr(db);
+        std::forward<Body>(body)();
+        tr.commit();
+    } catch (...) {
+        try {
+            ledger.reloadStoredBalances();
+        } catch (...) {
+            // The first failure is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+bool Ledger::InsertBankOperation(qint64 folder, qint64 account, qint64 idCategory, bool checked,
+                                 double amount, const QString& category, const QString& type,
+                                 const QString& reference, const QString& title, const QDate& checkedDate,
+                                 const QDate& operationDate, qint64 idAutomatic, qint64 idSubCategory) {
+    BankOperationRow o;
+    o.Id_File = folder;
+    o.Id_Bank = account;
+    o.Id_Category = idCategory;
+    o.Checked = checked;
+    o.Amount = amount;
+    o.Category = category;
+    o.OperationType = type;
+    o.Reference = reference;
+    o.Title = title;
+    o.CheckedDate = checkedDate;
+    o.OperationDate = operationDate;
+    o.Id_Automatic = idAutomatic;
+    o.Id_SubCategory = idSubCategory;
+    inOneTransaction(*this, core_.db, [&] {
+        core_.bank->insertBankOperation(o);
+        CalculBankBalance(account, checked, amount);
+    });
     return true;
 }
-void Ledger::ToggleCheck(qint64) {}
-void Ledger::DeleteOperation(qint64) {}
-void Ledger::AddComboItem(const QString&, const QString&) {}
+
+void Ledger::ToggleCheck(qint64 operationId) {
+    std::optional<BankOperationRow> found = core_.bank->bankOperation(operationId);
+    // The opening balance is always checked: its amount belongs to the real balance from the start.
+    if (!found || found->Id_Automatic == -99) {
+        return;
+    }
+    BankOperationRow o = *found;
+    inOneTransaction(*this, core_.db, [&] {
+        CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
+        o.Checked = !o.Checked;
+        o.CheckedDate = o.Checked ? QDate::currentDate() : QDate();
+        core_.bank->updateBankOperation(o);
+        CalculBankBalance(o.Id_Bank, o.Checked, o.Amount);
+    });
+    RefreshOperationList(operationId, false);
+}
+
+void Ledger::DeleteOperation(qint64 operationId) {
+    const std::optional<BankOperationRow> found = core_.bank->bankOperation(operationId);
+    // Every account keeps its opening balance operation; it is edited, never deleted.
+    if (!found || found->Id_Automatic == -99) {
+        return;
+    }
+    // The selection stays in place: the line after the deleted one, else the one before, else none.
+    qint64 keep = -1;
+    const int row = rowOfOperation(operationId);
+    const int n = static_cast<int>(lines_.size());
+    if (row >= 0) {
+        if (row + 1 < n) {
+            keep = lines_[static_cast<size_t>(row) + 1].Id;
+        } else if (row > 0) {
+            keep = lines_[static_cast<size_t>(row) - 1].Id;
+        }
+    } else if (selectedOperationId() != operationId) {
+        keep = selectedOperationId();
+    }
+    const BankOperationRow& o = *found;
+    inOneTransaction(*this, core_.db, [&] {
+        CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
+        core_.bank->deleteBankOperationRow(o.Id);
+    });
+    RefreshOperationList(keep, true);
+}
+
+void Ledger::AddComboItem(const QString& column, const QString& value) {
+    // The pickers always offer an empty item first; a blank line in the list would only repeat it.
+    if (value.isEmpty() || !core_.dm1) {
+        return;
+    }
+    const qint64 folder = core_.session.folderId();
+    Transaction tr(core_.db);
+    QStringList items = core_.dm1->comboList(folder, column);
+    if (!items.contains(value, Qt::CaseSensitive)) {
+        items << value;
+        core_.dm1->setComboList(folder, column, items);
+    }
+    tr.commit();
+}
+
+void Ledger::reloadStoredBalances() {
+    Session& s = core_.session;
+    if (s.hasAccount() && core_.bank) {
+        if (const std::optional<BankAccountRow> a = core_.bank->bankAccount(s.accountId())) {
+            if (currentAccount_ && currentAccount_->Id == a->Id) {
+                currentAccount_->RealBalance = a->RealBalance;
+                currentAccount_->EstimatedBalance = a->EstimatedBalance;
+                currentAccount_->CheckNumber = a->CheckNumber;
+            }
+            s.setBalances(a->RealBalance, a->EstimatedBalance);
+        }
+    }
+    ShowBalances();
+    RefreshBankAccountList(s.accountId());
+}
