@@ -23,10 +23,11 @@ QString Categories::CategoryText(qint64 idCategory, qint64 idSubCategory) const 
     }
     const Database& db = core_.db;
     QString text =
-        db.value(QStringLiteral("SELECT Title FROM BANKCATEGORY WHERE Id=? AND Level=0"), {idCategory}).toString();
+        db.value(QStringLiteral("SELECT Title FROM BANKCATEGORY WHERE Id=? AND Level=0"), {idCategory})
+            .toString();
     if (idSubCategory >= 0) {
-        const QVariant sub =
-            db.value(QStringLiteral("SELECT Title FROM BANKCATEGORY WHERE Id=? AND Level=1"), {idSubCategory});
+        const QVariant sub = db.value(QStringLiteral("SELECT Title FROM BANKCATEGORY WHERE Id=? AND Level=1"),
+                                      {idSubCategory});
         if (!sub.isNull()) {
             text += QLatin1Char('/') + sub.toString();
         }
@@ -49,17 +50,19 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
     qint64 idCategory = -1;
     qint64 categoryPos = -1;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Id, Pos FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=? "
-                                             "AND Level=0 AND Title=? ORDER BY Pos, Id LIMIT 1"),
-                              {folder, categoryType, title});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT Id, Pos FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=? "
+                                   "AND Level=0 AND Title=? ORDER BY Pos, Id LIMIT 1"),
+                    {folder, categoryType, title});
         if (q.next()) {
             idCategory = q.value(0).toLongLong();
             categoryPos = q.value(1).toLongLong();
         }
     }
     if (idCategory < 0) {
-        const qint64 maxPos = db.scalar(
-            QStringLiteral("SELECT MAX(Pos) FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=?"), {folder, categoryType});
+        const qint64 maxPos =
+            db.scalar(QStringLiteral("SELECT MAX(Pos) FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=?"),
+                      {folder, categoryType});
         categoryPos = maxPos + 1;
         BankCategoryRow row = core_.bank->newBankCategory();
         row.Title = title;
@@ -73,7 +76,8 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
     qint64 idSubCategory = -1;
     if (!subTitle.isEmpty()) {
         const std::vector<BankCategoryRow> rows = core_.bank->bankCategories(folder, categoryType);
-        auto it = std::find_if(rows.begin(), rows.end(), [&](const BankCategoryRow& r) { return r.Id == idCategory; });
+        auto it = std::find_if(rows.begin(), rows.end(),
+                               [&](const BankCategoryRow& r) { return r.Id == idCategory; });
         if (it != rows.end()) {
             for (++it; it != rows.end() && it->Level != 0; ++it) {
                 if (it->Title == subTitle) {
@@ -85,7 +89,8 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
         if (idSubCategory < 0) {
             // The new sub-category goes first under its category: the rows after the category make room.
             // Other folders and the other tree number their rows on their own, so they are left alone.
-            db.execute(QStringLiteral("UPDATE BANKCATEGORY SET Pos=Pos+1 WHERE Id_File=? AND CategoryType=? AND Pos>?"),
+            db.execute(QStringLiteral(
+                           "UPDATE BANKCATEGORY SET Pos=Pos+1 WHERE Id_File=? AND CategoryType=? AND Pos>?"),
                        {folder, categoryType, categoryPos});
             BankCategoryRow row = core_.bank->newBankCategory();
             row.Title = subTitle;
@@ -108,8 +113,9 @@ void Categories::EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory) {
     Transaction tr(db);
     QSet<int> present;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Year FROM BANKBUDGET WHERE Id_Category=? AND Id_SubCategory=?"),
-                              {idCategory, idSubCategory});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT Year FROM BANKBUDGET WHERE Id_Category=? AND Id_SubCategory=?"),
+                    {idCategory, idSubCategory});
         while (q.next()) {
             present.insert(q.value(0).toInt());
         }

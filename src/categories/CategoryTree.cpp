@@ -22,7 +22,9 @@ QString CategoryTree::caption(int categoryType) {
     return categoryType == 2 ? QStringLiteral("  Recettes") : QStringLiteral("  Dépenses");
 }
 
-QString CategoryTree::cleanTitle(const QString& title) { return title.trimmed().left(maxTitle); }
+QString CategoryTree::cleanTitle(const QString& title) {
+    return title.trimmed().left(maxTitle);
+}
 
 void CategoryTree::load() {
     nodes_.clear();
@@ -53,7 +55,9 @@ const CategoryNode* CategoryTree::node(const NodeRef& ref) const {
     return &c.children[ref.child];
 }
 
-CategoryNode* CategoryTree::mutableNode(const NodeRef& ref) { return const_cast<CategoryNode*>(node(ref)); }
+CategoryNode* CategoryTree::mutableNode(const NodeRef& ref) {
+    return const_cast<CategoryNode*>(node(ref));
+}
 
 NodeRef CategoryTree::find(qint64 id) const {
     for (int t = 0; t < static_cast<int>(nodes_.size()); ++t) {
@@ -174,20 +178,23 @@ void CategoryTree::rename(const NodeRef& ref, const QString& title) {
     core_.bank->updateBankCategory(*row);
     const qint64 cat = categoryId(ref);
     if (ref.isSub()) {
-        db.execute(QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
-                   {categories.CategoryText(cat, n->id), cat, n->id});
+        db.execute(
+            QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
+            {categories.CategoryText(cat, n->id), cat, n->id});
     } else {
         // Each pair filed under the category gets its text again, the category alone included.
         std::vector<qint64> subs;
         {
             QSqlQuery q = db.exec(
-                QStringLiteral("SELECT DISTINCT Id_SubCategory FROM BANKOPERATION WHERE Id_Category=?"), {cat});
+                QStringLiteral("SELECT DISTINCT Id_SubCategory FROM BANKOPERATION WHERE Id_Category=?"),
+                {cat});
             while (q.next()) {
                 subs.push_back(q.value(0).toLongLong());
             }
         }
         for (qint64 sub : subs) {
-            db.execute(QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
+            db.execute(QStringLiteral(
+                           "UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
                        {categories.CategoryText(cat, sub), cat, sub});
         }
     }
@@ -220,7 +227,8 @@ bool CategoryTree::canTransfer(const NodeRef& ref) const {
 }
 
 QString CategoryTree::transferCaption(const NodeRef& ref) const {
-    return ref.isSub() ? QStringLiteral("Transfert en catégorie") : QStringLiteral("Transfert en sous-catégorie");
+    return ref.isSub() ? QStringLiteral("Transfert en catégorie")
+                       : QStringLiteral("Transfert en sous-catégorie");
 }
 
 NodeRef CategoryTree::transfer(const NodeRef& ref) {
@@ -292,7 +300,9 @@ void CategoryTree::sortAlphabetically() {
     QCollator collator{QLocale(QLocale::French, QLocale::France)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    auto less = [&](const CategoryNode& a, const CategoryNode& b) { return collator.compare(a.title, b.title) < 0; };
+    auto less = [&](const CategoryNode& a, const CategoryNode& b) {
+        return collator.compare(a.title, b.title) < 0;
+    };
     std::stable_sort(nodes_.begin(), nodes_.end(), less);
     for (CategoryNode& n : nodes_) {
         std::stable_sort(n.children.begin(), n.children.end(), less);
@@ -327,7 +337,8 @@ void CategoryTree::placeRow(qint64 id, qint64 anchor, Place place) {
     }
     const BankCategoryRow moved = *self;
     rows.erase(self);
-    auto at = std::find_if(rows.begin(), rows.end(), [&](const BankCategoryRow& r) { return r.Id == anchor; });
+    auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const BankCategoryRow& r) { return r.Id == anchor; });
     if (at == rows.end()) {
         rows.push_back(moved);
     } else {

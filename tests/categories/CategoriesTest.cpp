@@ -15,20 +15,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("sub");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no category") << "none" << "eau" << "";
-        QTest::newRow("category alone") << "maison" << "none" << "Maison";
-        QTest::newRow("category and sub") << "maison" << "eau" << "Maison/Eau";
-        QTest::newRow("missing sub") << "maison" << "missing" << "Maison";
-        QTest::newRow("a sub's id is no category") << "eau" << "none" << "";
-        QTest::newRow("a category's id is no sub") << "maison" << "alim" << "Maison";
+        QTest::newRow("no category") << "none"
+                                     << "eau"
+                                     << "";
+        QTest::newRow("category alone") << "maison"
+                                        << "none"
+                                        << "Maison";
+        QTest::newRow("category and sub") << "maison"
+                                          << "eau"
+                                          << "Maison/Eau";
+        QTest::newRow("missing sub") << "maison"
+                                     << "missing"
+                                     << "Maison";
+        QTest::newRow("a sub's id is no category") << "eau"
+                                                   << "none"
+                                                   << "";
+        QTest::newRow("a category's id is no sub") << "maison"
+                                                   << "alim"
+                                                   << "Maison";
     }
     void categoryText() {
         QFETCH(QString, category);
         QFETCH(QString, sub);
         QFETCH(QString, expected);
         CategoryFixture f;
-        const QHash<QString, qint64> ids{{"none", -1},         {"missing", 99999}, {"maison", f.maison},
-                                         {"eau", f.eau},       {"alim", f.alim}};
+        const QHash<QString, qint64> ids{
+            {"none", -1}, {"missing", 99999}, {"maison", f.maison}, {"eau", f.eau}, {"alim", f.alim}};
         QCOMPARE(f.categories().CategoryText(ids.value(category), ids.value(sub)), expected);
     }
 
@@ -55,9 +67,12 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT Level FROM BANKCATEGORY WHERE Id=?", {first.second}), qint64(1));
         const int year = QDate::currentDate().year();
         for (qint64 sub : {qint64(-1), first.second}) {
-            QCOMPARE(f.count("BANKBUDGET", "Id_Category=? AND Id_SubCategory=?", {first.first, sub}), qint64(11));
-            QCOMPARE(f.db().scalar("SELECT MIN(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}), qint64(year - 5));
-            QCOMPARE(f.db().scalar("SELECT MAX(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}), qint64(year + 5));
+            QCOMPARE(f.count("BANKBUDGET", "Id_Category=? AND Id_SubCategory=?", {first.first, sub}),
+                     qint64(11));
+            QCOMPARE(f.db().scalar("SELECT MIN(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}),
+                     qint64(year - 5));
+            QCOMPARE(f.db().scalar("SELECT MAX(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}),
+                     qint64(year + 5));
         }
         QCOMPARE(f.count("BANKBUDGET", "January<>0 OR June<>0 OR December<>0"), qint64(0));
 
@@ -80,14 +95,17 @@ private Q_SLOTS:
         QTest::newRow("trailing slash") << "Maison/" << base << 0;
         QTest::newRow("new category") << "Santé" << base + " Santé" << 1;
         QTest::newRow("new sub goes first")
-            << "Maison/Loyer" << "Alimentation[Pain,Lait] Maison[Loyer,Eau,Gaz,Electricité] Loisirs" << 1;
+            << "Maison/Loyer"
+            << "Alimentation[Pain,Lait] Maison[Loyer,Eau,Gaz,Electricité] Loisirs" << 1;
         // Eau belongs to Maison: the scan stops at the next category.
         QTest::newRow("sub of another category")
-            << "Alimentation/Eau" << "Alimentation[Eau,Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs" << 1;
+            << "Alimentation/Eau"
+            << "Alimentation[Eau,Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs" << 1;
         QTest::newRow("case matters") << "maison" << base + " maison" << 1;
         QTest::newRow("new pair") << "Voiture/Essence" << base + " Voiture[Essence]" << 2;
         QTest::newRow("only the first slash splits")
-            << "Loisirs/Ciné/Club" << "Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs[Ciné/Club]" << 1;
+            << "Loisirs/Ciné/Club"
+            << "Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs[Ciné/Club]" << 1;
     }
     void findOrCreate() {
         QFETCH(QString, text);
@@ -109,11 +127,13 @@ private Q_SLOTS:
             QCOMPARE(ids, Pair(-1, -1));
             return;
         }
-        QCOMPARE(f.categories().CategoryText(ids.first, ids.second), text.endsWith('/') ? text.chopped(1) : text);
+        QCOMPARE(f.categories().CategoryText(ids.first, ids.second),
+                 text.endsWith('/') ? text.chopped(1) : text);
         // The stored order stays a plain count from 0.
-        QCOMPARE(f.db().scalar("SELECT count(DISTINCT Pos) FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=1",
-                               {f.folder}),
-                 f.count("BANKCATEGORY", "Id_File=? AND CategoryType=1", {f.folder}));
+        QCOMPARE(
+            f.db().scalar("SELECT count(DISTINCT Pos) FROM BANKCATEGORY WHERE Id_File=? AND CategoryType=1",
+                          {f.folder}),
+            f.count("BANKCATEGORY", "Id_File=? AND CategoryType=1", {f.folder}));
     }
 
     void ensureBudgetYearsKeepsExistingRows() {
@@ -151,9 +171,12 @@ private Q_SLOTS:
         f.categories().EnsureBudgetYears(f.maison, f.eau);
 
         f.categories().ReassignCategory(f.maison, f.eau, f.alim, f.lait);
-        QCOMPARE(f.operationCategory(op), std::make_tuple(f.alim, f.lait, QStringLiteral("Alimentation/Lait")));
-        QCOMPARE(f.operationCategory(untouched), std::make_tuple(f.maison, f.gaz, QStringLiteral("Maison/Gaz")));
-        QCOMPARE(f.operationCategory(foreign), std::make_tuple(f.maison, f.eau, QStringLiteral("Maison/Eau")));
+        QCOMPARE(f.operationCategory(op),
+                 std::make_tuple(f.alim, f.lait, QStringLiteral("Alimentation/Lait")));
+        QCOMPARE(f.operationCategory(untouched),
+                 std::make_tuple(f.maison, f.gaz, QStringLiteral("Maison/Gaz")));
+        QCOMPARE(f.operationCategory(foreign),
+                 std::make_tuple(f.maison, f.eau, QStringLiteral("Maison/Eau")));
         for (const char* t : {"BANKAUTOMATIC", "BANKSCHEDULE"}) {
             QCOMPARE(f.count(t, "Id_Category=? AND Id_SubCategory=?", {f.alim, f.lait}), qint64(1));
         }
@@ -173,7 +196,8 @@ private Q_SLOTS:
         o.Id_Category = ids.first;
         f.bank().insertBankOperation(o);
         c.ReassignCategory(ids.first, -1, ids.first, ids.second);
-        QCOMPARE(f.db().value("SELECT Category FROM BANKOPERATION").toString(), QStringLiteral("L'été/Vacances d'août"));
+        QCOMPARE(f.db().value("SELECT Category FROM BANKOPERATION").toString(),
+                 QStringLiteral("L'été/Vacances d'août"));
     }
 };
 

@@ -55,15 +55,18 @@ struct CategoryFixture : Fixture {
 
     // (Id_Category, Id_SubCategory, Category) of an operation.
     std::tuple<qint64, qint64, QString> operationCategory(qint64 id) const {
-        QSqlQuery q =
-            db().exec(QStringLiteral("SELECT Id_Category, Id_SubCategory, Category FROM BANKOPERATION WHERE Id=?"), {id});
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT Id_Category, Id_SubCategory, Category FROM BANKOPERATION WHERE Id=?"),
+            {id});
         if (!q.next()) {
             return {-100, -100, QStringLiteral("<deleted>")};
         }
         return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()};
     }
 
-    qint64 pos(qint64 id) const { return db().scalar(QStringLiteral("SELECT Pos FROM BANKCATEGORY WHERE Id=?"), {id}); }
+    qint64 pos(qint64 id) const {
+        return db().scalar(QStringLiteral("SELECT Pos FROM BANKCATEGORY WHERE Id=?"), {id});
+    }
     qint64 level(qint64 id) const {
         return db().scalar(QStringLiteral("SELECT Level FROM BANKCATEGORY WHERE Id=?"), {id});
     }
@@ -87,6 +90,7 @@ struct CategoryFixture : Fixture {
     }
 
     qint64 budgetRows(qint64 cat, qint64 sub) const {
-        return count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_Category=? AND Id_SubCategory=?"), {cat, sub});
+        return count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_Category=? AND Id_SubCategory=?"),
+                     {cat, sub});
     }
 };

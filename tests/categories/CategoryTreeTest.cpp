@@ -25,7 +25,8 @@ private Q_SLOTS:
         const qint64 other = f.addFolder("Autre", false);
         f.row(1, "Ailleurs", 0, 0, other);
         CategoryTree t = loaded(f);
-        QCOMPARE(CategoryFixture::shape(t), QStringLiteral("Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs"));
+        QCOMPARE(CategoryFixture::shape(t),
+                 QStringLiteral("Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs"));
         QCOMPARE(CategoryFixture::shape(loaded(f, 2)), QStringLiteral("Salaire"));
         QCOMPARE(t.findPath("Maison/Gaz"), (NodeRef{1, 1}));
         QCOMPARE(t.findPath("Loisirs"), (NodeRef{2, -1}));
@@ -52,7 +53,8 @@ private Q_SLOTS:
         QCOMPARE(std::get<2>(f.operationCategory(gas)), QStringLiteral("Logement/Gaz"));
         QCOMPARE(std::get<2>(f.operationCategory(stale)), QStringLiteral("Logement/Gaz"));
         QCOMPARE(std::get<2>(f.operationCategory(bread)), QStringLiteral("Alimentation/Pain"));
-        QCOMPARE(f.storedShape(), QStringLiteral("Alimentation[Pain,Lait] Logement[Eau,Gaz,Electricité] Loisirs"));
+        QCOMPARE(f.storedShape(),
+                 QStringLiteral("Alimentation[Pain,Lait] Logement[Eau,Gaz,Electricité] Loisirs"));
 
         t.rename({1, 0}, QStringLiteral("Eau froide"));
         QCOMPARE(std::get<2>(f.operationCategory(water)), QStringLiteral("Logement/Eau froide"));
@@ -65,7 +67,8 @@ private Q_SLOTS:
         CategoryFixture f;
         QVector<qint64> ops;
         ops << f.operation(f.maison, -1, "Maison") << f.operation(f.maison, f.eau, "Maison/Eau")
-            << f.operation(f.maison, f.gaz, "Maison/Gaz") << f.operation(f.maison, f.elec, "Maison/Electricité");
+            << f.operation(f.maison, f.gaz, "Maison/Gaz")
+            << f.operation(f.maison, f.elec, "Maison/Electricité");
         const qint64 bread = f.operation(f.alim, f.pain, "Alimentation/Pain");
         BankAutomaticRow a = f.bank().newBankAutomatic();
         a.Id_Category = f.maison;
@@ -100,7 +103,8 @@ private Q_SLOTS:
         CategoryTree t = loaded(f);
         t.remove({1, 1});
         QCOMPARE(f.operationCategory(op), std::make_tuple(f.maison, qint64(-1), QStringLiteral("Maison")));
-        QCOMPARE(f.operationCategory(sibling), std::make_tuple(f.maison, f.eau, QStringLiteral("Maison/Eau")));
+        QCOMPARE(f.operationCategory(sibling),
+                 std::make_tuple(f.maison, f.eau, QStringLiteral("Maison/Eau")));
         QCOMPARE(f.budgetRows(f.maison, f.gaz), qint64(0));
         QCOMPARE(f.budgetRows(f.maison, -1), qint64(11));
         QCOMPARE(f.storedShape(), QStringLiteral("Alimentation[Pain,Lait] Maison[Eau,Electricité] Loisirs"));
@@ -143,7 +147,8 @@ private Q_SLOTS:
 
         const NodeRef asCategory = t.transfer({1, 1});
         QCOMPARE(asCategory, (NodeRef{1, -1}));
-        QCOMPARE(CategoryFixture::shape(t), QStringLiteral("Alimentation[Pain,Lait] Gaz Maison[Eau,Electricité] Loisirs"));
+        QCOMPARE(CategoryFixture::shape(t),
+                 QStringLiteral("Alimentation[Pain,Lait] Gaz Maison[Eau,Electricité] Loisirs"));
         QCOMPARE(f.storedShape(), CategoryFixture::shape(t));
         QCOMPARE(f.level(f.gaz), qint64(0));
         QCOMPARE(f.operationCategory(op), std::make_tuple(f.gaz, qint64(-1), QStringLiteral("Gaz")));
@@ -153,7 +158,8 @@ private Q_SLOTS:
         // Back: the category above (Alimentation, through its last sub-category) adopts it, first.
         const NodeRef asSub = t.transfer(asCategory);
         QCOMPARE(asSub, (NodeRef{0, 0}));
-        QCOMPARE(CategoryFixture::shape(t), QStringLiteral("Alimentation[Gaz,Pain,Lait] Maison[Eau,Electricité] Loisirs"));
+        QCOMPARE(CategoryFixture::shape(t),
+                 QStringLiteral("Alimentation[Gaz,Pain,Lait] Maison[Eau,Electricité] Loisirs"));
         QCOMPARE(f.storedShape(), CategoryFixture::shape(t));
         QCOMPARE(f.operationCategory(op), std::make_tuple(f.alim, f.gaz, QStringLiteral("Alimentation/Gaz")));
         QCOMPARE(f.count("BANKSCHEDULE", "Id_Category=? AND Id_SubCategory=?", {f.alim, f.gaz}), qint64(1));
@@ -168,9 +174,11 @@ private Q_SLOTS:
         CategoryTree t = loaded(f);
         t.move({2, -1}, {0, -1}); // Loisirs before Alimentation
         t.move({1, -1}, {0, -1}); // Alimentation before Loisirs: Alimentation Loisirs Maison
-        QCOMPARE(CategoryFixture::shape(t), QStringLiteral("Alimentation[Pain,Lait] Loisirs Maison[Eau,Gaz,Electricité]"));
+        QCOMPARE(CategoryFixture::shape(t),
+                 QStringLiteral("Alimentation[Pain,Lait] Loisirs Maison[Eau,Gaz,Electricité]"));
         t.transfer({1, -1});
-        QCOMPARE(CategoryFixture::shape(t), QStringLiteral("Alimentation[Loisirs,Pain,Lait] Maison[Eau,Gaz,Electricité]"));
+        QCOMPARE(CategoryFixture::shape(t),
+                 QStringLiteral("Alimentation[Loisirs,Pain,Lait] Maison[Eau,Gaz,Electricité]"));
         QCOMPARE(f.storedShape(), CategoryFixture::shape(t));
     }
 
@@ -216,8 +224,8 @@ private Q_SLOTS:
         f.row(1, "Ecole", 1, 9);
         CategoryTree t = loaded(f);
         t.sortAlphabetically();
-        const QString sorted =
-            QStringLiteral("Alimentation[Lait,Pain] Loisirs[Ecole,électricité verte] Maison[Eau,Electricité,Gaz]");
+        const QString sorted = QStringLiteral(
+            "Alimentation[Lait,Pain] Loisirs[Ecole,électricité verte] Maison[Eau,Electricité,Gaz]");
         QCOMPARE(CategoryFixture::shape(t), sorted);
         QVERIFY(f.storedShape() != sorted);
         t.savePositions();
@@ -239,13 +247,14 @@ private Q_SLOTS:
         const NodeRef sub = t.addSubCategory({0, 1}, QStringLiteral("Fromage")); // from a sub: its parent
         QCOMPARE(sub, (NodeRef{0, 2}));
         QCOMPARE(t.addSubCategory({3, -1}, QStringLiteral("Pharmacie")), (NodeRef{3, 0}));
-        const QString expected =
-            QStringLiteral("Alimentation[Pain,Lait,Fromage] Maison[Eau,Gaz,Electricité] Loisirs Santé[Pharmacie]");
+        const QString expected = QStringLiteral(
+            "Alimentation[Pain,Lait,Fromage] Maison[Eau,Gaz,Electricité] Loisirs Santé[Pharmacie]");
         QCOMPARE(CategoryFixture::shape(t), expected);
         QCOMPARE(f.storedShape(), expected);
         QCOMPARE(f.budgetRows(t.categoryId(sub), t.subCategoryId(sub)), qint64(11));
         QCOMPARE(f.budgetRows(t.categoryId(cat), -1), qint64(11));
-        QCOMPARE(f.db().scalar("SELECT CategoryType FROM BANKCATEGORY WHERE Id=?", {t.subCategoryId(sub)}), qint64(1));
+        QCOMPARE(f.db().scalar("SELECT CategoryType FROM BANKCATEGORY WHERE Id=?", {t.subCategoryId(sub)}),
+                 qint64(1));
     }
 };
 

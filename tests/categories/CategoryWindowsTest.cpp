@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget* w, const char* name) {
+template <typename T> T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QLatin1String(name));
     if (!c) {
         qFatal("no control %s", name);
@@ -24,9 +23,15 @@ T* child(QWidget* w, const char* name) {
     return c;
 }
 
-QPushButton* btn(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
-CategoryTreeWidget* treeOf(QWidget* w) { return child<CategoryTreeWidget>(w, "Tree_Category"); }
-QAction* item(QWidget* w, const char* name) { return child<QAction>(w, name); }
+QPushButton* btn(QWidget* w, const char* name) {
+    return child<QPushButton>(w, name);
+}
+CategoryTreeWidget* treeOf(QWidget* w) {
+    return child<CategoryTreeWidget>(w, "Tree_Category");
+}
+QAction* item(QWidget* w, const char* name) {
+    return child<QAction>(w, name);
+}
 
 QString currentText(QWidget* w) {
     QTreeWidgetItem* it = treeOf(w)->currentItem();
@@ -50,7 +55,9 @@ void clickItem(QTreeWidget* tree, QTreeWidgetItem* it) {
 }
 
 // Drops the current node onto target, as the end of a drag does.
-void dropOnto(CategoryTreeWidget* tree, QTreeWidgetItem* target) { tree->dropAt(tree->visualItemRect(target).center()); }
+void dropOnto(CategoryTreeWidget* tree, QTreeWidgetItem* target) {
+    tree->dropAt(tree->visualItemRect(target).center());
+}
 
 } // namespace
 
@@ -98,8 +105,8 @@ private Q_SLOTS:
         w.showPopup(QPoint(10, 10), false);
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(visibleItems(menu),
-                 (QStringList{"Popup_Category_AddCategory", "Popup_Category_AddSubCategory", "Popup_Category_Edit",
-                              "Popup_Category_Delete", "Popup_Category_Sort"}));
+                 (QStringList{"Popup_Category_AddCategory", "Popup_Category_AddSubCategory",
+                              "Popup_Category_Edit", "Popup_Category_Delete", "Popup_Category_Sort"}));
         menu->hide();
 
         // An empty tree offers no sub-category.
@@ -114,10 +121,14 @@ private Q_SLOTS:
     void transferItemFollowsTheNode_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption"); // empty: not offered
-        QTest::newRow("first node") << "Alimentation" << "";
-        QTest::newRow("category with children") << "Maison" << "";
-        QTest::newRow("category") << "Loisirs" << "Transfert en sous-catégorie";
-        QTest::newRow("sub-category") << "Maison/Eau" << "Transfert en catégorie";
+        QTest::newRow("first node") << "Alimentation"
+                                    << "";
+        QTest::newRow("category with children") << "Maison"
+                                                << "";
+        QTest::newRow("category") << "Loisirs"
+                                  << "Transfert en sous-catégorie";
+        QTest::newRow("sub-category") << "Maison/Eau"
+                                      << "Transfert en catégorie";
     }
     void transferItemFollowsTheNode() {
         QFETCH(QString, path);
@@ -161,8 +172,9 @@ private Q_SLOTS:
         QVERIFY(w.mode().isEmpty());
         QVERIFY(treeOf(&w)->isEnabled());
         QCOMPARE(currentText(&w), QStringLiteral("Santé"));
-        QCOMPARE(f.count("BANKCATEGORY", "Title='Santé' AND Level=0 AND CategoryType=1 AND Id_File=?", {f.folder}),
-                 qint64(1));
+        QCOMPARE(
+            f.count("BANKCATEGORY", "Title='Santé' AND Level=0 AND CategoryType=1 AND Id_File=?", {f.folder}),
+            qint64(1));
 
         // Enter in the title confirms too; the sub-category goes under the selected category.
         item(&w, "Popup_Category_AddSubCategory")->trigger();
@@ -171,8 +183,9 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QCOMPARE(currentText(&w), QStringLiteral("Pharmacie"));
         QCOMPARE(treeOf(&w)->currentItem()->parent()->text(0), QStringLiteral("Santé"));
-        QCOMPARE(f.storedShape(),
-                 QStringLiteral("Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs Santé[Pharmacie]"));
+        QCOMPARE(
+            f.storedShape(),
+            QStringLiteral("Alimentation[Pain,Lait] Maison[Eau,Gaz,Electricité] Loisirs Santé[Pharmacie]"));
 
         // Cancel writes nothing.
         const qint64 rows = f.count("BANKCATEGORY");
@@ -208,9 +221,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("rowsGone");
         QTest::addColumn<QString>("selectedAfter");
-        QTest::newRow("category") << "Maison" << "Désirez-vous supprimer cette catégorie ?" << 4 << "Loisirs";
-        QTest::newRow("sub-category") << "Maison/Gaz" << "Désirez-vous supprimer cette sous-catégorie ?" << 1
-                                      << "Electricité";
+        QTest::newRow("category") << "Maison"
+                                  << "Désirez-vous supprimer cette catégorie ?" << 4 << "Loisirs";
+        QTest::newRow("sub-category")
+            << "Maison/Gaz"
+            << "Désirez-vous supprimer cette sous-catégorie ?" << 1 << "Electricité";
     }
     void deleteAsksFirst() {
         QFETCH(QString, path);

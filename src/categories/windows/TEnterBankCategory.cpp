@@ -60,7 +60,9 @@ void TEnterBankCategory::buildLayout() {
     Tree_Category->setDropIndicatorShown(true);
     Tree_Category->setContextMenuPolicy(Qt::CustomContextMenu);
     Tree_Category->setMinimumWidth(260);
-    Tree_Category->canDrop = [this](const NodeRef& from, const NodeRef& to) { return tree_.canMove(from, to); };
+    Tree_Category->canDrop = [this](const NodeRef& from, const NodeRef& to) {
+        return tree_.canMove(from, to);
+    };
     Tree_Category->drop = [this](const NodeRef& from, const NodeRef& to) { dropNode(from, to); };
     left->addWidget(Tree_Category, 1);
     auto* treeButtons = new QHBoxLayout;
@@ -111,19 +113,19 @@ void TEnterBankCategory::buildLayout() {
 
     Popup_Category = new QMenu(this);
     Popup_Category->setObjectName(QStringLiteral("Popup_Category"));
-    Popup_Category_AddCategory = menuItem(Popup_Category, "Popup_Category_AddCategory",
-                                          QStringLiteral("Ajouter une &catégorie"));
+    Popup_Category_AddCategory =
+        menuItem(Popup_Category, "Popup_Category_AddCategory", QStringLiteral("Ajouter une &catégorie"));
     Popup_Category_AddSubCategory = menuItem(Popup_Category, "Popup_Category_AddSubCategory",
                                              QStringLiteral("Ajouter une &sous-catégorie"));
     separators_ << Popup_Category->addSeparator();
     Popup_Category_Edit = menuItem(Popup_Category, "Popup_Category_Edit", QStringLiteral("&Modifier "));
     Popup_Category_Delete = menuItem(Popup_Category, "Popup_Category_Delete", QStringLiteral("&Supprimer"));
     separators_ << Popup_Category->addSeparator();
-    Popup_Category_Transfer = menuItem(Popup_Category, "Popup_Category_Transfer",
-                                       QStringLiteral("&Tranférer dans la catégorie"));
+    Popup_Category_Transfer =
+        menuItem(Popup_Category, "Popup_Category_Transfer", QStringLiteral("&Tranférer dans la catégorie"));
     separators_ << Popup_Category->addSeparator();
-    Popup_Category_Sort = menuItem(Popup_Category, "Popup_Category_Sort",
-                                   QStringLiteral("&Réorganisation alphabétique"));
+    Popup_Category_Sort =
+        menuItem(Popup_Category, "Popup_Category_Sort", QStringLiteral("&Réorganisation alphabétique"));
 
     connect(Popup_Category, &QMenu::aboutToShow, this, &TEnterBankCategory::popupAboutToShow);
     connect(Popup_Category_AddCategory, &QAction::triggered, this,
@@ -132,7 +134,8 @@ void TEnterBankCategory::buildLayout() {
             &TEnterBankCategory::Popup_Category_AddSubCategoryClick);
     connect(Popup_Category_Edit, &QAction::triggered, this, &TEnterBankCategory::Btn_Tree_EditClick);
     connect(Popup_Category_Delete, &QAction::triggered, this, &TEnterBankCategory::Btn_Tree_DeleteClick);
-    connect(Popup_Category_Transfer, &QAction::triggered, this, &TEnterBankCategory::Popup_Category_TransferClick);
+    connect(Popup_Category_Transfer, &QAction::triggered, this,
+            &TEnterBankCategory::Popup_Category_TransferClick);
     connect(Popup_Category_Sort, &QAction::triggered, this, &TEnterBankCategory::Popup_Category_SortClick);
 
     connect(Btn_Tree_Add, &QPushButton::clicked, this, &TEnterBankCategory::Btn_Tree_AddClick);
@@ -161,8 +164,7 @@ void TEnterBankCategory::buildLayout() {
     });
 }
 
-template <typename F>
-void TEnterBankCategory::guarded(F f) {
+template <typename F> void TEnterBankCategory::guarded(F f) {
     try {
         f();
     } catch (const DbError& e) {
@@ -284,7 +286,8 @@ void TEnterBankCategory::Btn_Tree_DeleteClick() {
         return;
     }
     const QString what = cur.isSub() ? QStringLiteral("sous-catégorie") : QStringLiteral("catégorie");
-    if (!ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer cette ") + what + QStringLiteral(" ?"))) {
+    if (!ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer cette ") + what +
+                                        QStringLiteral(" ?"))) {
         return;
     }
     guarded([&] {

@@ -49,8 +49,7 @@ private:
     void updateState();
     void popupAboutToShow();
     void dropNode(const NodeRef& from, const NodeRef& to);
-    template <typename F>
-    void guarded(F f);
+    template <typename F> void guarded(F f);
 
     WindowContext& ctx_;
     CategoryTree tree_;

@@ -38,7 +38,8 @@ TSelectBankCategory::TSelectBankCategory(WindowContext& ctx, QWidget* parent, in
         }
     });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Tree_Category, &QTreeWidget::itemSelectionChanged, this, &TSelectBankCategory::Tree_CategoryChange);
+    connect(Tree_Category, &QTreeWidget::itemSelectionChanged, this,
+            &TSelectBankCategory::Tree_CategoryChange);
     connect(Tree_Category, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (Tree_Category->currentRef().valid()) {
             accept();
@@ -71,7 +72,8 @@ void TSelectBankCategory::Tree_CategoryChange() {
     choice_.text = tree_.path(cur);
 }
 
-CategoryChoice PickCategory(WindowContext& ctx, QWidget* parent, int categoryType, const QString& initialText) {
+CategoryChoice PickCategory(WindowContext& ctx, QWidget* parent, int categoryType,
+                            const QString& initialText) {
     TSelectBankCategory w(ctx, parent, categoryType, initialText);
     if (w.exec() == QDialog::Accepted && w.choice().idCategory >= 0) {
         CategoryChoice c = w.choice();

@@ -19,7 +19,8 @@ struct CategoryChoice {
 
 // PickCategory: the picker in expense (1) or income (2) mode with the node of initialText pre-selected.
 // On cancel, accepted is false and text is initialText.
-CategoryChoice PickCategory(WindowContext& ctx, QWidget* parent, int categoryType, const QString& initialText);
+CategoryChoice PickCategory(WindowContext& ctx, QWidget* parent, int categoryType,
+                            const QString& initialText);
 // EditCategories: the editor of one tree with the node of nodePath pre-selected.
 void EditCategories(WindowContext& ctx, QWidget* parent, int categoryType, const QString& nodePath = {});
 
