@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// compte-bench: each measurement is our time over a reference time measured in the same run, printed
+// as one line "NAME RATIO  comment". Benchmarks register themselves from their own .cpp file:
+//
+//     static const int registered = bench::add("ledger", [](const bench::Options& o) { ... });
+namespace bench {
+
+struct Options {
+    bool quick = false; // the whole --quick run stays under two minutes
+};
+
+using Run = std::function<void(const Options&)>;
+
+// Adds a group of measurements; groups run in name order. Returns a value for a static initialiser.
+int add(const char* group, Run run);
+
+// Prints one result line and flushes it.
+void report(const QString& name, double ratio, const QString& comment);
+
+// Seconds taken by f, the median of `samples` runs.
+double median(int samples, const std::function<void()>& f);
+
+// The medians of two jobs timed in alternation (a, b, a, b, ...), so that cache and disk state weigh
+// on both alike. Returns {median of a, median of b}.
+std::pair<double, double> medianPair(int samples, const std::function<void()>& a, const std::function<void()>& b);
+
+} // namespace bench

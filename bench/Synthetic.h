@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Core.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A synthetic data root for the benchmarks: one folder, its accounts, a French two-level category tree
+// of expenses and income, and operations spread over twenty years, bulk-inserted in one transaction.
+struct SyntheticFolder {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Core> core;
+    qint64 folder = -1;
+    std::vector<qint64> accounts;   // in creation order, one per entry of the spec's operation counts
+    std::vector<qint64> categories; // every category and sub-category id
+};
+
+struct SyntheticSpec {
+    std::vector<int> operationsPerAccount{1000};
+    int years = 20;
+    unsigned seed = 20240101;
+};
+
+// Builds the folder (stored balances equal to the operations' sums) and makes it the current folder;
+// no account is current.
+std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec);
