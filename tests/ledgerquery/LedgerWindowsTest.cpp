@@ -1,5 +1,6 @@
 #include "LedgerFixture.h"
 #include "app/windows/TMainForm.h"
+#include "data/Format.h"
 #include "ledger/windows/LedgerCommands.h"
 #include "ledger/windows/TBankSearchResult.h"
 #include "ledger/windows/TEnterBankFilter.h"
@@ -255,6 +256,39 @@ private Q_SLOTS:
         QCOMPARE(f.session().ledgerFilter, OperationCriteria{});
         QCOMPARE(ledger.lines().size(), size_t(3));
         QCOMPARE(ledger.selectedOperationId(), grocery);
+    }
+
+    // From the Actions menu: on OK the ledger and the balance texts show the transfer.
+    void transferCommandReloadsLedger() {
+        LedgerFixture f;
+        const qint64 kept = f.addOperation("Ancienne", "2020-01-01", 100, true, "2020-01-02");
+        f.addOperation("Récente", "2020-02-01", 10);
+        TMainForm form(*f.ctx);
+        f.session().setFolder(f.folder, QStringLiteral("Dossier"));
+        Ledger& ledger = form.ledger();
+        ledger.RefreshBankAccountList(f.accountA);
+        ledger.RefreshBankAccount(f.accountA);
+        ledger.RefreshOperationList(kept, true);
+        form.refreshState();
+        QAction* a = form.action("Popup_Actions_TransferA2A");
+        QVERIFY(a && a->isEnabled());
+        const QString realBefore = ledger.realBalanceText();
+        f.dialogs.confirmAnswers.enqueue(true);
+        whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TEnterBankTransferA2A*>(w);
+            QVERIFY(dlg);
+            dlg->setAccount(dlg->side1, 0);
+            dlg->setAccount(dlg->side2, 1);
+            type(w, "Ed_Amount1", "40");
+            click(w, "Btn_Transfer");
+            click(w, "Btn_Close");
+        });
+        a->trigger();
+        QCOMPARE(ledger.lines().size(), size_t(3));
+        QCOMPARE(ledger.lines().back().Amount, -40.0);
+        QCOMPARE(ledger.selectedOperationId(), kept);
+        QVERIFY(ledger.realBalanceText() != realBefore);
+        QCOMPARE(ledger.realBalanceText(), Format::money(f.session().realBalance(), f.session().currencySymbol));
     }
 
     void transfer_data() {

@@ -141,7 +141,15 @@ QWidget* TEnterBankTransferA2A::buildSide(Side& s, int number, const QString& ca
         ++r;
     };
     row(QStringLiteral("Banque"), s.Ed_Bank, s.Btn_Bank);
-    row(QStringLiteral("Date"), s.Ed_Date, s.Btn_Date);
+    // The calendar button sits beside the short date field.
+    auto* dateBox = new QHBoxLayout;
+    dateBox->setContentsMargins(0, 0, 0, 0);
+    dateBox->addWidget(s.Ed_Date);
+    dateBox->addWidget(s.Btn_Date);
+    dateBox->addStretch(1);
+    g->addWidget(new QLabel(QStringLiteral("Date"), panel), r, 0);
+    g->addLayout(dateBox, r, 1);
+    ++r;
     row(QStringLiteral("Titre"), s.Ed_Title);
     row(QStringLiteral("Référence"), s.Ed_Reference);
     row(QStringLiteral("Montant"), s.Ed_Amount);
