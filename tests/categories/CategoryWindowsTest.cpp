@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -134,9 +135,15 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, caption);
         CategoryFixture f;
-        TEnterBankCategory w(*f.ctx, nullptr, 1, path);
+        TEnterBankCategory w(*f.ctx, nullptr, 1);
         w.show();
-        w.showPopup(QPoint(10, 10), false);
+        // A right click selects the node under the mouse and opens the menu for it.
+        CategoryTreeWidget* tree = treeOf(&w);
+        QTreeWidgetItem* node = tree->itemOf(w.tree().findPath(path));
+        const QPoint at = tree->visualItemRect(node).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &click);
+        QCOMPARE(tree->currentItem(), node);
         QMenu* menu = w.popupMenu();
         QTRY_VERIFY(menu->isVisible());
         QAction* transfer = item(&w, "Popup_Category_Transfer");

@@ -1,5 +1,6 @@
 #include "categories/windows/CategoryTreeWidget.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -176,4 +177,22 @@ bool CategoryTreeWidget::dropAt(const QPoint& pos) {
     }
     drop(from, to);
     return true;
+}
+
+void CategoryTreeWidget::contextMenuEvent(QContextMenuEvent* e) {
+    if (!contextMenu) {
+        QTreeWidget::contextMenuEvent(e);
+        return;
+    }
+    QPoint pos = e->pos();
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        if (QTreeWidgetItem* item = itemAt(pos)) {
+            select(refOf(item));
+        }
+    } else if (QTreeWidgetItem* item = currentItem()) {
+        // From the keyboard the menu opens at the current node, which stays selected.
+        pos = visualItemRect(item).center();
+    }
+    contextMenu(viewport()->mapToGlobal(pos));
+    e->accept();
 }

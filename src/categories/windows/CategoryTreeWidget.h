@@ -24,6 +24,9 @@ public:
     // Set by the editor to allow dragging: canDrop decides, drop performs.
     std::function<bool(const NodeRef& from, const NodeRef& to)> canDrop;
     std::function<void(const NodeRef& from, const NodeRef& to)> drop;
+    // Set by the editor for its pop-up menu: called with the menu's screen position once the node
+    // under the mouse (or, from the keyboard, the current node) is selected.
+    std::function<void(const QPoint& globalPos)> contextMenu;
 
     // Drops the current node on the node at pos (viewport coordinates) when that move is allowed.
     bool dropAt(const QPoint& pos);
@@ -35,6 +38,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     bool dropAllowed(const QPoint& pos, NodeRef* from, NodeRef* to) const;

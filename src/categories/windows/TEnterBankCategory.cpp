@@ -58,7 +58,6 @@ void TEnterBankCategory::buildLayout() {
     Tree_Category->setDragEnabled(true);
     Tree_Category->setAcceptDrops(true);
     Tree_Category->setDropIndicatorShown(true);
-    Tree_Category->setContextMenuPolicy(Qt::CustomContextMenu);
     Tree_Category->setMinimumWidth(260);
     Tree_Category->canDrop = [this](const NodeRef& from, const NodeRef& to) {
         return tree_.canMove(from, to);
@@ -156,12 +155,7 @@ void TEnterBankCategory::buildLayout() {
             Btn_Tree_EditClick();
         }
     });
-    connect(Tree_Category, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QTreeWidgetItem* item = Tree_Category->itemAt(pos)) {
-            Tree_Category->select(Tree_Category->refOf(item));
-        }
-        showPopup(Tree_Category->viewport()->mapToGlobal(pos), false);
-    });
+    Tree_Category->contextMenu = [this](const QPoint& globalPos) { showPopup(globalPos, false); };
 }
 
 template <typename F> void TEnterBankCategory::guarded(F f) {
