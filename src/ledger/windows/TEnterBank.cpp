@@ -115,7 +115,9 @@ QWidget* TEnterBank::buildGeneralPage() {
     auto addRow = [&](const QString& caption, QWidget* w) {
         auto* l = new QLabel(caption, page);
         l->setBuddy(w);
-        left->addWidget(l, r, 0, Qt::AlignTop);
+        // Captions sit beside one-line fields and over the top of memos.
+        const bool tall = qobject_cast<QPlainTextEdit*>(w) != nullptr;
+        left->addWidget(l, r, 0, tall ? Qt::AlignTop : Qt::AlignVCenter);
         left->addWidget(w, r, 1);
         ++r;
     };
@@ -141,7 +143,10 @@ QWidget* TEnterBank::buildGeneralPage() {
     ribLay->addWidget(Ed_BankCounterNumber, 1, 1);
     ribLay->addWidget(Ed_BankAccountNumber, 1, 2);
     ribLay->addWidget(Ed_BankRibKey, 1, 3);
-    ribLay->setColumnStretch(2, 2);
+    ribLay->setColumnStretch(0, 2);
+    ribLay->setColumnStretch(1, 2);
+    ribLay->setColumnStretch(2, 4);
+    ribLay->setColumnStretch(3, 1);
     Ed_IBAN = lineEdit(rib, "Ed_IBAN");
     Ed_BIC = lineEdit(rib, "Ed_BIC");
     ribLay->addWidget(new QLabel(QStringLiteral("IBAN"), rib), 2, 0);
