@@ -1,10 +1,12 @@
 #include "ledger/OperationEntry.h"
+#include "app/windows/TMainForm.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/windows/TEnterBankOperation.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,5 +489,108 @@ private Q_SLOTS:
     }
 };
 
+// The ledger's operation commands in the main window, driven through their menu items and buttons.
+class OperationCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // GridEnter off: Add opens the dialog; then check, delete (asked first) and the opening balance left
+    // alone by both.
+    void commandsWithTheDialog() {
+        EntryFixture f;
+        f.obj().setBoolean(f.folder, QStringLiteral("GridEnter"), QStringLiteral("Logical"), false);
+        TMainForm form(*f.ctx);
+        f.session().setFolder(f.folder, QStringLiteral("Dossier")); // the new window starts on no folder
+        Ledger& ledger = form.ledger();
+        ledger.setGridHeight(400);
+        ledger.RefreshBankAccountList(f.account);
+        ledger.RefreshBankAccount(f.account);
+        form.refreshState();
+        QAction* add = form.action(QStringLiteral("Popup_BankOperation_Add"));
+        QVERIFY(add && add->isEnabled());
+
+        QString opened;
+        whenModal([&opened](QWidget* w) {
+            opened = w->objectName();
+            if (auto* t = w->findChild<QLineEdit*>(QStringLiteral("Ed_Title"))) {
+                t->setText(QStringLiteral("Pharmacie"));
+            }
+            if (auto* a = w->findChild<QLineEdit*>(QStringLiteral("Ed_Amount"))) {
+                a->setText(QStringLiteral("-20,40"));
+            }
+            if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("Btn_Ok"))) {
+                ok->click();
+            }
+            if (w->isVisible()) {
+                w->close();
+            }
+        });
+        form.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Add"))->click();
+        QCOMPARE(opened, QStringLiteral("TEnterBankOperation"));
+        QVERIFY(!form.entryPanelOpen());
+        const qint64 id = f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='Pharmacie'"));
+        QVERIFY(id > 0);
+        QCOMPARE(ledger.selectedOperationId(), id);
+        QCOMPARE(f.estimated(), -20.4);
+
+        form.action(QStringLiteral("Popup_BankOperation_Check"))->trigger();
+        QVERIFY(f.row(id).Checked);
+        QCOMPARE(f.real(), -20.4);
+
+        f.dialogs.confirmAnswers.enqueue(false);
+        form.action(QStringLiteral("Popup_BankOperation_Delete"))->trigger();
+        QCOMPARE(f.dialogs.last(QStringLiteral("confirm")),
+                 QStringLiteral("Désirez-vous supprimer cette opération bancaire ?"));
+        QVERIFY(f.bank().bankOperation(id));
+        f.dialogs.confirmAnswers.enqueue(true);
+        form.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Delete"))->click();
+        QVERIFY(!f.bank().bankOperation(id));
+        QCOMPARE(f.real(), 0.0);
+        QCOMPARE(f.estimated(), 0.0);
+
+        // Only the opening balance is left, and selected: neither asked about nor changed.
+        QCOMPARE(ledger.selectedOperationId(), f.initialBalance);
+        f.dialogs.clear();
+        form.refreshState();
+        form.action(QStringLiteral("Popup_BankOperation_Delete"))->trigger();
+        form.action(QStringLiteral("Popup_BankOperation_Check"))->trigger();
+        QVERIFY(f.dialogs.texts(QStringLiteral("confirm")).isEmpty());
+        QVERIFY(f.row(f.initialBalance).Checked);
+        QCOMPARE(f.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Id_Bank=?"), {f.account}), qint64(1));
+    }
+
+    // GridEnter on (the default): Add and Modify open the entry line under the grid; a filler row
+    // modifies nothing.
+    void commandsWithTheEntryPanel() {
+        EntryFixture f;
+        const qint64 id = f.book(QStringLiteral("Loyer"), day(2024, 2, 1), -650);
+        TMainForm form(*f.ctx);
+        f.session().setFolder(f.folder, QStringLiteral("Dossier")); // the new window starts on no folder
+        Ledger& ledger = form.ledger();
+        ledger.setGridHeight(400);
+        ledger.RefreshBankAccountList(f.account);
+        ledger.RefreshBankAccount(f.account);
+        form.refreshState();
+
+        ledger.setSelectedRow(ledger.rowOfOperation(id));
+        form.refreshState();
+        form.action(QStringLiteral("Popup_BankOperation_Modify"))->trigger();
+        QVERIFY(form.entryPanelOpen());
+        QVERIFY(form.operationEntry().isOpen());
+        QCOMPARE(form.operationEntry().operationId(), id);
+        form.operationEntry().cancel();
+        form.closeEntryPanel();
+
+        ledger.setSelectedRow(static_cast<int>(ledger.lines().size())); // a filler row
+        form.action(QStringLiteral("Popup_BankOperation_Modify"))->trigger();
+        QVERIFY(!form.entryPanelOpen());
+
+        form.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
+        QVERIFY(form.entryPanelOpen());
+        QVERIFY(form.operationEntry().isNew());
+        QCOMPARE(ledger.selectedRow(), static_cast<int>(ledger.lines().size()));
+    }
+};
+
 CARTOVANEL_TEST(OperationEntryTest)
+CARTOVANEL_TEST(OperationCommandsTest)
 #include "OperationEntryTest.moc"
