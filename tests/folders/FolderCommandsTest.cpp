@@ -83,13 +83,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answer");    // Ok (true) or Annuler in the password dialog
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("choose"); // how the folder is taken from the list
         const QString h = Password::hash(QStringLiteral("Secret"));
-        QTest::newRow("no password") << QString() << false << QString() << true;
-        QTest::newRow("right password") << h << true << QStringLiteral("Secret") << true;
-        QTest::newRow("wrong password") << h << true << QStringLiteral("secret") << false;
-        QTest::newRow("cancelled") << h << false << QStringLiteral("Secret") << false;
-        QTest::newRow("plain, right") << QStringLiteral("Secret") << true << QStringLiteral("Secret") << true;
-        QTest::newRow("plain, wrong") << QStringLiteral("Secret") << true << QStringLiteral("SECRET") << false;
+        QTest::newRow("no password") << QString() << false << QString() << true << "Enter";
+        QTest::newRow("right password") << h << true << QStringLiteral("Secret") << true << "Ok";
+        QTest::newRow("wrong password") << h << true << QStringLiteral("secret") << false << "Ok";
+        QTest::newRow("cancelled") << h << false << QStringLiteral("Secret") << false << "Ok";
+        QTest::newRow("plain, right") << QStringLiteral("Secret") << true << QStringLiteral("Secret") << true
+                                      << "double-click";
+        QTest::newRow("plain, wrong") << QStringLiteral("Secret") << true << QStringLiteral("SECRET") << false << "Ok";
     }
     // The folder list, then the password when there is one; the folder open before stays open unless
     // the new one opens.
@@ -98,6 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, answer);
         QFETCH(QString, typed);
         QFETCH(bool, opened);
+        QFETCH(QString, choose);
         Fixture f;
         const qint64 home = f.addFolder(QStringLiteral("Courant"), false);
         const qint64 homeAccount = addAccount(f, home, QStringLiteral("Chèques"), 1);
@@ -140,7 +143,16 @@ private Q_SLOTS:
                     }
                 });
             }
-            click(w, "Btn_Ok");
+            if (choose == QLatin1String("Enter")) {
+                QTest::keyClick(tree, Qt::Key_Return);
+            } else if (choose == QLatin1String("double-click")) {
+                const QRect r = tree->visualItemRect(tree->topLevelItem(1));
+                // A real double-click: press and release, then the double-click event.
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+            } else {
+                click(w, "Btn_Ok");
+            }
         });
         QAction* open = form.action("Popup_File_Open");
         QVERIFY(open->isEnabled());
