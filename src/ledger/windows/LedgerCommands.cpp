@@ -68,7 +68,18 @@ void TransferAccountToAccount(TMainForm& form) {
 void TMainForm::installLedgerCommands() {
     const auto wire = [this](const char* actionName, const char* buttonName, void (*command)(TMainForm&)) {
         if (QAction* a = action(QLatin1String(actionName))) {
-            connect(a, &QAction::triggered, this, [this, command] { command(*this); });
+            connect(a, &QAction::triggered, this, [this, command] {
+                // The ledger is not reloaded under an operation being entered in the grid.
+                if (entryPanelOpen()) {
+                    return;
+                }
+                try {
+                    command(*this);
+                } catch (const DbError& e) {
+                    ctx_.dialogs.error(this, e.text());
+                    refreshState();
+                }
+            });
             if (buttonName) {
                 if (auto* b = findChild<QPushButton*>(QLatin1String(buttonName))) {
                     connect(b, &QPushButton::clicked, a, &QAction::trigger);
