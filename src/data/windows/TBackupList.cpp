@@ -37,10 +37,10 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Grid_Backup->horizontalHeader()->setHighlightSections(false);
     Grid_Backup->setColumnWidth(0, 90);
     Grid_Backup->setColumnWidth(1, 60);
-    Grid_Backup->setColumnWidth(2, 300);
+    Grid_Backup->setColumnWidth(2, 340);
     QPalette pal = Grid_Backup->palette();
-    pal.setColor(QPalette::Base, kRowTint);
-    pal.setColor(QPalette::AlternateBase, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, kRowTint);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(g, QPalette::Highlight, kSelection);
         pal.setColor(g, QPalette::HighlightedText, Qt::white);
@@ -61,7 +61,7 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
 
     connect(Btn_Purge, &QPushButton::clicked, this, &TBackupList::Btn_PurgeClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(860, 420);
+    resize(940, 420);
     reload();
     prepareWindow(this, QStringLiteral("  Historique des sauvegardes"));
 }
