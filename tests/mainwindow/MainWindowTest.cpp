@@ -501,10 +501,13 @@ private Q_SLOTS:
             o.CheckedDate = o.Checked ? o.OperationDate.addDays(2) : QDate();
             insertRow(l.f.db(), QStringLiteral("BANKOPERATION"), o.values());
         }
+        const auto [real, estimated] = l.w().ledger().recomputeBalances(l.first);
+        l.w().ledger().SetBankBalance(l.first, estimated, real);
         l.open(l.first);
         l.w().ledger().setSelectedRow(20);
         QTest::qWait(50);
-        if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty()) {
+        const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT");
+        if (!path.isEmpty()) {
             QVERIFY(l.w().grab().save(QString::fromLocal8Bit(path)));
         }
         const QImage img = l.grid()->viewport()->grab().toImage();
@@ -535,6 +538,13 @@ private Q_SLOTS:
             QVERIFY2(*std::max_element(rightEdges.begin(), rightEdges.end()) -
                              *std::min_element(rightEdges.begin(), rightEdges.end()) <= 1,
                      "amounts are not right-aligned");
+        }
+        if (!path.isEmpty()) {
+            QVERIFY(l.w().operationEntry().openExisting(l.w().ledger().selectedOperationId()));
+            l.w().openEntryPanel();
+            QTest::qWait(50);
+            QVERIFY(l.w().grab().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"),
+                                                                           QStringLiteral("-panel.png"))));
         }
     }
 };

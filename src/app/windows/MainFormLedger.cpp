@@ -43,7 +43,7 @@ constexpr int headerHeight = 28;
 constexpr int panelHeight = 56;
 
 // Widths of the fixed columns; the title column takes what is left.
-constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {98, 0, 92, 96, 108, 108};
+constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {100, 0, 100, 108, 102, 102};
 constexpr int minTitleWidth = 140;
 
 const char* const headerPanelNames[] = {"Pan_BankOperationDate", "Pan_BankOperationTitle",
@@ -254,6 +254,8 @@ void TMainForm::buildEntryPanel() {
     Btn_BankOperation_Save->setObjectName(QStringLiteral("Btn_BankOperation_Save"));
     Btn_BankOperation_Cancel = new QPushButton(QStringLiteral(" Annuler"), p);
     Btn_BankOperation_Cancel->setObjectName(QStringLiteral("Btn_BankOperation_Cancel"));
+    Btn_BankOperation_Save->installEventFilter(this);
+    Btn_BankOperation_Cancel->installEventFilter(this);
 
     setTabOrder(Ed_BankOperationDate, Ed_BankOperationTitle);
     setTabOrder(Ed_BankOperationTitle, Ed_BankOperationReference);
@@ -850,7 +852,9 @@ bool TMainForm::entryKey(QObject* field, QKeyEvent* e) {
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
         return false;
     }
-    if (field == Ed_BankOperationDate) {
+    if (field == Btn_BankOperation_Cancel) {
+        cancelEntryPanel();
+    } else if (field == Ed_BankOperationDate) {
         pickEntryDate();
     } else if (field == Ed_BankOperationTitle) {
         pickEntryList(TitleList);

@@ -22,8 +22,8 @@ void paintWidget(QWidget* w, const QColor& text, const QBrush& background) {
         return;
     }
     QPalette p = w->palette();
+    // Only the window roles: fields inside a painted panel keep their own text and base colours.
     p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
     p.setBrush(QPalette::Window, background);
     w->setPalette(p);
     w->setAutoFillBackground(true);
@@ -89,12 +89,14 @@ void TMainForm::applyTheme(const QString& themeText) {
     }
     const QString accountButtons = buttonSheet(c("BankAccountButtonLabel"), c("BankAccountButtonBackgroundBegin"),
                                                c("BankAccountButtonBackgroundEnd"));
-    for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete",
-                          "Btn_BankAccount_Title"}) {
+    for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
         if (QWidget* w = byName(b)) {
             w->setStyleSheet(accountButtons);
         }
     }
+    // The picker button is too small for the text buttons' padding.
+    Btn_BankAccount_Title->setStyleSheet(QString(accountButtons).replace(QStringLiteral("padding:3px 10px"),
+                                                                         QStringLiteral("padding:0px")));
     accountDelegate_->setColors(c("BankAccountListBackground"), c("BankAccountListFont"));
     paintWidget(Grid_BankAccountList, c("BankAccountListFont"), c("BankAccountListBackground"));
     {
@@ -154,7 +156,12 @@ void TMainForm::applyTheme(const QString& themeText) {
         p.setColor(QPalette::WindowText, c("BankOperationsCounter"));
         Lab_BankOperationCount->setPalette(p);
     }
-    paintWidget(Pan_EnterBankOperation, c("BankOperationTitle"), g.sel);
+    {
+        // Only the panel's own background: its fields keep their standard text colours.
+        QPalette p = Pan_EnterBankOperation->palette();
+        p.setColor(QPalette::Window, g.sel);
+        Pan_EnterBankOperation->setPalette(p);
+    }
     {
         QPalette p = Check_BankOperationChecked->palette();
         p.setColor(QPalette::WindowText, g.font[LedgerGridColors::DateOperation]);

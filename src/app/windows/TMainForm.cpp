@@ -276,7 +276,7 @@ void TMainForm::buildLayout() {
     calendar->setFont(calFont);
     calendar->setFixedHeight(150);
     leftLay->addWidget(calendar);
-    left->setFixedWidth(176);
+    left->setFixedWidth(162);
     root->addWidget(left);
 
     // A section title bar ("GRAND LIVRE", "COMPTE BANQUE")
@@ -419,7 +419,7 @@ void TMainForm::buildLayout() {
     miniChart_->setToolTip(QStringLiteral("Cliquez pour agrandir"));
     Chart_BankMini = miniChart_;
     accLay->addWidget(miniChart_);
-    Pan_BankAccount->setFixedWidth(310);
+    Pan_BankAccount->setFixedWidth(306);
     root->addWidget(Pan_BankAccount);
 
     setCentralWidget(central);
