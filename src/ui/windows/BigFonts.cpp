@@ -11,6 +11,11 @@
 #include <QVBoxLayout>
 
 bool largeFontCheck(QWidget* parent, bool hide) {
+    // Nobody can read or close a window on the offscreen platform (tests, headless runs): its screen
+    // counts as a normal one.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return largeFontCheck(parent, hide, 96);
+    }
     const QScreen* s = QApplication::primaryScreen();
     return largeFontCheck(parent, hide, s ? qRound(s->logicalDotsPerInchX()) : 96);
 }
