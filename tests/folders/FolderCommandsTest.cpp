@@ -1,4 +1,5 @@
 #include "app/windows/TMainForm.h"
+#include "data/Backup.h"
 #include "data/Schema.h"
 #include "folders/Folders.h"
 #include "folders/Password.h"
@@ -436,6 +437,56 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKOPERATION", "Id_File=?", {keep}), 1);
         QCOMPARE(f.obj().getText(-1, QStringLiteral("Properties"), QStringLiteral("StringList"), {}),
                  QStringLiteral("A=clRed"));
+    }
+
+    // A user's path: a folder made with a password, closed, reopened with it, deleted, and found again
+    // with its password by restoring the backup the deletion made.
+    void createReopenDeleteRestore() {
+        Fixture f;
+        Folders::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7)); });
+        TMainForm form(*f.ctx);
+        whenModal([&](QWidget* w) {
+            setText(w, "Ed_LoginName", "Famille");
+            setText(w, "Ed_Password", "Clé");
+            click(w, "Btn_Ok");
+        });
+        form.action("Popup_File_Create")->trigger();
+        const qint64 id = f.session().folderId();
+        QVERIFY(id >= 0);
+        addAccount(f, id, QStringLiteral("Chèques"), 1);
+        form.action("Popup_File_Close")->trigger();
+        QVERIFY(!f.session().hasFolder());
+
+        const auto reopen = [&](const QString& password) {
+            whenModal([&, password](QWidget* w) {
+                whenModal([password](QWidget* p) {
+                    setText(p, "Ed_PassWord", password);
+                    click(p, "Btn_Ok");
+                });
+                click(w, "Btn_Ok");
+            });
+            return form.Popup_File_OpenClick();
+        };
+        QVERIFY(reopen(QStringLiteral("Clé")));
+        QCOMPARE(f.session().folderId(), id);
+        QVERIFY(f.session().hasAccount());
+
+        f.dialogs.confirmAnswers.enqueue(true);
+        form.action("Popup_File_Delete")->trigger();
+        QCOMPARE(f.count("PROFILES"), 0);
+        const QString backup = f.root() + "Backup/DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
+        QVERIFY(QFile::exists(backup));
+
+        DatabaseBackup::restore(*f.core, backup);
+        form.refreshState();
+        QVERIFY(form.action("Popup_File_Open")->isEnabled());
+        QCOMPARE(f.dialogs.texts("information"), QStringList{});
+        QVERIFY(!reopen(QStringLiteral("clé")));
+        QCOMPARE(f.dialogs.texts("information"), QStringList{"Mot de passe incorrect !"});
+        QVERIFY(reopen(QStringLiteral("Clé")));
+        QCOMPARE(f.session().folderId(), id);
+        QCOMPARE(form.windowTitle(), folderTitle("Famille"));
+        QCOMPARE(form.ledger().accounts().size(), size_t(1));
     }
 
     void deleteFolderStopsWhenBackupFails() {
