@@ -15,7 +15,9 @@ std::function<QDateTime()>& clockFunction() {
 
 } // namespace
 
-bool hasPassword(const ProfileRow& row) { return !row.LoginPassword.isEmpty(); }
+bool hasPassword(const ProfileRow& row) {
+    return !row.LoginPassword.isEmpty();
+}
 
 bool checkPassword(Core& core, qint64 id, const QString& typed) {
     std::optional<ProfileRow> row = core.dm1->profile(id);
@@ -97,6 +99,8 @@ QDateTime now() {
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
+void setClock(std::function<QDateTime()> clock) {
+    clockFunction() = std::move(clock);
+}
 
 } // namespace Folders

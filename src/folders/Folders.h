@@ -47,7 +47,8 @@ std::optional<ProfileRow> folderToOpenAtStart(Core& core);
 
 // Backup taken before a folder is deleted: <data root>/Backup/DEL_FILE_BACKUP_dd_mm_yyyy_hh_mm_.bkp
 QString deletionBackupPath(const Core& core, const QDateTime& when);
-inline const QString deletionBackupDescription = QStringLiteral("Sauvagarde automatique (suppression d'un dossier)");
+inline const QString deletionBackupDescription =
+    QStringLiteral("Sauvagarde automatique (suppression d'un dossier)");
 
 // The clock the folder commands read; tests fix it.
 QDateTime now();

@@ -31,7 +31,9 @@ QString hash(const QString& plain) {
     return QString::fromLatin1(out);
 }
 
-bool isHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+bool isHash(const QString& stored) {
+    return stored.startsWith(QLatin1String("$argon2"));
+}
 
 Match check(const QString& stored, const QString& typed) {
     if (stored.isEmpty()) {
@@ -43,7 +45,8 @@ Match check(const QString& stored, const QString& typed) {
     initSodium();
     const QByteArray h = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
-    if (crypto_pwhash_str_verify(h.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) != 0) {
+    if (crypto_pwhash_str_verify(h.constData(), bytes.constData(),
+                                 static_cast<unsigned long long>(bytes.size())) != 0) {
         return Match::No;
     }
     const int rehash = crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,

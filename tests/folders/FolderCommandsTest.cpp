@@ -19,8 +19,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget* w, const char* name) {
+template <typename T> T* child(QWidget* w, const char* name) {
     return w ? w->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
@@ -61,9 +60,10 @@ QStringList rowsOfFolder(Fixture& f, qint64 id) {
     for (const Schema::Table& t : Schema::tables()) {
         for (const Schema::Column& c : t.columns) {
             const QString col = QLatin1String(c.name);
-            const bool ref = col.compare(QLatin1String("Id_File"), Qt::CaseInsensitive) == 0 ||
-                             col.compare(QLatin1String("USERID"), Qt::CaseInsensitive) == 0 ||
-                             (QLatin1String(t.name) == QLatin1String("PROFILES") && col == QLatin1String("ID"));
+            const bool ref =
+                col.compare(QLatin1String("Id_File"), Qt::CaseInsensitive) == 0 ||
+                col.compare(QLatin1String("USERID"), Qt::CaseInsensitive) == 0 ||
+                (QLatin1String(t.name) == QLatin1String("PROFILES") && col == QLatin1String("ID"));
             if (ref && f.count(QLatin1String(t.name), col + "=?", {id}) > 0) {
                 left << QLatin1String(t.name) + "." + col;
             }
@@ -90,9 +90,10 @@ private Q_SLOTS:
         QTest::newRow("right password") << h << true << QStringLiteral("Secret") << true << "Ok";
         QTest::newRow("wrong password") << h << true << QStringLiteral("secret") << false << "Ok";
         QTest::newRow("cancelled") << h << false << QStringLiteral("Secret") << false << "Ok";
-        QTest::newRow("plain, right") << QStringLiteral("Secret") << true << QStringLiteral("Secret") << true
-                                      << "double-click";
-        QTest::newRow("plain, wrong") << QStringLiteral("Secret") << true << QStringLiteral("SECRET") << false << "Ok";
+        QTest::newRow("plain, right")
+            << QStringLiteral("Secret") << true << QStringLiteral("Secret") << true << "double-click";
+        QTest::newRow("plain, wrong")
+            << QStringLiteral("Secret") << true << QStringLiteral("SECRET") << false << "Ok";
     }
     // The folder list, then the password when there is one; the folder open before stays open unless
     // the new one opens.
@@ -166,7 +167,8 @@ private Q_SLOTS:
             QVERIFY(masked);
         }
         const bool wrong = answer && !opened;
-        QCOMPARE(f.dialogs.texts("information"), wrong ? QStringList{"Mot de passe incorrect !"} : QStringList{});
+        QCOMPARE(f.dialogs.texts("information"),
+                 wrong ? QStringList{"Mot de passe incorrect !"} : QStringList{});
         QVERIFY(f.dialogs.texts("error").isEmpty());
         if (opened) {
             QCOMPARE(f.session().folderId(), target);
@@ -207,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(!form.action("Popup_BankAccount_Modify")->isEnabled());
 
         // Closing hands the folder's theme to the program and empties the window.
-        f.obj().setText(empty, QStringLiteral("Properties"), QStringLiteral("StringList"), QStringLiteral("X=clRed"));
+        f.obj().setText(empty, QStringLiteral("Properties"), QStringLiteral("StringList"),
+                        QStringLiteral("X=clRed"));
         form.action("Popup_File_Close")->trigger();
         QCOMPARE(f.session().folderId(), -1);
         QCOMPARE(f.session().accountId(), -1);
@@ -404,7 +407,8 @@ private Q_SLOTS:
         f.bank().insertBankSchedule(s);
         f.dm1().setComboList(gone, QStringLiteral("Title"), {QStringLiteral("Loyer")});
         f.dm1().setCustomLabel(gone, 1, QStringLiteral("Agence"));
-        f.obj().setText(-1, QStringLiteral("Properties"), QStringLiteral("StringList"), QStringLiteral("A=clRed"));
+        f.obj().setText(-1, QStringLiteral("Properties"), QStringLiteral("StringList"),
+                        QStringLiteral("A=clRed"));
 
         Folders::setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30)); });
         TMainForm form(*f.ctx);

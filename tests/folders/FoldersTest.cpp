@@ -9,14 +9,16 @@
 
 namespace {
 
-QString storedPassword(Fixture& f, qint64 id) { return f.dm1().profile(id).value().LoginPassword; }
+QString storedPassword(Fixture& f, qint64 id) {
+    return f.dm1().profile(id).value().LoginPassword;
+}
 
 // A hash of the form libsodium writes, made with the smallest limits (as a weaker, older setting).
 QString weakHash(const QString& plain) {
     const QByteArray b = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, b.constData(), static_cast<unsigned long long>(b.size()), crypto_pwhash_OPSLIMIT_MIN,
-                          crypto_pwhash_MEMLIMIT_MIN) != 0) {
+    if (crypto_pwhash_str(out, b.constData(), static_cast<unsigned long long>(b.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0) {
         return {};
     }
     return QString::fromLatin1(out);
@@ -39,10 +41,14 @@ private Q_SLOTS:
         QTest::newRow("hash, other case") << h << QStringLiteral("clé secrète") << int(M::No);
         QTest::newRow("hash, empty typed") << h << QString() << int(M::No);
         QTest::newRow("hash, typed the hash") << h << h << int(M::No);
-        QTest::newRow("plain, right") << QStringLiteral("Azerty") << QStringLiteral("Azerty") << int(M::YesButRehash);
-        QTest::newRow("plain, other case") << QStringLiteral("Azerty") << QStringLiteral("azerty") << int(M::No);
-        QTest::newRow("plain, trailing blank") << QStringLiteral("Azerty") << QStringLiteral("Azerty ") << int(M::No);
-        QTest::newRow("weak hash, right") << weakHash(QStringLiteral("x")) << QStringLiteral("x") << int(M::YesButRehash);
+        QTest::newRow("plain, right")
+            << QStringLiteral("Azerty") << QStringLiteral("Azerty") << int(M::YesButRehash);
+        QTest::newRow("plain, other case")
+            << QStringLiteral("Azerty") << QStringLiteral("azerty") << int(M::No);
+        QTest::newRow("plain, trailing blank")
+            << QStringLiteral("Azerty") << QStringLiteral("Azerty ") << int(M::No);
+        QTest::newRow("weak hash, right")
+            << weakHash(QStringLiteral("x")) << QStringLiteral("x") << int(M::YesButRehash);
         QTest::newRow("no password") << QString() << QString() << int(M::No);
     }
     void passwordMatch() {
@@ -93,15 +99,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("remove");
         QTest::addColumn<QString>("opensWith"); // empty: no password after the edit
-        QTest::newRow("untouched keeps it") << Password::hash(QStringLiteral("old")) << QString() << false
-                                            << QStringLiteral("old");
+        QTest::newRow("untouched keeps it")
+            << Password::hash(QStringLiteral("old")) << QString() << false << QStringLiteral("old");
         QTest::newRow("untouched keeps a plain one")
             << QStringLiteral("old") << QString() << false << QStringLiteral("old");
-        QTest::newRow("typed replaces it") << Password::hash(QStringLiteral("old")) << QStringLiteral("new") << false
-                                           << QStringLiteral("new");
+        QTest::newRow("typed replaces it") << Password::hash(QStringLiteral("old")) << QStringLiteral("new")
+                                           << false << QStringLiteral("new");
         QTest::newRow("remove") << Password::hash(QStringLiteral("old")) << QString() << true << QString();
-        QTest::newRow("remove wins over typed") << QStringLiteral("old") << QStringLiteral("new") << true << QString();
-        QTest::newRow("first password") << QString() << QStringLiteral("new") << false << QStringLiteral("new");
+        QTest::newRow("remove wins over typed")
+            << QStringLiteral("old") << QStringLiteral("new") << true << QString();
+        QTest::newRow("first password")
+            << QString() << QStringLiteral("new") << false << QStringLiteral("new");
         QTest::newRow("none stays none") << QString() << QString() << false << QString();
     }
     void applyEdit() {

@@ -81,7 +81,8 @@ void deleteFolder(TMainForm& form) {
 
     // Nothing is deleted unless the backup of the whole database was written first.
     {
-        TWait wait(&form, QStringLiteral("Sauvegarde de la base"), QStringLiteral("Quelques instants, SVP ..."), 1);
+        TWait wait(&form, QStringLiteral("Sauvegarde de la base"),
+                   QStringLiteral("Quelques instants, SVP ..."), 1);
         wait.show();
         form.setBusy(true);
         try {
@@ -101,12 +102,14 @@ void deleteFolder(TMainForm& form) {
         }
     }
 
-    TWait wait(&form, QStringLiteral("Suppression du dossier"), QStringLiteral("Quelques instants, SVP ..."), 9);
+    TWait wait(&form, QStringLiteral("Suppression du dossier"), QStringLiteral("Quelques instants, SVP ..."),
+               9);
     wait.setProgress(1, 9);
     wait.show();
     form.setBusy(true);
     try {
-        core.dm1->deleteFolder(*core.bank, id, [&wait](int done, int total) { wait.setProgress(done, total); });
+        core.dm1->deleteFolder(*core.bank, id,
+                               [&wait](int done, int total) { wait.setProgress(done, total); });
     } catch (const DbError& e) {
         // The deletion ran in one transaction: the folder is still whole and stays open.
         wait.close();
@@ -122,15 +125,19 @@ void deleteFolder(TMainForm& form) {
 } // namespace
 
 void TMainForm::installFolderCommands() {
-    connect(action(QStringLiteral("Popup_File_Open")), &QAction::triggered, this, [this] { Popup_File_OpenClick(); });
+    connect(action(QStringLiteral("Popup_File_Open")), &QAction::triggered, this,
+            [this] { Popup_File_OpenClick(); });
     connect(action(QStringLiteral("Popup_File_Close")), &QAction::triggered, this, [this] {
         if (ctx_.core.session.hasFolder()) {
             CloseFolder();
         }
     });
-    connect(action(QStringLiteral("Popup_File_Create")), &QAction::triggered, this, [this] { createFolder(*this); });
-    connect(action(QStringLiteral("Popup_File_Modify")), &QAction::triggered, this, [this] { modifyFolder(*this); });
-    connect(action(QStringLiteral("Popup_File_Delete")), &QAction::triggered, this, [this] { deleteFolder(*this); });
+    connect(action(QStringLiteral("Popup_File_Create")), &QAction::triggered, this,
+            [this] { createFolder(*this); });
+    connect(action(QStringLiteral("Popup_File_Modify")), &QAction::triggered, this,
+            [this] { modifyFolder(*this); });
+    connect(action(QStringLiteral("Popup_File_Delete")), &QAction::triggered, this,
+            [this] { deleteFolder(*this); });
     connect(action(QStringLiteral("Popup_File_AutoOpen")), &QAction::triggered, this, [this](bool checked) {
         try {
             Folders::setAutoOpen(ctx_.core, checked);

@@ -21,7 +21,8 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget*
 
 } // namespace
 
-TEnterFile::TEnterFile(WindowContext& ctx, QWidget* parent, const ProfileRow& row) : QDialog(parent), ctx_(ctx) {
+TEnterFile::TEnterFile(WindowContext& ctx, QWidget* parent, const ProfileRow& row)
+    : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TEnterFile"));
     resize(420, 300);
     auto* grid = new QGridLayout(this);
@@ -124,4 +125,6 @@ void TEnterFile::Btn_OkClick() {
     }
 }
 
-void TEnterFile::Btn_CancelClick() { reject(); }
+void TEnterFile::Btn_CancelClick() {
+    reject();
+}

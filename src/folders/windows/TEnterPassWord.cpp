@@ -47,9 +47,13 @@ TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent) : QDialog(pa
     updateState();
 }
 
-QString TEnterPassWord::password() const { return Ed_PassWord->text(); }
+QString TEnterPassWord::password() const {
+    return Ed_PassWord->text();
+}
 
-void TEnterPassWord::updateState() { Btn_Ok->setEnabled(!Ed_PassWord->text().isEmpty()); }
+void TEnterPassWord::updateState() {
+    Btn_Ok->setEnabled(!Ed_PassWord->text().isEmpty());
+}
 
 void TEnterPassWord::Btn_OkClick() {
     if (!Ed_PassWord->text().isEmpty()) {
@@ -57,4 +61,6 @@ void TEnterPassWord::Btn_OkClick() {
     }
 }
 
-void TEnterPassWord::Btn_CancelClick() { reject(); }
+void TEnterPassWord::Btn_CancelClick() {
+    reject();
+}

@@ -52,7 +52,8 @@ TFileList::TFileList(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx
     }
 
     connect(Tree_Global, &QTreeWidget::itemSelectionChanged, this, &TFileList::updateState);
-    connect(Tree_Global, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { Btn_OkClick(); });
+    connect(Tree_Global, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { Btn_OkClick(); });
     connect(Btn_Ok, &QPushButton::clicked, this, &TFileList::Btn_OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFileList::Btn_CancelClick);
     Tree_Global->setFocus();
@@ -69,7 +70,9 @@ QString TFileList::selectedName() const {
     return sel.isEmpty() ? QString() : sel.first()->text(0);
 }
 
-void TFileList::updateState() { Btn_Ok->setEnabled(!Tree_Global->selectedItems().isEmpty()); }
+void TFileList::updateState() {
+    Btn_Ok->setEnabled(!Tree_Global->selectedItems().isEmpty());
+}
 
 void TFileList::Btn_OkClick() {
     if (selectedId() >= 0) {
@@ -77,7 +80,9 @@ void TFileList::Btn_OkClick() {
     }
 }
 
-void TFileList::Btn_CancelClick() { reject(); }
+void TFileList::Btn_CancelClick() {
+    reject();
+}
 
 bool TFileList::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Tree_Global && e->type() == QEvent::KeyPress) {
