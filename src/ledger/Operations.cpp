@@ -2,6 +2,8 @@
 
 #include "app/Core.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -74,25 +76,34 @@ void Ledger::DeleteOperation(qint64 operationId) {
     if (!found || found->Id_Automatic == -99) {
         return;
     }
-    // The selection stays in place: the line after the deleted one, else the one before, else none.
-    qint64 keep = -1;
-    const int row = rowOfOperation(operationId);
-    const int n = static_cast<int>(lines_.size());
-    if (row >= 0) {
-        if (row + 1 < n) {
-            keep = lines_[static_cast<size_t>(row) + 1].Id;
-        } else if (row > 0) {
-            keep = lines_[static_cast<size_t>(row) - 1].Id;
-        }
-    } else if (selectedOperationId() != operationId) {
-        keep = selectedOperationId();
-    }
     const BankOperationRow& o = *found;
     inOneTransaction(*this, core_.db, [&] {
         CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
         core_.bank->deleteBankOperationRow(o.Id);
     });
-    RefreshOperationList(keep, true);
+
+    // The other lines are unchanged by a deletion, so the ledger drops the one line instead of reading
+    // the whole account again: what it shows is what a full reload would show, at the cost of one line
+    // whatever the size of the account.
+    const int row = rowOfOperation(operationId);
+    if (row < 0) {
+        return; // not shown by the ledger (filtered out): nothing on screen changes
+    }
+    lines_.erase(lines_.begin() + row);
+    rowById_.erase(operationId); // later rows keep stale positions, which rowOfOperation checks
+    const int n = static_cast<int>(lines_.size());
+    // The same empty rows as a full reload: enough to fill the grid, and always the entry row.
+    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
+    int filler = 1;
+    if (n > 0 && n < visible) {
+        filler = visible - n + 1;
+    }
+    rowCount_ = n + filler;
+    // The selection stays in place: the line after the deleted one, else the one before, else the
+    // empty row of an empty ledger.
+    selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);
+    Q_EMIT ledgerReset();
+    Q_EMIT selectionChanged(selectedRow_);
 }
 
 void Ledger::AddComboItem(const QString& column, const QString& value) {

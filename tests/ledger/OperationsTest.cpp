@@ -184,6 +184,7 @@ private Q_SLOTS:
     void deleteKeepsANeighbour_data() {
         QTest::addColumn<int>("which");    // index among the three booked operations
         QTest::addColumn<int>("selected"); // index of the operation selected afterwards
+        QTest::newRow("first: the next one") << 0 << 1;
         QTest::newRow("middle: the next one") << 1 << 2;
         QTest::newRow("last: the previous one") << 2 << 1;
     }
@@ -194,7 +195,7 @@ private Q_SLOTS:
         OperationsFixture f;
         // Dated after the opening balance (1 January of this year), so that they close the ledger.
         const int year = QDate::currentDate().year() + 1;
-        const qint64 ids[] = {f.book(QStringLiteral("Un"), day(year, 1, 10), 100, true),
+        const qint64 ids[] = {f.book(QStringLiteral("Un"), day(year, 1, 10), -40, true),
                               f.book(QStringLiteral("Deux"), day(year, 1, 11), -40, true),
                               f.book(QStringLiteral("Trois"), day(year, 1, 12), -40, true)};
         f.ledger->RefreshOperationList(ids[which], true);
@@ -209,6 +210,22 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 1);
         QCOMPARE(f.ledger->rowOfOperation(ids[which]), -1);
         QCOMPARE(f.ledger->selectedOperationId(), ids[selected]);
+
+        // The ledger shows what reading the account again would show.
+        QStringList titles;
+        for (const LedgerLine& l : f.ledger->lines()) {
+            titles << l.Title;
+        }
+        const int rows = f.ledger->rowCount(), selectedRow = f.ledger->selectedRow();
+        f.ledger->RefreshOperationList(ids[selected], true);
+        QStringList reloaded;
+        for (const LedgerLine& l : f.ledger->lines()) {
+            reloaded << l.Title;
+        }
+        QCOMPARE(titles, reloaded);
+        QCOMPARE(rows, f.ledger->rowCount());
+        QCOMPARE(selectedRow, f.ledger->selectedRow());
+        QCOMPARE(f.ledger->rowOfOperation(ids[selected]), selectedRow);
     }
 
     // A failed delete keeps the row and the balances.
