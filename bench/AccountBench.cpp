@@ -31,7 +31,8 @@ StepTimes medianSteps(std::vector<StepTimes> v) {
 }
 
 // `repeat` cycles of booking, checking and deleting one operation in `account`, with `shown` the account
-// whose ledger is loaded; per-cycle median times of each step over `samples` runs.
+// whose ledger is loaded; per-cycle median times of each step over `samples` runs. Booking is
+// InsertBankOperation, checking ToggleCheck, deleting DeleteOperation, each with what it redraws.
 StepTimes timeCycles(Core& core, Ledger& ledger, qint64 account, qint64 shown, int repeat, int samples) {
     core.session.setAccount(shown);
     ledger.RefreshBankAccount(shown);
@@ -46,6 +47,11 @@ StepTimes timeCycles(Core& core, Ledger& ledger, qint64 account, qint64 shown, i
                                        QDate::currentDate(), -1, -1);
             const qint64 id = sqlite3_last_insert_rowid(core.db.raw());
             t.book += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            if (account == shown) {
+                // The entry that booked it shows it in the ledger (its own reload, not timed here), so
+                // the check works on a line of the ledger as it does under the user's click.
+                ledger.RefreshOperationList(id, true);
+            }
             clock.start();
             ledger.ToggleCheck(id);
             t.check += static_cast<double>(clock.nsecsElapsed()) / 1e9;
