@@ -29,10 +29,11 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     int lastMonth = 0;
     double running = ev.openingBalance;
     QSqlQuery days = db.exec(
-        QStringLiteral("SELECT substr(OperationDate,1,10) AS D, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
-                       "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END) FROM BANKOPERATION WHERE Id_File=? AND "
-                       "Id_Bank=? AND substr(OperationDate,1,10)>=? AND substr(OperationDate,1,10)<? "
-                       "GROUP BY D ORDER BY D"),
+        QStringLiteral(
+            "SELECT substr(OperationDate,1,10) AS D, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
+            "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END) FROM BANKOPERATION WHERE Id_File=? AND "
+            "Id_Bank=? AND substr(OperationDate,1,10)>=? AND substr(OperationDate,1,10)<? "
+            "GROUP BY D ORDER BY D"),
         {folderId, accountId, first, next});
     while (days.next()) {
         const QDate d = QDate::fromString(days.value(0).toString(), Qt::ISODate);

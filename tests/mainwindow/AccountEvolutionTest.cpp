@@ -1,5 +1,5 @@
-#include "data/Rows.h"
 #include "ledger/AccountEvolution.h"
+#include "data/Rows.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
@@ -29,14 +29,14 @@ private Q_SLOTS:
         const qint64 folder = f.addFolder(QStringLiteral("Famille"));
         const qint64 other = f.addFolder(QStringLiteral("Autre"), false);
         const qint64 account = 7;
-        addOperation(f, folder, account, QDate(2023, 12, 31), 1000);  // carried in
+        addOperation(f, folder, account, QDate(2023, 12, 31), 1000); // carried in
         addOperation(f, folder, account, QDate(2024, 1, 5), -100);
         addOperation(f, folder, account, QDate(2024, 1, 5), -20.5);
         addOperation(f, folder, account, QDate(2024, 1, 20), 300);
         addOperation(f, folder, account, QDate(2024, 3, 31), -50);
-        addOperation(f, folder, account, QDate(2025, 1, 1), -999);    // after the year
-        addOperation(f, folder, 8, QDate(2024, 1, 10), -77);          // another account
-        addOperation(f, other, account, QDate(2024, 1, 10), -88);     // another folder
+        addOperation(f, folder, account, QDate(2025, 1, 1), -999); // after the year
+        addOperation(f, folder, 8, QDate(2024, 1, 10), -77);       // another account
+        addOperation(f, other, account, QDate(2024, 1, 10), -88);  // another folder
 
         const AccountEvolution ev = accountEvolution(f.db(), folder, account, 2024, QDate(2026, 6, 1));
         QCOMPARE(ev.openingBalance, 1000.0);

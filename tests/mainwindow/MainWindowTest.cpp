@@ -38,8 +38,8 @@ qint64 addAccount(Fixture& f, qint64 folder, const QString& title, int pos) {
     return insertRow(f.db(), QStringLiteral("BANKACCOUNT"), a.values());
 }
 
-qint64 addOperation(Fixture& f, qint64 folder, qint64 account, const QDate& date, const QString& title, double amount,
-                    bool checked = false, qint64 idAutomatic = -1) {
+qint64 addOperation(Fixture& f, qint64 folder, qint64 account, const QDate& date, const QString& title,
+                    double amount, bool checked = false, qint64 idAutomatic = -1) {
     BankOperationRow o;
     o.Id_File = folder;
     o.Id_Bank = account;
@@ -64,7 +64,8 @@ struct Ledgered {
         folder = f.addFolder(QStringLiteral("Famille"), false);
         first = addAccount(f, folder, QStringLiteral("Compte courant"), 1);
         second = addAccount(f, folder, QStringLiteral("Livret"), 2);
-        initial = addOperation(f, folder, first, QDate(2024, 1, 1), QStringLiteral("SOLDE INITIAL"), 500, true, -99);
+        initial = addOperation(f, folder, first, QDate(2024, 1, 1), QStringLiteral("SOLDE INITIAL"), 500,
+                               true, -99);
         op1 = addOperation(f, folder, first, QDate(2024, 2, 3), QStringLiteral("Boulangerie"), -12.5, true);
         op2 = addOperation(f, folder, first, QDate(2024, 2, 10), QStringLiteral("Salaire"), 1800);
         op3 = addOperation(f, folder, first, QDate(2024, 3, 1), QStringLiteral("Loyer"), -650);
@@ -116,10 +117,12 @@ private Q_SLOTS:
         // The amount goes to the debit column when negative, to the credit column when positive.
         const int loyer = l.w().ledger().rowOfOperation(l.op3);
         const QString cur = l.f.session().currencySymbol;
-        QCOMPARE(m->index(loyer, LedgerGridModel::DebitColumn).data().toString(), QStringLiteral("650,00 ") + cur);
+        QCOMPARE(m->index(loyer, LedgerGridModel::DebitColumn).data().toString(),
+                 QStringLiteral("650,00 ") + cur);
         QVERIFY(m->index(loyer, LedgerGridModel::CreditColumn).data().toString().isEmpty());
         const int salaire = l.w().ledger().rowOfOperation(l.op2);
-        QCOMPARE(m->index(salaire, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("1800,00 ") + cur);
+        QCOMPARE(m->index(salaire, LedgerGridModel::CreditColumn).data().toString(),
+                 QStringLiteral("1800,00 ") + cur);
         QVERIFY(m->index(salaire, LedgerGridModel::DebitColumn).data().toString().isEmpty());
 
         l.open(l.second);
@@ -149,8 +152,8 @@ private Q_SLOTS:
         };
         QCOMPARE(l.w().ledger().rowOfOperation(l.initial), 0);
         QCOMPARE(inked(0), 0);
-        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op1)) > 20);  // checked: picture and date
-        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op2)) > 10);  // unchecked: the empty box
+        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op1)) > 20); // checked: picture and date
+        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op2)) > 10); // unchecked: the empty box
         QVERIFY(inked(l.w().ledger().rowOfOperation(l.op1)) > inked(l.w().ledger().rowOfOperation(l.op2)));
     }
 
@@ -176,7 +179,8 @@ private Q_SLOTS:
         QFETCH(int, modifies);
         Ledgered l;
         // Count the commands the grid asks for, whoever carries them out.
-        l.w().commandReady({QStringLiteral("Popup_BankOperation_Check"), QStringLiteral("Popup_BankOperation_Modify")});
+        l.w().commandReady(
+            {QStringLiteral("Popup_BankOperation_Check"), QStringLiteral("Popup_BankOperation_Modify")});
         QAction* check = l.w().action(QStringLiteral("Popup_BankOperation_Check"));
         QAction* modify = l.w().action(QStringLiteral("Popup_BankOperation_Modify"));
         int checked = 0, modified = 0;
@@ -249,9 +253,10 @@ private Q_SLOTS:
     void enabledStates() {
         Ledgered l;
         TMainForm& w = l.w();
-        const QStringList names = {QStringLiteral("Popup_BankOperation_Add"), QStringLiteral("Popup_BankOperation_Modify"),
-                                   QStringLiteral("Popup_BankOperation_Delete"),
-                                   QStringLiteral("Popup_BankOperation_Check"), QStringLiteral("Popup_BankAccount_Add")};
+        const QStringList names = {
+            QStringLiteral("Popup_BankOperation_Add"), QStringLiteral("Popup_BankOperation_Modify"),
+            QStringLiteral("Popup_BankOperation_Delete"), QStringLiteral("Popup_BankOperation_Check"),
+            QStringLiteral("Popup_BankAccount_Add")};
         w.commandReady(names);
         auto* modifyButton = w.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Modify"));
         QVERIFY(modifyButton);
@@ -309,7 +314,10 @@ private Q_SLOTS:
         QTest::mouseClick(ref, Qt::LeftButton);
         QCOMPARE(l.f.session().sortColumn, QStringLiteral("Reference"));
         QCOMPARE(l.f.session().sortDirection, QStringLiteral("ASC"));
-        QCOMPARE(l.w().findChild<QLabel*>(QStringLiteral("Lab_BankOperationReferenceArrow"))->property("arrow").toString(),
+        QCOMPARE(l.w()
+                     .findChild<QLabel*>(QStringLiteral("Lab_BankOperationReferenceArrow"))
+                     ->property("arrow")
+                     .toString(),
                  l.w().ledger().sortArrow(QStringLiteral("Reference")));
         QVERIFY(!l.w().ledger().sortArrow(QStringLiteral("Reference")).isEmpty());
         QTest::mouseClick(ref, Qt::LeftButton);
@@ -324,12 +332,16 @@ private Q_SLOTS:
             captions << a->text();
             QVERIFY(!a->isChecked());
         }
-        QCOMPARE(captions, (QStringList{QStringLiteral("Date de l'opération"), QStringLiteral("Date de pointage"),
-                                        QStringLiteral("Pointage")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("Date de l'opération"),
+                                        QStringLiteral("Date de pointage"), QStringLiteral("Pointage")}));
         m->actions().at(1)->trigger();
         m->hide();
         QCOMPARE(l.f.session().sortColumn, QStringLiteral("CheckedDate"));
-        QVERIFY(!l.w().findChild<QLabel*>(QStringLiteral("Lab_BankOperationDateArrow"))->property("arrow").toString().isEmpty());
+        QVERIFY(!l.w()
+                     .findChild<QLabel*>(QStringLiteral("Lab_BankOperationDateArrow"))
+                     ->property("arrow")
+                     .toString()
+                     .isEmpty());
     }
 
     // A click in the account list makes that account current and shows its header.
@@ -463,7 +475,8 @@ private Q_SLOTS:
                                                 QStringLiteral("Solde"), QStringLiteral("Solde (inter.)")}));
         QCOMPARE(c->pointCount(QStringLiteral("Solde (inter.)")), 1);
         QCOMPARE(c->pointCount(QStringLiteral("Solde")), today.month());
-        QCOMPARE(l.w().Lab_Chart_BankMini->text(), QStringLiteral("Evolution du compte en %1").arg(today.year()));
+        QCOMPARE(l.w().Lab_Chart_BankMini->text(),
+                 QStringLiteral("Evolution du compte en %1").arg(today.year()));
 
         whenModal([](QWidget* dlg) {
             auto* chart = dlg->findChild<TAccountChart*>();
@@ -536,15 +549,16 @@ private Q_SLOTS:
             }
             QVERIFY(!rightEdges.isEmpty());
             QVERIFY2(*std::max_element(rightEdges.begin(), rightEdges.end()) -
-                             *std::min_element(rightEdges.begin(), rightEdges.end()) <= 1,
+                             *std::min_element(rightEdges.begin(), rightEdges.end()) <=
+                         1,
                      "amounts are not right-aligned");
         }
         if (!path.isEmpty()) {
             QVERIFY(l.w().operationEntry().openExisting(l.w().ledger().selectedOperationId()));
             l.w().openEntryPanel();
             QTest::qWait(50);
-            QVERIFY(l.w().grab().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"),
-                                                                           QStringLiteral("-panel.png"))));
+            QVERIFY(l.w().grab().save(
+                QString::fromLocal8Bit(path).replace(QStringLiteral(".png"), QStringLiteral("-panel.png"))));
         }
     }
 };

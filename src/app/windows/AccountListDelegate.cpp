@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-AccountListModel::AccountListModel(Ledger& ledger, QObject* parent) : QAbstractListModel(parent), ledger_(ledger) {
+AccountListModel::AccountListModel(Ledger& ledger, QObject* parent)
+    : QAbstractListModel(parent), ledger_(ledger) {
     connect(&ledger_, &Ledger::accountListChanged, this, &AccountListModel::reset);
     connect(&ledger_, &Ledger::accountHeaderChanged, this, [this] {
         if (rowCount() > 0) {
@@ -99,7 +100,8 @@ QPixmap AccountListDelegate::defaultBankPicture(int size) {
     return px;
 }
 
-void AccountListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void AccountListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const QRect r = option.rect;
     const bool selected = index.data(AccountListModel::SelectedRole).toBool();
     p->save();

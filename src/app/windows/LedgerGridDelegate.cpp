@@ -82,7 +82,8 @@ QPixmap LedgerGridDelegate::checkPicture(bool checked) {
     return checked ? on : off;
 }
 
-void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     const auto* model = qobject_cast<const LedgerGridModel*>(index.model());
     if (!model) {
         QStyledItemDelegate::paint(p, option, index);
@@ -154,7 +155,7 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         const QString amount = model->amountText(*l, index.column());
         if (!amount.isEmpty()) {
             const int which = index.column() == LedgerGridModel::DebitColumn ? LedgerGridColors::Flow
-                                                                              : LedgerGridColors::Credit;
+                                                                             : LedgerGridColors::Credit;
             text(which, 14, first.adjusted(0, 0, -3, 0), amount, Qt::AlignRight);
         }
         break;

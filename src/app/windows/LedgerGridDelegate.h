@@ -6,10 +6,21 @@
 
 // Colours and bold flags of the ledger grid, taken from the folder's colour theme.
 struct LedgerGridColors {
-    enum Font { DateOperation, DateChecked, Title, Reference, TypeOperation, Flow, Credit, Category, FontCount };
+    enum Font {
+        DateOperation,
+        DateChecked,
+        Title,
+        Reference,
+        TypeOperation,
+        Flow,
+        Credit,
+        Category,
+        FontCount
+    };
     QColor col1{0xC0, 0xD1, 0xF5}, col2{0xED, 0xF1, 0xFC}, sel{0x8A, 0xAA, 0xEC};
-    QColor font[FontCount] = {Qt::black, QColor(0x80, 0x80, 0x80), Qt::black, Qt::black,
-                              Qt::black, Qt::black, Qt::black, Qt::black};
+    QColor font[FontCount] = {
+        Qt::black, QColor(0x80, 0x80, 0x80), Qt::black, Qt::black, Qt::black, Qt::black, Qt::black,
+        Qt::black};
     bool bold[FontCount] = {true, false, true, true, true, true, true, false};
 };
 

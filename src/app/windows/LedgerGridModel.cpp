@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent) : QAbstractTableModel(parent), ledger_(ledger) {
+LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent)
+    : QAbstractTableModel(parent), ledger_(ledger) {
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerGridModel::reset);
     connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerGridModel::rowChanged);
     connect(&ledger_, &Ledger::selectionChanged, this, &LedgerGridModel::selectionMoved);
@@ -35,8 +36,12 @@ void LedgerGridModel::selectionMoved(int row) {
     rowChanged(row);
 }
 
-int LedgerGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
-int LedgerGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int LedgerGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+int LedgerGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 const LedgerLine* LedgerGridModel::line(int row) const {
     const auto& lines = ledger_.lines();
@@ -44,7 +49,8 @@ const LedgerLine* LedgerGridModel::line(int row) const {
 }
 
 QString LedgerGridModel::amountText(const LedgerLine& l, int column) const {
-    if (l.Amount == 0 || (column == DebitColumn && l.Amount > 0) || (column == CreditColumn && l.Amount < 0)) {
+    if (l.Amount == 0 || (column == DebitColumn && l.Amount > 0) ||
+        (column == CreditColumn && l.Amount < 0)) {
         return {};
     }
     return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.core().session.currencySymbol;
@@ -75,8 +81,9 @@ QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
         case DateColumn:
             return Format::date(l->OperationDate);
         case TitleColumn:
-            return role == Qt::ToolTipRole && !l->Category.isEmpty() ? l->Title + QStringLiteral("\n") + l->Category
-                                                                      : l->Title;
+            return role == Qt::ToolTipRole && !l->Category.isEmpty()
+                       ? l->Title + QStringLiteral("\n") + l->Category
+                       : l->Title;
         case ReferenceColumn:
             return l->Reference;
         case TypeColumn:
@@ -88,7 +95,8 @@ QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     case Qt::TextAlignmentRole:
-        return index.column() >= DebitColumn ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() >= DebitColumn ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                             : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }

@@ -10,8 +10,22 @@ struct LedgerLine;
 class LedgerGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { DateColumn, TitleColumn, ReferenceColumn, TypeColumn, DebitColumn, CreditColumn, ColumnCount };
-    enum Role { FillerRole = Qt::UserRole + 1, SelectedRole, InitialBalanceRole, CategoryRole, CheckedDateRole };
+    enum Column {
+        DateColumn,
+        TitleColumn,
+        ReferenceColumn,
+        TypeColumn,
+        DebitColumn,
+        CreditColumn,
+        ColumnCount
+    };
+    enum Role {
+        FillerRole = Qt::UserRole + 1,
+        SelectedRole,
+        InitialBalanceRole,
+        CategoryRole,
+        CheckedDateRole
+    };
 
     explicit LedgerGridModel(Ledger& ledger, QObject* parent = nullptr);
 

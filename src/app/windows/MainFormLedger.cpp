@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -46,12 +47,12 @@ constexpr int panelHeight = 56;
 constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {100, 0, 100, 108, 102, 102};
 constexpr int minTitleWidth = 140;
 
-const char* const headerPanelNames[] = {"Pan_BankOperationDate", "Pan_BankOperationTitle",
+const char* const headerPanelNames[] = {"Pan_BankOperationDate",      "Pan_BankOperationTitle",
                                         "Pan_BankOperationReference", "Pan_BankOperationType",
-                                        "Pan_BankOperationFlow", "Pan_BankOperationCredit"};
-const char* const headerLabelNames[] = {"Lab_BankOperationDate", "Lab_BankOperationTitle",
+                                        "Pan_BankOperationFlow",      "Pan_BankOperationCredit"};
+const char* const headerLabelNames[] = {"Lab_BankOperationDate",      "Lab_BankOperationTitle",
                                         "Lab_BankOperationReference", "Lab_BankOperationType",
-                                        "Lab_BankOperationFlow", "Lab_BankOperationCredit"};
+                                        "Lab_BankOperationFlow",      "Lab_BankOperationCredit"};
 const char* const headerCaptions[] = {"Date", "Titre", "Référence", "Type", "Débit", "Crédit"};
 // The header names the ledger's sort arrows are asked for.
 const char* const arrowHeaders[] = {"Date", "Title", "Reference", "Type", "Flow", "Credit"};
@@ -83,7 +84,9 @@ QPixmap sortArrowPicture(bool up, const QColor& color) {
     return px;
 }
 
-QString amountField(double v) { return v > 0 ? Format::amount(v) : QString(); }
+QString amountField(double v) {
+    return v > 0 ? Format::amount(v) : QString();
+}
 
 double fieldAmount(const QLineEdit* e) {
     bool ok = false;
@@ -120,7 +123,8 @@ QWidget* TMainForm::buildLedgerGrid(QWidget* parent) {
         auto* panel = new QFrame(header);
         panel->setObjectName(QLatin1String(headerPanelNames[i]));
         panel->setCursor(Qt::PointingHandCursor);
-        panel->setToolTip(i == 0   ? QStringLiteral("Trier par date de l'opération, de pointage ou par pointage")
+        panel->setToolTip(i == 0
+                              ? QStringLiteral("Trier par date de l'opération, de pointage ou par pointage")
                           : i == 1 ? QStringLiteral("Trier par titre ou par catégorie")
                                    : QStringLiteral("Trier sur cette colonne"));
         auto* pl = new QHBoxLayout(panel);
@@ -234,7 +238,8 @@ void TMainForm::buildEntryPanel() {
     Ed_BankOperationCredit->setPlaceholderText(QStringLiteral("Crédit"));
     Ed_BankOperationCategory->setPlaceholderText(QStringLiteral("Catégorie"));
 
-    Btn_BankOperationDate = makeToolButton(p, "Btn_BankOperationDate", QStringLiteral("…"), QStringLiteral("Calendrier"));
+    Btn_BankOperationDate =
+        makeToolButton(p, "Btn_BankOperationDate", QStringLiteral("…"), QStringLiteral("Calendrier"));
     Btn_BankOperationTitle = makeToolButton(p, "Btn_BankOperationTitle", QStringLiteral("▾"), enrich);
     Btn_BankOperationReference = makeToolButton(p, "Btn_BankOperationReference", QStringLiteral("▾"), enrich);
     Btn_BankOperationType = makeToolButton(p, "Btn_BankOperationType", QStringLiteral("▾"), enrich);
@@ -313,7 +318,8 @@ void TMainForm::buildEntryPanel() {
     });
     connect(Btn_BankOperationDate, &QToolButton::clicked, this, [this] { pickEntryDate(); });
     connect(Btn_BankOperationTitle, &QToolButton::clicked, this, [this] { pickEntryList(TitleList); });
-    connect(Btn_BankOperationReference, &QToolButton::clicked, this, [this] { pickEntryList(ReferenceList); });
+    connect(Btn_BankOperationReference, &QToolButton::clicked, this,
+            [this] { pickEntryList(ReferenceList); });
     connect(Btn_BankOperationType, &QToolButton::clicked, this, [this] { pickEntryList(TypeList); });
     connect(Btn_CategoryExpense, &QToolButton::clicked, this, [this] { pickEntryCategory(1); });
     connect(Btn_CategoryIncome, &QToolButton::clicked, this, [this] { pickEntryCategory(2); });
@@ -400,7 +406,8 @@ void TMainForm::layoutLedgerColumns() {
         fixed += w;
     }
     for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
-        const int w = i == LedgerGridModel::TitleColumn ? std::max(minTitleWidth, vw - fixed) : fixedWidths[i];
+        const int w =
+            i == LedgerGridModel::TitleColumn ? std::max(minTitleWidth, vw - fixed) : fixedWidths[i];
         if (g->columnWidth(i) != w) {
             g->setColumnWidth(i, w);
         }
@@ -436,13 +443,16 @@ void TMainForm::updateSortArrows() {
 
 QMenu* TMainForm::headerSortMenu(int column) {
     const bool date = column == LedgerGridModel::DateColumn;
-    const QString name = date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle");
+    const QString name =
+        date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle");
     if (QMenu* m = menu(name)) {
         return m;
     }
-    static const std::pair<const char*, const char*> dateItems[] = {
-        {"Date de l'opération", "OperationDate"}, {"Date de pointage", "CheckedDate"}, {"Pointage", "Checked"}};
-    static const std::pair<const char*, const char*> titleItems[] = {{"Titre", "Title"}, {"Catégorie", "Category"}};
+    static const std::pair<const char*, const char*> dateItems[] = {{"Date de l'opération", "OperationDate"},
+                                                                    {"Date de pointage", "CheckedDate"},
+                                                                    {"Pointage", "Checked"}};
+    static const std::pair<const char*, const char*> titleItems[] = {{"Titre", "Title"},
+                                                                     {"Catégorie", "Category"}};
     auto* m = new QMenu(this);
     m->setObjectName(name);
     menus_.insert(name, m);
@@ -505,8 +515,8 @@ QMenu* TMainForm::ledgerContextMenu(int row) {
     m->setObjectName(QStringLiteral("Popup_BankOperationGrid"));
     const LedgerLine* l = gridModel_->line(row);
     const bool initial = l && l->isInitialBalance();
-    for (const char* name : {"Popup_BankOperation_Add", "Popup_BankOperation_Modify", "Popup_BankOperation_Delete",
-                             "Popup_BankOperation_Check"}) {
+    for (const char* name : {"Popup_BankOperation_Add", "Popup_BankOperation_Modify",
+                             "Popup_BankOperation_Delete", "Popup_BankOperation_Check"}) {
         const bool hidden = initial && (qstrcmp(name, "Popup_BankOperation_Delete") == 0 ||
                                         qstrcmp(name, "Popup_BankOperation_Check") == 0);
         if (QAction* a = action(QLatin1String(name)); a && !hidden) {
@@ -546,7 +556,8 @@ bool TMainForm::ledgerKey(QKeyEvent* e) {
     if (rows == 0) {
         return false;
     }
-    const int page = std::max(1, Grid_BankOperationList->viewport()->height() / LedgerGridDelegate::RowHeight);
+    const int page =
+        std::max(1, Grid_BankOperationList->viewport()->height() / LedgerGridDelegate::RowHeight);
     const int lines = static_cast<int>(ledger_->lines().size());
     const int current = ledger_->selectedRow();
     int target = current;
@@ -650,7 +661,9 @@ void TMainForm::openAccountChart() {
 
 // ---- in-grid entry panel
 
-bool TMainForm::entryPanelOpen() const { return Pan_EnterBankOperation && !Pan_EnterBankOperation->isHidden(); }
+bool TMainForm::entryPanelOpen() const {
+    return Pan_EnterBankOperation && !Pan_EnterBankOperation->isHidden();
+}
 
 void TMainForm::placeEntryPanel() {
     QTableView* g = Grid_BankOperationList;
@@ -675,7 +688,8 @@ void TMainForm::placeEntryPanel() {
     withButton(Ed_BankOperationTitle, Btn_BankOperationTitle, LedgerGridModel::TitleColumn);
     withButton(Ed_BankOperationReference, Btn_BankOperationReference, LedgerGridModel::ReferenceColumn);
     withButton(Ed_BankOperationType, Btn_BankOperationType, LedgerGridModel::TypeColumn);
-    Ed_BankOperationFlow->setGeometry(colX(LedgerGridModel::DebitColumn) + 2, y1, colW(LedgerGridModel::DebitColumn) - 4, h);
+    Ed_BankOperationFlow->setGeometry(colX(LedgerGridModel::DebitColumn) + 2, y1,
+                                      colW(LedgerGridModel::DebitColumn) - 4, h);
     Ed_BankOperationCredit->setGeometry(colX(LedgerGridModel::CreditColumn) + 2, y1,
                                         colW(LedgerGridModel::CreditColumn) - 4, h);
     Check_BankOperationChecked->setGeometry(colX(0) + 4, y2, colW(0) - 6, h);
@@ -719,9 +733,10 @@ void TMainForm::fillEntryPanel() {
     // The initial balance keeps only its date and amounts.
     const bool free = !e.isInitialBalance();
     for (QWidget* w : std::initializer_list<QWidget*>{
-             Ed_BankOperationTitle, Btn_BankOperationTitle, Ed_BankOperationReference, Btn_BankOperationReference,
-             Ed_BankOperationType, Btn_BankOperationType, Ed_BankOperationCategory, Btn_CategoryExpense,
-             Btn_CategoryIncome, Btn_CategoryDelete, Check_BankOperationChecked}) {
+             Ed_BankOperationTitle, Btn_BankOperationTitle, Ed_BankOperationReference,
+             Btn_BankOperationReference, Ed_BankOperationType, Btn_BankOperationType,
+             Ed_BankOperationCategory, Btn_CategoryExpense, Btn_CategoryIncome, Btn_CategoryDelete,
+             Check_BankOperationChecked}) {
         w->setEnabled(free);
     }
     Btn_CategoryDelete->setEnabled(free && !e.categoryText().isEmpty());
@@ -730,14 +745,17 @@ void TMainForm::fillEntryPanel() {
 
 void TMainForm::openEntryPanel() {
     fillingPanel_ = true;
-    for (QLineEdit* ed : {Ed_BankOperationDate, Ed_BankOperationTitle, Ed_BankOperationReference, Ed_BankOperationType,
-                          Ed_BankOperationCategory, Ed_BankOperationFlow, Ed_BankOperationCredit}) {
+    for (QLineEdit* ed :
+         {Ed_BankOperationDate, Ed_BankOperationTitle, Ed_BankOperationReference, Ed_BankOperationType,
+          Ed_BankOperationCategory, Ed_BankOperationFlow, Ed_BankOperationCredit}) {
         ed->clear();
     }
     fillingPanel_ = false;
     const int row = ledger_->selectedRow();
     if (row >= 0 && row < gridModel_->rowCount()) {
         Grid_BankOperationList->scrollTo(gridModel_->index(row, 0));
+    } else if (row >= gridModel_->rowCount()) {
+        Grid_BankOperationList->scrollToBottom(); // a new line after the last one
     }
     fillEntryPanel();
     Pan_EnterBankOperation->show();
@@ -871,6 +889,21 @@ bool TMainForm::entryKey(QObject* field, QKeyEvent* e) {
 }
 
 // ---- events
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // On a small window the side columns give room to the ledger; the calendar leaves the narrow bar.
+    const int w = width();
+    if (Pan_BankAccount) {
+        Pan_BankAccount->setFixedWidth(std::clamp(w * 26 / 100, 250, 306));
+    }
+    if (auto* leftBar = findChild<QWidget*>(QStringLiteral("Pan_LeftBar"))) {
+        leftBar->setFixedWidth(w < 1100 ? 128 : 162);
+        if (auto* cal = leftBar->findChild<QWidget*>(QStringLiteral("Calendar"))) {
+            cal->setVisible(w >= 1100);
+        }
+    }
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     QTableView* g = Grid_BankOperationList;

@@ -15,7 +15,9 @@
 namespace {
 
 // Theme colours are stored as 0x00BBGGRR.
-QColor rgb(quint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor rgb(quint32 bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 void paintWidget(QWidget* w, const QColor& text, const QBrush& background) {
     if (!w) {
@@ -58,7 +60,8 @@ void TMainForm::applyTheme(const QString& themeText) {
     paintWidget(byName("Lab_AccountColumnTitle"), c("BankAccountTitle"),
                 gradient(c("BankAccountTitleBackgroundBegin"), c("BankAccountTitleBackgroundEnd")));
     const std::pair<const char*, const char*> header[] = {
-        {"Lab_BankAccount_TitleCaption", "BankAccountTitleLabel"}, {"Lab_BankAccount_NameCaption", "BankAccountNameLabel"},
+        {"Lab_BankAccount_TitleCaption", "BankAccountTitleLabel"},
+        {"Lab_BankAccount_NameCaption", "BankAccountNameLabel"},
         {"Lab_BankAccount_NumberCaption", "BankAccountNumberLabel"}};
     for (const auto& [label, item] : header) {
         paintWidget(byName(label), c(item), c("BankAccountBackground"));
@@ -76,27 +79,30 @@ void TMainForm::applyTheme(const QString& themeText) {
                     {"Lab_NotCheckedCaption", Lab_NotChecked, "BankAccountNotChecked"}};
     for (const auto& b : balances) {
         const QByteArray item(b.item);
-        paintWidget(byName(b.caption), c((item + "Label").constData()), c((item + "LabelBackground").constData()));
+        paintWidget(byName(b.caption), c((item + "Label").constData()),
+                    c((item + "LabelBackground").constData()));
         paintWidget(b.data, c(item + "Data"), c((item + "DataBackground").constData()));
     }
-    paintWidget(Lab_Chart_BankMini, c("BankAccountTitle"),
-                gradient(c("BankAccountTitleMiniChartBackgroundBegin"), c("BankAccountTitleMiniChartBackgroundEnd")));
+    paintWidget(
+        Lab_Chart_BankMini, c("BankAccountTitle"),
+        gradient(c("BankAccountTitleMiniChartBackgroundBegin"), c("BankAccountTitleMiniChartBackgroundEnd")));
     {
         // The text of the mini chart's caption needs to read on its light-to-dark gradient.
         QPalette p = Lab_Chart_BankMini->palette();
         p.setColor(QPalette::WindowText, c("BankAccountTitleData"));
         Lab_Chart_BankMini->setPalette(p);
     }
-    const QString accountButtons = buttonSheet(c("BankAccountButtonLabel"), c("BankAccountButtonBackgroundBegin"),
-                                               c("BankAccountButtonBackgroundEnd"));
+    const QString accountButtons =
+        buttonSheet(c("BankAccountButtonLabel"), c("BankAccountButtonBackgroundBegin"),
+                    c("BankAccountButtonBackgroundEnd"));
     for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
         if (QWidget* w = byName(b)) {
             w->setStyleSheet(accountButtons);
         }
     }
     // The picker button is too small for the text buttons' padding.
-    Btn_BankAccount_Title->setStyleSheet(QString(accountButtons).replace(QStringLiteral("padding:3px 10px"),
-                                                                         QStringLiteral("padding:0px")));
+    Btn_BankAccount_Title->setStyleSheet(
+        QString(accountButtons).replace(QStringLiteral("padding:3px 10px"), QStringLiteral("padding:0px")));
     accountDelegate_->setColors(c("BankAccountListBackground"), c("BankAccountListFont"));
     paintWidget(Grid_BankAccountList, c("BankAccountListFont"), c("BankAccountListBackground"));
     {
@@ -111,8 +117,9 @@ void TMainForm::applyTheme(const QString& themeText) {
                 gradient(c("BankOperationTitleBackgroundBegin"), c("BankOperationTitleBackgroundEnd")));
     const QColor separator = c("BankOperationsSeparator");
     for (int i = 0; i < 6; ++i) {
-        paintWidget(headerPanels_[i], c("BankOperationColTitle"),
-                    gradient(c("BankOperationColTitleBackgroundBegin"), c("BankOperationColTitleBackgroundEnd")));
+        paintWidget(
+            headerPanels_[i], c("BankOperationColTitle"),
+            gradient(c("BankOperationColTitleBackgroundBegin"), c("BankOperationColTitleBackgroundEnd")));
         QPalette p = headerLabels_[i]->palette();
         p.setColor(QPalette::WindowText, c("BankOperationColTitle"));
         headerLabels_[i]->setPalette(p);
@@ -130,7 +137,7 @@ void TMainForm::applyTheme(const QString& themeText) {
     g.col2 = c("BankOperationGridCol2");
     g.sel = c("BankOperationGridSel");
     const char* const fonts[LedgerGridColors::FontCount] = {
-        "BankOperationGridDateOperation", "BankOperationGridDateChecked", "BankOperationGridTitle",
+        "BankOperationGridDateOperation", "BankOperationGridDateChecked",   "BankOperationGridTitle",
         "BankOperationGridReference",     "BankOperationGridTypeOperation", "BankOperationGridFlow",
         "BankOperationGridCredit",        "BankOperationGridCategory"};
     for (int i = 0; i < LedgerGridColors::FontCount; ++i) {
@@ -143,8 +150,9 @@ void TMainForm::applyTheme(const QString& themeText) {
         p.setColor(QPalette::Base, g.col2);
         Grid_BankOperationList->setPalette(p);
     }
-    const QString ledgerButtons = buttonSheet(c("BankOperationButtonLabel"), c("BankOperationButtonBackgroundBegin"),
-                                              c("BankOperationButtonBackgroundEnd"));
+    const QString ledgerButtons =
+        buttonSheet(c("BankOperationButtonLabel"), c("BankOperationButtonBackgroundBegin"),
+                    c("BankOperationButtonBackgroundEnd"));
     for (const char* b : {"Btn_BankOperation_Add", "Btn_BankOperation_Modify", "Btn_BankOperation_Delete",
                           "Btn_BankOperation_Check", "Btn_BankOperation_Filter"}) {
         if (QWidget* w = byName(b)) {

@@ -16,8 +16,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,9 @@ const char* const seriesTitles[] = {"Débit", "Crédit", "Solde", "Solde (inter.
 const QColor seriesColors[] = {QColor(0xC6, 0x28, 0x28), QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0),
                                QColor(0xEF, 0x8C, 0x00)};
 
-qreal msecs(const QDate& d) { return static_cast<qreal>(QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch()); }
+qreal msecs(const QDate& d) {
+    return static_cast<qreal>(QDateTime(d, QTime(12, 0)).toMSecsSinceEpoch());
+}
 
 } // namespace
 
@@ -88,7 +90,9 @@ AccountChartView::AccountChartView(bool compact, QWidget* parent) : QWidget(pare
     clear();
 }
 
-AccountChartView::~AccountChartView() { delete d_; }
+AccountChartView::~AccountChartView() {
+    delete d_;
+}
 
 bool AccountChartView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == d_->view->viewport() && e->type() == QEvent::MouseButtonRelease) {
@@ -103,12 +107,14 @@ void AccountChartView::clear() {
         s->clear();
     }
     const int year = QDate::currentDate().year();
-    d_->axisX->setRange(QDateTime(QDate(year, 1, 1), QTime(0, 0)), QDateTime(QDate(year, 12, 31), QTime(0, 0)));
+    d_->axisX->setRange(QDateTime(QDate(year, 1, 1), QTime(0, 0)),
+                        QDateTime(QDate(year, 12, 31), QTime(0, 0)));
     d_->axisY->setRange(0, 100);
 }
 
 void AccountChartView::setEvolution(const AccountEvolution& ev) {
-    const std::vector<AccountEvolution::Point>* sources[] = {&ev.debit, &ev.credit, &ev.balance, &ev.dailyBalance};
+    const std::vector<AccountEvolution::Point>* sources[] = {&ev.debit, &ev.credit, &ev.balance,
+                                                             &ev.dailyBalance};
     double lo = 0, hi = 0;
     QDate first, last;
     for (int i = 0; i < 4; ++i) {
@@ -196,7 +202,9 @@ TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QD
     reload();
 }
 
-int TAccountChart::year() const { return Ed_Year->value(); }
+int TAccountChart::year() const {
+    return Ed_Year->value();
+}
 
 void TAccountChart::reload() {
     const Session& s = ctx_.core.session;

@@ -65,8 +65,12 @@ TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent),
 
 TMainForm::~TMainForm() = default;
 
-QAction* TMainForm::action(const QString& objectName) const { return actions_.value(objectName, nullptr); }
-QMenu* TMainForm::menu(const QString& objectName) const { return menus_.value(objectName, nullptr); }
+QAction* TMainForm::action(const QString& objectName) const {
+    return actions_.value(objectName, nullptr);
+}
+QMenu* TMainForm::menu(const QString& objectName) const {
+    return menus_.value(objectName, nullptr);
+}
 
 void TMainForm::commandReady(const QStringList& names) {
     for (const QString& n : names) {
@@ -99,7 +103,8 @@ void TMainForm::buildMenus() {
     addAction(file, "Popup_File_Delete", QStringLiteral("&Supprimer ce dossier"));
     file->addSeparator();
     addAction(file, "Popup_File_Properties", QStringLiteral("&Propriétés"));
-    QAction* autoOpen = addAction(file, "Popup_File_AutoOpen", QStringLiteral("&Ouverture auto. du 1er dossier"));
+    QAction* autoOpen =
+        addAction(file, "Popup_File_AutoOpen", QStringLiteral("&Ouverture auto. du 1er dossier"));
     autoOpen->setCheckable(true);
     file->addSeparator();
     QAction* quit = addAction(file, "Popup_File_Quit", QStringLiteral("&Quitter"));
@@ -112,10 +117,12 @@ void TMainForm::buildMenus() {
     addAction(budget, "Popup_Budget_Expense", QStringLiteral("Catégories de dépenses"));
     addAction(budget, "Popup_Budget_Income", QStringLiteral("Catégories de recettes"));
     budget->addSeparator();
-    QMenu* bExp = newMenu(budget, "Popup_Budget_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
+    QMenu* bExp =
+        newMenu(budget, "Popup_Budget_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
     addAction(bExp, "Popup_Budget_ExpenseGeneral", QStringLiteral("&Général"));
     addAction(bExp, "Popup_Budget_ExpenseDetail", QStringLiteral("&Détaillé"));
-    QMenu* bInc = newMenu(budget, "Popup_Budget_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
+    QMenu* bInc =
+        newMenu(budget, "Popup_Budget_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
     addAction(bInc, "Popup_Budget_IncomeGeneral", QStringLiteral("&Général"));
     addAction(bInc, "Popup_Budget_IncomeDetail", QStringLiteral("&Détaillé"));
 
@@ -130,10 +137,10 @@ void TMainForm::buildMenus() {
     const char* statNames[] = {"Popup_Stat_1", "Popup_Stat_2", "Popup_Stat_3", "Popup_Stat_4",
                                "Popup_Stat_5", "Popup_Stat_6", "Popup_Stat_7", "Popup_Stat_8"};
     const QString statCaptions[] = {
-        QStringLiteral("Dépenses par catégorie"),   QStringLiteral("Recettes par catégorie"),
-        QStringLiteral("Dépenses par mois"),        QStringLiteral("Recettes par mois"),
-        QStringLiteral("Dépenses et recettes"),     QStringLiteral("Evolution des soldes"),
-        QStringLiteral("Types d'opération"),        QStringLiteral("Budget et réalisé")};
+        QStringLiteral("Dépenses par catégorie"), QStringLiteral("Recettes par catégorie"),
+        QStringLiteral("Dépenses par mois"),      QStringLiteral("Recettes par mois"),
+        QStringLiteral("Dépenses et recettes"),   QStringLiteral("Evolution des soldes"),
+        QStringLiteral("Types d'opération"),      QStringLiteral("Budget et réalisé")};
     for (int i = 0; i < 8; ++i) {
         addAction(stat, statNames[i], statCaptions[i]);
     }
@@ -307,11 +314,10 @@ void TMainForm::buildLayout() {
     ledLay->addWidget(buildLedgerGrid(Pan_Ledger), 1);
     auto* ledBar = new QHBoxLayout;
     ledBar->setContentsMargins(4, 0, 4, 0);
-    for (auto [name, text] : {std::pair{"Btn_BankOperation_Add", "Ajouter"},
-                              std::pair{"Btn_BankOperation_Modify", "Modifier"},
-                              std::pair{"Btn_BankOperation_Delete", "Supprimer"},
-                              std::pair{"Btn_BankOperation_Check", "Pointer"},
-                              std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
+    for (auto [name, text] :
+         {std::pair{"Btn_BankOperation_Add", "Ajouter"}, std::pair{"Btn_BankOperation_Modify", "Modifier"},
+          std::pair{"Btn_BankOperation_Delete", "Supprimer"}, std::pair{"Btn_BankOperation_Check", "Pointer"},
+          std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
         ledBar->addWidget(barButton(Pan_Ledger, name, QString::fromUtf8(text)));
     }
     ledBar->addStretch(1);
@@ -330,7 +336,8 @@ void TMainForm::buildLayout() {
     auto* accLay = new QVBoxLayout(Pan_BankAccount);
     accLay->setContentsMargins(0, 0, 0, 4);
     accLay->setSpacing(4);
-    accLay->addWidget(sectionTitle(Pan_BankAccount, "Lab_AccountColumnTitle", QStringLiteral("COMPTE BANQUE")));
+    accLay->addWidget(
+        sectionTitle(Pan_BankAccount, "Lab_AccountColumnTitle", QStringLiteral("COMPTE BANQUE")));
     auto* header = new QGridLayout;
     header->setContentsMargins(6, 2, 6, 2);
     header->setHorizontalSpacing(6);
@@ -349,9 +356,10 @@ void TMainForm::buildLayout() {
     Lab_BankAccount_Name = makeLabel(Pan_BankAccount, "Lab_BankAccount_Name");
     Lab_BankAccount_Number = makeLabel(Pan_BankAccount, "Lab_BankAccount_Number");
     int hr = 0;
-    for (auto [capName, caption, data] : {std::tuple{"Lab_BankAccount_TitleCaption", "Compte", Lab_BankAccount_Title},
-                                          std::tuple{"Lab_BankAccount_NameCaption", "Banque", Lab_BankAccount_Name},
-                                          std::tuple{"Lab_BankAccount_NumberCaption", "N°", Lab_BankAccount_Number}}) {
+    for (auto [capName, caption, data] :
+         {std::tuple{"Lab_BankAccount_TitleCaption", "Compte", Lab_BankAccount_Title},
+          std::tuple{"Lab_BankAccount_NameCaption", "Banque", Lab_BankAccount_Name},
+          std::tuple{"Lab_BankAccount_NumberCaption", "N°", Lab_BankAccount_Number}}) {
         QLabel* c = makeLabel(Pan_BankAccount, capName, QString::fromUtf8(caption));
         c->setAutoFillBackground(true);
         c->setContentsMargins(4, 1, 4, 1);
@@ -401,9 +409,9 @@ void TMainForm::buildLayout() {
     accLay->addWidget(Grid_BankAccountList, 1);
     auto* accBar = new QHBoxLayout;
     accBar->setContentsMargins(4, 0, 4, 0);
-    for (auto [name, text] : {std::pair{"Btn_BankAccount_Add", "Ajouter"},
-                              std::pair{"Btn_BankAccount_Modify", "Modifier"},
-                              std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
+    for (auto [name, text] :
+         {std::pair{"Btn_BankAccount_Add", "Ajouter"}, std::pair{"Btn_BankAccount_Modify", "Modifier"},
+          std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
         accBar->addWidget(barButton(Pan_BankAccount, name, QString::fromUtf8(text)));
     }
     accLay->addLayout(accBar);
@@ -517,9 +525,9 @@ void TMainForm::FormShow() {
 
 void TMainForm::startupTimerTick() {
     Core& core = ctx_.core;
-    const bool autoOpen = core.obj ? core.obj->getBoolean(-1, QStringLiteral("OpenFirstFile"),
-                                                          QStringLiteral("Logical"), true)
-                                   : true;
+    const bool autoOpen =
+        core.obj ? core.obj->getBoolean(-1, QStringLiteral("OpenFirstFile"), QStringLiteral("Logical"), true)
+                 : true;
     if (!autoOpen && !core.session.hasFolder() && core.dm1 && core.dm1->hasProfiles()) {
         Popup_File_OpenClick();
     }
@@ -597,16 +605,16 @@ void TMainForm::refreshState() {
 
     // Commands whose subsystem has landed; the others stay disabled.
     static const QStringList needFolder = {
-        "Popup_File_Close", "Popup_File_Modify", "Popup_File_Delete", "Popup_BankAccount_Add",
+        "Popup_File_Close",     "Popup_File_Modify",   "Popup_File_Delete",  "Popup_BankAccount_Add",
         "Popup_Budget_Expense", "Popup_Budget_Income", "Popup_Tools_Totals", "Popup_BankAccount_Totals"};
     static const QStringList needAccount = {"Popup_BankAccount_Modify", "Popup_BankAccount_Delete",
-                                            "Popup_BankAccount_First", "Popup_BankAccount_Recompute",
-                                            "Popup_BankOperation_Add", "Popup_BankOperation_Filter",
-                                            "Popup_Tools_Search", "Popup_Actions_TransferA2A"};
+                                            "Popup_BankAccount_First",  "Popup_BankAccount_Recompute",
+                                            "Popup_BankOperation_Add",  "Popup_BankOperation_Filter",
+                                            "Popup_Tools_Search",       "Popup_Actions_TransferA2A"};
     static const QStringList needRow = {"Popup_BankOperation_Modify", "Popup_BankOperation_Delete",
                                         "Popup_BankOperation_Check"};
-    static const QStringList always = {"Popup_File_Quit", "Popup_File_AutoOpen", "Popup_Help_Doc",
-                                       "Popup_Help_About", "Popup_File_Create", "Popup_Tools_Backup",
+    static const QStringList always = {"Popup_File_Quit",     "Popup_File_AutoOpen", "Popup_Help_Doc",
+                                       "Popup_Help_About",    "Popup_File_Create",   "Popup_Tools_Backup",
                                        "Popup_Tools_Restore", "Popup_Tools_History", "Popup_Tools_Compact"};
 
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {

@@ -3,9 +3,9 @@
 #include "ui/windows/WindowContext.h"
 
 #include <QHash>
+#include <QMainWindow>
 #include <QSet>
 #include <QStringList>
-#include <QMainWindow>
 
 class QAction;
 class QCheckBox;
@@ -81,6 +81,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormCreate();
