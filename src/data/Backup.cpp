@@ -31,7 +31,20 @@ const QString kCompactDescription = QStringLiteral("Compactage de la base de don
 
 [[noreturn]] void fail(const QString& text) { throw DbError(text); }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() {
+    switch (errno) {
+    case ENOSPC: return QStringLiteral("plus de place sur le disque");
+    case EACCES:
+    case EPERM: return QStringLiteral("accès refusé");
+    case EROFS: return QStringLiteral("disque en lecture seule");
+    case ENOENT: return QStringLiteral("fichier ou dossier introuvable");
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST: return QStringLiteral("un dossier porte ce nom");
+    case EXDEV: return QStringLiteral("le fichier est sur un autre disque");
+    default: return QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
 
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -112,7 +125,6 @@ bool copySynced(const QString& from, const QString& to, QString* error) {
 void removeSidecars(const QString& dbFile) {
     QFile::remove(dbFile + QStringLiteral("-wal"));
     QFile::remove(dbFile + QStringLiteral("-shm"));
-    QFile::remove(dbFile + QStringLiteral("-journal"));
 }
 
 void removeDatabaseFile(const QString& dbFile) {
@@ -321,6 +333,10 @@ void backup(Core& core, const QString& archivePath, const QString& description, 
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     const QString dbName = QFileInfo(core.databasePath()).fileName();
     QDir().mkpath(core.paths.backup());
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        fail(QStringLiteral("La sauvegarde n'a pu être écrite : le dossier %1 n'existe pas.")
+                 .arg(nativePath(QFileInfo(target).absolutePath())));
+    }
 
     // The history row goes in first so that the archive carries the record of its own making; it is
     // taken back if the archive cannot be made.

@@ -22,8 +22,25 @@ struct GUnref {
 template <typename T>
 using GPtr = std::unique_ptr<T, GUnref<T>>;
 
+// The usual file-system failures in the user's words; anything else keeps GLib's own text.
+const char* frenchIoError(const GError* err) {
+    if (!err || err->domain != G_IO_ERROR) {
+        return nullptr;
+    }
+    switch (err->code) {
+    case G_IO_ERROR_NO_SPACE: return "plus de place sur le disque";
+    case G_IO_ERROR_PERMISSION_DENIED: return "accès refusé";
+    case G_IO_ERROR_NOT_FOUND: return "fichier ou dossier introuvable";
+    case G_IO_ERROR_READ_ONLY: return "disque en lecture seule";
+    case G_IO_ERROR_IS_DIRECTORY: return "un dossier porte ce nom";
+    case G_IO_ERROR_EXISTS: return "le fichier existe déjà";
+    default: return nullptr;
+    }
+}
+
 std::string takeError(GError*& err, const char* fallback) {
-    std::string text = err && err->message ? err->message : fallback;
+    const char* french = frenchIoError(err);
+    std::string text = french ? french : (err && err->message ? err->message : fallback);
     g_clear_error(&err);
     return text;
 }

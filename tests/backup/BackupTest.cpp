@@ -358,6 +358,7 @@ private Q_SLOTS:
         QTest::newRow("missing folder") << "missing";
         QTest::newRow("target is a folder") << "folder";
         QTest::newRow("progress fails") << "progress";
+        QTest::newRow("archive cannot be written") << "unwritable";
     }
     void backupFailureKeepsDatabase() {
         QFETCH(QString, where);
@@ -369,6 +370,10 @@ private Q_SLOTS:
             target = f.root() + "no/such/folder/x.bkp";
         } else if (where == "folder") {
             QDir().mkpath(target + "/inside");
+        } else if (where == "unwritable") {
+            // Outside the backup folder the archive is built beside its target: that place is taken.
+            target = f.root() + "Export/x.bkp";
+            QDir().mkpath(target + ".tmp/inside");
         }
         const QStringList before = dump(f);
         QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données",
