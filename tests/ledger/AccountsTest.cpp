@@ -186,9 +186,13 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("INSERT INTO BANKAUTOMATIC (Id_File, Id_Bank, Title) VALUES (?, ?, 'Loyer')"),
                        {f.folder, b});
 
+        const QString picture = f.bank().accountPicturePath(b);
+        QImage(8, 8, QImage::Format_RGB32).save(picture, "JPG");
+        QVERIFY(QFile::exists(picture));
         f.session().setAccount(b);
         f.ledger->RefreshBankAccount(b);
         f.ledger->DeleteBankAccount();
+        QVERIFY(!QFile::exists(picture));
         QCOMPARE(f.session().accountId(), c);
         QCOMPARE(f.listTitles(), (QStringList{"A", "C"}));
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {b}), qint64(0));
@@ -435,7 +439,12 @@ private Q_SLOTS:
         // Declining the confirmation keeps the picture; accepting removes it once OK is pressed.
         f.dialogs.confirmAnswers.enqueue(false);
         f.dialogs.confirmAnswers.enqueue(true);
+        const QString copy = f.root() + QStringLiteral("copie.jpg");
+        f.dialogs.fileAnswers.enqueue(copy);
         whenModal([&](QWidget* w) {
+            w->findChild<QAction*>(QStringLiteral("Popup_Image_Save"))->trigger();
+            QVERIFY(f.dialogs.lastProposedPath.endsWith(QStringLiteral("/Courant.jpg")));
+            QCOMPARE(QImage(copy).size(), QSize(400, 300));
             QTest::mouseClick(child<QPushButton>(w, "Btn_Image_Delete"), Qt::LeftButton);
             QVERIFY(child<QPushButton>(w, "Btn_Image_Delete")->isEnabled());
             QTest::mouseClick(child<QPushButton>(w, "Btn_Image_Delete"), Qt::LeftButton);
@@ -456,6 +465,57 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKACCOUNT"), qint64(0));
         QCOMPARE(f.session().accountId(), qint64(-1));
         QVERIFY(!form.action(QStringLiteral("Popup_BankAccount_Modify"))->isEnabled());
+    }
+
+    // The recomputation command shows the recomputed figures and stores them once confirmed; the totals
+    // command shows the folder's sums without the assignment.
+    void balanceCommands() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        const qint64 id = form.ledger().createBankAccount(r, false);
+        BankOperationRow o = f.bank().newBankOperation();
+        o.Id_Bank = id;
+        o.Amount = -42.5;
+        f.bank().insertBankOperation(o); // booked behind the balances' back
+        form.refreshState();
+
+        f.dialogs.confirmAnswers.enqueue(true);
+        whenModal([&](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Calcul des soldes du compte banque"));
+            QCOMPARE(child<QLabel>(w, "Lab_EstimatedBalance")->text(), QStringLiteral("-42,50 €"));
+            QTest::mouseClick(child<QPushButton>(w, "Btn_Assign"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "Btn_Close"), Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_BankAccount_Recompute"))->trigger();
+        QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, -42.5);
+        QCOMPARE(f.session().estimatedBalance(), -42.5);
+        QCOMPARE(form.ledger().estimatedBalanceText(), QStringLiteral("-42,50 €"));
+        QCOMPARE(form.ledger().accounts().front().EstimatedBalance, -42.5);
+
+        bool hidden = false;
+        whenModal([&](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Totaux des soldes des comptes banques"));
+            QCOMPARE(child<QLabel>(w, "Lab_NotChecked")->text(), QStringLiteral("-42,50 €"));
+            hidden = !child<QPushButton>(w, "Btn_Assign")->isVisible();
+            QTest::mouseClick(child<QPushButton>(w, "Btn_Close"), Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_Tools_Totals"))->trigger();
+        QVERIFY(hidden);
+
+        // "Placer en tête de liste" asks first.
+        BankAccountRow s = f.bank().newBankAccount();
+        s.Title = QStringLiteral("Livret");
+        const qint64 second = form.ledger().createBankAccount(s, false);
+        form.refreshState();
+        f.dialogs.confirmAnswers.enqueue(true);
+        form.action(QStringLiteral("Popup_BankAccount_First"))->trigger();
+        QCOMPARE(f.dialogs.last("confirm"),
+                 QStringLiteral("Confirmez-vous le déplacement en tête de liste de ce compte banque ?"));
+        QCOMPARE(f.posOf(second), 1);
+        QCOMPARE(form.ledger().accounts().front().Id, second);
     }
 };
 
