@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    CompteApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cartovanel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Cartovanel"));
     QApplication::setApplicationVersion(QStringLiteral(CARTOVANEL_VERSION));

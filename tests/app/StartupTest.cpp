@@ -1,4 +1,5 @@
 #include "app/Config.h"
+#include "data/Database.h"
 #include "app/windows/Startup.h"
 #include "app/windows/TMainForm.h"
 #include "app/windows/TMdacMsg.h"
@@ -303,6 +304,33 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(bool, ok);
         QCOMPARE(::dataAccessCheck(version), ok);
+    }
+
+    // A failure escaping an event handler is told in an error box and does not end the program.
+    void escapedFailureIsShown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("handled") << 0 << QString();
+        QTest::newRow("database error") << 1 << QStringLiteral("disque plein");
+        QTest::newRow("other exception") << 2 << QStringLiteral("mémoire");
+    }
+    void escapedFailureIsShown() {
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        ScriptedDialogs dialogs;
+        const bool handled = deliverCatching(
+            [kind] {
+                if (kind == 1) {
+                    throw DbError(QStringLiteral("disque plein"));
+                }
+                if (kind == 2) {
+                    throw std::runtime_error("mémoire");
+                }
+                return true;
+            },
+            &dialogs);
+        QCOMPARE(handled, kind == 0);
+        QCOMPARE(dialogs.texts("error"), said.isEmpty() ? QStringList() : QStringList{said});
     }
 
     void mdacWindow() {

@@ -98,6 +98,27 @@ void installSignalHandlers() {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
+bool deliverCatching(const std::function<bool()>& deliver, Dialogs* dialogs) {
+    QString text;
+    try {
+        return deliver();
+    } catch (const DbError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    }
+    if (dialogs) {
+        dialogs->error(QApplication::activeWindow(), text);
+    } else {
+        qWarning("%s", qPrintable(text));
+    }
+    return false;
+}
+
+bool CompteApplication::notify(QObject* receiver, QEvent* event) {
+    return deliverCatching([&] { return QApplication::notify(receiver, event); }, dialogs_);
+}
+
 bool terminationRequested() { return terminating; }
 void resetTerminationRequest() { terminating = false; }
 
@@ -177,6 +198,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
 
     QString error;
     bool failed = false;
+    bool windowFailed = false;
     if (!terminating) {
         auto splash = std::make_unique<TSplash>();
         if (core.ini.Splash) {
@@ -228,23 +250,49 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
             splash->step(5);
             log.trace(QStringLiteral("13"));
             WindowContext ctx{core, dialogs};
-            TMainForm form(ctx);
-            mainWindow = &form;
-            log.trace(QStringLiteral("14"));
-            splash->step(6);
-            splash.reset();
-            form.show();
-            if (options.onMainShown) {
-                QTimer::singleShot(0, &form, [&form, &options] { options.onMainShown(form); });
+            auto* program = dynamic_cast<CompteApplication*>(QCoreApplication::instance());
+            if (program) {
+                program->setDialogs(&dialogs);
             }
-            if (!terminating) {
-                QApplication::exec();
+            std::unique_ptr<TMainForm> form;
+            QString formError;
+            try {
+                form = std::make_unique<TMainForm>(ctx);
+            } catch (const DbError& e) {
+                formError = e.text();
+            } catch (const std::exception& e) {
+                formError = QString::fromLocal8Bit(e.what());
             }
-            if (form.isVisible()) {
-                form.close();
+            if (form) {
+                mainWindow = form.get();
+                log.trace(QStringLiteral("14"));
+                splash->step(6);
+                splash.reset();
+                form->show();
+                if (options.onMainShown) {
+                    TMainForm* shown = form.get();
+                    QTimer::singleShot(0, shown, [shown, &options] { options.onMainShown(*shown); });
+                }
+                if (!terminating) {
+                    QApplication::exec();
+                }
+                if (form->isVisible()) {
+                    form->close();
+                }
+                mainWindow = nullptr;
+                form.reset();
+                log.trace(QStringLiteral("15"));
+            } else {
+                // The main window could not be made: said, and the start ends.
+                splash.reset();
+                windowFailed = true;
+                if (!terminating) {
+                    dialogs.error(nullptr, formError);
+                }
             }
-            mainWindow = nullptr;
-            log.trace(QStringLiteral("15"));
+            if (program) {
+                program->setDialogs(nullptr);
+            }
         }
     }
 
@@ -264,5 +312,5 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     }
     core.db.close();
     log.trace(QStringLiteral("END"));
-    return failed ? 1 : 0;
+    return failed || windowFailed ? 1 : 0;
 }

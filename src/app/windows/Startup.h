@@ -2,11 +2,27 @@
 
 #include "app/AppPaths.h"
 
+#include <QApplication>
+
 #include <functional>
 
 class Dialogs;
 class TMainForm;
-class QApplication;
+
+// The program's application object: a failure (DbError or another exception) that escapes an event
+// handler is shown in an error box through the dialogs service instead of ending the process.
+class CompteApplication : public QApplication {
+public:
+    CompteApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Dialogs* dialogs_ = nullptr;
+};
+// Runs one delivery; an exception it throws is shown by dialogs (when given) and the event counts as
+// not handled.
+bool deliverCatching(const std::function<bool()>& deliver, Dialogs* dialogs);
 
 struct StartupOptions {
     // Called once the main window is shown (tests close it from here).
