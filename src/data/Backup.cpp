@@ -29,24 +29,35 @@ namespace {
 const QString kRestoreDescription = QStringLiteral("Restauration de la base de données");
 const QString kCompactDescription = QStringLiteral("Compactage de la base de données");
 
-[[noreturn]] void fail(const QString& text) { throw DbError(text); }
+[[noreturn]] void fail(const QString& text) {
+    throw DbError(text);
+}
 
 QString systemError() {
     switch (errno) {
-    case ENOSPC: return QStringLiteral("plus de place sur le disque");
+    case ENOSPC:
+        return QStringLiteral("plus de place sur le disque");
     case EACCES:
-    case EPERM: return QStringLiteral("accès refusé");
-    case EROFS: return QStringLiteral("disque en lecture seule");
-    case ENOENT: return QStringLiteral("fichier ou dossier introuvable");
+    case EPERM:
+        return QStringLiteral("accès refusé");
+    case EROFS:
+        return QStringLiteral("disque en lecture seule");
+    case ENOENT:
+        return QStringLiteral("fichier ou dossier introuvable");
     case EISDIR:
     case ENOTEMPTY:
-    case EEXIST: return QStringLiteral("un dossier porte ce nom");
-    case EXDEV: return QStringLiteral("le fichier est sur un autre disque");
-    default: return QString::fromLocal8Bit(std::strerror(errno));
+    case EEXIST:
+        return QStringLiteral("un dossier porte ce nom");
+    case EXDEV:
+        return QStringLiteral("le fichier est sur un autre disque");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
 }
 
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 void report(const Progress& progress, const QString& task, int done, int total) {
     if (progress) {
@@ -84,7 +95,9 @@ bool syncPath(const QString& path, bool directory = false) {
     return ok;
 }
 
-void syncFolderOf(const QString& path) { syncPath(QFileInfo(path).absolutePath(), true); }
+void syncFolderOf(const QString& path) {
+    syncPath(QFileInfo(path).absolutePath(), true);
+}
 
 // Replaces `to` by `from` in one step, so that `to` always names a complete file.
 bool renameOver(const QString& from, const QString& to) {
@@ -135,7 +148,8 @@ void removeDatabaseFile(const QString& dbFile) {
 // A compacted, self-contained copy of the open database (the write-ahead log included).
 void vacuumInto(Database& db, const QString& target) {
     if (db.transactionDepth() > 0) {
-        fail(QStringLiteral("Une opération est en cours sur la base de données ; réessayez lorsqu'elle sera terminée."));
+        fail(QStringLiteral(
+            "Une opération est en cours sur la base de données ; réessayez lorsqu'elle sera terminée."));
     }
     db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
 }
@@ -146,7 +160,8 @@ QHash<QString, qint64> rowCounts(const QSqlDatabase& c) {
     QStringList tables;
     {
         QSqlQuery q(c);
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))) {
+        if (!q.exec(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))) {
             throw DbError(q.lastError().text());
         }
         while (q.next()) {
@@ -172,7 +187,8 @@ QString checkDatabaseFile(const QString& path, QHash<QString, qint64>* counts = 
     if (!QFileInfo(path).isFile()) {
         return QStringLiteral("fichier absent");
     }
-    const QString name = QStringLiteral("cartovanel-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name =
+        QStringLiteral("cartovanel-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString problem;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -182,7 +198,8 @@ QString checkDatabaseFile(const QString& path, QHash<QString, qint64>* counts = 
         } else {
             QSqlQuery q(c);
             if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-                problem = QStringLiteral("ce n'est pas une base de données lisible (%1)").arg(q.lastError().text());
+                problem =
+                    QStringLiteral("ce n'est pas une base de données lisible (%1)").arg(q.lastError().text());
             } else {
                 QStringList found;
                 while (q.next()) {
@@ -196,8 +213,9 @@ QString checkDatabaseFile(const QString& path, QHash<QString, qint64>* counts = 
             q.finish();
             if (problem.isEmpty()) {
                 QSqlQuery t(c);
-                if (!t.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
-                                           "upper(name) IN ('PROFILES','BANKACCOUNT','BANKOPERATION','BACKUP')")) ||
+                if (!t.exec(QStringLiteral(
+                        "SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                        "upper(name) IN ('PROFILES','BANKACCOUNT','BANKOPERATION','BACKUP')")) ||
                     !t.next()) {
                     problem = t.lastError().text();
                 } else if (t.value(0).toInt() != 4) {
@@ -251,7 +269,8 @@ void swapInDatabase(Core& core, const QString& staged, const std::function<void(
         // A log left beside the file would be replayed over the new one.
         removeSidecars(live);
         if (!renameOver(staged, live)) {
-            fail(QStringLiteral("Impossible de remplacer la base de données %1 (%2).").arg(nativePath(live), systemError()));
+            fail(QStringLiteral("Impossible de remplacer la base de données %1 (%2).")
+                     .arg(nativePath(live), systemError()));
         }
         swapped = true;
         syncFolderOf(live);
@@ -262,7 +281,7 @@ void swapInDatabase(Core& core, const QString& staged, const std::function<void(
         core.db.open(live);
     } catch (const std::exception& e) {
         const QString why = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).text()
-                                                              : QString::fromLocal8Bit(e.what());
+                                                             : QString::fromLocal8Bit(e.what());
         core.db.close();
         if (applied && undo) {
             try {
@@ -301,7 +320,9 @@ QStringList plainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-bool isPicture(const QString& name) { return name.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive); }
+bool isPicture(const QString& name) {
+    return name.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
+}
 
 void ensureOpen(Core& core) {
     if (!core.db.isOpen()) {
@@ -312,7 +333,8 @@ void ensureOpen(Core& core) {
 } // namespace
 
 QString proposedBackupName(const QDate& day) {
-    return QStringLiteral("BANK_ACCESS_BACKUP_") + day.toString(QStringLiteral("dd_MM_yyyy")) + QStringLiteral(".bkp");
+    return QStringLiteral("BANK_ACCESS_BACKUP_") + day.toString(QStringLiteral("dd_MM_yyyy")) +
+           QStringLiteral(".bkp");
 }
 
 QString deletionBackupName(const QDateTime& when) {
@@ -384,7 +406,8 @@ void backup(Core& core, const QString& archivePath, const QString& description, 
             fail(QStringLiteral("La sauvegarde n'a pu être écrite sur le disque (%1).").arg(systemError()));
         }
         if (!renameOver(work, target)) {
-            fail(QStringLiteral("La sauvegarde n'a pu être placée dans %1 (%2).").arg(nativePath(target), systemError()));
+            fail(QStringLiteral("La sauvegarde n'a pu être placée dans %1 (%2).")
+                     .arg(nativePath(target), systemError()));
         }
         syncFolderOf(target);
         report(progress, QStringLiteral("Sauvegarde de la base"), total, total);
@@ -422,7 +445,8 @@ void restore(Core& core, const QString& archivePath, const Progress& progress) {
     if (work != source) {
         QFile::remove(work);
         if (!QFile::copy(source, work)) {
-            fail(QStringLiteral("Impossible de copier la sauvegarde %1 dans %2.").arg(nativePath(source), nativePath(work)));
+            fail(QStringLiteral("Impossible de copier la sauvegarde %1 dans %2.")
+                     .arg(nativePath(source), nativePath(work)));
         }
     }
 
@@ -441,9 +465,10 @@ void restore(Core& core, const QString& archivePath, const Progress& progress) {
                  .arg(nativePath(core.paths.backup()), extracted.errorString()));
     }
     std::vector<std::string> bare;
-    if (!Cabinet::extract(QFile::encodeName(work).toStdString(), QFile::encodeName(extracted.path()).toStdString(),
-                          &bare, &error)) {
-        fail(QStringLiteral("La sauvegarde %1 est endommagée :\n%2").arg(nativePath(source), QString::fromStdString(error)));
+    if (!Cabinet::extract(QFile::encodeName(work).toStdString(),
+                          QFile::encodeName(extracted.path()).toStdString(), &bare, &error)) {
+        fail(QStringLiteral("La sauvegarde %1 est endommagée :\n%2")
+                 .arg(nativePath(source), QString::fromStdString(error)));
     }
     report(progress, QStringLiteral("Décompression des fichiers ..."), total - 1, total);
 
@@ -458,12 +483,14 @@ void restore(Core& core, const QString& archivePath, const Progress& progress) {
         }
     }
     if (dbEntry.isEmpty()) {
-        fail(QStringLiteral("La sauvegarde %1 ne contient pas de base de données (%2).").arg(nativePath(source), dbName));
+        fail(QStringLiteral("La sauvegarde %1 ne contient pas de base de données (%2).")
+                 .arg(nativePath(source), dbName));
     }
     const QString newDb = extracted.filePath(dbEntry);
     const QString problem = checkDatabaseFile(newDb);
     if (!problem.isEmpty()) {
-        fail(QStringLiteral("La base de données de la sauvegarde %1 est inutilisable : %2.").arg(nativePath(source), problem));
+        fail(QStringLiteral("La base de données de la sauvegarde %1 est inutilisable : %2.")
+                 .arg(nativePath(source), problem));
     }
     report(progress, QStringLiteral("Restauration de la base"), total, total);
 
@@ -471,7 +498,8 @@ void restore(Core& core, const QString& archivePath, const Progress& progress) {
     const QString staged = live + QStringLiteral(".restore");
     QString err;
     if (!copySynced(newDb, staged, &err)) {
-        fail(QStringLiteral("Impossible d'écrire la base restaurée à côté de %1 (%2).").arg(nativePath(live), err));
+        fail(QStringLiteral("Impossible d'écrire la base restaurée à côté de %1 (%2).")
+                 .arg(nativePath(live), err));
     }
     Finally dropStaged([&] { QFile::remove(staged); });
 
@@ -484,7 +512,8 @@ void restore(Core& core, const QString& archivePath, const Progress& progress) {
     }
     for (const QString& p : pictures) {
         if (!copySynced(extracted.filePath(p), incoming.filePath(p), &err)) {
-            fail(QStringLiteral("Impossible d'écrire l'image %1 dans %2 (%3).").arg(p, nativePath(images), err));
+            fail(QStringLiteral("Impossible d'écrire l'image %1 dans %2 (%3).")
+                     .arg(p, nativePath(images), err));
         }
     }
 
@@ -545,13 +574,16 @@ void compact(Core& core, const Progress& progress) {
     QHash<QString, qint64> copied;
     const QString problem = checkDatabaseFile(work, &copied);
     if (!problem.isEmpty()) {
-        fail(QStringLiteral("La base de données compactée est endommagée : %1.\nLa base de données n'a pas été modifiée.")
-                 .arg(problem));
+        fail(
+            QStringLiteral(
+                "La base de données compactée est endommagée : %1.\nLa base de données n'a pas été modifiée.")
+                .arg(problem));
     }
     const QHash<QString, qint64> before = rowCounts(core.db.connection());
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (copied.value(it.key(), -1) != it.value()) {
-            fail(QStringLiteral("Le compactage a perdu des lignes de la table %1.\nLa base de données n'a pas été modifiée.")
+            fail(QStringLiteral("Le compactage a perdu des lignes de la table %1.\nLa base de données n'a "
+                                "pas été modifiée.")
                      .arg(it.key()));
         }
     }

@@ -11,16 +11,14 @@ namespace Cabinet {
 
 namespace {
 
-template <typename T>
-struct GUnref {
+template <typename T> struct GUnref {
     void operator()(T* p) const {
         if (p) {
             g_object_unref(p);
         }
     }
 };
-template <typename T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
+template <typename T> using GPtr = std::unique_ptr<T, GUnref<T>>;
 
 // The usual file-system failures in the user's words; anything else keeps GLib's own text.
 const char* frenchIoError(const GError* err) {
@@ -28,13 +26,20 @@ const char* frenchIoError(const GError* err) {
         return nullptr;
     }
     switch (err->code) {
-    case G_IO_ERROR_NO_SPACE: return "plus de place sur le disque";
-    case G_IO_ERROR_PERMISSION_DENIED: return "accès refusé";
-    case G_IO_ERROR_NOT_FOUND: return "fichier ou dossier introuvable";
-    case G_IO_ERROR_READ_ONLY: return "disque en lecture seule";
-    case G_IO_ERROR_IS_DIRECTORY: return "un dossier porte ce nom";
-    case G_IO_ERROR_EXISTS: return "le fichier existe déjà";
-    default: return nullptr;
+    case G_IO_ERROR_NO_SPACE:
+        return "plus de place sur le disque";
+    case G_IO_ERROR_PERMISSION_DENIED:
+        return "accès refusé";
+    case G_IO_ERROR_NOT_FOUND:
+        return "fichier ou dossier introuvable";
+    case G_IO_ERROR_READ_ONLY:
+        return "disque en lecture seule";
+    case G_IO_ERROR_IS_DIRECTORY:
+        return "un dossier porte ce nom";
+    case G_IO_ERROR_EXISTS:
+        return "le fichier existe déjà";
+    default:
+        return nullptr;
     }
 }
 
@@ -52,7 +57,8 @@ void setError(std::string* error, const std::string& text) {
 }
 
 // Opens and reads the archive's directory; the stream must outlive the cabinet's use.
-bool load(const std::string& cabPath, GPtr<GCabCabinet>& cab, GPtr<GFileInputStream>& stream, std::string* error) {
+bool load(const std::string& cabPath, GPtr<GCabCabinet>& cab, GPtr<GFileInputStream>& stream,
+          std::string* error) {
     GError* err = nullptr;
     GPtr<GFile> file(g_file_new_for_path(cabPath.c_str()));
     stream.reset(g_file_read(file.get(), nullptr, &err));

@@ -108,7 +108,8 @@ inline QStringList cabNames(const QString& cabPath) {
 inline QStringList filesNamed(const QString& root, const QString& part) {
     QStringList found;
     QDir d(root);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& fi :
+         d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (fi.isDir()) {
             found << filesNamed(fi.absoluteFilePath(), part);
         } else if (fi.fileName().contains(part)) {

@@ -1,5 +1,5 @@
-#include "backup/BackupSupport.h"
 #include "data/Backup.h"
+#include "backup/BackupSupport.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -65,8 +65,10 @@ private Q_SLOTS:
         QTest::newRow("deletion 5 March 2024 09:07")
             << DatabaseBackup::deletionBackupName(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 41)))
             << "DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
-        QTest::newRow("work copy") << DatabaseBackup::compactionWorkPath("/d/Data/BANK.db") << "/d/Data/BANK~.db";
-        QTest::newRow("work copy, first dot") << DatabaseBackup::compactionWorkPath("/d/a.b.db") << "/d/a~.b.db";
+        QTest::newRow("work copy") << DatabaseBackup::compactionWorkPath("/d/Data/BANK.db")
+                                   << "/d/Data/BANK~.db";
+        QTest::newRow("work copy, first dot")
+            << DatabaseBackup::compactionWorkPath("/d/a.b.db") << "/d/a~.b.db";
         QTest::newRow("work copy, no dot") << DatabaseBackup::compactionWorkPath("/d/BANK") << "/d/BANK~";
     }
     void names() {
@@ -78,13 +80,20 @@ private Q_SLOTS:
     void bareNames_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("bare");
-        QTest::newRow("plain") << "BANK.db" << "BANK.db";
-        QTest::newRow("folder") << "Images/a.jpg" << "a.jpg";
-        QTest::newRow("backslash") << "C:\\Data\\BANK.db" << "BANK.db";
-        QTest::newRow("parent") << "../evil.jpg" << "evil.jpg";
-        QTest::newRow("only dots") << "a/.." << "";
-        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
-        QTest::newRow("empty") << "dir/" << "";
+        QTest::newRow("plain") << "BANK.db"
+                               << "BANK.db";
+        QTest::newRow("folder") << "Images/a.jpg"
+                                << "a.jpg";
+        QTest::newRow("backslash") << "C:\\Data\\BANK.db"
+                                   << "BANK.db";
+        QTest::newRow("parent") << "../evil.jpg"
+                                << "evil.jpg";
+        QTest::newRow("only dots") << "a/.."
+                                   << "";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "passwd";
+        QTest::newRow("empty") << "dir/"
+                               << "";
     }
     void bareNames() {
         QFETCH(QString, stored);
@@ -110,14 +119,16 @@ private Q_SLOTS:
                                    tasks << task;
                                });
 
-        QCOMPARE(cabNames(target), QStringList({"BANK.db", "BankAccount1.jpg", "BankAccount2.jpg", "notes.txt"}));
+        QCOMPARE(cabNames(target),
+                 QStringList({"BANK.db", "BankAccount1.jpg", "BankAccount2.jpg", "notes.txt"}));
         const QByteArray bytes = readFile(target);
         QVERIFY(bytes.startsWith("MSCF"));
         QCOMPARE(int(bytes.at(42)), 1); // the folder's compression: MSZIP
         QVERIFY(tasks.contains("Compression : BankAccount2.jpg"));
         QCOMPARE(historyText(f), "Sauvagarde de la base de données@" + target);
-        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{QFileInfo(target).fileName()});
+        QCOMPARE(
+            QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QFileInfo(target).fileName()});
 
         // A target outside the backup folder is built beside it and replaces what was there.
         QTemporaryDir elsewhere;
@@ -195,10 +206,12 @@ private Q_SLOTS:
         left.removeAll("BANK.db-wal");
         left.removeAll("BANK.db-shm");
         QCOMPARE(left, QStringList{"BANK.db"});
-        QCOMPARE(QDir(f.core->imagesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList(savedPictures.keys()));
-        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{"round.bkp"});
+        QCOMPARE(
+            QDir(f.core->imagesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList(savedPictures.keys()));
+        QCOMPARE(
+            QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"round.bkp"});
 
         // The restored database keeps working after a reopen.
         f.addFolder("Après");
@@ -271,15 +284,18 @@ private Q_SLOTS:
             }
             QVERIFY(makeCab(archive, {{"BANK.db", "@" + path.toUtf8()}, {"photo.jpg", "jpeg"}}));
         } else if (kind == "traversal") {
-            QVERIFY(makeCab(archive, {{"../" + evil, "x"}, {"..\\..\\" + evil, "y"}, {"a/../../../" + evil, "z"}}));
+            QVERIFY(makeCab(archive,
+                            {{"../" + evil, "x"}, {"..\\..\\" + evil, "y"}, {"a/../../../" + evil, "z"}}));
         }
         if (kind != "missing") {
             QVERIFY(QFileInfo::exists(archive));
         }
         const QStringList before = dump(f);
         const auto picturesBefore = pictures(f);
-        const QByteArray backupFolderBefore =
-            QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('/').toUtf8();
+        const QByteArray backupFolderBefore = QDir(f.core->paths.backup())
+                                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                                  .join('/')
+                                                  .toUtf8();
 
         bool refused = false;
         try {
@@ -292,7 +308,10 @@ private Q_SLOTS:
         QVERIFY(f.db().isOpen());
         QCOMPARE(dump(f), before);
         QCOMPARE(pictures(f), picturesBefore);
-        QCOMPARE(QDir(f.core->paths.backup()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('/').toUtf8(),
+        QCOMPARE(QDir(f.core->paths.backup())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .join('/')
+                     .toUtf8(),
                  backupFolderBefore);
         QCOMPARE(filesNamed(f.root(), "evil-"), QStringList());
         QVERIFY(!QFileInfo::exists(QFileInfo(f.root() + "..").absoluteFilePath() + "/" + evil));
@@ -338,11 +357,12 @@ private Q_SLOTS:
         const QStringList before = dump(f);
         const auto picturesBefore = pictures(f);
 
-        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::restore(*f.core, target, [&](const QString& task, int, int) {
-            if (task == failingTask) {
-                throw DbError("Plus de place sur le disque.");
-            }
-        }));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 DatabaseBackup::restore(*f.core, target, [&](const QString& task, int, int) {
+                                     if (task == failingTask) {
+                                         throw DbError("Plus de place sur le disque.");
+                                     }
+                                 }));
         QVERIFY(f.db().isOpen());
         QCOMPARE(dump(f), before);
         QCOMPARE(pictures(f), picturesBefore);
@@ -376,13 +396,14 @@ private Q_SLOTS:
             QDir().mkpath(target + ".tmp/inside");
         }
         const QStringList before = dump(f);
-        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données",
-                                                                 [&](const QString& task, int, int) {
-                                                                     if (where == "progress" &&
-                                                                         task.endsWith("BankAccount1.jpg")) {
-                                                                         throw DbError("Disque plein.");
-                                                                     }
-                                                                 }));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données",
+                                                        [&](const QString& task, int, int) {
+                                                            if (where == "progress" &&
+                                                                task.endsWith("BankAccount1.jpg")) {
+                                                                throw DbError("Disque plein.");
+                                                            }
+                                                        }));
         QVERIFY(f.db().isOpen());
         QCOMPARE(dump(f), before);
         QVERIFY(QFileInfo(f.core->databasePath()).isFile());

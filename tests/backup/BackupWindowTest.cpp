@@ -68,8 +68,8 @@ private Q_SLOTS:
         writePicture(f, "BankAccount1.jpg", "picture");
         TMainForm form(*f.ctx);
         form.show();
-        for (const char* name : {"Popup_Tools_Backup", "Popup_Tools_Restore", "Popup_Tools_History",
-                                 "Popup_Tools_Compact"}) {
+        for (const char* name :
+             {"Popup_Tools_Backup", "Popup_Tools_Restore", "Popup_Tools_History", "Popup_Tools_Compact"}) {
             QVERIFY2(form.action(name)->isEnabled(), name);
         }
 

@@ -22,7 +22,8 @@ const QString kArchiveFilter = QStringLiteral("Sauvegardes (*.bkp);;Tous les fic
 // Runs a long database routine behind the wait window, with the main window disabled and the
 // hourglass shown; everything is put back however the routine ends. Returns the error text, empty
 // on success.
-QString runWaiting(TMainForm& form, const QString& task, const std::function<void(const DatabaseBackup::Progress&)>& body) {
+QString runWaiting(TMainForm& form, const QString& task,
+                   const std::function<void(const DatabaseBackup::Progress&)>& body) {
     TWait wait(&form, task, kWaitMessage, 1);
     wait.show();
     form.setBusy(true);
@@ -36,7 +37,8 @@ QString runWaiting(TMainForm& form, const QString& task, const std::function<voi
             wait.setProgress(done, total);
         });
     } catch (const DbError& e) {
-        error = e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.") : e.text();
+        error =
+            e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.") : e.text();
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
@@ -53,7 +55,8 @@ void TMainForm::installDatabaseCommands() {
 
     connect(action(QStringLiteral("Popup_Tools_Backup")), &QAction::triggered, this, [this, &core] {
         QDir().mkpath(core.paths.backup());
-        const QString proposed = core.paths.backup() + DatabaseBackup::proposedBackupName(QDate::currentDate());
+        const QString proposed =
+            core.paths.backup() + DatabaseBackup::proposedBackupName(QDate::currentDate());
         QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Localisation de la sauvegarde"), proposed,
                                              kArchiveFilter);
         if (path.isEmpty()) {
@@ -62,9 +65,11 @@ void TMainForm::installDatabaseCommands() {
         if (QFileInfo(path).suffix().isEmpty()) {
             path += QStringLiteral(".bkp");
         }
-        const QString error = runWaiting(*this, QStringLiteral("Sauvegarde de la base"), [&](const auto& progress) {
-            DatabaseBackup::backup(core, path, QStringLiteral("Sauvagarde de la base de données"), progress);
-        });
+        const QString error =
+            runWaiting(*this, QStringLiteral("Sauvegarde de la base"), [&](const auto& progress) {
+                DatabaseBackup::backup(core, path, QStringLiteral("Sauvagarde de la base de données"),
+                                       progress);
+            });
         refreshState();
         if (error.isEmpty()) {
             ctx_.dialogs.information(this, QStringLiteral("Sauvegarde effectuée."));
@@ -87,8 +92,9 @@ void TMainForm::installDatabaseCommands() {
         if (hadFolder) {
             CloseFolder();
         }
-        const QString error = runWaiting(*this, QStringLiteral("Préparation de la restauration"),
-                                         [&](const auto& progress) { DatabaseBackup::restore(core, path, progress); });
+        const QString error =
+            runWaiting(*this, QStringLiteral("Préparation de la restauration"),
+                       [&](const auto& progress) { DatabaseBackup::restore(core, path, progress); });
         if (!error.isEmpty() && hadFolder && core.db.isOpen()) {
             // Nothing was restored: the user finds the folder they were working in.
             OpenFolder(folder, folderName);
@@ -107,11 +113,13 @@ void TMainForm::installDatabaseCommands() {
     });
 
     connect(action(QStringLiteral("Popup_Tools_Compact")), &QAction::triggered, this, [this, &core] {
-        if (!ctx_.dialogs.confirm(this, QStringLiteral("Confirmez-vous le compactage de la base de données ?"))) {
+        if (!ctx_.dialogs.confirm(this,
+                                  QStringLiteral("Confirmez-vous le compactage de la base de données ?"))) {
             return;
         }
-        const QString error = runWaiting(*this, QStringLiteral("Compactage de la base"),
-                                         [&](const auto& progress) { DatabaseBackup::compact(core, progress); });
+        const QString error =
+            runWaiting(*this, QStringLiteral("Compactage de la base"),
+                       [&](const auto& progress) { DatabaseBackup::compact(core, progress); });
         refreshState();
         if (error.isEmpty()) {
             ctx_.dialogs.information(this, QStringLiteral("Compactage effectué."));

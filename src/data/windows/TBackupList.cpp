@@ -25,7 +25,8 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Grid_Backup = new QTableWidget(0, 4, this);
     Grid_Backup->setObjectName(QStringLiteral("Grid_Backup"));
     Grid_Backup->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Heure"),
-                                            QStringLiteral("Description"), QStringLiteral("Fichier de sauvegarde")});
+                                            QStringLiteral("Description"),
+                                            QStringLiteral("Fichier de sauvegarde")});
     Grid_Backup->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_Backup->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_Backup->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,7 +77,8 @@ void TBackupList::reload() {
     Grid_Backup->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const BackupRow& b = rows[std::size_t(r)];
-        const QString cells[4] = {Format::date(b.DateSav), b.TimeSav, b.Description, QDir::toNativeSeparators(b.Path)};
+        const QString cells[4] = {Format::date(b.DateSav), b.TimeSav, b.Description,
+                                  QDir::toNativeSeparators(b.Path)};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
