@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 // Debian builds the library with the ICU converter; the header must agree with it.
 #define SI_CONVERT_ICU
@@ -38,7 +39,17 @@ public:
 
     QString text(const char* section, const char* key, const QString& def) const {
         const char* v = ini_.GetValue(section, key, nullptr);
-        return v ? QString::fromUtf8(v) : def;
+        if (!v) {
+            return def;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString s = utf8(QByteArrayView(v));
+        if (!utf8.hasError()) {
+            return s;
+        }
+        // A file written on Windows is in the ANSI code page.
+        QStringDecoder ansi("windows-1252");
+        return ansi.isValid() ? ansi(QByteArrayView(v)) : QString::fromLatin1(v);
     }
     int integer(const char* section, const char* key, int def) const {
         bool ok = false;

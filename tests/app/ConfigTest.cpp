@@ -89,8 +89,10 @@ private Q_SLOTS:
     void compteIniBadValues() {
         QTemporaryDir dir;
         const QString path = dir.filePath("compte.ini");
-        writeText(path, "[Properties]\nSplash=peut-etre\nTestMdac=0\n[Windows]\nLeft=abc\nTop=12\n");
+        writeText(path, "[Properties]\nSplash=peut-etre\nTestMdac=0\n[Windows]\nLeft=abc\nTop=12\n"
+                        "[Scan]\nTwainSource=Scanner \xE0 plat\n");
         const CompteIni c = CompteIni::load(path);
+        QCOMPARE(c.TwainSource, QStringLiteral("Scanner à plat")); // written by Windows, in its code page
         QCOMPARE(c.Splash, true);
         QCOMPARE(c.TestMdac, false);
         QCOMPARE(c.Left, -1);
