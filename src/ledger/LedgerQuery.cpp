@@ -167,9 +167,14 @@ int Ledger::rowOfOperation(qint64 id) const {
     if (selectedRow_ >= 0 && selectedRow_ < n && lines_[selectedRow_].Id == id) {
         return selectedRow_;
     }
-    // The index may be stale when lines were removed in place since the last full reload.
-    if (const auto it = rowById_.find(id); it != rowById_.end() && it->second < n && lines_[it->second].Id == id) {
-        return it->second;
+    // Lines removed in place since the last full reload shift the later ones up: the line is at its
+    // indexed row or a few rows above it.
+    if (const auto it = rowById_.find(id); it != rowById_.end()) {
+        for (int i = std::min(it->second, n - 1); i >= 0; --i) {
+            if (lines_[i].Id == id) {
+                return i;
+            }
+        }
     }
     for (int i = 0; i < n; ++i) {
         if (lines_[i].Id == id) {

@@ -280,16 +280,27 @@ private Q_SLOTS:
         QVERIFY(f.ledger->lines()[1].Checked);
         QCOMPARE(f.ledger->lines()[1].CheckedDate, iso("2024-02-01"));
 
+        // After a line was dropped in place, a later row is still found and replaced where it now is.
+        const qint64 three = f.ledger->lines()[2].Id;
+        f.ledger->DeleteOperation(f.ledger->lines()[0].Id);
+        f.db().execute("UPDATE BANKOPERATION SET Title='Trois bis' WHERE Id=?", {three});
+        changed.clear();
+        f.ledger->RefreshOperationList(three, false);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(f.titles(), (QStringList{"Deux bis", "Trois bis"}));
+        f.addOperation("Un", "2024-01-01", -10);
+
         // Filtered on unchecked operations, the now-checked row cannot stay.
         f.session().ledgerFilter.checkedWanted = false;
         f.ledger->RefreshOperationList(-1, true);
-        QCOMPARE(f.titles(), (QStringList{"Un", "Trois"}));
+        QCOMPARE(f.titles(), (QStringList{"Un", "Trois bis"}));
         const qint64 one = f.ledger->lines()[0].Id;
         f.db().execute("UPDATE BANKOPERATION SET Checked=1 WHERE Id=?", {one});
         reset.clear();
         f.ledger->RefreshOperationList(one, false);
         QCOMPARE(reset.count(), 1);
-        QCOMPARE(f.titles(), QStringList{"Trois"});
+        QCOMPARE(f.titles(), QStringList{"Trois bis"});
         QCOMPARE(f.ledger->rowCount(), 1 + 10);
     }
 
