@@ -18,7 +18,9 @@ const char* const intTable = "OBJECT_VAL_INT";
 const char* const bitTable = "OBJECT_VAL_BIT";
 const char* const oleTable = "OBJECT_VAL_OLE";
 
-QString key(const QString& name) { return name.toLower(); }
+QString key(const QString& name) {
+    return name.toLower();
+}
 
 int toInt32(const QVariant& v) {
     // Colours written by other tools may come back as unsigned 32-bit numbers.
@@ -68,7 +70,8 @@ TDataModuleObject::TDataModuleObject(Database& db, QString) : db_(db) {}
 
 // ---------------------------------------------------------------- names
 
-qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cache, const QString& name, int type) {
+qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cache, const QString& name,
+                                 int type) {
     if (open_) {
         const auto it = cache.constFind(key(name));
         if (it != cache.constEnd()) {
@@ -76,8 +79,8 @@ qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cach
         }
     }
     const QString t = QLatin1String(table);
-    qint64 id = db_.scalar(QStringLiteral("SELECT ID FROM %1 WHERE Name=? COLLATE NOCASE ORDER BY ID LIMIT 1").arg(t),
-                           {name});
+    qint64 id = db_.scalar(
+        QStringLiteral("SELECT ID FROM %1 WHERE Name=? COLLATE NOCASE ORDER BY ID LIMIT 1").arg(t), {name});
     if (id < 0) {
         Transaction tr(db_);
         if (type < 0) {
@@ -93,7 +96,9 @@ qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cach
     return id;
 }
 
-qint64 TDataModuleObject::classId(const QString& name) { return nameId(classTable, classes_, name, -1); }
+qint64 TDataModuleObject::classId(const QString& name) {
+    return nameId(classTable, classes_, name, -1);
+}
 
 qint64 TDataModuleObject::attributeId(const QString& name, int type) {
     return nameId(attributeTable, attributes_, name, type);
@@ -104,10 +109,11 @@ qint64 TDataModuleObject::attributeId(const QString& name, int type) {
 namespace {
 
 std::optional<QVariant> read(const Database& db, const char* table, qint64 user, qint64 cls, qint64 attr) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Value FROM %1 WHERE USERID=? AND ID_CLASS=? AND ID_ATTRIBUTE=? "
-                                         "ORDER BY ID LIMIT 1")
-                              .arg(QLatin1String(table)),
-                          {user, cls, attr});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Value FROM %1 WHERE USERID=? AND ID_CLASS=? AND ID_ATTRIBUTE=? "
+                               "ORDER BY ID LIMIT 1")
+                    .arg(QLatin1String(table)),
+                {user, cls, attr});
     if (q.next()) {
         return q.value(0);
     }
@@ -117,7 +123,7 @@ std::optional<QVariant> read(const Database& db, const char* table, qint64 user,
 } // namespace
 
 std::optional<TDataModuleObject::Key> TDataModuleObject::cachedKey(qint64 user, const QString& cls,
-                                                                const QString& attr) const {
+                                                                   const QString& attr) const {
     if (!cached(user)) {
         return std::nullopt;
     }
@@ -129,17 +135,20 @@ std::optional<TDataModuleObject::Key> TDataModuleObject::cachedKey(qint64 user, 
     return Key{c.value(), a.value()};
 }
 
-void TDataModuleObject::insertValue(const char* table, qint64 user, qint64 cls, qint64 attr, const QVariant& value) {
+void TDataModuleObject::insertValue(const char* table, qint64 user, qint64 cls, qint64 attr,
+                                    const QVariant& value) {
     db_.execute(QStringLiteral("INSERT INTO %1 (ID_CLASS, ID_ATTRIBUTE, USERID, Value) VALUES (?, ?, ?, ?)")
                     .arg(QLatin1String(table)),
                 {cls, attr, user, value});
 }
 
-void TDataModuleObject::writeValue(const char* table, qint64 user, qint64 cls, qint64 attr, const QVariant& value) {
+void TDataModuleObject::writeValue(const char* table, qint64 user, qint64 cls, qint64 attr,
+                                   const QVariant& value) {
     Transaction tr(db_);
-    const int changed = db_.execute(
-        QStringLiteral("UPDATE %1 SET Value=? WHERE USERID=? AND ID_CLASS=? AND ID_ATTRIBUTE=?").arg(QLatin1String(table)),
-        {value, user, cls, attr});
+    const int changed =
+        db_.execute(QStringLiteral("UPDATE %1 SET Value=? WHERE USERID=? AND ID_CLASS=? AND ID_ATTRIBUTE=?")
+                        .arg(QLatin1String(table)),
+                    {value, user, cls, attr});
     if (changed <= 0) {
         insertValue(table, user, cls, attr, value);
     }
@@ -246,7 +255,8 @@ void TDataModuleObject::setText(qint64 user, const QString& cls, const QString& 
     tr.commit();
 }
 
-QImage TDataModuleObject::getPicture(qint64 user, const QString& cls, const QString& attr, const QImage& def) {
+QImage TDataModuleObject::getPicture(qint64 user, const QString& cls, const QString& attr,
+                                     const QImage& def) {
     Transaction tr(db_);
     const qint64 c = classId(cls);
     const qint64 a = attributeId(attr, PictureType);
@@ -261,7 +271,8 @@ QImage TDataModuleObject::getPicture(qint64 user, const QString& cls, const QStr
     return result;
 }
 
-void TDataModuleObject::setPicture(qint64 user, const QString& cls, const QString& attr, const QImage& picture) {
+void TDataModuleObject::setPicture(qint64 user, const QString& cls, const QString& attr,
+                                   const QImage& picture) {
     const QByteArray bytes = pictureBytes(picture);
     Transaction tr(db_);
     const qint64 c = classId(cls);
@@ -279,7 +290,8 @@ void TDataModuleObject::openForUser(qint64 user) {
     QHash<Key, bool> bits;
     // Rows come in id order and the first one of a name or key wins, as the single look-ups do.
     auto names = [this](const char* table, QHash<QString, qint64>& into) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT ID, Name FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT ID, Name FROM %1 ORDER BY ID").arg(QLatin1String(table)));
         while (q.next()) {
             const QString k = key(q.value(1).toString());
             if (!into.contains(k)) {
@@ -290,9 +302,10 @@ void TDataModuleObject::openForUser(qint64 user) {
     names(classTable, classes);
     names(attributeTable, attributes);
     auto values = [this, user](const char* table, auto& into, auto convert) {
-        QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT ID_CLASS, ID_ATTRIBUTE, Value FROM %1 WHERE USERID=? ORDER BY ID").arg(QLatin1String(table)),
-            {user});
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT ID_CLASS, ID_ATTRIBUTE, Value FROM %1 WHERE USERID=? ORDER BY ID")
+                         .arg(QLatin1String(table)),
+                     {user});
         while (q.next()) {
             const Key k{q.value(0).toLongLong(), q.value(1).toLongLong()};
             if (!into.contains(k)) {
@@ -334,13 +347,15 @@ struct NamedColor {
 };
 
 const NamedColor namedColors[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
-    {"clNavy", 0x800000},   {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},    {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+    {"clBlack", 0x000000},  {"clMaroon", 0x000080},  {"clGreen", 0x008000}, {"clOlive", 0x008080},
+    {"clNavy", 0x800000},   {"clPurple", 0x800080},  {"clTeal", 0x808000},  {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},     {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},  {"clWhite", 0xFFFFFF},
 };
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b) {
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString textOf(const QList<std::pair<const Item*, std::pair<quint32, bool>>>& values) {
     QStringList lines;
@@ -486,8 +501,8 @@ QString build(TDataModuleObject& store, qint64 folder) {
         QList<std::pair<const Item*, std::pair<quint32, bool>>> values;
         for (const Item& it : items()) {
             const QString cls = QLatin1String(it.name);
-            const auto color =
-                static_cast<quint32>(store.getInteger(folder, cls, QStringLiteral("Color"), static_cast<int>(it.color)));
+            const auto color = static_cast<quint32>(
+                store.getInteger(folder, cls, QStringLiteral("Color"), static_cast<int>(it.color)));
             const bool bold = it.hasBold && store.getBoolean(folder, cls, QStringLiteral("Logical"), it.bold);
             values.append({&it, {color, bold}});
         }
@@ -514,8 +529,12 @@ QString programTheme(TDataModuleObject& store) {
     return text.trimmed().isEmpty() ? defaultText() : text;
 }
 
-quint32 Colors::of(const QString& name) const { return color.value(name, 0); }
-bool Colors::boldOf(const QString& name) const { return bold.value(name, false); }
+quint32 Colors::of(const QString& name) const {
+    return color.value(name, 0);
+}
+bool Colors::boldOf(const QString& name) const {
+    return bold.value(name, false);
+}
 
 Colors parse(const QString& text) {
     Colors c;
@@ -525,7 +544,8 @@ Colors parse(const QString& text) {
             c.bold.insert(QLatin1String(it.name), it.bold);
         }
     }
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         const int eq = raw.indexOf(QLatin1Char('='));
         if (eq <= 0) {
@@ -545,9 +565,11 @@ Colors parse(const QString& text) {
             }
         }
         if (isBold) {
-            if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1")) {
+            if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                value == QLatin1String("1")) {
                 c.bold.insert(itemName, true);
-            } else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || value == QLatin1String("0")) {
+            } else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                       value == QLatin1String("0")) {
                 c.bold.insert(itemName, false);
             }
             continue;

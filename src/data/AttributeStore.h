@@ -22,7 +22,13 @@ class Database;
 // Every write runs in one transaction. Errors come out as DbError.
 class TDataModuleObject {
 public:
-    enum AttributeType { IntegerType = 1, BooleanType = 2, TextWrittenType = 3, PictureType = 5, TextReadType = 6 };
+    enum AttributeType {
+        IntegerType = 1,
+        BooleanType = 2,
+        TextWrittenType = 3,
+        PictureType = 5,
+        TextReadType = 6
+    };
 
     // Pictures are decoded from the stored bytes in memory; the temporary picture path of older
     // versions is accepted and unused.
@@ -86,8 +92,8 @@ namespace Theme {
 
 struct Item {
     const char* name;
-    quint32 color;   // 0x00BBGGRR
-    bool hasBold;    // the eight grid columns carry a bold flag too
+    quint32 color; // 0x00BBGGRR
+    bool hasBold;  // the eight grid columns carry a bold flag too
     bool bold;
 };
 
@@ -100,7 +106,9 @@ QString colorText(quint32 bgr);
 // false when the text is no colour.
 bool parseColor(const QString& text, quint32* bgr);
 // The same value as a Qt colour (red in the low byte of bgr).
-inline quint32 toRgb(quint32 bgr) { return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
+inline quint32 toRgb(quint32 bgr) {
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
 
 // The theme text of the default colours.
 QString defaultText();
@@ -116,8 +124,8 @@ QString programTheme(TDataModuleObject& store);
 struct Colors {
     QHash<QString, quint32> color;
     QHash<QString, bool> bold;
-    quint32 of(const QString& item) const;   // 0 for a name that is no item and not in the text
-    bool boldOf(const QString& item) const;  // false likewise
+    quint32 of(const QString& item) const;  // 0 for a name that is no item and not in the text
+    bool boldOf(const QString& item) const; // false likewise
 };
 Colors parse(const QString& text);
 

@@ -36,7 +36,8 @@ QRect restore(int left, int top, int width, int height, const QRect& wa) {
 }
 
 bool coversWorkArea(const QRect& c, const QRect& wa) {
-    return c.left() == wa.left() && c.top() == wa.top() && c.width() == wa.width() && c.height() == wa.height();
+    return c.left() == wa.left() && c.top() == wa.top() && c.width() == wa.width() &&
+           c.height() == wa.height();
 }
 
 Toggle toggleMaximise(const QRect& client, const QRect& wa) {

@@ -130,14 +130,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("file");
-        QTest::newRow("defaults") << "OLEDB" << "Data\\" << "x.mdb" << "Access\\BANK.db" << "/root/Data/"
+        QTest::newRow("defaults") << "OLEDB"
+                                  << "Data\\"
+                                  << "x.mdb"
+                                  << "Access\\BANK.db"
+                                  << "/root/Data/"
                                   << "/root/Data/Access/BANK.db";
-        QTest::newRow("absolute folder") << "OLEDB" << "/srv/compta\\" << "x.mdb" << "base.db" << "/srv/compta/"
+        QTest::newRow("absolute folder") << "OLEDB"
+                                         << "/srv/compta\\"
+                                         << "x.mdb"
+                                         << "base.db"
+                                         << "/srv/compta/"
                                          << "/srv/compta/base.db";
-        QTest::newRow("absolute folder without separator") << "OLEDB" << "/srv/compta" << "x.mdb" << "b.db"
-                                                           << "/srv/compta/" << "/srv/compta/b.db";
-        QTest::newRow("odbc takes its own path") << "ODBC" << "Data\\" << "Odbc\\B.db" << "Access\\BANK.db"
-                                                 << "/root/Data/" << "/root/Data/Odbc/B.db";
+        QTest::newRow("absolute folder without separator") << "OLEDB"
+                                                           << "/srv/compta"
+                                                           << "x.mdb"
+                                                           << "b.db"
+                                                           << "/srv/compta/"
+                                                           << "/srv/compta/b.db";
+        QTest::newRow("odbc takes its own path") << "ODBC"
+                                                 << "Data\\"
+                                                 << "Odbc\\B.db"
+                                                 << "Access\\BANK.db"
+                                                 << "/root/Data/"
+                                                 << "/root/Data/Odbc/B.db";
     }
     void databasePaths() {
         QFETCH(QString, provider);

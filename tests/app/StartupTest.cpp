@@ -1,8 +1,8 @@
-#include "app/Config.h"
-#include "data/Database.h"
 #include "app/windows/Startup.h"
+#include "app/Config.h"
 #include "app/windows/TMainForm.h"
 #include "app/windows/TMdacMsg.h"
+#include "data/Database.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -35,7 +35,8 @@ void writeText(const QString& path, const QByteArray& text) {
 
 // The step texts of start.log, checking the form of every line on the way.
 QStringList steps(const QString& root) {
-    static const QRegularExpression line(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}-\\d\\d:\\d\\d:\\d\\d : (.+)$"));
+    static const QRegularExpression line(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4}-\\d\\d:\\d\\d:\\d\\d : (.+)$"));
     QStringList out;
     for (const QString& l : readText(root + "start.log").split('\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = line.match(l);
@@ -47,10 +48,29 @@ QStringList steps(const QString& root) {
     return out;
 }
 
-const QStringList normalRun = {"BEGIN_01_06_2006", "1", "2", "3", "4", "5", "6", "8", "9", "91", "92", "93",
-                               "94", "96", "10", "11", "12", "13", "14", "15", "END"};
-const QStringList failedRun = {"BEGIN_01_06_2006", "1", "2", "3", "4", "5", "6", "8",
-                               "9", "91", "92", "93", "95", "96", "END"};
+const QStringList normalRun = {"BEGIN_01_06_2006",
+                               "1",
+                               "2",
+                               "3",
+                               "4",
+                               "5",
+                               "6",
+                               "8",
+                               "9",
+                               "91",
+                               "92",
+                               "93",
+                               "94",
+                               "96",
+                               "10",
+                               "11",
+                               "12",
+                               "13",
+                               "14",
+                               "15",
+                               "END"};
+const QStringList failedRun = {
+    "BEGIN_01_06_2006", "1", "2", "3", "4", "5", "6", "8", "9", "91", "92", "93", "95", "96", "END"};
 
 // Records the windows shown during a run by their objectName.
 class ShowSpy : public QObject {
@@ -147,10 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("dbIni");
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("odbc") << QByteArray("[DataBase]\nProvider=ODBC\n") << QStringLiteral("ODBC");
-        QTest::newRow("unknown provider") << QByteArray("[DataBase]\nProvider=<script>alert(1)</script> & co\n")
-                                          << QStringLiteral("inconnu");
+        QTest::newRow("unknown provider")
+            << QByteArray("[DataBase]\nProvider=<script>alert(1)</script> & co\n")
+            << QStringLiteral("inconnu");
         QTest::newRow("file that is no database")
-            << QByteArray("[DataBase]\nProvider=OLEDB\n[OLEDB]\nFileName=notadb.db\n") << QStringLiteral("Impossible");
+            << QByteArray("[DataBase]\nProvider=OLEDB\n[OLEDB]\nFileName=notadb.db\n")
+            << QStringLiteral("Impossible");
     }
     // The connection fails: no main window, the error then the offer to write the report, which is
     // written escaped and opened with the desktop.
@@ -171,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.texts("error").size(), 1);
         QVERIFY2(dialogs.last("error").contains(errorPart), qPrintable(dialogs.last("error")));
         QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXECUTION IMPOSSIBLE !!")));
-        QVERIFY(dialogs.last("confirm").contains(
-            QStringLiteral("Ce logiciel a rencontré un problème lors de la connexion à la base de données.")));
+        QVERIFY(dialogs.last("confirm").contains(QStringLiteral(
+            "Ce logiciel a rencontré un problème lors de la connexion à la base de données.")));
         QCOMPARE(dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(paths.errorHtml())});
         const QString html = readText(paths.errorHtml());
         QVERIFY(html.contains(QStringLiteral("Envoyer au support technique")));
@@ -199,9 +221,11 @@ private Q_SLOTS:
                                              QStringLiteral("01/01/2024-10:00:00 : <b>9</b>\n"));
         QVERIFY(!html.contains(QStringLiteral("<script>")));
         QVERIFY(!html.contains(QStringLiteral("<b>")));
-        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert('x')&lt;/script&gt; &amp; &quot;co&quot;")));
+        QVERIFY(
+            html.contains(QStringLiteral("&lt;script&gt;alert('x')&lt;/script&gt; &amp; &quot;co&quot;")));
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;9&lt;/b&gt;")));
-        QVERIFY(html.contains(QStringLiteral("Message d'erreur lors de l'exécution du logiciel Cartovanel1.59.001")));
+        QVERIFY(html.contains(
+            QStringLiteral("Message d'erreur lors de l'exécution du logiciel Cartovanel1.59.001")));
         QVERIFY(html.contains(QStringLiteral("Décrivez votre configuration :\n\n\n\n") + QString(60, '-')));
     }
 

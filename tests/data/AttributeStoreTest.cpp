@@ -70,7 +70,9 @@ private Q_SLOTS:
             }
         }
         // One row only, for that user.
-        const char* table = kind == "integer" ? "OBJECT_VAL_INT" : kind == "boolean" ? "OBJECT_VAL_BIT" : "OBJECT_VAL_OLE";
+        const char* table = kind == "integer"   ? "OBJECT_VAL_INT"
+                            : kind == "boolean" ? "OBJECT_VAL_BIT"
+                                                : "OBJECT_VAL_OLE";
         QCOMPARE(f.count(QLatin1String(table)), qint64(1));
         QCOMPARE(f.count(QLatin1String(table), "USERID=?", {user}), qint64(1));
     }
@@ -100,7 +102,9 @@ private Q_SLOTS:
         QCOMPARE(f.count("OBJECT_VAL_OLE"), qint64(3));
         QCOMPARE(f.count("PROFILES"), qint64(0));
         // Texts are the bytes of the text; older ones in the ANSI code page read back too.
-        QCOMPARE(f.db().value("SELECT Value FROM OBJECT_VAL_OLE WHERE Value=?", {QByteArray("court")}).toByteArray(),
+        QCOMPARE(f.db()
+                     .value("SELECT Value FROM OBJECT_VAL_OLE WHERE Value=?", {QByteArray("court")})
+                     .toByteArray(),
                  QByteArray("court"));
         const qint64 cls = f.db().scalar("SELECT ID FROM OBJECT_CLASS WHERE Name='C'");
         const qint64 attr = f.db().scalar("SELECT ID FROM OBJECT_ATTRIBUTE WHERE Name='T'");
@@ -127,8 +131,8 @@ private Q_SLOTS:
         s.getPicture(-1, "Theme", "Image");
         QCOMPARE(f.count("OBJECT_CLASS", "Name='Theme'"), qint64(1));
         QCOMPARE(f.count("OBJECT_CLASS"), qint64(2));
-        const QList<QPair<QString, int>> types = {{"Color", 1}, {"Logical", 2}, {"ReadText", 6},
-                                                 {"WrittenText", 3}, {"Image", 5}};
+        const QList<QPair<QString, int>> types = {
+            {"Color", 1}, {"Logical", 2}, {"ReadText", 6}, {"WrittenText", 3}, {"Image", 5}};
         for (const auto& [name, type] : types) {
             QCOMPARE(f.db().scalar("SELECT Type FROM OBJECT_ATTRIBUTE WHERE Name=?", {name}), qint64(type));
         }

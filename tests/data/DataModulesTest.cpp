@@ -192,7 +192,8 @@ private Q_SLOTS:
             op = addOperation(f, folder, account, cat, sub, parent + QStringLiteral("/Essence"));
             addOperation(f, folder, account, cat, sub, parent + QStringLiteral("/Essence"));
         }
-        const qint64 otherOp = addOperation(f, folder, account, cat, other, parent + QStringLiteral("/Péage"));
+        const qint64 otherOp =
+            addOperation(f, folder, account, cat, other, parent + QStringLiteral("/Péage"));
         const qint64 au = addAutomatic(f, folder, account, cat, sub);
         const qint64 sc = addSchedule(f, folder, account, cat, sub);
         addBudget(f, folder, cat, sub);
@@ -203,8 +204,9 @@ private Q_SLOTS:
         QVERIFY(!f.bank().bankCategory(sub).has_value());
         if (withOperations) {
             // The operations keep their parent's name and category, with no sub-category.
-            QCOMPARE(f.count("BANKOPERATION", "Id_SubCategory=-1 AND Id_Category=? AND Category=?", {cat, parent}),
-                     qint64(2));
+            QCOMPARE(
+                f.count("BANKOPERATION", "Id_SubCategory=-1 AND Id_Category=? AND Category=?", {cat, parent}),
+                qint64(2));
             QCOMPARE(f.bank().bankOperation(op)->Category, parent);
         }
         QCOMPARE(f.bank().bankOperation(otherOp)->Category, parent + QStringLiteral("/Péage"));
@@ -265,11 +267,14 @@ private Q_SLOTS:
             f.dm1().setCustomLabel(folder, 1, QStringLiteral("Agence"));
             f.obj().setInteger(folder, QStringLiteral("BankAccountTitle"), QStringLiteral("Color"), 1);
             f.obj().setBoolean(folder, QStringLiteral("HintBubble"), QStringLiteral("Logical"), false);
-            f.obj().setText(folder, QStringLiteral("Properties"), QStringLiteral("StringList"), QStringLiteral("x"));
+            f.obj().setText(folder, QStringLiteral("Properties"), QStringLiteral("StringList"),
+                            QStringLiteral("x"));
             for (const char* t : {"OBJECT_VAL_STR", "OBJECT_VAL_REAL", "OBJECT_VAL_MEMO"}) {
-                f.db().execute(QStringLiteral("INSERT INTO %1 (ID_CLASS, ID_ATTRIBUTE, USERID, Value) VALUES (1, 1, ?, '1')")
-                                   .arg(QLatin1String(t)),
-                               {folder});
+                f.db().execute(
+                    QStringLiteral(
+                        "INSERT INTO %1 (ID_CLASS, ID_ATTRIBUTE, USERID, Value) VALUES (1, 1, ?, '1')")
+                        .arg(QLatin1String(t)),
+                    {folder});
             }
         }
         auto countsOf = [&f](qint64 folder) {
@@ -290,7 +295,8 @@ private Q_SLOTS:
         QVERIFY(!countsOf(gone).contains(0)); // every table holds rows of the folder to delete
 
         QList<QPair<int, int>> progress;
-        f.dm1().deleteFolder(f.bank(), gone, [&progress](int done, int total) { progress << qMakePair(done, total); });
+        f.dm1().deleteFolder(f.bank(), gone,
+                             [&progress](int done, int total) { progress << qMakePair(done, total); });
 
         QCOMPARE(countsOf(gone), QList<qint64>(keptBefore.size(), 0));
         QCOMPARE(countsOf(kept), keptBefore);

@@ -25,16 +25,19 @@ private Q_SLOTS:
         QTest::newRow("never saved") << wa << QRect(-1, -1, -1, -1) << QRect(240, 150, 800, 600);
         QTest::newRow("fits") << wa << QRect(10, 20, 640, 480) << QRect(10, 20, 640, 480);
         QTest::newRow("exactly the work area") << wa << QRect(0, 0, 1280, 900) << QRect(0, 0, 1280, 900);
-        QTest::newRow("larger than the work area") << wa << QRect(0, 0, 1600, 1200) << QRect(240, 150, 800, 600);
+        QTest::newRow("larger than the work area")
+            << wa << QRect(0, 0, 1600, 1200) << QRect(240, 150, 800, 600);
         QTest::newRow("past the right edge") << wa << QRect(700, 0, 800, 600) << QRect(240, 150, 800, 600);
         QTest::newRow("past the bottom edge") << wa << QRect(0, 500, 800, 600) << QRect(240, 150, 800, 600);
         QTest::newRow("width -1 only") << wa << QRect(10, 10, -1, 600) << QRect(240, 150, 800, 600);
-        QTest::newRow("negative left recentred") << wa << QRect(-100, 50, 640, 480) << QRect(320, 50, 640, 480);
+        QTest::newRow("negative left recentred")
+            << wa << QRect(-100, 50, 640, 480) << QRect(320, 50, 640, 480);
         QTest::newRow("negative top recentred") << wa << QRect(30, -20, 640, 480) << QRect(30, 210, 640, 480);
         // Wider than the work area once recentred: clamped to 0.
         QTest::newRow("negative left clamped to 0")
             << QRect(0, 0, 600, 400) << QRect(-300, 10, 800, 300) << QRect(0, 10, 800, 300);
-        QTest::newRow("small screen") << QRect(0, 0, 640, 480) << QRect(-1, -1, -1, -1) << QRect(0, 0, 800, 600);
+        QTest::newRow("small screen")
+            << QRect(0, 0, 640, 480) << QRect(-1, -1, -1, -1) << QRect(0, 0, 800, 600);
         QTest::newRow("work area below a top panel")
             << QRect(0, 30, 1280, 870) << QRect(-1, -1, -1, -1) << QRect(240, 165, 800, 600);
     }
@@ -43,7 +46,8 @@ private Q_SLOTS:
         QFETCH(QRect, stored);
         QFETCH(QRect, expected);
         // QRect(l, t, -1, -1) keeps the -1 width and height the settings hold.
-        QCOMPARE(Placement::restore(stored.left(), stored.top(), stored.width(), stored.height(), workArea), expected);
+        QCOMPARE(Placement::restore(stored.left(), stored.top(), stored.width(), stored.height(), workArea),
+                 expected);
     }
 
     void maximiseToggle() {
@@ -61,15 +65,24 @@ private Q_SLOTS:
     void currencySymbol_data() {
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ff") << "ff" << "€";
-        QTest::newRow("FF") << "FF" << "€";
-        QTest::newRow("Fr") << "Fr" << "€";
-        QTest::newRow("F") << "F" << "€";
-        QTest::newRow("none") << "" << "€";
-        QTest::newRow("euro") << "€" << "€";
-        QTest::newRow("dollar") << "$" << "$";
-        QTest::newRow("franc suisse") << "CHF" << "CHF";
-        QTest::newRow("FB is no franc français") << "FB" << "FB";
+        QTest::newRow("ff") << "ff"
+                            << "€";
+        QTest::newRow("FF") << "FF"
+                            << "€";
+        QTest::newRow("Fr") << "Fr"
+                            << "€";
+        QTest::newRow("F") << "F"
+                           << "€";
+        QTest::newRow("none") << ""
+                              << "€";
+        QTest::newRow("euro") << "€"
+                              << "€";
+        QTest::newRow("dollar") << "$"
+                                << "$";
+        QTest::newRow("franc suisse") << "CHF"
+                                      << "CHF";
+        QTest::newRow("FB is no franc français") << "FB"
+                                                 << "FB";
     }
     void currencySymbol() {
         QFETCH(QString, system);
@@ -80,10 +93,14 @@ private Q_SLOTS:
     void textLookup_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("none") << "Rien" << "Rien";
-        QTest::newRow("one") << "Ligne 1{CR}Ligne 2" << "Ligne 1\nLigne 2";
-        QTest::newRow("doubled") << "A{CR}{CR}B{CR}" << "A\n\nB\n";
-        QTest::newRow("case counts") << "A{cr}B" << "A{cr}B";
+        QTest::newRow("none") << "Rien"
+                              << "Rien";
+        QTest::newRow("one") << "Ligne 1{CR}Ligne 2"
+                             << "Ligne 1\nLigne 2";
+        QTest::newRow("doubled") << "A{CR}{CR}B{CR}"
+                                 << "A\n\nB\n";
+        QTest::newRow("case counts") << "A{cr}B"
+                                     << "A{cr}B";
     }
     void textLookup() {
         QFETCH(QString, text);
@@ -95,11 +112,16 @@ private Q_SLOTS:
     void caption_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("two leading blanks") << "  Liste des dossiers" << "Liste des dossiers";
-        QTest::newRow("one leading blank") << " Information" << "Information";
-        QTest::newRow("blanks only") << "   " << " ";
-        QTest::newRow("empty") << "" << " ";
-        QTest::newRow("trailing blanks kept") << "  Titre  " << "Titre  ";
+        QTest::newRow("two leading blanks") << "  Liste des dossiers"
+                                            << "Liste des dossiers";
+        QTest::newRow("one leading blank") << " Information"
+                                           << "Information";
+        QTest::newRow("blanks only") << "   "
+                                     << " ";
+        QTest::newRow("empty") << ""
+                               << " ";
+        QTest::newRow("trailing blanks kept") << "  Titre  "
+                                              << "Titre  ";
     }
     void caption() {
         QFETCH(QString, title);
