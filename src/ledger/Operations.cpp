@@ -108,7 +108,7 @@ void Ledger::DeleteOperation(qint64 operationId) {
 
 void Ledger::AddComboItem(const QString& column, const QString& value) {
     // The pickers always offer an empty item first; a blank line in the list would only repeat it.
-    if (value.isEmpty() || !core_.dm1) {
+    if (value.isEmpty() || !core_.dm1 || !core_.session.hasFolder()) {
         return;
     }
     const qint64 folder = core_.session.folderId();
