@@ -15,11 +15,12 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     if (accountId < 0 || year < 1 || !db.isOpen()) {
         return ev;
     }
+    // Plain comparisons of the stored ISO texts keep to the (Id_Bank, OperationDate) index.
     const QString first = QDate(year, 1, 1).toString(Qt::ISODate);
     const QString next = QDate(year + 1, 1, 1).toString(Qt::ISODate);
 
     QSqlQuery before = db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_File=? AND "
-                                              "Id_Bank=? AND substr(OperationDate,1,10)<?"),
+                                              "Id_Bank=? AND OperationDate<?"),
                                {folderId, accountId, first});
     if (before.next()) {
         ev.openingBalance = before.value(0).toDouble();
@@ -32,7 +33,7 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
         QStringLiteral(
             "SELECT substr(OperationDate,1,10) AS D, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
             "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END) FROM BANKOPERATION WHERE Id_File=? AND "
-            "Id_Bank=? AND substr(OperationDate,1,10)>=? AND substr(OperationDate,1,10)<? "
+            "Id_Bank=? AND OperationDate>=? AND OperationDate<? "
             "GROUP BY D ORDER BY D"),
         {folderId, accountId, first, next});
     while (days.next()) {

@@ -365,11 +365,14 @@ private Q_SLOTS:
     // the row only.
     void entryPanelSave_data() {
         QTest::addColumn<bool>("changeDate");
-        QTest::newRow("date changed") << true;
-        QTest::newRow("title only") << false;
+        QTest::addColumn<bool>("byEnter"); // Enter on the last field instead of the button
+        QTest::newRow("date changed") << true << false;
+        QTest::newRow("title only") << false << false;
+        QTest::newRow("title only, Enter") << false << true;
     }
     void entryPanelSave() {
         QFETCH(bool, changeDate);
+        QFETCH(bool, byEnter);
         Ledgered l;
         TMainForm& w = l.w();
         const int row = w.ledger().rowOfOperation(l.op1);
@@ -401,7 +404,11 @@ private Q_SLOTS:
             w.Ed_BankOperationTitle->selectAll();
             QTest::keyClicks(w.Ed_BankOperationTitle, QStringLiteral("Boulangerie du coin"));
         }
-        QTest::mouseClick(w.Btn_BankOperation_Save, Qt::LeftButton);
+        if (byEnter) {
+            QTest::keyClick(w.Ed_BankOperationCredit, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(w.Btn_BankOperation_Save, Qt::LeftButton);
+        }
         QVERIFY(!w.entryPanelOpen());
         QVERIFY(l.grid()->isEnabled());
         QVERIFY(w.Grid_BankAccountList->isEnabled());
@@ -504,7 +511,7 @@ private Q_SLOTS:
             BankOperationRow o;
             o.Id_File = l.folder;
             o.Id_Bank = l.first;
-            o.OperationDate = QDate(2024, 4, 1).addDays(i);
+            o.OperationDate = QDate::currentDate().addDays(2 * i - 58);
             o.Title = titles[i % 6];
             o.Reference = i % 4 == 0 ? QStringLiteral("CHQ %1").arg(1200 + i) : QString();
             o.OperationType = i % 4 == 0 ? QStringLiteral("Chèque") : QStringLiteral("Carte bleue");
