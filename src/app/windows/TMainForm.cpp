@@ -1,6 +1,7 @@
 #include "app/windows/TMainForm.h"
 
 #include "app/Core.h"
+#include "app/windows/AnalogClock.h"
 #include "app/windows/TAccountChart.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
@@ -264,6 +265,9 @@ void TMainForm::buildLayout() {
     Btn_BankScheduleAlarm->setEnabled(false);
     leftLay->addWidget(Btn_BankScheduleAlarm);
     leftLay->addStretch(1);
+    auto* clock = new AnalogClock(left);
+    clock->setFixedSize(96, 96);
+    leftLay->addWidget(clock, 0, Qt::AlignHCenter);
     DigitalTime = makeLabel(left, "DigitalTime");
     QFont clockFont = DigitalTime->font();
     clockFont.setPixelSize(26);
