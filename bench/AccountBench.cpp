@@ -43,8 +43,8 @@ StepTimes timeCycles(Core& core, Ledger& ledger, qint64 account, qint64 shown, i
         for (int i = 0; i < repeat; ++i) {
             clock.start();
             ledger.InsertBankOperation(core.session.folderId(), account, -1, false, -12.5, QString(),
-                                       QStringLiteral("Carte bleue"), QString(), QStringLiteral("Achat"), QDate(),
-                                       QDate::currentDate(), -1, -1);
+                                       QStringLiteral("Carte bleue"), QString(), QStringLiteral("Achat"),
+                                       QDate(), QDate::currentDate(), -1, -1);
             const qint64 id = sqlite3_last_insert_rowid(core.db.raw());
             t.book += static_cast<double>(clock.nsecsElapsed()) / 1e9;
             if (account == shown) {
@@ -102,7 +102,8 @@ void bookOneOperation(const bench::Options& o) {
     // alone.
     const StepTimes coreSmall = timeCycles(core, ledger, smallId, otherId, repeat, samples);
     const StepTimes coreBig = timeCycles(core, ledger, bigId, otherId, repeat, samples);
-    bench::report(QStringLiteral("book_one_operation_writes"), coreBig.total() / std::max(coreSmall.total(), 1e-9),
+    bench::report(QStringLiteral("book_one_operation_writes"),
+                  coreBig.total() / std::max(coreSmall.total(), 1e-9),
                   QStringLiteral("ledger on another account, %1 vs %2 operations: %3 vs %4")
                       .arg(big)
                       .arg(small)
@@ -121,7 +122,8 @@ void recomputeBalances(const bench::Options& o) {
     double sink = 0;
     auto ours = [&] { sink += ledger.recomputeBalances(id).second; };
     auto bare = [&] {
-        QSqlQuery q = core.db.exec(QStringLiteral("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?"), {id});
+        QSqlQuery q =
+            core.db.exec(QStringLiteral("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?"), {id});
         if (q.next()) {
             sink += q.value(0).toDouble();
         }

@@ -27,6 +27,7 @@ double median(int samples, const std::function<void()>& f);
 
 // The medians of two jobs timed in alternation (a, b, a, b, ...), so that cache and disk state weigh
 // on both alike. Returns {median of a, median of b}.
-std::pair<double, double> medianPair(int samples, const std::function<void()>& a, const std::function<void()>& b);
+std::pair<double, double> medianPair(int samples, const std::function<void()>& a,
+                                     const std::function<void()>& b);
 
 } // namespace bench

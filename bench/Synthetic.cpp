@@ -94,8 +94,9 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec) 
     const QDate end = QDate::currentDate();
     const QDate begin = end.addYears(-std::max(1, spec.years));
     const qint64 span = begin.daysTo(end);
-    const char* titles[] = {"Carte Leclerc", "Boulangerie Martin", "Station Total", "EDF", "Loyer", "Pharmacie",
-                            "Cinéma Pathé", "SNCF", "Amazon", "Restaurant Le Midi", "Retrait DAB", "Free Mobile"};
+    const char* titles[] = {"Carte Leclerc", "Boulangerie Martin", "Station Total", "EDF",
+                            "Loyer",         "Pharmacie",          "Cinéma Pathé",  "SNCF",
+                            "Amazon",        "Restaurant Le Midi", "Retrait DAB",   "Free Mobile"};
     const char* types[] = {"Carte bleue", "Chèque", "Prélèvement", "Virement", "Retrait"};
 
     {
@@ -112,11 +113,12 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec) 
         // The raw handle of the same connection: Qt SQL's per-value bind is the bulk insert's main cost.
         sqlite3* raw = core.db.raw();
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(raw,
-                                 "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, "
-                                 "Reference, Amount, Checked, CheckedDate, Id_Category, Id_SubCategory, Category, "
-                                 "Id_Automatic) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &st, nullptr),
+        check(sqlite3_prepare_v2(
+                  raw,
+                  "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, "
+                  "Reference, Amount, Checked, CheckedDate, Id_Category, Id_SubCategory, Category, "
+                  "Id_Automatic) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  -1, &st, nullptr),
               raw);
         std::uniform_int_distribution<int> pick(0, 1 << 30);
         for (size_t a = 0; a < spec.operationsPerAccount.size(); ++a) {
@@ -131,7 +133,8 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec) 
                 const double amount = (isIncome ? 1 : -1) * cents / 100.0;
                 const bool checked = d.daysTo(end) > 45 || pick(rng) % 3 == 0;
                 const QByteArray date = d.toString(Qt::ISODate).toUtf8();
-                const QByteArray title = QByteArray(titles[static_cast<size_t>(pick(rng)) % std::size(titles)]);
+                const QByteArray title =
+                    QByteArray(titles[static_cast<size_t>(pick(rng)) % std::size(titles)]);
                 const QByteArray type = QByteArray(types[static_cast<size_t>(pick(rng)) % std::size(types)]);
                 const QByteArray ref = QByteArray::number(i);
                 const QByteArray category = c.text.toUtf8();
@@ -144,13 +147,15 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec) 
                 sqlite3_bind_double(st, 7, amount);
                 sqlite3_bind_int(st, 8, checked ? 1 : 0);
                 if (checked) {
-                    sqlite3_bind_text(st, 9, date.constData(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, 9, date.constData(), static_cast<int>(date.size()),
+                                      SQLITE_TRANSIENT);
                 } else {
                     sqlite3_bind_null(st, 9);
                 }
                 sqlite3_bind_int64(st, 10, c.id);
                 sqlite3_bind_int64(st, 11, c.sub);
-                sqlite3_bind_text(st, 12, category.constData(), static_cast<int>(category.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 12, category.constData(), static_cast<int>(category.size()),
+                                  SQLITE_TRANSIENT);
                 sqlite3_bind_int64(st, 13, -1);
                 const int rc = sqlite3_step(st);
                 if (rc != SQLITE_DONE) {
@@ -161,12 +166,14 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticSpec& spec) 
             }
         }
         sqlite3_finalize(st);
-        core.db.execute(QStringLiteral(
-            "UPDATE BANKACCOUNT SET "
-            "RealBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id AND o.Checked<>0), "
-            "EstimatedBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id) "
-            "WHERE Id_File=?"),
-                        {out->folder});
+        core.db.execute(
+            QStringLiteral(
+                "UPDATE BANKACCOUNT SET "
+                "RealBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id AND "
+                "o.Checked<>0), "
+                "EstimatedBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id) "
+                "WHERE Id_File=?"),
+            {out->folder});
         tr.commit();
     }
     core.db.execute(QStringLiteral("ANALYZE"));

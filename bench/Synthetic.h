@@ -13,7 +13,7 @@ struct SyntheticFolder {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Core> core;
     qint64 folder = -1;
-    std::vector<qint64> accounts;   // in creation order, one per entry of the spec's operation counts
+    std::vector<qint64> accounts;   // in creation order, one per entry of operationsPerAccount
     std::vector<qint64> categories; // every category and sub-category id
 };
 

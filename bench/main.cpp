@@ -55,7 +55,8 @@ double median(int samples, const std::function<void()>& f) {
     return medianOf(v);
 }
 
-std::pair<double, double> medianPair(int samples, const std::function<void()>& a, const std::function<void()>& b) {
+std::pair<double, double> medianPair(int samples, const std::function<void()>& a,
+                                     const std::function<void()>& b) {
     std::vector<double> va, vb;
     for (int i = 0; i < std::max(1, samples); ++i) {
         va.push_back(timeOnce(a));

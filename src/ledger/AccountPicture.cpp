@@ -14,7 +14,9 @@ namespace AccountPicture {
 
 namespace {
 
-int quality(int q) { return std::clamp(q, 1, 100); }
+int quality(int q) {
+    return std::clamp(q, 1, 100);
+}
 
 // JPEG has no alpha: transparent areas are laid on white rather than turning black.
 QImage opaque(const QImage& image) {
@@ -54,7 +56,8 @@ QImage fromBytes(const QByteArray& bytes) {
     return img;
 }
 
-bool apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality, QString* error) {
+bool apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality,
+           QString* error) {
     if (change.kind == Change::Keep || accountId < 0 || bank.imagesFolder().isEmpty()) {
         return true;
     }

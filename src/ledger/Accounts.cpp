@@ -29,7 +29,9 @@ std::optional<qint64> chequeCounter(const QString& checkNumber) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QString sevenDigits(qint64 n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
+QString sevenDigits(qint64 n) {
+    return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -94,7 +96,8 @@ QString Ledger::BankAccountTitleOf(qint64 accountId) const {
 }
 
 void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
-    QSqlQuery q = core_.db.exec(QStringLiteral("SELECT Pos, Id_File FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    QSqlQuery q =
+        core_.db.exec(QStringLiteral("SELECT Pos, Id_File FROM BANKACCOUNT WHERE Id=?"), {accountId});
     if (q.next()) {
         const qint64 pos = q.value(0).toLongLong();
         const qint64 folder = q.value(1).toLongLong();
@@ -132,8 +135,9 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop) {
             MoveBankAccountToTop(id, false);
         }
         const QDate jan1 = QDate(QDate::currentDate().year(), 1, 1);
-        InsertBankOperation(row.Id_File, id, -99, true, 0.0, QString(), QString(), QStringLiteral("SOLDE INITIAL"),
-                            QStringLiteral("SOLDE INITIAL"), jan1, jan1, -99, -99);
+        InsertBankOperation(row.Id_File, id, -99, true, 0.0, QString(), QString(),
+                            QStringLiteral("SOLDE INITIAL"), QStringLiteral("SOLDE INITIAL"), jan1, jan1, -99,
+                            -99);
         tr.commit();
     } catch (...) {
         // The balance update of the opening operation may have redrawn the list with the account that
@@ -202,7 +206,8 @@ QString Ledger::ProposeCheckNumber(qint64 accountId, bool isNew, const QString& 
         return reference;
     }
     const std::optional<qint64> n = chequeCounter(
-        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
+        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId})
+            .toString());
     return n ? sevenDigits(*n) : reference;
 }
 
@@ -212,7 +217,8 @@ void Ledger::AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& typ
         return;
     }
     const std::optional<qint64> n = chequeCounter(
-        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
+        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId})
+            .toString());
     if (!n || reference != sevenDigits(*n)) {
         return;
     }

@@ -68,7 +68,8 @@ private Q_SLOTS:
         QVERIFY(first >= 0 && second >= 0 && first != second);
         for (const qint64 id : {first, second}) {
             QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {id}), qint64(1));
-            const qint64 opId = f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=?"), {id});
+            const qint64 opId =
+                f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=?"), {id});
             const BankOperationRow op = *f.bank().bankOperation(opId);
             QCOMPARE(op.Title, QStringLiteral("SOLDE INITIAL"));
             QCOMPARE(op.Reference, QStringLiteral("SOLDE INITIAL"));
@@ -140,18 +141,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typedReference");
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("debit cheque") << "0000099" << true << "Chèque" << -10.0 << "" << "0000099" << "0000100";
-        QTest::newRow("unaccented type") << "0000099" << true << "cheque" << -10.0 << "" << "0000099" << "0000100";
-        QTest::newRow("type containing it") << "0001234" << true << "CHEQUE BANCAIRE" << -1.0 << "" << "0001234"
+        QTest::newRow("debit cheque") << "0000099" << true << "Chèque" << -10.0 << ""
+                                      << "0000099"
+                                      << "0000100";
+        QTest::newRow("unaccented type") << "0000099" << true << "cheque" << -10.0 << ""
+                                         << "0000099"
+                                         << "0000100";
+        QTest::newRow("type containing it") << "0001234" << true << "CHEQUE BANCAIRE" << -1.0 << ""
+                                            << "0001234"
                                             << "0001235";
-        QTest::newRow("credit") << "0000099" << true << "Chèque" << 10.0 << "" << "0000099" << "0000099";
-        QTest::newRow("other number") << "0000099" << true << "Chèque" << -10.0 << "0000098" << "0000098"
+        QTest::newRow("credit") << "0000099" << true << "Chèque" << 10.0 << ""
+                                << "0000099"
+                                << "0000099";
+        QTest::newRow("other number") << "0000099" << true << "Chèque" << -10.0 << "0000098"
+                                      << "0000098"
                                       << "0000099";
-        QTest::newRow("not a cheque") << "0000099" << true << "Virement" << -10.0 << "" << "" << "0000099";
-        QTest::newRow("existing operation") << "0000099" << false << "Chèque" << -10.0 << "" << "" << "0000099";
-        QTest::newRow("no counter") << "" << true << "Chèque" << -10.0 << "" << "" << "";
-        QTest::newRow("counter not numeric") << "12A" << true << "Chèque" << -10.0 << "" << "" << "12A";
-        QTest::newRow("carry past 9999999") << "9999999" << true << "Chèque" << -10.0 << "" << "9999999"
+        QTest::newRow("not a cheque") << "0000099" << true << "Virement" << -10.0 << ""
+                                      << ""
+                                      << "0000099";
+        QTest::newRow("existing operation") << "0000099" << false << "Chèque" << -10.0 << ""
+                                            << ""
+                                            << "0000099";
+        QTest::newRow("no counter") << "" << true << "Chèque" << -10.0 << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("counter not numeric") << "12A" << true << "Chèque" << -10.0 << ""
+                                             << ""
+                                             << "12A";
+        QTest::newRow("carry past 9999999") << "9999999" << true << "Chèque" << -10.0 << ""
+                                            << "9999999"
                                             << "10000000";
     }
 
@@ -183,8 +201,9 @@ private Q_SLOTS:
         const qint64 a = f.create(QStringLiteral("A"));
         const qint64 b = f.create(QStringLiteral("B"));
         const qint64 c = f.create(QStringLiteral("C"));
-        f.db().execute(QStringLiteral("INSERT INTO BANKAUTOMATIC (Id_File, Id_Bank, Title) VALUES (?, ?, 'Loyer')"),
-                       {f.folder, b});
+        f.db().execute(
+            QStringLiteral("INSERT INTO BANKAUTOMATIC (Id_File, Id_Bank, Title) VALUES (?, ?, 'Loyer')"),
+            {f.folder, b});
 
         const QString picture = f.bank().accountPicturePath(b);
         QImage(8, 8, QImage::Format_RGB32).save(picture, "JPG");
@@ -262,8 +281,7 @@ private Q_SLOTS:
 class AccountDialogTest : public QObject {
     Q_OBJECT
 
-    template <typename W>
-    static W* child(QWidget* parent, const char* name) {
+    template <typename W> static W* child(QWidget* parent, const char* name) {
         W* w = parent->findChild<W*>(QLatin1String(name));
         if (!w) {
             qFatal("no control %s", name);
@@ -296,16 +314,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expectedBegin");
         QTest::addColumn<QString>("expectedEnd");
-        QTest::newRow("opening after closing") << "01/01/2020" << "31/12/2020" << true << "15/03/2021"
-                                               << "15/03/2021" << "15/03/2021";
-        QTest::newRow("opening before closing") << "01/01/2020" << "31/12/2020" << true << "15/03/2020"
-                                                << "15/03/2020" << "31/12/2020";
-        QTest::newRow("closing before opening") << "01/01/2020" << "31/12/2020" << false << "01/06/2019"
-                                                << "01/06/2019" << "01/06/2019";
-        QTest::newRow("no closing") << "01/01/2020" << "" << true << "15/03/2021" << "15/03/2021" << "";
-        QTest::newRow("invalid opening") << "01/01/2020" << "31/12/2020" << true << "31/02/2021" << "31/02/2021"
+        QTest::newRow("opening after closing") << "01/01/2020"
+                                               << "31/12/2020" << true << "15/03/2021"
+                                               << "15/03/2021"
+                                               << "15/03/2021";
+        QTest::newRow("opening before closing") << "01/01/2020"
+                                                << "31/12/2020" << true << "15/03/2020"
+                                                << "15/03/2020"
+                                                << "31/12/2020";
+        QTest::newRow("closing before opening") << "01/01/2020"
+                                                << "31/12/2020" << false << "01/06/2019"
+                                                << "01/06/2019"
+                                                << "01/06/2019";
+        QTest::newRow("no closing") << "01/01/2020"
+                                    << "" << true << "15/03/2021"
+                                    << "15/03/2021"
+                                    << "";
+        QTest::newRow("invalid opening") << "01/01/2020"
+                                         << "31/12/2020" << true << "31/02/2021"
+                                         << "31/02/2021"
                                          << "31/12/2020";
-        QTest::newRow("closing past 2099") << "01/01/2020" << "31/12/2020" << false << "01/01/2100" << "01/01/2020"
+        QTest::newRow("closing past 2099") << "01/01/2020"
+                                           << "31/12/2020" << false << "01/01/2100"
+                                           << "01/01/2020"
                                            << "01/01/2100";
     }
 

@@ -172,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(estimated, 32.25);
         QCOMPARE(f.ledger->recomputeBalances(id + 100), std::make_pair(0.0, 0.0));
 
-        TViewBankBalanceTotal view(*f.ctx, real, estimated, id, QStringLiteral("  Calcul des soldes du compte banque"));
+        TViewBankBalanceTotal view(*f.ctx, real, estimated, id,
+                                   QStringLiteral("  Calcul des soldes du compte banque"));
         view.setAssignHandler([&f](qint64 a, double r, double e) { f.ledger->assignBalances(a, r, e); });
         view.show();
         QCOMPARE(view.windowTitle(), QStringLiteral("Calcul des soldes du compte banque"));
@@ -203,15 +204,17 @@ private Q_SLOTS:
         const qint64 other = f.account(QStringLiteral("Livret"));
         auto book = [&](qint64 account, double amount, bool checked) {
             const QDate d(2024, 3, 15);
-            f.ledger->InsertBankOperation(f.folder, account, -1, checked, amount, QString(), QStringLiteral("CB"),
-                                          QString(), QStringLiteral("Achat"), checked ? d : QDate(), d, -1, -1);
+            f.ledger->InsertBankOperation(f.folder, account, -1, checked, amount, QString(),
+                                          QStringLiteral("CB"), QString(), QStringLiteral("Achat"),
+                                          checked ? d : QDate(), d, -1, -1);
             return f.db().scalar(QStringLiteral("SELECT MAX(Id) FROM BANKOPERATION"));
         };
         auto check = [&](const char* step) {
             for (const qint64 a : {id, other}) {
                 const auto stored = f.stored(a);
                 const auto recomputed = f.ledger->recomputeBalances(a);
-                if (qAbs(stored.first - recomputed.first) > 0.005 || qAbs(stored.second - recomputed.second) > 0.005) {
+                if (qAbs(stored.first - recomputed.first) > 0.005 ||
+                    qAbs(stored.second - recomputed.second) > 0.005) {
                     QFAIL(qPrintable(QStringLiteral("%1: stored %2/%3, recomputed %4/%5")
                                          .arg(QLatin1String(step))
                                          .arg(stored.first)

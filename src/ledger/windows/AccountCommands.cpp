@@ -15,7 +15,8 @@ namespace {
 
 // Writes the picture the dialog chose once the account row is saved; a file that cannot be written is
 // said, the account itself stays saved.
-void applyPicture(WindowContext& ctx, QWidget* parent, qint64 accountId, const AccountPicture::Change& change) {
+void applyPicture(WindowContext& ctx, QWidget* parent, qint64 accountId,
+                  const AccountPicture::Change& change) {
     QString error;
     if (!AccountPicture::apply(*ctx.core.bank, accountId, change, ctx.core.ini.JpegQuality, &error)) {
         ctx.dialogs.error(parent, error);
@@ -68,17 +69,21 @@ void TMainForm::installAccountCommands() {
             guarded([editAccount] { editAccount(true); }));
     connect(action(QStringLiteral("Popup_BankAccount_Modify")), &QAction::triggered, this,
             guarded([editAccount] { editAccount(false); }));
-    connect(action(QStringLiteral("Popup_BankAccount_Delete")), &QAction::triggered, this, guarded([this, core, led] {
-                if (!core->session.hasAccount() ||
-                    !ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer ce compte banque ?"))) {
-                    return;
-                }
-                led->DeleteBankAccount();
-            }));
-    connect(action(QStringLiteral("Popup_BankAccount_First")), &QAction::triggered, this, guarded([this, core, led] {
+    connect(
+        action(QStringLiteral("Popup_BankAccount_Delete")), &QAction::triggered, this,
+        guarded([this, core, led] {
+            if (!core->session.hasAccount() ||
+                !ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer ce compte banque ?"))) {
+                return;
+            }
+            led->DeleteBankAccount();
+        }));
+    connect(action(QStringLiteral("Popup_BankAccount_First")), &QAction::triggered, this,
+            guarded([this, core, led] {
                 if (!core->session.hasAccount() ||
                     !ctx_.dialogs.confirm(
-                        this, QStringLiteral("Confirmez-vous le déplacement en tête de liste de ce compte banque ?"))) {
+                        this, QStringLiteral(
+                                  "Confirmez-vous le déplacement en tête de liste de ce compte banque ?"))) {
                     return;
                 }
                 led->MoveBankAccountToTop(core->session.accountId(), true);
@@ -90,17 +95,18 @@ void TMainForm::installAccountCommands() {
                     return;
                 }
                 const auto [real, estimated] = led->recomputeBalances(id);
-                TViewBankBalanceTotal view(ctx_, real, estimated, id, QStringLiteral("  Calcul des soldes du compte banque"),
-                                           this);
-                view.setAssignHandler([led](qint64 account, double r, double e) { led->assignBalances(account, r, e); });
+                TViewBankBalanceTotal view(ctx_, real, estimated, id,
+                                           QStringLiteral("  Calcul des soldes du compte banque"), this);
+                view.setAssignHandler(
+                    [led](qint64 account, double r, double e) { led->assignBalances(account, r, e); });
                 view.exec();
                 led->ShowBalances();
                 led->RefreshBankAccountList(core->session.accountId());
             }));
     const auto showTotals = guarded([this, led] {
         const auto [real, estimated] = led->folderTotals();
-        TViewBankBalanceTotal view(ctx_, real, estimated, -1, QStringLiteral("  Totaux des soldes des comptes banques"),
-                                   this);
+        TViewBankBalanceTotal view(ctx_, real, estimated, -1,
+                                   QStringLiteral("  Totaux des soldes des comptes banques"), this);
         view.exec();
     });
     connect(action(QStringLiteral("Popup_BankAccount_Totals")), &QAction::triggered, this, showTotals);

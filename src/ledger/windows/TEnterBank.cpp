@@ -56,7 +56,9 @@ QPushButton* smallButton(QWidget* parent, const QString& name, const QString& te
     return b;
 }
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 bool isEnter(QEvent* e) {
     if (e->type() != QEvent::KeyPress) {
@@ -172,7 +174,8 @@ QWidget* TEnterBank::buildGeneralPage() {
         field->setInputMask(QString());
         field->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
         field->installEventFilter(this);
-        QPushButton* b = smallButton(page, QLatin1String(button), QStringLiteral("…"), QStringLiteral("Calendrier"));
+        QPushButton* b =
+            smallButton(page, QLatin1String(button), QStringLiteral("…"), QStringLiteral("Calendrier"));
         QLineEdit* f = field;
         connect(b, &QPushButton::clicked, this, [this, f] { pickDateFor(f); });
         right->addWidget(new QLabel(caption, page), r, 0);
@@ -232,13 +235,16 @@ QWidget* TEnterBank::buildGeneralPage() {
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, slot);
     };
-    menuItem("Popup_Image_Select", QStringLiteral("&Sélectionner une image"), &TEnterBank::Btn_Image_SelectClick);
+    menuItem("Popup_Image_Select", QStringLiteral("&Sélectionner une image"),
+             &TEnterBank::Btn_Image_SelectClick);
     Popup_Image->addSeparator();
     menuItem("Popup_Image_View", QStringLiteral("&Visualiser l'image"), &TEnterBank::Popup_Image_ViewClick);
     menuItem("Popup_Image_Print", QStringLiteral("&Imprimer l'image"), &TEnterBank::Popup_Image_PrintClick);
-    menuItem("Popup_Image_Save", QStringLiteral("&Enregistrer l'image sous .."), &TEnterBank::Popup_Image_SaveClick);
+    menuItem("Popup_Image_Save", QStringLiteral("&Enregistrer l'image sous .."),
+             &TEnterBank::Popup_Image_SaveClick);
     Popup_Image->addSeparator();
-    menuItem("Popup_Image_Delete", QStringLiteral("Su&pprimer cette image"), &TEnterBank::Btn_Image_DeleteClick);
+    menuItem("Popup_Image_Delete", QStringLiteral("Su&pprimer cette image"),
+             &TEnterBank::Btn_Image_DeleteClick);
     connect(Img_Account, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { Popup_Image->exec(Img_Account->mapToGlobal(p)); });
     connect(Btn_Image_Select, &QPushButton::clicked, this, &TEnterBank::Btn_Image_SelectClick);
@@ -262,7 +268,8 @@ QWidget* TEnterBank::buildCustomPage() {
         if (i < 5) {
             Ed_Misc[i] = lineEdit(page, ("Ed_Misc" + two(number)).toLatin1().constData());
             Ed_Misc[i]->installEventFilter(this);
-            Ed_Misc[i]->setToolTip(QStringLiteral("Entrée : liste des valeurs\nDouble-clic : modifier la liste"));
+            Ed_Misc[i]->setToolTip(
+                QStringLiteral("Entrée : liste des valeurs\nDouble-clic : modifier la liste"));
             QPushButton* b = smallButton(page, QStringLiteral("Btn_Misc") + two(number), QStringLiteral("▼"),
                                          QStringLiteral("Liste des valeurs"));
             connect(b, &QPushButton::clicked, this, [this, number] { pickMisc(number); });
@@ -348,7 +355,8 @@ bool TEnterBank::readIntoRow() {
     };
     for (const AmountField& a :
          {AmountField{Ed_RealBalance, &r.RealBalance, "Le solde réel n'est pas un montant valide."},
-          AmountField{Ed_EstimatedBalance, &r.EstimatedBalance, "Le solde estimé n'est pas un montant valide."}}) {
+          AmountField{Ed_EstimatedBalance, &r.EstimatedBalance,
+                      "Le solde estimé n'est pas un montant valide."}}) {
         bool ok = false;
         const QString text = a.field->text();
         const double v = Format::parseAmount(text, &ok);
@@ -376,9 +384,13 @@ bool TEnterBank::readIntoRow() {
     return true;
 }
 
-bool TEnterBank::moveToTop() const { return Check_FirstPos->isEnabled() && Check_FirstPos->isChecked(); }
+bool TEnterBank::moveToTop() const {
+    return Check_FirstPos->isEnabled() && Check_FirstPos->isChecked();
+}
 
-void TEnterBank::updateOk() { Btn_Ok->setEnabled(!Ed_Title->text().trimmed().isEmpty()); }
+void TEnterBank::updateOk() {
+    Btn_Ok->setEnabled(!Ed_Title->text().trimmed().isEmpty());
+}
 
 void TEnterBank::Btn_OkClick() {
     if (!Btn_Ok->isEnabled() || !readIntoRow()) {
@@ -416,11 +428,14 @@ void TEnterBank::pickDateFor(QLineEdit* field) {
     }
 }
 
-QString TEnterBank::miscColumn(int number) const { return QStringLiteral("BankAccount_Misc") + two(number); }
+QString TEnterBank::miscColumn(int number) const {
+    return QStringLiteral("BankAccount_Misc") + two(number);
+}
 
 void TEnterBank::pickMisc(int number) {
     QLineEdit* field = Ed_Misc[number - 1];
-    if (const std::optional<QString> v = pickFromList(field, ctx_.core.dm1->comboList(folder_, miscColumn(number)))) {
+    if (const std::optional<QString> v =
+            pickFromList(field, ctx_.core.dm1->comboList(folder_, miscColumn(number)))) {
         field->setText(*v);
     }
 }
@@ -438,9 +453,8 @@ void TEnterBank::editMiscList(int number) {
 
 void TEnterBank::editCustomLabel(int number) {
     QLabel* label = Lab_Misc[number - 1];
-    const std::optional<QString> caption =
-        ctx_.dialogs.askText(this, QStringLiteral("Modifiez le libellé"), QStringLiteral("Libellé :"),
-                             label->text());
+    const std::optional<QString> caption = ctx_.dialogs.askText(this, QStringLiteral("Modifiez le libellé"),
+                                                                QStringLiteral("Libellé :"), label->text());
     if (!caption) {
         return;
     }
@@ -498,7 +512,8 @@ void TEnterBank::updatePicture() {
         Img_Account->setText(has ? QString() : QStringLiteral("Pas d'image"));
     }
     Btn_Image_Delete->setEnabled(has);
-    for (const char* name : {"Popup_Image_View", "Popup_Image_Print", "Popup_Image_Save", "Popup_Image_Delete"}) {
+    for (const char* name :
+         {"Popup_Image_View", "Popup_Image_Print", "Popup_Image_Save", "Popup_Image_Delete"}) {
         if (auto* a = Popup_Image->findChild<QAction*>(QLatin1String(name))) {
             a->setEnabled(has);
         }
@@ -538,7 +553,8 @@ void TEnterBank::Btn_Image_SelectClick() {
 }
 
 void TEnterBank::Btn_Image_DeleteClick() {
-    if (!hasPicture() || !ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer cette photo ?"))) {
+    if (!hasPicture() ||
+        !ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer cette photo ?"))) {
         return;
     }
     picture_.kind = AccountPicture::Change::Remove;
@@ -567,8 +583,8 @@ void TEnterBank::Popup_Image_ViewClick() {
     connect(close, &QPushButton::clicked, &view, &QDialog::accept);
     lay->addWidget(close, 0, Qt::AlignRight);
     view.resize(std::min(image.width() + 40, 1000), std::min(image.height() + 80, 760));
-    prepareWindow(&view, QStringLiteral("  ") + (Ed_Title->text().isEmpty() ? QStringLiteral("Image")
-                                                                             : Ed_Title->text()));
+    prepareWindow(&view, QStringLiteral("  ") +
+                             (Ed_Title->text().isEmpty() ? QStringLiteral("Image") : Ed_Title->text()));
     view.exec();
 }
 
@@ -598,7 +614,8 @@ void TEnterBank::Popup_Image_SaveClick() {
     }
     QString name = Ed_Title->text().trimmed();
     name.replace('/', '-');
-    const QString proposed = ctx_.core.imagesFolder() + (name.isEmpty() ? QStringLiteral("*.jpg") : name + ".jpg");
+    const QString proposed =
+        ctx_.core.imagesFolder() + (name.isEmpty() ? QStringLiteral("*.jpg") : name + ".jpg");
     const QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer l'image sous"), proposed,
                                                QStringLiteral("Fichier image JPEG (*.jpg)"));
     if (path.isEmpty()) {
@@ -619,6 +636,7 @@ void TEnterBank::Popup_Image_SaveClick() {
         ok = image.save(path, "JPG", std::clamp(ctx_.core.ini.JpegQuality, 1, 100));
     }
     if (!ok) {
-        ctx_.dialogs.error(this, QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier %1.").arg(path));
+        ctx_.dialogs.error(
+            this, QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier %1.").arg(path));
     }
 }

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, double estimated, qint64 accountId,
-                                             const QString& title, QWidget* parent)
+TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, double estimated,
+                                             qint64 accountId, const QString& title, QWidget* parent)
     : QDialog(parent), ctx_(ctx), accountId_(accountId), real_(real), estimated_(estimated) {
     setObjectName(QStringLiteral("TViewBankBalanceTotal"));
     const QString& symbol = ctx_.core.session.currencySymbol;
@@ -68,8 +68,9 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, do
 }
 
 void TViewBankBalanceTotal::Btn_AssignClick() {
-    if (accountId_ < 0 || !ctx_.dialogs.confirm(this, QStringLiteral("Confirmez-vous l'affectation des soldes "
-                                                                     "recalculés au compte banque ?"))) {
+    if (accountId_ < 0 ||
+        !ctx_.dialogs.confirm(this, QStringLiteral("Confirmez-vous l'affectation des soldes "
+                                                   "recalculés au compte banque ?"))) {
         return;
     }
     if (assign_) {
