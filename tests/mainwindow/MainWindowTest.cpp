@@ -425,6 +425,45 @@ private Q_SLOTS:
         }
     }
 
+    // Booking through the window as a user does: "Ajouter une opération", the fields typed, Enter on
+    // the amount; the new line is selected and the counter, balances and chart follow.
+    void bookNewOperation() {
+        Ledgered l;
+        TMainForm& w = l.w();
+        const QString countBefore = w.Lab_BankOperationCount->text();
+        const QString estimatedBefore = w.Lab_EstimatedBalance->text();
+        QAction* add = w.action(QStringLiteral("Popup_BankOperation_Add"));
+        QVERIFY(add->isEnabled());
+        add->trigger();
+        QVERIFY(w.entryPanelOpen());
+        QVERIFY(w.Ed_BankOperationDate->hasFocus());
+        const int newRow = w.ledger().selectedRow();
+        QCOMPARE(newRow, static_cast<int>(w.ledger().lines().size()));
+        QCOMPARE(w.Pan_EnterBankOperation->geometry().top(), l.grid()->geometry().top() +
+                                                                 l.grid()->viewport()->geometry().top() +
+                                                                 (newRow - l.grid()->rowAt(0)) * 40);
+
+        const QDate today = QDate::currentDate();
+        w.Ed_BankOperationDate->selectAll();
+        QTest::keyClicks(w.Ed_BankOperationDate, today.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClicks(w.Ed_BankOperationTitle, QStringLiteral("Marche du samedi"));
+        QTest::keyClicks(w.Ed_BankOperationFlow, QStringLiteral("23,40"));
+        QTest::keyClick(w.Ed_BankOperationFlow, Qt::Key_Return);
+
+        QVERIFY(!w.entryPanelOpen());
+        const int row = w.ledger().selectedRow();
+        QVERIFY(row >= 0 && row < static_cast<int>(w.ledger().lines().size()));
+        const LedgerLine& line = w.ledger().lines()[static_cast<size_t>(row)];
+        QCOMPARE(line.Title, QStringLiteral("Marche du samedi"));
+        QCOMPARE(line.Amount, -23.4);
+        QCOMPARE(line.OperationDate, today);
+        QCOMPARE(w.ledgerModel()->index(row, LedgerGridModel::DebitColumn).data().toString(),
+                 QStringLiteral("23,40 ") + l.f.session().currencySymbol);
+        QVERIFY(w.Lab_BankOperationCount->text() != countBefore);
+        QVERIFY(w.Lab_EstimatedBalance->text() != estimatedBefore);
+        QCOMPARE(w.miniChart()->pointCount(QStringLiteral("Solde (inter.)")), 1);
+    }
+
     // The initial balance keeps only its date and amounts editable; Escape cancels the panel.
     void entryPanelInitialBalance() {
         Ledgered l;
