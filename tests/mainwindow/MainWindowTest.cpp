@@ -192,10 +192,16 @@ private Q_SLOTS:
         if (l.w().entryPanelOpen()) {
             l.w().closeEntryPanel();
         }
+        const bool wasChecked = row < static_cast<int>(l.w().ledger().lines().size()) &&
+                                l.w().ledger().lines()[static_cast<size_t>(row)].Checked;
         QTest::mouseDClick(l.grid()->viewport(), Qt::LeftButton, {}, l.cellPoint(row, column, dy));
         QCOMPARE(l.w().ledger().selectedRow(), row);
         QCOMPARE(checked, checks);
         QCOMPARE(modified, modifies);
+        if (row < static_cast<int>(l.w().ledger().lines().size())) {
+            // The check command turned the operation over; nothing else did.
+            QCOMPARE(l.w().ledger().lines()[static_cast<size_t>(row)].Checked, wasChecked != (checks == 1));
+        }
     }
 
     // The context menu drops "Supprimer l'opération" and "Pointer l'opération" on the initial balance.
@@ -531,6 +537,11 @@ private Q_SLOTS:
             TAccountChart* t = self ? self : chart;
             QCOMPARE(t->chart()->pointCount(QStringLiteral("Solde")), QDate::currentDate().month());
             t->findChild<QSpinBox*>(QStringLiteral("Ed_Year"))->setValue(2024);
+            if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty()) {
+                QTest::qWait(20);
+                t->grab().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"),
+                                                                    QStringLiteral("-chart.png")));
+            }
             QCOMPARE(t->chart()->pointCount(QStringLiteral("Solde")), 12);
             QCOMPARE(t->chart()->pointCount(QStringLiteral("Solde (inter.)")), 4);
             t->accept();
