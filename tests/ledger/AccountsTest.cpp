@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -547,6 +548,35 @@ private Q_SLOTS:
                  QStringLiteral("Confirmez-vous le déplacement en tête de liste de ce compte banque ?"));
         QCOMPARE(f.posOf(second), 1);
         QCOMPARE(form.ledger().accounts().front().Id, second);
+    }
+
+    // The picker beside the account title lists the folder's titles in order; the one picked becomes
+    // current with its header and ledger.
+    void accountPicker() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        const qint64 first = form.ledger().createBankAccount(r, false);
+        r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Livret");
+        form.ledger().createBankAccount(r, false);
+        QStringList offered;
+        whenModal([&](QWidget* w) {
+            auto* list = child<QListWidget>(w, "List_Items");
+            for (int i = 0; i < list->count(); ++i) {
+                offered << list->item(i)->text();
+            }
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+        });
+        QTest::mouseClick(form.Btn_BankAccount_Title, Qt::LeftButton);
+        QCOMPARE(offered, (QStringList{"Courant", "Livret"}));
+        QCOMPARE(f.session().accountId(), first);
+        QCOMPARE(form.ledger().currentAccount()->Title, QStringLiteral("Courant"));
+        QCOMPARE(form.ledger().selectedAccountRow(), 0);
+        QCOMPARE(form.ledger().lines().size(), size_t(1)); // its opening operation
     }
 };
 
