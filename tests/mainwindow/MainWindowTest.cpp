@@ -529,6 +529,19 @@ private Q_SLOTS:
         QCOMPARE(c->pointCount(QStringLiteral("Solde")), today.month());
         QCOMPARE(l.w().Lab_Chart_BankMini->text(),
                  QStringLiteral("Evolution du compte en %1").arg(today.year()));
+        const double before = c->lastValue(QStringLiteral("Solde (inter.)"));
+
+        // An amount edited in place (same date: a row refresh) redraws the chart too.
+        const qint64 gift = l.w().ledger().lines()[l.w().ledger().lines().size() - 2].Id;
+        l.w().ledger().setSelectedRow(l.w().ledger().rowOfOperation(gift));
+        QVERIFY(l.w().operationEntry().openExisting(gift));
+        QCOMPARE(l.w().operationEntry().credit(), 40.0);
+        l.w().openEntryPanel();
+        l.w().Ed_BankOperationCredit->selectAll();
+        QTest::keyClicks(l.w().Ed_BankOperationCredit, QStringLiteral("100"));
+        QTest::keyClick(l.w().Ed_BankOperationCredit, Qt::Key_Return);
+        QVERIFY(!l.w().entryPanelOpen());
+        QCOMPARE(c->lastValue(QStringLiteral("Solde (inter.)")), before + 60);
 
         whenModal([](QWidget* dlg) {
             auto* chart = dlg->findChild<TAccountChart*>();

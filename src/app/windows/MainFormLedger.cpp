@@ -376,7 +376,17 @@ void TMainForm::connectLedger() {
         refreshMiniChart();
         refreshState();
     });
-    connect(ledger_, &Ledger::ledgerRowChanged, this, [this] { refreshState(); });
+    connect(ledger_, &Ledger::ledgerRowChanged, this, [this](int row) {
+        // A row refresh after an amount was edited in place changes the balances the chart shows;
+        // a check toggle or a new title does not, and costs no chart query.
+        const auto& lines = ledger_->lines();
+        if (row >= 0 && row < static_cast<int>(lines.size()) &&
+            (row >= static_cast<int>(chartAmounts_.size()) ||
+             chartAmounts_[static_cast<size_t>(row)] != lines[static_cast<size_t>(row)].Amount)) {
+            refreshMiniChart();
+        }
+        refreshState();
+    });
     connect(ledger_, &Ledger::selectionChanged, this, [this](int row) {
         if (row >= 0 && row < gridModel_->rowCount()) {
             Grid_BankOperationList->scrollTo(gridModel_->index(row, 0));
@@ -637,6 +647,11 @@ void TMainForm::showBalances() {
 // ---- mini chart
 
 void TMainForm::refreshMiniChart() {
+    chartAmounts_.clear();
+    chartAmounts_.reserve(ledger_->lines().size());
+    for (const LedgerLine& l : ledger_->lines()) {
+        chartAmounts_.push_back(l.Amount);
+    }
     const int year = QDate::currentDate().year();
     Lab_Chart_BankMini->setText(QStringLiteral("Evolution du compte en %1").arg(year));
     const Session& s = ctx_.core.session;

@@ -166,6 +166,15 @@ int AccountChartView::pointCount(const QString& seriesName) const {
     return -1;
 }
 
+double AccountChartView::lastValue(const QString& seriesName) const {
+    for (const QLineSeries* s : d_->series) {
+        if (s->name() == seriesName && s->count() > 0) {
+            return s->at(s->count() - 1).y();
+        }
+    }
+    return 0;
+}
+
 TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("AccountChart"));
     auto* lay = new QVBoxLayout(this);

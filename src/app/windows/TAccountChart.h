@@ -25,6 +25,8 @@ public:
     // What is drawn, for checks by name.
     QStringList seriesNames() const;
     int pointCount(const QString& seriesName) const;
+    // The value of the series' last point (0 when it has none).
+    double lastValue(const QString& seriesName) const;
 
 Q_SIGNALS:
     void clicked();

@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QMainWindow>
+
 #include <QSet>
 #include <QStringList>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -151,6 +153,7 @@ private:
     QLabel* headerLabels_[6] = {};
     QLabel* headerArrows_[6] = {};
     bool fillingPanel_ = false;
+    std::vector<double> chartAmounts_; // the amounts the mini chart was drawn from, by ledger row
 
 public:
     // Widgets other windows' files reach by name.
