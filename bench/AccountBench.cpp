@@ -30,34 +30,41 @@ StepTimes medianSteps(std::vector<StepTimes> v) {
     return {med(&StepTimes::book), med(&StepTimes::check), med(&StepTimes::remove)};
 }
 
-// `repeat` cycles of booking, checking and deleting one operation in `account`, with `shown` the account
-// whose ledger is loaded; per-cycle median times of each step over `samples` runs. Booking is
-// InsertBankOperation, checking ToggleCheck, deleting DeleteOperation, each with what it redraws.
+// Books `repeat` operations one by one in `account`, checks each, then deletes each, with `shown` the
+// account whose ledger is loaded; the median over `samples` runs of each step's time per operation.
+// Booking is InsertBankOperation, checking ToggleCheck, deleting DeleteOperation, each with what it
+// redraws.
 StepTimes timeCycles(Core& core, Ledger& ledger, qint64 account, qint64 shown, int repeat, int samples) {
     core.session.setAccount(shown);
     ledger.RefreshBankAccount(shown);
+    auto seconds = [](const QElapsedTimer& c) { return static_cast<double>(c.nsecsElapsed()) / 1e9; };
     std::vector<StepTimes> all;
     for (int s = 0; s <= samples; ++s) {
         StepTimes t;
         QElapsedTimer clock;
+        std::vector<qint64> ids;
         for (int i = 0; i < repeat; ++i) {
             clock.start();
             ledger.InsertBankOperation(core.session.folderId(), account, -1, false, -12.5, QString(),
                                        QStringLiteral("Carte bleue"), QString(), QStringLiteral("Achat"),
                                        QDate(), QDate::currentDate(), -1, -1);
-            const qint64 id = sqlite3_last_insert_rowid(core.db.raw());
-            t.book += static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            if (account == shown) {
-                // The entry that booked it shows it in the ledger (its own reload, not timed here), so
-                // the check works on a line of the ledger as it does under the user's click.
-                ledger.RefreshOperationList(id, true);
-            }
+            t.book += seconds(clock);
+            ids.push_back(sqlite3_last_insert_rowid(core.db.raw()));
+        }
+        if (account == shown) {
+            // The entry that booked them shows them in the ledger (its own reload, not timed here), so
+            // the checks work on lines of the ledger as they do under the user's clicks.
+            ledger.RefreshOperationList(-1, true);
+        }
+        for (const qint64 id : ids) {
             clock.start();
             ledger.ToggleCheck(id);
-            t.check += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            t.check += seconds(clock);
+        }
+        for (const qint64 id : ids) {
             clock.start();
             ledger.DeleteOperation(id);
-            t.remove += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            t.remove += seconds(clock);
         }
         if (s > 0) { // the first run warms the caches
             all.push_back({t.book / repeat, t.check / repeat, t.remove / repeat});

@@ -31,6 +31,23 @@ void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
         s.setBalances(real, estimated);
     }
     ShowBalances();
+    // Only this account's figures changed: its line of the list takes them in place (an import calls
+    // this once per line), and a list that does not hold the account yet is rebuilt.
+    for (size_t i = 0; i < accounts_.size(); ++i) {
+        if (accounts_[i].Id == accountId) {
+            accounts_[i].RealBalance = real;
+            accounts_[i].EstimatedBalance = estimated;
+            int selected = 0;
+            for (size_t j = 0; j < accounts_.size(); ++j) {
+                if (accounts_[j].Id == s.accountId()) {
+                    selected = static_cast<int>(j);
+                }
+            }
+            selectedAccountRow_ = selected;
+            Q_EMIT accountListChanged();
+            return;
+        }
+    }
     RefreshBankAccountList(s.accountId());
 }
 

@@ -80,6 +80,7 @@ private Q_SLOTS:
         f.ledger->CalculBankBalance(other, true, -40);
         QCOMPARE(f.stored(other), std::make_pair(960.0, 960.0));
         QCOMPARE(f.session().realBalance(), 150.0);
+        QCOMPARE(f.ledger->accounts()[1].RealBalance, 960.0);
         QCOMPARE(f.ledger->selectedAccountRow(), 0);
     }
 
