@@ -137,6 +137,8 @@ private:
 
     std::vector<LedgerLine> lines_;
     int rowCount_ = 0;
+    // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
+    int rowsFor(int lines) const;
     int selectedRow_ = -1;
     int gridHeight_ = 400;
     std::unordered_map<qint64, int> rowById_; // operation id -> row, rebuilt by a full reload

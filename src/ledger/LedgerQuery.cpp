@@ -238,14 +238,7 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
     }
 
     const int n = static_cast<int>(lines_.size());
-    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
-    // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
-    // fill the grid, and always by one at least, the row a new operation is entered on.
-    int filler = 1;
-    if (n > 0 && n < visible) {
-        filler = visible - n + 1;
-    }
-    rowCount_ = n + filler;
+    rowCount_ = rowsFor(n);
     selectedRow_ = n == 0 ? 0 : selected;
     Q_EMIT ledgerReset();
     Q_EMIT selectionChanged(selectedRow_);
@@ -342,4 +335,12 @@ int Ledger::goToOperation(qint64 operationId) {
         setSelectedRow(row);
     }
     return row;
+}
+
+int Ledger::rowsFor(int n) const {
+    // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
+    // fill the grid, and always by one at least, the row a new operation is entered on.
+    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
+    const int filler = n > 0 && n < visible ? visible - n + 1 : 1;
+    return n + filler;
 }

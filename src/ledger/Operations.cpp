@@ -92,13 +92,7 @@ void Ledger::DeleteOperation(qint64 operationId) {
     lines_.erase(lines_.begin() + row);
     rowById_.erase(operationId); // later rows keep stale positions, which rowOfOperation checks
     const int n = static_cast<int>(lines_.size());
-    // The same empty rows as a full reload: enough to fill the grid, and always the entry row.
-    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
-    int filler = 1;
-    if (n > 0 && n < visible) {
-        filler = visible - n + 1;
-    }
-    rowCount_ = n + filler;
+    rowCount_ = rowsFor(n); // the same empty rows as a full reload
     // The selection stays in place: the line after the deleted one, else the one before, else the
     // empty row of an empty ledger.
     selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);
