@@ -33,7 +33,10 @@ double parseAmount(const QString& text, bool* ok) {
         return 0.0;
     }
     // A trailing currency sign typed with the amount is tolerated; text without digits is no amount.
-    while (!s.isEmpty() && !s.back().isDigit() && s.back() != '.') {
+    if (s.endsWith(QLatin1String("EUR"), Qt::CaseInsensitive)) {
+        s.chop(3);
+    }
+    while (!s.isEmpty() && s.back().category() == QChar::Symbol_Currency) {
         s.chop(1);
     }
     bool good = false;

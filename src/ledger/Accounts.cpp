@@ -197,6 +197,7 @@ void Ledger::DeleteBankAccount() {
 bool Ledger::isChequeType(const QString& type) {
     QString t = type;
     t.replace(QStringLiteral("è"), QStringLiteral("e"));
+    t.replace(QStringLiteral("È"), QStringLiteral("E"));
     return t.toUpper().contains(QLatin1String("CHEQUE"));
 }
 

@@ -34,6 +34,8 @@ private Q_SLOTS:
         QTest::newRow("currency typed after") << QStringLiteral("15 €") << true << 15.0;
         QTest::newRow("empty is zero") << "" << true << 0.0;
         QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("letters after digits") << "12abc" << false << 0.0;
+        QTest::newRow("currency code after") << "20,5 EUR" << true << 20.5;
         QTest::newRow("sign only") << "-" << false << 0.0;
         QTest::newRow("two decimal marks") << "1.234,56" << false << 0.0;
     }

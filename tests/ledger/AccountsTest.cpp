@@ -148,6 +148,9 @@ private Q_SLOTS:
         QTest::newRow("unaccented type") << "0000099" << true << "cheque" << -10.0 << ""
                                          << "0000099"
                                          << "0000100";
+        QTest::newRow("capital accent") << "0000099" << true << "CHÈQUE" << -10.0 << ""
+                                        << "0000099"
+                                        << "0000100";
         QTest::newRow("type containing it") << "0001234" << true << "CHEQUE BANCAIRE" << -1.0 << ""
                                             << "0001234"
                                             << "0001235";
