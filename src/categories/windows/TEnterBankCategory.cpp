@@ -3,6 +3,7 @@
 #include "categories/windows/CategoryTreeWidget.h"
 #include "data/Database.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QAction>
@@ -87,8 +88,7 @@ void TEnterBankCategory::buildLayout() {
     label->setBuddy(Ed_Title);
     grid->addWidget(label, 0, 0);
     grid->addWidget(Ed_Title, 0, 1, 1, 3);
-    Btn_Ok = button(enter, "Btn_Ok", QStringLiteral(" &Ok"));
-    Btn_Cancel = button(enter, "Btn_Cancel", QStringLiteral(" &Annuler"));
+    okCancelButtons(enter, EnterKey::LeftToWindow, Btn_Ok, Btn_Cancel);
     grid->addWidget(Btn_Ok, 1, 2);
     grid->addWidget(Btn_Cancel, 1, 3);
     grid->setColumnStretch(1, 1);

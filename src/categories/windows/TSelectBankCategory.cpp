@@ -4,6 +4,7 @@
 #include "categories/windows/TEnterBankCategory.h"
 #include "data/Database.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>
@@ -20,15 +21,8 @@ TSelectBankCategory::TSelectBankCategory(WindowContext& ctx, QWidget* parent, in
     Tree_Category->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lay->addWidget(Tree_Category, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Ok->setDefault(true);
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    addOkCancelButtons(buttons, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     Btn_Cancel->setAutoDefault(false);
-    buttons->addWidget(Btn_Ok);
-    buttons->addWidget(Btn_Cancel);
     lay->addLayout(buttons);
     prepareWindow(this, CategoryTree::caption(categoryType));
 

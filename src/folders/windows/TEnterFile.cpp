@@ -1,5 +1,6 @@
 #include "folders/windows/TEnterFile.h"
 
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QCheckBox>
@@ -70,12 +71,7 @@ TEnterFile::TEnterFile(WindowContext& ctx, QWidget* parent, const ProfileRow& ro
     grid->addWidget(Ed_Functions, r++, 1, 1, 3);
     grid->setRowStretch(r - 1, 1);
 
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Ok->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
+    okCancelButtons(this, EnterKey::LeftToWindow, Btn_Ok, Btn_Cancel);
     grid->addWidget(Btn_Ok, r, 2);
     grid->addWidget(Btn_Cancel, r, 3);
     grid->setColumnStretch(1, 1);

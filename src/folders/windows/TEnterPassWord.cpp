@@ -1,6 +1,7 @@
 #include "folders/windows/TEnterPassWord.h"
 
 #include "folders/Folders.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QGridLayout>
@@ -24,12 +25,7 @@ TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent) : QDialog(pa
     label->setBuddy(Ed_PassWord);
     lay->addWidget(label, 0, 0, 1, 3);
     lay->addWidget(Ed_PassWord, 1, 0, 1, 3);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Ok->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
+    okCancelButtons(this, EnterKey::LeftToWindow, Btn_Ok, Btn_Cancel);
     lay->addWidget(Btn_Ok, 2, 1);
     lay->addWidget(Btn_Cancel, 2, 2);
     lay->setColumnStretch(0, 1);

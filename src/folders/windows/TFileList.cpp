@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>
@@ -26,16 +27,8 @@ TFileList::TFileList(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx
     lay->addWidget(Tree_Global, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     // Enter is handled by the tree itself, so that it never reaches a default button as well.
-    Btn_Ok->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
-    buttons->addWidget(Btn_Ok);
-    buttons->addWidget(Btn_Cancel);
+    addOkCancelButtons(buttons, this, EnterKey::LeftToWindow, Btn_Ok, Btn_Cancel);
     lay->addLayout(buttons);
     prepareWindow(this, QStringLiteral("  Liste des dossiers"));
 

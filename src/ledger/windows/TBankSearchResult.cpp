@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>
@@ -56,14 +57,7 @@ TBankSearchResult::TBankSearchResult(WindowContext& ctx, std::vector<SearchLine>
     root->addWidget(Grid_SearchResult, 1);
 
     auto* buttons = new QHBoxLayout;
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Ok->setDefault(true);
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_Ok);
-    buttons->addWidget(Btn_Cancel);
+    addOkCancelButtons(buttons, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     root->addLayout(buttons);
 
     connect(Btn_Ok, &QPushButton::clicked, this, &TBankSearchResult::Btn_OkClick);

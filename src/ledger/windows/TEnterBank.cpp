@@ -3,6 +3,7 @@
 #include "app/Core.h"
 #include "data/Format.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -85,14 +86,7 @@ TEnterBank::TEnterBank(WindowContext& ctx, const BankAccountRow& row, bool isNew
     Check_FirstPos = new QCheckBox(QStringLiteral("Placer en tête de liste "), this);
     Check_FirstPos->setObjectName(QStringLiteral("Check_FirstPos"));
     bottom->addWidget(Check_FirstPos);
-    bottom->addStretch(1);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Ok->setDefault(true);
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    bottom->addWidget(Btn_Ok);
-    bottom->addWidget(Btn_Cancel);
+    addOkCancelButtons(bottom, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     lay->addLayout(bottom);
 
     connect(Btn_Ok, &QPushButton::clicked, this, &TEnterBank::Btn_OkClick);

@@ -4,6 +4,7 @@
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -165,13 +166,8 @@ TEnterBankFilter::TEnterBankFilter(WindowContext& ctx, const OperationCriteria& 
     auto* buttons = new QHBoxLayout;
     Btn_Sort = named(new QPushButton(QStringLiteral(" &Défaut"), this), "Btn_Sort");
     Btn_Sort->setToolTip(QStringLiteral("Paramètres par défaut"));
-    Btn_Ok = named(new QPushButton(QStringLiteral(" &Ok"), this), "Btn_Ok");
-    Btn_Cancel = named(new QPushButton(QStringLiteral(" &Annuler"), this), "Btn_Cancel");
-    Btn_Ok->setDefault(true);
     buttons->addWidget(Btn_Sort);
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_Ok);
-    buttons->addWidget(Btn_Cancel);
+    addOkCancelButtons(buttons, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     root->addLayout(buttons);
 
     connect(Check_Date, &QCheckBox::clicked, this, &TEnterBankFilter::Check_DateClick);

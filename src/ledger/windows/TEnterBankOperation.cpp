@@ -5,6 +5,7 @@
 #include "data/Format.h"
 #include "ledger/OperationEntry.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -136,14 +137,7 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
     grid->setColumnMinimumWidth(1, 320);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Ok->setDefault(true);
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    bottom->addWidget(Btn_Ok);
-    bottom->addWidget(Btn_Cancel);
+    addOkCancelButtons(bottom, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     lay->addSpacing(6);
     lay->addLayout(bottom);
 

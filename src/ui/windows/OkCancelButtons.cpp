@@ -1,0 +1,28 @@
+#include "ui/windows/OkCancelButtons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+void okCancelButtons(QWidget* parent, EnterKey enter, QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton(QStringLiteral(" &Ok"), parent);
+    ok->setObjectName(QStringLiteral("Btn_Ok"));
+    cancel = new QPushButton(QStringLiteral(" &Annuler"), parent);
+    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    switch (enter) {
+    case EnterKey::PressesOk:
+        ok->setDefault(true);
+        break;
+    case EnterKey::LeftToWindow:
+        ok->setAutoDefault(false);
+        cancel->setAutoDefault(false);
+        break;
+    }
+}
+
+void addOkCancelButtons(QHBoxLayout* row, QWidget* parent, EnterKey enter, QPushButton*& ok,
+                        QPushButton*& cancel) {
+    okCancelButtons(parent, enter, ok, cancel);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+enum class EnterKey {
+    // " &Ok" is the default button: Enter in a field presses it.
+    PressesOk,
+    // Neither button is pressed by Enter: the window handles Enter in its own fields.
+    LeftToWindow,
+};
+
+// Makes the " &Ok" / " &Annuler" pair that closes a dialog, named Btn_Ok and Btn_Cancel, into ok and
+// cancel (in that order, which is their tab order).
+void okCancelButtons(QWidget* parent, EnterKey enter, QPushButton*& ok, QPushButton*& cancel);
+// The same pair added to the end of row behind a stretch, so that they sit at the right.
+void addOkCancelButtons(QHBoxLayout* row, QWidget* parent, EnterKey enter, QPushButton*& ok,
+                        QPushButton*& cancel);
