@@ -6,6 +6,7 @@
 #include "ledger/windows/TEnterBank.h"
 #include "ledger/windows/TViewBankBalanceTotal.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 #include "ui/windows/Pickers.h"
 
 #include <QAction>
@@ -30,16 +31,7 @@ void TMainForm::installAccountCommands() {
     Ledger* led = ledger_;
 
     // Runs a command, shows a database failure in an error box and redraws the enabled states.
-    auto guarded = [this](auto&& body) {
-        return [this, body] {
-            try {
-                body();
-            } catch (const DbError& e) {
-                ctx_.dialogs.error(this, e.text());
-            }
-            refreshState();
-        };
-    };
+    const auto guarded = [this](auto body) { return guardedCommand(this, std::move(body)); };
 
     auto editAccount = [this, core, led](bool isNew) {
         BankAccountRow row;

@@ -7,6 +7,7 @@
 #include "ledger/windows/TEnterBankFilter.h"
 #include "ledger/windows/TEnterBankTransferA2A.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -73,10 +74,7 @@ void TMainForm::installLedgerCommands() {
                 if (entryPanelOpen()) {
                     return;
                 }
-                try {
-                    command(*this);
-                } catch (const DbError& e) {
-                    ctx_.dialogs.error(this, e.text());
+                if (!runGuarded(ctx_.dialogs, this, [this, command] { command(*this); })) {
                     refreshState();
                 }
             });

@@ -5,6 +5,7 @@
 #include "ledger/OperationEntry.h"
 #include "ledger/windows/TEnterBankOperation.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -14,16 +15,7 @@ void TMainForm::installOperationCommands() {
     Ledger* led = ledger_;
 
     // Runs a command, shows a database failure in an error box and redraws the enabled states.
-    auto guarded = [this](auto&& body) {
-        return [this, body] {
-            try {
-                body();
-            } catch (const DbError& e) {
-                ctx_.dialogs.error(this, e.text());
-            }
-            refreshState();
-        };
-    };
+    const auto guarded = [this](auto body) { return guardedCommand(this, std::move(body)); };
 
     // The folder chooses between the entry line under the grid (the default) and the dialog.
     auto gridEnter = [core] {
