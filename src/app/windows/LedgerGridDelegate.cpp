@@ -6,10 +6,13 @@
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,25 @@ QFont LedgerGridDelegate::fontFor(int which, int pixelSize) const {
     f.setPixelSize(pixelSize);
     f.setBold(colors_.bold[which]);
     return f;
+}
+
+int LedgerGridDelegate::minimumColumnWidth(int column) const {
+    const QString date = QStringLiteral("00/00/0000");
+    switch (column) {
+    case LedgerGridModel::DateColumn:
+        return std::max(
+            QFontMetrics(fontFor(LedgerGridColors::DateOperation, 14)).horizontalAdvance(date) + 8,
+            QFontMetrics(fontFor(LedgerGridColors::DateChecked, 12)).horizontalAdvance(date) + 21);
+    case LedgerGridModel::DebitColumn:
+    case LedgerGridModel::CreditColumn:
+        return QFontMetrics(fontFor(LedgerGridColors::Flow, 14))
+                   .horizontalAdvance(QStringLiteral("000,00 ") + QChar(0x20AC)) +
+               9;
+    case LedgerGridModel::TitleColumn:
+        return 80;
+    default:
+        return 44;
+    }
 }
 
 namespace {
@@ -101,8 +123,14 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setClipRect(r);
     const QRect first(r.left() + 3, r.top() + firstLineTop, r.width() - 6, lineHeight);
     const QRect second(r.left() + 3, r.top() + secondLineTop, r.width() - 6, lineHeight);
-    const auto text = [&](int which, int px, const QRect& box, const QString& t, int align = Qt::AlignLeft) {
+    const auto text = [&](int which, int px, const QRect& box, const QString& t, int align = Qt::AlignLeft,
+                          bool whole = false) {
         p->setFont(fontFor(which, px));
+        // A date or an amount is never cut: in a narrow column it takes a smaller size instead.
+        for (int smaller = px - 1;
+             whole && smaller >= 10 && p->fontMetrics().horizontalAdvance(t) > box.width(); --smaller) {
+            p->setFont(fontFor(which, smaller));
+        }
         p->setPen(colors_.font[which]);
         const QString shown = p->fontMetrics().elidedText(t, Qt::ElideRight, box.width());
         p->drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
@@ -110,13 +138,13 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
 
     switch (index.column()) {
     case LedgerGridModel::DateColumn:
-        text(LedgerGridColors::DateOperation, 14, first, Format::date(l->OperationDate));
+        text(LedgerGridColors::DateOperation, 14, first, Format::date(l->OperationDate), Qt::AlignLeft, true);
         if (!l->isInitialBalance()) {
             p->drawPixmap(r.left() + 1, r.top() + secondLineTop, checkPicture(l->Checked));
             if (l->Checked) {
                 text(LedgerGridColors::DateChecked, 12,
                      QRect(r.left() + 19, r.top() + secondLineTop, r.width() - 21, lineHeight),
-                     Format::date(l->CheckedDate));
+                     Format::date(l->CheckedDate), Qt::AlignLeft, true);
             }
         }
         break;
@@ -156,7 +184,7 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (!amount.isEmpty()) {
             const int which = index.column() == LedgerGridModel::DebitColumn ? LedgerGridColors::Flow
                                                                              : LedgerGridColors::Credit;
-            text(which, 14, first.adjusted(0, 0, -3, 0), amount, Qt::AlignRight);
+            text(which, 14, first.adjusted(0, 0, -3, 0), amount, Qt::AlignRight, true);
         }
         break;
     }

@@ -42,6 +42,11 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The narrowest width at which a column still shows its usual content at its own size: a date with
+    // the checked date below it, an amount of three digits (larger ones take a smaller size); a few
+    // letters of the other texts.
+    int minimumColumnWidth(int column) const;
+
     // The 16 x 16 check pictures, drawn once.
     static QPixmap checkPicture(bool checked);
 

@@ -43,9 +43,8 @@ namespace {
 constexpr int headerHeight = 28;
 constexpr int panelHeight = 56;
 
-// Widths of the fixed columns; the title column takes what is left.
-constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {100, 0, 100, 108, 102, 102};
-constexpr int minTitleWidth = 140;
+// Widths of the columns on a wide grid; the title column takes what is left, at least its own share.
+constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {100, 140, 100, 108, 102, 102};
 
 const char* const headerPanelNames[] = {"Pan_BankOperationDate",      "Pan_BankOperationTitle",
                                         "Pan_BankOperationReference", "Pan_BankOperationType",
@@ -174,8 +173,9 @@ QWidget* TMainForm::buildLedgerGrid(QWidget* parent) {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The columns always fit the grid's width; the vertical bar shows only with rows to scroll.
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     g->setFocusPolicy(Qt::StrongFocus);
     g->setFrameShape(QFrame::NoFrame);
@@ -411,15 +411,38 @@ void TMainForm::layoutLedgerColumns() {
         return;
     }
     const int vw = g->viewport()->width();
-    int fixed = 0;
-    for (int w : fixedWidths) {
-        fixed += w;
-    }
+    int widths[LedgerGridModel::ColumnCount];
+    int total = 0;
     for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
-        const int w =
-            i == LedgerGridModel::TitleColumn ? std::max(minTitleWidth, vw - fixed) : fixedWidths[i];
-        if (g->columnWidth(i) != w) {
-            g->setColumnWidth(i, w);
+        widths[i] = fixedWidths[i];
+        total += widths[i];
+    }
+    // A narrow grid takes its room first from the reference and type, then from the title, last from
+    // the date and the amounts, none below what it needs to show its content; the title takes the rest.
+    using M = LedgerGridModel;
+    const std::initializer_list<int> shrinkOrder[] = {{M::ReferenceColumn, M::TypeColumn},
+                                                      {M::TitleColumn},
+                                                      {M::DateColumn, M::DebitColumn, M::CreditColumn}};
+    for (const auto& group : shrinkOrder) {
+        const int n = static_cast<int>(group.size());
+        for (bool gave = true; gave && total > vw;) {
+            gave = false;
+            const int share = (total - vw + n - 1) / n;
+            for (int c : group) {
+                const int give =
+                    std::min({share, total - vw, widths[c] - gridDelegate_->minimumColumnWidth(c)});
+                if (give > 0) {
+                    widths[c] -= give;
+                    total -= give;
+                    gave = true;
+                }
+            }
+        }
+    }
+    widths[M::TitleColumn] = std::max(20, widths[M::TitleColumn] + vw - total);
+    for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
+        if (g->columnWidth(i) != widths[i]) {
+            g->setColumnWidth(i, widths[i]);
         }
     }
     // The header panels sit over their columns, the last one running to the right edge.
@@ -907,17 +930,7 @@ bool TMainForm::entryKey(QObject* field, QKeyEvent* e) {
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    // On a small window the side columns give room to the ledger; the calendar leaves the narrow bar.
-    const int w = width();
-    if (Pan_BankAccount) {
-        Pan_BankAccount->setFixedWidth(std::clamp(w * 26 / 100, 250, 306));
-    }
-    if (auto* leftBar = findChild<QWidget*>(QStringLiteral("Pan_LeftBar"))) {
-        leftBar->setFixedWidth(w < 1100 ? 128 : 162);
-        if (auto* cal = leftBar->findChild<QWidget*>(QStringLiteral("Calendar"))) {
-            cal->setVisible(w >= 1100);
-        }
-    }
+    fitSideColumns(width());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {

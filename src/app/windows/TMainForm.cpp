@@ -2,7 +2,9 @@
 
 #include "app/Core.h"
 #include "app/windows/AnalogClock.h"
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TAccountChart.h"
+#include "app/windows/TProperties.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
@@ -36,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -113,6 +116,19 @@ void TMainForm::buildMenus() {
     connect(quit, &QAction::triggered, this, &QWidget::close);
     commandReady({QStringLiteral("Popup_File_Quit"), QStringLiteral("Popup_File_AutoOpen"),
                   QStringLiteral("Popup_Help_Doc"), QStringLiteral("Popup_Help_About")});
+    connect(action(QStringLiteral("Popup_File_Properties")), &QAction::triggered, this,
+            [this] { Popup_File_PropertiesClick(); });
+    commandReady({QStringLiteral("Popup_File_Properties")});
+
+    // The native frame carries its own maximise button; this action gives the same toggle from the
+    // keyboard and keeps the hint of what it does next.
+    maxiAction_ = new QAction(QStringLiteral("Agrandir"), this);
+    maxiAction_->setObjectName(QStringLiteral("SysMaxiBtn"));
+    maxiAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    maxiAction_->setShortcutContext(Qt::WindowShortcut);
+    maxiAction_->setToolTip(QStringLiteral("Agrandir"));
+    connect(maxiAction_, &QAction::triggered, this, [this] { toggleMaximise(); });
+    QWidget::addAction(maxiAction_);
 
     QMenu* budget = newMenu(nullptr, "Popup_Budget", QStringLiteral("&Budget"));
     addAction(budget, "Popup_Budget_Expense", QStringLiteral("Catégories de dépenses"));
@@ -225,7 +241,7 @@ void TMainForm::buildLayout() {
     central->setObjectName(QStringLiteral("Pan_Main"));
     auto* root = new QHBoxLayout(central);
     root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(6);
+    root->setSpacing(4);
 
     // Left button bar
     auto* left = new QFrame(central);
@@ -287,7 +303,6 @@ void TMainForm::buildLayout() {
     calendar->setFont(calFont);
     calendar->setFixedHeight(150);
     leftLay->addWidget(calendar);
-    left->setFixedWidth(162);
     root->addWidget(left);
 
     // A section title bar ("GRAND LIVRE", "COMPTE BANQUE")
@@ -301,9 +316,12 @@ void TMainForm::buildLayout() {
         l->setAutoFillBackground(true);
         return l;
     };
+    // Bar buttons may narrow down to their caption on a small window.
     const auto barButton = [](QWidget* parent, const char* name, const QString& text) {
         QPushButton* b = makeButton(parent, name, text);
         b->setMinimumHeight(26);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 14);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return b;
     };
 
@@ -314,7 +332,8 @@ void TMainForm::buildLayout() {
     auto* ledLay = new QVBoxLayout(Pan_Ledger);
     ledLay->setContentsMargins(0, 0, 0, 4);
     ledLay->setSpacing(4);
-    ledLay->addWidget(sectionTitle(Pan_Ledger, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE")));
+    QLabel* ledgerTitle = sectionTitle(Pan_Ledger, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE"));
+    ledLay->addWidget(ledgerTitle);
     ledLay->addWidget(buildLedgerGrid(Pan_Ledger), 1);
     auto* ledBar = new QHBoxLayout;
     ledBar->setContentsMargins(4, 0, 4, 0);
@@ -325,11 +344,17 @@ void TMainForm::buildLayout() {
         ledBar->addWidget(barButton(Pan_Ledger, name, QString::fromUtf8(text)));
     }
     ledBar->addStretch(1);
-    Lab_BankOperationCount = makeLabel(Pan_Ledger, "Lab_BankOperationCount");
+    // The counter sits at the right of the ledger's title bar, where even a narrow window has room
+    // for it beside the buttons' row.
+    Lab_BankOperationCount = makeLabel(ledgerTitle, "Lab_BankOperationCount");
     QFont countFont = tf;
     countFont.setPixelSize(14);
     Lab_BankOperationCount->setFont(countFont);
-    ledBar->addWidget(Lab_BankOperationCount);
+    Lab_BankOperationCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* titleLay = new QHBoxLayout(ledgerTitle);
+    titleLay->setContentsMargins(0, 0, 0, 0);
+    titleLay->addStretch(1);
+    titleLay->addWidget(Lab_BankOperationCount);
     ledLay->addLayout(ledBar);
     root->addWidget(Pan_Ledger, 1);
 
@@ -369,7 +394,7 @@ void TMainForm::buildLayout() {
         c->setContentsMargins(4, 1, 4, 1);
         data->setAutoFillBackground(true);
         data->setContentsMargins(4, 1, 4, 1);
-        data->setMinimumWidth(60);
+        data->setMinimumWidth(50);
         header->addWidget(c, hr, 1);
         header->addWidget(data, hr, 2, 1, hr == 0 ? 1 : 2);
         ++hr;
@@ -422,7 +447,10 @@ void TMainForm::buildLayout() {
     Lab_Chart_BankMini = makeLabel(Pan_BankAccount, "Lab_Chart_BankMini");
     Lab_Chart_BankMini->setAutoFillBackground(true);
     Lab_Chart_BankMini->setContentsMargins(6, 2, 6, 2);
-    Lab_Chart_BankMini->setFont(balFont);
+    QFont chartCaptionFont = tf;
+    chartCaptionFont.setPixelSize(13);
+    Lab_Chart_BankMini->setFont(chartCaptionFont);
+    Lab_Chart_BankMini->setMinimumWidth(1); // the caption is clipped rather than widening the column
     Lab_Chart_BankMini->setToolTip(QStringLiteral("Cliquez pour agrandir"));
     accLay->addWidget(Lab_Chart_BankMini);
     miniChart_ = new AccountChartView(true, Pan_BankAccount);
@@ -431,10 +459,10 @@ void TMainForm::buildLayout() {
     miniChart_->setToolTip(QStringLiteral("Cliquez pour agrandir"));
     Chart_BankMini = miniChart_;
     accLay->addWidget(miniChart_);
-    Pan_BankAccount->setFixedWidth(306);
     root->addWidget(Pan_BankAccount);
 
     setCentralWidget(central);
+    fitSideColumns(800);
     connectLedger();
 }
 
@@ -557,8 +585,11 @@ void TMainForm::restorePlacement() {
     const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const CompteIni& ini = ctx_.core.ini;
     const QRect r = Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
-    resize(r.size());
-    move(r.topLeft());
+    // The stored rectangle is the client area, as savePlacement reads it: moving the frame to it
+    // instead would shift the window by its frame at every start.
+    fitSideColumns(r.width());
+    setGeometry(r);
+    updateMaximiseHint();
 }
 
 void TMainForm::savePlacement() {
@@ -573,11 +604,71 @@ void TMainForm::savePlacement() {
 void TMainForm::toggleMaximise() {
     const QScreen* screen = QApplication::primaryScreen();
     const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (Placement::coversWorkArea(geometry(), wa) || isMaximized()) {
+    // A window the desktop maximised counts as covering the work area, whatever its frame leaves.
+    const QRect client = isMaximized() ? wa : geometry();
+    const Placement::Toggle t = Placement::toggleMaximise(client, wa);
+    if (isMaximized()) {
         showNormal();
-        setGeometry(Placement::centredDefault(wa));
-    } else {
-        setGeometry(wa);
+    }
+    fitSideColumns(t.client.width());
+    setGeometry(t.client);
+    maxiAction_->setToolTip(t.hint);
+    maxiAction_->setText(t.hint);
+}
+
+void TMainForm::updateMaximiseHint() {
+    const QScreen* screen = QApplication::primaryScreen();
+    const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const bool covers = isMaximized() || Placement::coversWorkArea(geometry(), wa);
+    const QString hint = covers ? QStringLiteral("Réduire") : QStringLiteral("Agrandir");
+    maxiAction_->setToolTip(hint);
+    maxiAction_->setText(hint);
+}
+
+void TMainForm::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    // The frame's own maximise button (or a double click on the title bar) changes the state too.
+    if (e->type() == QEvent::WindowStateChange && maxiAction_) {
+        updateMaximiseHint();
+    }
+}
+
+void TMainForm::fitSideColumns(int w) {
+    // On a small window the side columns give room to the ledger; the calendar leaves the narrow bar.
+    const bool wide = w >= 1100;
+    if (Pan_BankAccount) {
+        Pan_BankAccount->setFixedWidth(std::clamp(w * 26 / 100, 226, 306));
+    }
+    if (auto* leftBar = findChild<QWidget*>(QStringLiteral("Pan_LeftBar"))) {
+        leftBar->setFixedWidth(wide ? 176 : 108);
+        if (auto* cal = leftBar->findChild<QWidget*>(QStringLiteral("Calendar"))) {
+            cal->setVisible(wide);
+        }
+    }
+    if (Title) {
+        QFont f = Title->font();
+        f.setPixelSize(wide ? 14 : 11);
+        Title->setFont(f);
+    }
+    // The bank's picture gives the account's texts some room on a narrow column.
+    if (Img_Bank) {
+        const int side = wide ? 64 : 48;
+        if (Img_Bank->width() != side) {
+            Img_Bank->setFixedSize(side, side);
+            if (Grid_BankAccountList) {
+                showAccountHeader();
+            }
+        }
+    }
+}
+
+void TMainForm::Popup_File_PropertiesClick() {
+    if (!ctx_.core.session.hasFolder()) {
+        return;
+    }
+    TProperties dlg(ctx_, this);
+    if (dlg.exec() == QDialog::Accepted) {
+        applyHints(this, ctx_.core.session.hints);
     }
 }
 
@@ -606,11 +697,15 @@ void TMainForm::refreshState() {
     const bool hasProfiles = ctx_.core.dm1 && ctx_.core.db.isOpen() && ctx_.core.dm1->hasProfiles();
     const qint64 selectedOp = ledger_->selectedOperationId();
     const bool realRow = account && selectedOp >= 0;
+    // Deleting and checking do nothing on the initial balance: their items say so by being disabled.
+    const LedgerLine* selectedLine = gridModel_ ? gridModel_->line(ledger_->selectedRow()) : nullptr;
+    const bool initialRow = realRow && selectedLine && selectedLine->isInitialBalance();
 
     // Commands whose subsystem has landed; the others stay disabled.
     static const QStringList needFolder = {
-        "Popup_File_Close",     "Popup_File_Modify",   "Popup_File_Delete",  "Popup_BankAccount_Add",
-        "Popup_Budget_Expense", "Popup_Budget_Income", "Popup_Tools_Totals", "Popup_BankAccount_Totals"};
+        "Popup_File_Close",      "Popup_File_Modify",        "Popup_File_Delete",
+        "Popup_BankAccount_Add", "Popup_Budget_Expense",     "Popup_Budget_Income",
+        "Popup_Tools_Totals",    "Popup_BankAccount_Totals", "Popup_File_Properties"};
     static const QStringList needAccount = {"Popup_BankAccount_Modify", "Popup_BankAccount_Delete",
                                             "Popup_BankAccount_First",  "Popup_BankAccount_Recompute",
                                             "Popup_BankOperation_Add",  "Popup_BankOperation_Filter",
@@ -631,7 +726,8 @@ void TMainForm::refreshState() {
         } else if (always.contains(n)) {
             on = true;
         } else if (needRow.contains(n)) {
-            on = realRow;
+            on = realRow && !(initialRow && (n == QLatin1String("Popup_BankOperation_Delete") ||
+                                             n == QLatin1String("Popup_BankOperation_Check")));
         } else if (needAccount.contains(n)) {
             on = account;
         } else if (needFolder.contains(n)) {

@@ -78,12 +78,21 @@ public:
     QMenu* ledgerContextMenu(int row);
     // The larger evolution chart of the current account (modal).
     void openAccountChart();
+    // The "&Propriétés" command: the open folder's entry and hint settings (modal).
+    void Popup_File_PropertiesClick();
+
+    // The maximise / restore toggle (action `SysMaxiBtn`, F11): a window covering the work area goes
+    // back to 800 x 600 centred, any other is laid over the work area; the action's hint says which
+    // comes next.
+    void toggleMaximise();
+    QAction* maximiseAction() const { return maxiAction_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void FormCreate();
@@ -92,7 +101,10 @@ private:
     void buildLayout();
     void restorePlacement();
     void savePlacement();
-    void toggleMaximise();
+    // Widths of the left bar and the account column for a window of the given client width, so that
+    // even 800 pixels leave the ledger room for all its columns.
+    void fitSideColumns(int windowWidth);
+    void updateMaximiseHint();
     void startupTimerTick();
     void clockTick();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption);
@@ -137,6 +149,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QSet<QString> ready_;
+    QAction* maxiAction_ = nullptr;
     QTimer* startupTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     bool clockColon_ = true;
