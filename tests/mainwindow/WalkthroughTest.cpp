@@ -3,6 +3,7 @@
 #include "app/windows/AccountListDelegate.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
+#include "app/windows/TAccountChart.h"
 #include "app/windows/TMainForm.h"
 #include "categories/windows/CategoryTreeWidget.h"
 #include "data/Database.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -334,6 +336,206 @@ private Q_SLOTS:
         QCOMPARE(form.Lab_RealBalance->text(), money(f, 0));
         QVERIFY(f.dialogs.texts(QStringLiteral("error")).isEmpty());
         shot(&form, QStringLiteral("walkthrough-booking"));
+    }
+    // A day in the ledger: the folder opened from the list, the second account picked beside its title,
+    // operations booked in the entry line, every header sorted, a filter, a search, checks in the check
+    // area and a transfer; balances, counter and chart follow each step.
+    void ledgerDay() {
+        Fixture f;
+        const qint64 folder = f.addFolder(QStringLiteral("Famille"), false);
+        TMainForm form(*f.ctx);
+        form.show();
+        form.setGeometry(QRect(20, 20, 1280, 860));
+        QTest::qWait(20);
+        whenModal([](QWidget* list) { click(list, QStringLiteral("Btn_Ok")); });
+        form.action(QStringLiteral("Popup_File_Open"))->trigger();
+        QCOMPARE(f.session().folderId(), folder);
+        for (const char* title : {"Courant", "Epargne"}) {
+            whenModal([title](QWidget* w) {
+                type(w, QStringLiteral("Ed_Title"), QLatin1String(title));
+                click(w, QStringLiteral("Btn_Ok"));
+            });
+            form.action(QStringLiteral("Popup_BankAccount_Add"))->trigger();
+        }
+        const qint64 courant = form.ledger().accounts()[0].Id;
+        const qint64 epargne = form.ledger().accounts()[1].Id;
+        QCOMPARE(f.session().accountId(), epargne);
+        whenModal([](QWidget* popup) {
+            auto* list = child<QListWidget>(popup, QStringLiteral("List_Items"));
+            QVERIFY(list && list->count() == 2);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+        });
+        QTest::mouseClick(form.Btn_BankAccount_Title, Qt::LeftButton);
+        QCOMPARE(f.session().accountId(), courant);
+        QCOMPARE(form.Lab_BankAccount_Title->text(), QStringLiteral("Courant"));
+
+        // Booked in the entry line: date, title, reference, type, then the amount and Enter.
+        struct Line {
+            const char* date;
+            const char* title;
+            const char* reference;
+            const char* type;
+            const char* debit;
+            const char* credit;
+        };
+        const int year = QDate::currentDate().year();
+        const Line lines[] = {{"0501", "Salaire", "", "Virement", "", "2000"},
+                              {"0801", "Loyer", "CHQ 12", "Cheque", "700", ""},
+                              {"0301", "Boulangerie", "", "Carte", "4,20", ""},
+                              {"1201", "Assurance", "PRLV 7", "Prelevement", "55,10", ""}};
+        QAction* add = form.action(QStringLiteral("Popup_BankOperation_Add"));
+        for (const Line& l : lines) {
+            add->trigger();
+            QVERIFY(form.entryPanelOpen());
+            QTest::keyClicks(form.Ed_BankOperationDate, QLatin1String(l.date) + QString::number(year));
+            QTest::keyClicks(form.Ed_BankOperationTitle, QLatin1String(l.title));
+            QTest::keyClicks(form.Ed_BankOperationReference, QLatin1String(l.reference));
+            QTest::keyClicks(form.Ed_BankOperationType, QLatin1String(l.type));
+            QLineEdit* amount = *l.debit ? form.Ed_BankOperationFlow : form.Ed_BankOperationCredit;
+            QTest::keyClicks(amount, QLatin1String(*l.debit ? l.debit : l.credit));
+            if (QLatin1String(l.title) == QLatin1String("Assurance")) {
+                shot(&form, QStringLiteral("walkthrough-entry-line"));
+            }
+            QTest::keyClick(amount, Qt::Key_Return);
+            QVERIFY(!form.entryPanelOpen());
+        }
+        Ledger& ledger = form.ledger();
+        QCOMPARE(ledger.lines().size(), size_t(5));
+        QCOMPARE(form.Lab_BankOperationCount->text().trimmed(), QStringLiteral("5 Opérations >>"));
+        const double total = 2000 - 700 - 4.2 - 55.1;
+        QCOMPARE(form.Lab_EstimatedBalance->text(), money(f, total));
+        QCOMPARE(form.Lab_NotChecked->text(), money(f, total));
+        QCOMPARE(form.miniChart()->lastValue(QStringLiteral("Solde (inter.)")), total);
+        // In date order: the opening balance of the 1st, then the 3rd, 5th, 8th and 12th.
+        QCOMPARE(ledger.lines()[1].Title, QStringLiteral("Boulangerie"));
+        QCOMPARE(ledger.lines()[4].Title, QStringLiteral("Assurance"));
+
+        // Every header sorts; the date and title headers offer their choices.
+        const auto titles = [&] {
+            QStringList t;
+            for (const LedgerLine& l : ledger.lines()) {
+                if (!l.isInitialBalance()) {
+                    t << l.Title;
+                }
+            }
+            return t;
+        };
+        const auto header = [&](const char* label) {
+            QTest::mouseClick(form.findChild<QLabel*>(QLatin1String(label)), Qt::LeftButton);
+        };
+        const auto choose = [&](const char* menuName, const char* item) {
+            QMenu* m = form.menu(QLatin1String(menuName));
+            QVERIFY(m);
+            QTRY_VERIFY(m->isVisible());
+            QAction* a =
+                m->findChild<QAction*>(QLatin1String(menuName) + QStringLiteral("_") + QLatin1String(item));
+            QVERIFY(a);
+            m->hide();
+            a->trigger();
+        };
+        header("Lab_BankOperationTitle");
+        choose("Popup_BankOperationTitle", "Title");
+        QCOMPARE(titles(), (QStringList{"Assurance", "Boulangerie", "Loyer", "Salaire"}));
+        header("Lab_BankOperationTitle");
+        choose("Popup_BankOperationTitle", "Title");
+        QCOMPARE(titles(), (QStringList{"Salaire", "Loyer", "Boulangerie", "Assurance"}));
+        header("Lab_BankOperationReference");
+        QCOMPARE(f.session().sortColumn, QStringLiteral("Reference"));
+        header("Lab_BankOperationType");
+        QCOMPARE(f.session().sortColumn, QStringLiteral("OperationType"));
+        // A new column keeps the direction: still descending.
+        QCOMPARE(titles(), (QStringList{"Salaire", "Assurance", "Loyer", "Boulangerie"}));
+        header("Lab_BankOperationFlow");
+        QCOMPARE(f.session().sortColumn, QStringLiteral("Amount"));
+        QCOMPARE(titles().front(), QStringLiteral("Salaire"));
+        QVERIFY(!form.findChild<QLabel*>(QStringLiteral("Lab_BankOperationCreditArrow"))
+                     ->property("arrow")
+                     .toString()
+                     .isEmpty());
+        header("Lab_BankOperationCredit");
+        QCOMPARE(titles().front(), QStringLiteral("Loyer"));
+        QVERIFY(!form.findChild<QLabel*>(QStringLiteral("Lab_BankOperationFlowArrow"))
+                     ->property("arrow")
+                     .toString()
+                     .isEmpty());
+        header("Lab_BankOperationDate");
+        choose("Popup_BankOperationDate", "OperationDate");
+        QCOMPARE(f.session().sortColumn, QStringLiteral("OperationDate"));
+        if (f.session().sortDirection != QLatin1String("ASC")) {
+            header("Lab_BankOperationDate");
+            choose("Popup_BankOperationDate", "OperationDate");
+        }
+        QCOMPARE(titles(), (QStringList{"Boulangerie", "Salaire", "Loyer", "Assurance"}));
+
+        // Checked in the check area with a double click: the amount moves to the real balance.
+        QTableView* g = form.Grid_BankOperationList;
+        const auto checkArea = [&](int row) {
+            return QPoint(8, g->rowViewportPosition(row) + LedgerGridDelegate::CheckAreaTop + 12);
+        };
+        const int salaire = ledger.rowOfOperation(ledger.lines()[2].Id);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, checkArea(salaire));
+        QVERIFY(ledger.lines()[static_cast<size_t>(salaire)].Checked);
+        QCOMPARE(form.Lab_RealBalance->text(), money(f, 2000));
+        QCOMPARE(form.Lab_NotChecked->text(), money(f, total - 2000));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, checkArea(1));
+        QCOMPARE(form.Lab_RealBalance->text(), money(f, 2000 - 4.2));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, checkArea(0)); // the opening balance
+        QCOMPARE(form.Lab_RealBalance->text(), money(f, 2000 - 4.2));
+        QCOMPARE(f.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Checked<>0 AND Id_Automatic<>-99")),
+                 qint64(2));
+
+        // Filter: the checked operations only.
+        whenModal([](QWidget* w) {
+            shot(w, QStringLiteral("dialog-TEnterBankFilter"));
+            click(w, QStringLiteral("Check_NoChecked"));
+            click(w, QStringLiteral("Btn_Ok"));
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Filter")),
+                          Qt::LeftButton);
+        QCOMPARE(titles(), (QStringList{"Boulangerie", "Salaire"}));
+        QCOMPARE(form.Lab_BankOperationCount->text().trimmed(), QStringLiteral("3 Opérations >>"));
+
+        // A search outside the filter: the filter goes and the line found is selected.
+        whenModal([](QWidget* w) {
+            type(w, QStringLiteral("Ed_Title"), QStringLiteral("Assu%"));
+            whenModal([](QWidget* r) {
+                QCOMPARE(r->objectName(), QStringLiteral("TBankSearchResult"));
+                shot(r, QStringLiteral("dialog-TBankSearchResult"));
+                QCOMPARE(child<QTableWidget>(r, QStringLiteral("Grid_SearchResult"))->rowCount(), 1);
+                click(r, QStringLiteral("Btn_Ok"));
+            });
+            click(w, QStringLiteral("Btn_Ok"));
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Btn_Search")), Qt::LeftButton);
+        QCOMPARE(ledger.lines().size(), size_t(5));
+        QCOMPARE(ledger.lines()[static_cast<size_t>(ledger.selectedRow())].Title,
+                 QStringLiteral("Assurance"));
+
+        // 250 to the savings account.
+        f.dialogs.confirmAnswers.enqueue(true);
+        whenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<TEnterBankTransferA2A*>(w);
+            QVERIFY(dlg);
+            dlg->setAccount(dlg->side1, 0);
+            dlg->setAccount(dlg->side2, 1);
+            type(w, QStringLiteral("Ed_Amount1"), QStringLiteral("250"));
+            shot(w, QStringLiteral("dialog-TEnterBankTransferA2A"));
+            click(w, QStringLiteral("Btn_Transfer"));
+            click(w, QStringLiteral("Btn_Close"));
+        });
+        form.action(QStringLiteral("Popup_Actions_TransferA2A"))->trigger();
+        QCOMPARE(ledger.lines().size(), size_t(6));
+        QCOMPARE(form.Lab_EstimatedBalance->text(), money(f, total - 250));
+        QCOMPARE(form.Lab_BankOperationCount->text().trimmed(), QStringLiteral("6 Opérations >>"));
+        QCOMPARE(stored(f, "EstimatedBalance", epargne), 250.0);
+        QCOMPARE(form.miniChart()->lastValue(QStringLiteral("Solde (inter.)")), total - 250);
+        QTest::mouseClick(form.Grid_BankAccountList->viewport(), Qt::LeftButton, {},
+                          form.Grid_BankAccountList->visualRect(form.accountModel()->index(1, 0)).center());
+        QCOMPARE(f.session().accountId(), epargne);
+        QCOMPARE(form.Lab_EstimatedBalance->text(), money(f, 250));
+        QCOMPARE(form.Lab_BankOperationCount->text().trimmed(), QStringLiteral("2 Opérations >>"));
+        QVERIFY(f.dialogs.texts(QStringLiteral("error")).isEmpty());
     }
 };
 
