@@ -388,6 +388,10 @@ private Q_SLOTS:
         for (const Line& l : lines) {
             add->trigger();
             QVERIFY(form.entryPanelOpen());
+            // The line is saved or cancelled before anything else touches the ledger.
+            QVERIFY(!add->isEnabled());
+            QVERIFY(!form.action(QStringLiteral("Popup_BankOperation_Filter"))->isEnabled());
+            QVERIFY(!form.action(QStringLiteral("Popup_BankAccount_Add"))->isEnabled());
             QTest::keyClicks(form.Ed_BankOperationDate, QLatin1String(l.date) + QString::number(year));
             QTest::keyClicks(form.Ed_BankOperationTitle, QLatin1String(l.title));
             QTest::keyClicks(form.Ed_BankOperationReference, QLatin1String(l.reference));

@@ -697,6 +697,7 @@ void TMainForm::refreshState() {
     const bool hasProfiles = ctx_.core.dm1 && ctx_.core.db.isOpen() && ctx_.core.dm1->hasProfiles();
     const qint64 selectedOp = ledger_->selectedOperationId();
     const bool realRow = account && selectedOp >= 0;
+    const bool panelOpen = entryPanelOpen();
     // Deleting and checking do nothing on the initial balance: their items say so by being disabled.
     const LedgerLine* selectedLine = gridModel_ ? gridModel_->line(ledger_->selectedRow()) : nullptr;
     const bool initialRow = realRow && selectedLine && selectedLine->isInitialBalance();
@@ -734,6 +735,12 @@ void TMainForm::refreshState() {
             on = folder;
         } else {
             on = account;
+        }
+        // An entry being typed in the grid is saved or cancelled before another command touches the
+        // ledger or the accounts under it.
+        if (panelOpen && (needRow.contains(n) || needAccount.contains(n) ||
+                          n.startsWith(QLatin1String("Popup_BankAccount_")))) {
+            on = false;
         }
         it.value()->setEnabled(on);
     }
