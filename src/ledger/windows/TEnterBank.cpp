@@ -6,6 +6,7 @@
 #include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
+#include "ui/windows/RememberedLists.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,7 +172,7 @@ QWidget* TEnterBank::buildGeneralPage() {
         QPushButton* b =
             smallButton(page, QLatin1String(button), QStringLiteral("…"), QStringLiteral("Calendrier"));
         QLineEdit* f = field;
-        connect(b, &QPushButton::clicked, this, [this, f] { pickDateFor(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { pickDateInto(f); });
         right->addWidget(new QLabel(caption, page), r, 0);
         auto* h = new QHBoxLayout;
         h->addWidget(field);
@@ -415,34 +416,16 @@ void TEnterBank::dateChanged(bool begin) {
     }
 }
 
-void TEnterBank::pickDateFor(QLineEdit* field) {
-    const QDate current = Format::parseDate(field->text());
-    if (const std::optional<QDate> d = pickDate(field, current.isValid() ? current : QDate::currentDate())) {
-        field->setText(Format::date(*d));
-    }
-}
-
 QString TEnterBank::miscColumn(int number) const {
     return QStringLiteral("BankAccount_Misc") + two(number);
 }
 
 void TEnterBank::pickMisc(int number) {
-    QLineEdit* field = Ed_Misc[number - 1];
-    if (const std::optional<QString> v =
-            pickFromList(field, ctx_.core.dm1->comboList(folder_, miscColumn(number)))) {
-        field->setText(*v);
-    }
+    pickRememberedInto(ctx_, Ed_Misc[number - 1], folder_, miscColumn(number));
 }
 
 void TEnterBank::editMiscList(int number) {
-    QStringList items = ctx_.core.dm1->comboList(folder_, miscColumn(number));
-    if (editList(this, Lab_Misc[number - 1]->text(), items)) {
-        try {
-            ctx_.core.dm1->setComboList(folder_, miscColumn(number), items);
-        } catch (const DbError& e) {
-            ctx_.dialogs.error(this, e.text());
-        }
-    }
+    editRemembered(ctx_, this, Lab_Misc[number - 1]->text(), folder_, miscColumn(number));
 }
 
 void TEnterBank::editCustomLabel(int number) {
@@ -481,7 +464,7 @@ bool TEnterBank::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (isEnter(event)) {
         if (watched == Ed_BeginDate || watched == Ed_EndDate) {
-            pickDateFor(static_cast<QLineEdit*>(watched));
+            pickDateInto(static_cast<QLineEdit*>(watched));
             return true;
         }
         for (int i = 0; i < 5; ++i) {

@@ -55,7 +55,6 @@ private:
     void updateOk();
     void updatePicture();
     void dateChanged(bool begin);
-    void pickDateFor(QLineEdit* field);
     void pickMisc(int number);
     void editMiscList(int number);
     void editCustomLabel(int number);

@@ -7,6 +7,7 @@
 #include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
+#include "ui/windows/RememberedLists.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -269,11 +270,8 @@ void TEnterBankFilter::Check_CreditClick() {
 void TEnterBankFilter::Ed_CategoryChange() { Btn_Category_Delete->setEnabled(!Ed_Category->text().isEmpty()); }
 
 void TEnterBankFilter::Btn_OperationTypeClick() {
-    const QStringList types =
-        ctx_.core.dm1->comboList(ctx_.core.session.folderId(), QStringLiteral("BankOperationType"));
-    if (const auto picked = pickFromList(Ed_OperationType, types)) {
-        Ed_OperationType->setText(*picked);
-    }
+    pickRememberedInto(ctx_, Ed_OperationType, ctx_.core.session.folderId(),
+                       QStringLiteral("BankOperationType"));
 }
 
 void TEnterBankFilter::pickCategory(int categoryType) {
@@ -286,12 +284,6 @@ void TEnterBankFilter::pickCategory(int categoryType) {
 void TEnterBankFilter::Btn_Category_ExpenseClick() { pickCategory(1); }
 void TEnterBankFilter::Btn_Category_IncomeClick() { pickCategory(2); }
 void TEnterBankFilter::Btn_Category_DeleteClick() { Ed_Category->clear(); }
-
-void TEnterBankFilter::pickDateInto(QLineEdit* field) {
-    if (const auto d = pickDate(field, Format::parseDate(field->text()))) {
-        field->setText(Format::date(*d));
-    }
-}
 
 void TEnterBankFilter::Btn_SortClick() {
     if (ctx_.dialogs.confirm(this, QStringLiteral("Application des paramètres par défaut ?"))) {

@@ -68,7 +68,6 @@ private:
     void load(const OperationCriteria& c);
     // Reads the controls; false (after the error message) when a date or an amount does not parse.
     bool read(OperationCriteria& c);
-    void pickDateInto(QLineEdit* field);
     void pickCategory(int categoryType);
 
     WindowContext& ctx_;

@@ -8,6 +8,7 @@
 #include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
+#include "ui/windows/RememberedLists.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -278,13 +279,7 @@ void TEnterBankOperation::reject() {
 }
 
 void TEnterBankOperation::Btn_DateClick() {
-    QDate initial = Format::parseDate(Ed_OperationDate->text());
-    if (!initial.isValid()) {
-        initial = QDate::currentDate();
-    }
-    if (const std::optional<QDate> d = pickDate(Ed_OperationDate, initial)) {
-        Ed_OperationDate->setText(Format::date(*d));
-    }
+    pickDateInto(Ed_OperationDate);
     Ed_OperationDate->setFocus();
 }
 
@@ -305,16 +300,7 @@ void TEnterBankOperation::pickList(List list) {
         return;
     }
     QLineEdit* field = listField(list);
-    QStringList items;
-    try {
-        items = ctx_.core.dm1->comboList(entry_.folderId(), QLatin1String(listColumns[list]));
-    } catch (const DbError& e) {
-        ctx_.dialogs.error(this, e.text());
-        return;
-    }
-    if (const std::optional<QString> picked = pickFromList(field, items)) {
-        field->setText(*picked);
-    }
+    pickRememberedInto(ctx_, field, entry_.folderId(), QLatin1String(listColumns[list]));
     field->setFocus();
 }
 
@@ -322,16 +308,8 @@ void TEnterBankOperation::editList(List list) {
     if (entry_.isInitialBalance() || !ctx_.core.dm1) {
         return;
     }
-    const qint64 folder = entry_.folderId();
-    const QString column = QLatin1String(listColumns[list]);
-    try {
-        QStringList items = ctx_.core.dm1->comboList(folder, column);
-        if (::editList(this, QString::fromUtf8(listTitles[list]), items)) {
-            ctx_.core.dm1->setComboList(folder, column, items);
-        }
-    } catch (const DbError& e) {
-        ctx_.dialogs.error(this, e.text());
-    }
+    editRemembered(ctx_, this, QString::fromUtf8(listTitles[list]), entry_.folderId(),
+                   QLatin1String(listColumns[list]));
 }
 
 void TEnterBankOperation::pickCategory(int categoryType) {

@@ -205,9 +205,7 @@ void TEnterBankTransferA2A::pickBank(Side& s) {
 }
 
 void TEnterBankTransferA2A::pickDateFor(Side& s) {
-    if (const auto d = pickDate(s.Ed_Date, Format::parseDate(s.Ed_Date->text()))) {
-        s.Ed_Date->setText(Format::date(*d));
-    }
+    pickDateInto(s.Ed_Date);
 }
 
 void TEnterBankTransferA2A::pickCategoryFor(Side& s, int categoryType) {

@@ -1,11 +1,13 @@
 #include "ui/windows/Pickers.h"
 
+#include "data/Format.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +86,14 @@ std::optional<QDate> pickDate(QWidget* anchor, const QDate& initial) {
         return std::nullopt;
     }
     return picked;
+}
+
+bool pickDateInto(QLineEdit* field) {
+    const std::optional<QDate> d = pickDate(field, Format::parseDate(field->text()));
+    if (d) {
+        field->setText(Format::date(*d));
+    }
+    return d.has_value();
 }
 
 bool editList(QWidget* parent, const QString& title, QStringList& items) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 // The shared pickers. Each opens under its anchor (a field or button) and returns what was picked.
@@ -16,5 +17,8 @@ std::optional<QString> pickFromList(QWidget* anchor, const QStringList& items);
 int pickAccount(QWidget* anchor, const QStringList& titles);
 // A month calendar; nullopt when dismissed.
 std::optional<QDate> pickDate(QWidget* anchor, const QDate& initial);
+// The calendar under a dd/mm/yyyy field, opened on its date (today when it holds none); the day picked
+// is written into the field. False when dismissed.
+bool pickDateInto(QLineEdit* field);
 // TListEditor: the whole list in a memo titled " " + title; true and the new items on OK.
 bool editList(QWidget* parent, const QString& title, QStringList& items);

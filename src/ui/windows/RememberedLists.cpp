@@ -1,0 +1,35 @@
+#include "ui/windows/RememberedLists.h"
+
+#include "app/Core.h"
+#include "ui/windows/Dialogs.h"
+#include "ui/windows/Pickers.h"
+#include "ui/windows/WindowContext.h"
+
+#include <QLineEdit>
+
+bool pickRememberedInto(WindowContext& ctx, QLineEdit* field, qint64 folder, const QString& column) {
+    QStringList items;
+    try {
+        items = ctx.core.dm1->comboList(folder, column);
+    } catch (const DbError& e) {
+        ctx.dialogs.error(field->window(), e.text());
+        return false;
+    }
+    const std::optional<QString> picked = pickFromList(field, items);
+    if (picked) {
+        field->setText(*picked);
+    }
+    return picked.has_value();
+}
+
+void editRemembered(WindowContext& ctx, QWidget* parent, const QString& title, qint64 folder,
+                    const QString& column) {
+    try {
+        QStringList items = ctx.core.dm1->comboList(folder, column);
+        if (editList(parent, title, items)) {
+            ctx.core.dm1->setComboList(folder, column, items);
+        }
+    } catch (const DbError& e) {
+        ctx.dialogs.error(parent, e.text());
+    }
+}
