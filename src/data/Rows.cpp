@@ -32,6 +32,39 @@ QVariant blobValue(const QByteArray& b) {
     return b.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(b);
 }
 
+// The twelve free fields that accounts and standing orders both carry.
+template <class Row>
+void readMisc(const QSqlRecord& r, Row& row) {
+    row.Misc01 = str(r, "Misc01");
+    row.Misc02 = str(r, "Misc02");
+    row.Misc03 = str(r, "Misc03");
+    row.Misc04 = str(r, "Misc04");
+    row.Misc05 = str(r, "Misc05");
+    row.Misc06 = str(r, "Misc06");
+    row.Misc07 = str(r, "Misc07");
+    row.Misc08 = str(r, "Misc08");
+    row.Misc09 = str(r, "Misc09");
+    row.Misc10 = str(r, "Misc10");
+    row.Misc11 = str(r, "Misc11");
+    row.Misc12 = str(r, "Misc12");
+}
+
+template <class Row>
+void putMisc(const Row& row, QVariantMap& v) {
+    v.insert(QStringLiteral("Misc01"), row.Misc01);
+    v.insert(QStringLiteral("Misc02"), row.Misc02);
+    v.insert(QStringLiteral("Misc03"), row.Misc03);
+    v.insert(QStringLiteral("Misc04"), row.Misc04);
+    v.insert(QStringLiteral("Misc05"), row.Misc05);
+    v.insert(QStringLiteral("Misc06"), row.Misc06);
+    v.insert(QStringLiteral("Misc07"), row.Misc07);
+    v.insert(QStringLiteral("Misc08"), row.Misc08);
+    v.insert(QStringLiteral("Misc09"), row.Misc09);
+    v.insert(QStringLiteral("Misc10"), row.Misc10);
+    v.insert(QStringLiteral("Misc11"), row.Misc11);
+    v.insert(QStringLiteral("Misc12"), row.Misc12);
+}
+
 } // namespace
 
 ProfileRow ProfileRow::fromRecord(const QSqlRecord& r) {
@@ -78,60 +111,39 @@ BankAccountRow BankAccountRow::fromRecord(const QSqlRecord& r) {
     a.Remark2 = str(r, "Remark2");
     a.Img1 = blob(r, "Img1");
     a.ImgMini1 = blob(r, "ImgMini1");
-    a.Misc01 = str(r, "Misc01");
-    a.Misc02 = str(r, "Misc02");
-    a.Misc03 = str(r, "Misc03");
-    a.Misc04 = str(r, "Misc04");
-    a.Misc05 = str(r, "Misc05");
-    a.Misc06 = str(r, "Misc06");
-    a.Misc07 = str(r, "Misc07");
-    a.Misc08 = str(r, "Misc08");
-    a.Misc09 = str(r, "Misc09");
-    a.Misc10 = str(r, "Misc10");
-    a.Misc11 = str(r, "Misc11");
-    a.Misc12 = str(r, "Misc12");
+    readMisc(r, a);
     a.Tag = str(r, "Tag");
     a.Pos = integer(r, "Pos");
     return a;
 }
 
 QVariantMap BankAccountRow::values() const {
-    return {{"Id_File", Id_File},
-            {"Title", Title},
-            {"BankName", BankName},
-            {"BankCode", BankCode},
-            {"BankCounterNumber", BankCounterNumber},
-            {"BankAccountNumber", BankAccountNumber},
-            {"BankRibKey", BankRibKey},
-            {"IBAN", IBAN},
-            {"BIC", BIC},
-            {"HolderName", HolderName},
-            {"BankAddress", BankAddress},
-            {"HolderAddress", HolderAddress},
-            {"BeginDate", dateValue(BeginDate)},
-            {"EndDate", dateValue(EndDate)},
-            {"CBTermDay", CBTermDay},
-            {"RealBalance", RealBalance},
-            {"EstimatedBalance", EstimatedBalance},
-            {"CheckNumber", CheckNumber},
-            {"Remark1", Remark1},
-            {"Remark2", Remark2},
-            {"Img1", blobValue(Img1)},
-            {"ImgMini1", blobValue(ImgMini1)},
-            {"Misc01", Misc01},
-            {"Misc02", Misc02},
-            {"Misc03", Misc03},
-            {"Misc04", Misc04},
-            {"Misc05", Misc05},
-            {"Misc06", Misc06},
-            {"Misc07", Misc07},
-            {"Misc08", Misc08},
-            {"Misc09", Misc09},
-            {"Misc10", Misc10},
-            {"Misc11", Misc11},
-            {"Misc12", Misc12},
-            {"Tag", Tag},
-            {"Pos", Pos}};
+    QVariantMap v{{"Id_File", Id_File},
+                  {"Title", Title},
+                  {"BankName", BankName},
+                  {"BankCode", BankCode},
+                  {"BankCounterNumber", BankCounterNumber},
+                  {"BankAccountNumber", BankAccountNumber},
+                  {"BankRibKey", BankRibKey},
+                  {"IBAN", IBAN},
+                  {"BIC", BIC},
+                  {"HolderName", HolderName},
+                  {"BankAddress", BankAddress},
+                  {"HolderAddress", HolderAddress},
+                  {"BeginDate", dateValue(BeginDate)},
+                  {"EndDate", dateValue(EndDate)},
+                  {"CBTermDay", CBTermDay},
+                  {"RealBalance", RealBalance},
+                  {"EstimatedBalance", EstimatedBalance},
+                  {"CheckNumber", CheckNumber},
+                  {"Remark1", Remark1},
+                  {"Remark2", Remark2},
+                  {"Img1", blobValue(Img1)},
+                  {"ImgMini1", blobValue(ImgMini1)},
+                  {"Tag", Tag},
+                  {"Pos", Pos}};
+    putMisc(*this, v);
+    return v;
 }
 
 BankOperationRow BankOperationRow::fromRecord(const QSqlRecord& r) {
@@ -279,51 +291,30 @@ BankScheduleRow BankScheduleRow::fromRecord(const QSqlRecord& r) {
     s.NextDate = date(r, "NextDate");
     s.CheckedDate = date(r, "CheckedDate");
     s.Remark1 = str(r, "Remark1");
-    s.Misc01 = str(r, "Misc01");
-    s.Misc02 = str(r, "Misc02");
-    s.Misc03 = str(r, "Misc03");
-    s.Misc04 = str(r, "Misc04");
-    s.Misc05 = str(r, "Misc05");
-    s.Misc06 = str(r, "Misc06");
-    s.Misc07 = str(r, "Misc07");
-    s.Misc08 = str(r, "Misc08");
-    s.Misc09 = str(r, "Misc09");
-    s.Misc10 = str(r, "Misc10");
-    s.Misc11 = str(r, "Misc11");
-    s.Misc12 = str(r, "Misc12");
+    readMisc(r, s);
     s.Tag = str(r, "Tag");
     return s;
 }
 
 QVariantMap BankScheduleRow::values() const {
-    return {{"Id_File", Id_File},
-            {"Id_Bank", Id_Bank},
-            {"Id_Category", Id_Category},
-            {"Id_SubCategory", Id_SubCategory},
-            {"OperationDate", dateValue(OperationDate)},
-            {"Title", Title},
-            {"Reference", Reference},
-            {"OperationType", OperationType},
-            {"Amount", Amount},
-            {"Automatic", Automatic ? 1 : 0},
-            {"Executed", Executed ? 1 : 0},
-            {"AlarmDays", AlarmDays},
-            {"NextDate", dateValue(NextDate)},
-            {"CheckedDate", dateValue(CheckedDate)},
-            {"Remark1", Remark1},
-            {"Misc01", Misc01},
-            {"Misc02", Misc02},
-            {"Misc03", Misc03},
-            {"Misc04", Misc04},
-            {"Misc05", Misc05},
-            {"Misc06", Misc06},
-            {"Misc07", Misc07},
-            {"Misc08", Misc08},
-            {"Misc09", Misc09},
-            {"Misc10", Misc10},
-            {"Misc11", Misc11},
-            {"Misc12", Misc12},
-            {"Tag", Tag}};
+    QVariantMap v{{"Id_File", Id_File},
+                  {"Id_Bank", Id_Bank},
+                  {"Id_Category", Id_Category},
+                  {"Id_SubCategory", Id_SubCategory},
+                  {"OperationDate", dateValue(OperationDate)},
+                  {"Title", Title},
+                  {"Reference", Reference},
+                  {"OperationType", OperationType},
+                  {"Amount", Amount},
+                  {"Automatic", Automatic ? 1 : 0},
+                  {"Executed", Executed ? 1 : 0},
+                  {"AlarmDays", AlarmDays},
+                  {"NextDate", dateValue(NextDate)},
+                  {"CheckedDate", dateValue(CheckedDate)},
+                  {"Remark1", Remark1},
+                  {"Tag", Tag}};
+    putMisc(*this, v);
+    return v;
 }
 
 BackupRow BackupRow::fromRecord(const QSqlRecord& r) {

@@ -1,3 +1,4 @@
+#include "data/Rows.h"
 #include "data/Schema.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
@@ -35,6 +36,58 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT MAX(Pos) FROM BANKACCOUNT"), qint64(-1));
         f.db().execute("INSERT INTO PROFILES (LoginName) VALUES ('a')");
         QCOMPARE(f.db().scalar("SELECT count(*) FROM PROFILES"), qint64(1));
+    }
+
+    // Accounts and standing orders share their twelve free fields: each one is written and read back in
+    // its own column.
+    void freeFieldsRoundTrip() {
+        Fixture f;
+        BankAccountRow a;
+        a.Id_File = 1;
+        a.Title = "Courant";
+        BankScheduleRow s;
+        s.Id_File = 1;
+        s.Title = "Loyer";
+        QStringList texts;
+        for (int i = 1; i <= 12; ++i) {
+            texts << QStringLiteral("champ %1").arg(i);
+        }
+        QString* accountFields[] = {&a.Misc01, &a.Misc02, &a.Misc03, &a.Misc04, &a.Misc05, &a.Misc06,
+                                    &a.Misc07, &a.Misc08, &a.Misc09, &a.Misc10, &a.Misc11, &a.Misc12};
+        QString* scheduleFields[] = {&s.Misc01, &s.Misc02, &s.Misc03, &s.Misc04, &s.Misc05, &s.Misc06,
+                                     &s.Misc07, &s.Misc08, &s.Misc09, &s.Misc10, &s.Misc11, &s.Misc12};
+        for (int i = 0; i < 12; ++i) {
+            *accountFields[i] = texts[i];
+            *scheduleFields[i] = texts[i];
+        }
+        const qint64 accountId = insertRow(f.db(), "BANKACCOUNT", a.values());
+        const qint64 scheduleId = insertRow(f.db(), "BANKSCHEDULE", s.values());
+        for (int i = 1; i <= 12; ++i) {
+            const QString column = QStringLiteral("Misc%1").arg(i, 2, 10, QLatin1Char('0'));
+            QCOMPARE(
+                f.db().value("SELECT " + column + " FROM BANKACCOUNT WHERE Id=?", {accountId}).toString(),
+                texts[i - 1]);
+            QCOMPARE(
+                f.db().value("SELECT " + column + " FROM BANKSCHEDULE WHERE Id=?", {scheduleId}).toString(),
+                texts[i - 1]);
+        }
+
+        QSqlQuery qa = f.db().exec("SELECT * FROM BANKACCOUNT WHERE Id=?", {accountId});
+        QVERIFY(qa.next());
+        const BankAccountRow readA = BankAccountRow::fromRecord(qa.record());
+        QSqlQuery qs = f.db().exec("SELECT * FROM BANKSCHEDULE WHERE Id=?", {scheduleId});
+        QVERIFY(qs.next());
+        const BankScheduleRow readS = BankScheduleRow::fromRecord(qs.record());
+        const QString readAccount[] = {readA.Misc01, readA.Misc02, readA.Misc03, readA.Misc04,
+                                       readA.Misc05, readA.Misc06, readA.Misc07, readA.Misc08,
+                                       readA.Misc09, readA.Misc10, readA.Misc11, readA.Misc12};
+        const QString readSchedule[] = {readS.Misc01, readS.Misc02, readS.Misc03, readS.Misc04,
+                                        readS.Misc05, readS.Misc06, readS.Misc07, readS.Misc08,
+                                        readS.Misc09, readS.Misc10, readS.Misc11, readS.Misc12};
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(readAccount[i], texts[i]);
+            QCOMPARE(readSchedule[i], texts[i]);
+        }
     }
 };
 
