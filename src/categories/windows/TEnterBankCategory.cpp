@@ -2,8 +2,8 @@
 
 #include "categories/windows/CategoryTreeWidget.h"
 #include "data/Database.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
-#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QAction>
@@ -104,9 +104,8 @@ void TEnterBankCategory::buildLayout() {
     right->addWidget(budget, 1);
 
     auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    Btn_Close = button(this, "Btn_Close", QStringLiteral(" &Fermer"));
-    closeRow->addWidget(Btn_Close);
+    Btn_Close = addCloseButton(closeRow, this);
+    Btn_Close->setAutoDefault(false);
     right->addLayout(closeRow);
     main->addLayout(right, 1);
 
@@ -144,11 +143,8 @@ void TEnterBankCategory::buildLayout() {
     connect(Btn_Cancel, &QPushButton::clicked, this, &TEnterBankCategory::Btn_CancelClick);
     connect(Btn_Close, &QPushButton::clicked, this, &TEnterBankCategory::Btn_CloseClick);
     connect(Ed_Title, &QLineEdit::textChanged, this, &TEnterBankCategory::updateState);
-    connect(Ed_Title, &QLineEdit::returnPressed, this, [this] {
-        if (Btn_Ok->isEnabled()) {
-            Btn_OkClick();
-        }
-    });
+    // A disabled " &Ok" ignores the click, so Enter saves only what may be saved.
+    connect(Ed_Title, &QLineEdit::returnPressed, Btn_Ok, &QPushButton::click);
     connect(Tree_Category, &QTreeWidget::itemSelectionChanged, this, &TEnterBankCategory::updateState);
     connect(Tree_Category, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (mode_.isEmpty()) {

@@ -3,8 +3,8 @@
 #include "categories/windows/CategoryTreeWidget.h"
 #include "categories/windows/TEnterBankCategory.h"
 #include "data/Database.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
-#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>

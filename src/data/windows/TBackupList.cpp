@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -53,11 +54,8 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Btn_Purge = new QPushButton(QStringLiteral("Purger l'historique"), this);
     Btn_Purge->setObjectName(QStringLiteral("Btn_Purge"));
     bottom->addWidget(Btn_Purge);
-    bottom->addStretch(1);
-    Btn_Close = new QPushButton(QStringLiteral(" &Fermer"), this);
-    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    Btn_Close = addCloseButton(bottom, this);
     Btn_Close->setDefault(true);
-    bottom->addWidget(Btn_Close);
     lay->addLayout(bottom);
 
     connect(Btn_Purge, &QPushButton::clicked, this, &TBackupList::Btn_PurgeClick);

@@ -1,6 +1,6 @@
 #include "folders/windows/TEnterFile.h"
 
-#include "ui/windows/OkCancelButtons.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QCheckBox>
@@ -84,13 +84,9 @@ TEnterFile::TEnterFile(WindowContext& ctx, QWidget* parent, const ProfileRow& ro
         }
         updateState();
     });
-    // Enter in a one-line field saves, as the " &Ok" button does.
+    // Enter in a one-line field saves, as the " &Ok" button does (and not while it is disabled).
     for (QLineEdit* e : {Ed_LoginName, Ed_Password, Ed_FullName}) {
-        connect(e, &QLineEdit::returnPressed, this, [this] {
-            if (Btn_Ok->isEnabled()) {
-                Btn_OkClick();
-            }
-        });
+        connect(e, &QLineEdit::returnPressed, Btn_Ok, &QPushButton::click);
     }
     connect(Btn_Ok, &QPushButton::clicked, this, &TEnterFile::Btn_OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TEnterFile::Btn_CancelClick);

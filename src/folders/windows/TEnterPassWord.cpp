@@ -1,7 +1,7 @@
 #include "folders/windows/TEnterPassWord.h"
 
 #include "folders/Folders.h"
-#include "ui/windows/OkCancelButtons.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QGridLayout>
@@ -32,11 +32,8 @@ TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent) : QDialog(pa
     prepareWindow(this, QStringLiteral("  Identification"));
 
     connect(Ed_PassWord, &QLineEdit::textChanged, this, &TEnterPassWord::updateState);
-    connect(Ed_PassWord, &QLineEdit::returnPressed, this, [this] {
-        if (Btn_Ok->isEnabled()) {
-            Btn_OkClick();
-        }
-    });
+    // A disabled " &Ok" ignores the click, so Enter in an empty field does nothing.
+    connect(Ed_PassWord, &QLineEdit::returnPressed, Btn_Ok, &QPushButton::click);
     connect(Btn_Ok, &QPushButton::clicked, this, &TEnterPassWord::Btn_OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TEnterPassWord::Btn_CancelClick);
     Ed_PassWord->setFocus();

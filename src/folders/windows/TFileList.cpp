@@ -1,8 +1,8 @@
 #include "folders/windows/TFileList.h"
 
 #include "app/Core.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
-#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
-#include "ui/windows/OkCancelButtons.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
-#include "ui/windows/OkCancelButtons.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
 #include "ui/windows/RememberedLists.h"
@@ -555,8 +555,7 @@ void TEnterBank::Popup_Image_ViewClick() {
     label->setPixmap(QPixmap::fromImage(image));
     scroll->setWidget(label);
     lay->addWidget(scroll);
-    auto* close = new QPushButton(QStringLiteral(" &Fermer"), &view);
-    close->setObjectName(QStringLiteral("Btn_Close"));
+    QPushButton* close = closeButton(&view);
     connect(close, &QPushButton::clicked, &view, &QDialog::accept);
     lay->addWidget(close, 0, Qt::AlignRight);
     view.resize(std::min(image.width() + 40, 1000), std::min(image.height() + 80, 760));

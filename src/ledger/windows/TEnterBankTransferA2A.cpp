@@ -5,6 +5,7 @@
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Transfer.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/Pickers.h"
 #include "ui/windows/PrepareWindow.h"
@@ -70,10 +71,7 @@ TEnterBankTransferA2A::TEnterBankTransferA2A(WindowContext& ctx, Ledger& ledger,
     root->addWidget(panel);
 
     auto* buttons = new QHBoxLayout;
-    Btn_Close = new QPushButton(QStringLiteral(" &Fermer"), this);
-    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
-    buttons->addStretch(1);
-    buttons->addWidget(Btn_Close);
+    Btn_Close = addCloseButton(buttons, this);
     root->addLayout(buttons);
 
     connect(Btn_Transfer, &QPushButton::clicked, this, &TEnterBankTransferA2A::Btn_TransferClick);

@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -55,11 +56,8 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, do
     assignLay->addWidget(Btn_Assign);
     Pan_Assign->setVisible(accountId_ >= 0);
     bottom->addWidget(Pan_Assign);
-    bottom->addStretch(1);
-    Btn_Close = new QPushButton(QStringLiteral(" &Fermer"), this);
-    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    Btn_Close = addCloseButton(bottom, this);
     Btn_Close->setDefault(true);
-    bottom->addWidget(Btn_Close);
     lay->addLayout(bottom);
 
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);

@@ -17,3 +17,8 @@ void okCancelButtons(QWidget* parent, EnterKey enter, QPushButton*& ok, QPushBut
 // The same pair added to the end of row behind a stretch, so that they sit at the right.
 void addOkCancelButtons(QHBoxLayout* row, QWidget* parent, EnterKey enter, QPushButton*& ok,
                         QPushButton*& cancel);
+
+// The " &Fermer" button of a window that only shows or acts at once, named Btn_Close.
+QPushButton* closeButton(QWidget* parent);
+// The same button added to the end of row behind a stretch.
+QPushButton* addCloseButton(QHBoxLayout* row, QWidget* parent);

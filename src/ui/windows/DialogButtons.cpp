@@ -1,4 +1,4 @@
-#include "ui/windows/OkCancelButtons.h"
+#include "ui/windows/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,4 +25,17 @@ void addOkCancelButtons(QHBoxLayout* row, QWidget* parent, EnterKey enter, QPush
     row->addStretch(1);
     row->addWidget(ok);
     row->addWidget(cancel);
+}
+
+QPushButton* closeButton(QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral(" &Fermer"), parent);
+    b->setObjectName(QStringLiteral("Btn_Close"));
+    return b;
+}
+
+QPushButton* addCloseButton(QHBoxLayout* row, QWidget* parent) {
+    QPushButton* b = closeButton(parent);
+    row->addStretch(1);
+    row->addWidget(b);
+    return b;
 }
