@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
+#include "TextFiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,17 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString readText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
 
 // The step texts of start.log, checking the form of every line on the way.
 QStringList steps(const QString& root) {
