@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace backuptest;
 
@@ -59,6 +60,42 @@ private Q_SLOTS:
 
         list.findChild<QPushButton*>("Btn_Close")->click();
         QVERIFY(!list.isVisible());
+    }
+
+    // While a restore or a compaction has the connection closed to swap the file, the wait window runs
+    // no event: a timer of the program reading the database then would make the whole command fail.
+    void noEventRunsWhileTheFileIsSwapped() {
+        Fixture f;
+        f.addFolder("Dupont", false);
+        writePicture(f, "BankAccount1.jpg", "picture");
+        TMainForm form(*f.ctx);
+        const QString target = f.core->paths.backup() + "swap.bkp";
+        DatabaseBackup::backup(*f.core, target, "Sauvagarde de la base de données");
+
+        int ticks = 0;
+        int ticksWhileClosed = 0;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            ++ticks;
+            if (!f.db().isOpen()) {
+                ++ticksWhileClosed;
+            }
+        });
+        reader.start(0);
+
+        f.dialogs.fileAnswers.enqueue(target);
+        form.action("Popup_Tools_Restore")->trigger();
+        QCOMPARE(f.dialogs.texts("error"), QStringList());
+        QCOMPARE(f.dialogs.texts("information"), QStringList{"Sauvegarde restaurée."});
+
+        f.dialogs.confirmAnswers.enqueue(true);
+        form.action("Popup_Tools_Compact")->trigger();
+        QCOMPARE(f.dialogs.texts("information"),
+                 QStringList({"Sauvegarde restaurée.", "Compactage effectué."}));
+        reader.stop();
+        // The wait window did run events, only never with the connection closed.
+        QVERIFY(ticks > 0);
+        QCOMPARE(ticksWhileClosed, 0);
     }
 
     // The "&Base de données" menu through the main window: its dialogs, messages and history rows.

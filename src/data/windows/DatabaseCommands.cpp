@@ -30,7 +30,13 @@ QString runWaiting(TMainForm& form, const QString& task,
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     try {
-        body([&wait](const QString& t, int done, int total) {
+        body([&wait, &form](const QString& t, int done, int total) {
+            // The wait window runs pending events as it redraws. While a restore or a compaction has
+            // the connection closed to swap the file, none may run: a timer or a queued call reading
+            // the database then would fail the whole command. The gauge catches up once it is open.
+            if (!form.context().core.db.isOpen()) {
+                return;
+            }
             if (!t.isEmpty()) {
                 wait.setTask(t);
             }
