@@ -4,7 +4,7 @@
 #include "data/Backup.h"
 #include "data/windows/TBackupList.h"
 #include "ui/windows/Dialogs.h"
-#include "ui/windows/TWait.h"
+#include "ui/windows/RunWaiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,43 +16,7 @@
 
 namespace {
 
-const QString kWaitMessage = QStringLiteral("Quelques instants, SVP ...");
 const QString kArchiveFilter = QStringLiteral("Sauvegardes (*.bkp);;Tous les fichiers (*)");
-
-// Runs a long database routine behind the wait window, with the main window disabled and the
-// hourglass shown; everything is put back however the routine ends. Returns the error text, empty
-// on success.
-QString runWaiting(TMainForm& form, const QString& task,
-                   const std::function<void(const DatabaseBackup::Progress&)>& body) {
-    TWait wait(&form, task, kWaitMessage, 1);
-    wait.show();
-    form.setBusy(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    try {
-        body([&wait, &form](const QString& t, int done, int total) {
-            // The wait window runs pending events as it redraws. While a restore or a compaction has
-            // the connection closed to swap the file, none may run: a timer or a queued call reading
-            // the database then would fail the whole command. The gauge catches up once it is open.
-            if (!form.context().core.db.isOpen()) {
-                return;
-            }
-            if (!t.isEmpty()) {
-                wait.setTask(t);
-            }
-            wait.setProgress(done, total);
-        });
-    } catch (const DbError& e) {
-        error =
-            e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.") : e.text();
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
-    QApplication::restoreOverrideCursor();
-    wait.close();
-    form.setBusy(false);
-    return error;
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "ledger/Ledger.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
+#include "ui/windows/RunWaiting.h"
 #include "ui/windows/TWait.h"
 
 #include <QAction>
@@ -80,26 +81,14 @@ void deleteFolder(TMainForm& form) {
     const qint64 id = core.session.folderId();
 
     // Nothing is deleted unless the backup of the whole database was written first.
-    {
-        TWait wait(&form, QStringLiteral("Sauvegarde de la base"),
-                   QStringLiteral("Quelques instants, SVP ..."), 1);
-        wait.show();
-        form.setBusy(true);
-        try {
+    const QString backupError =
+        runWaiting(form, QStringLiteral("Sauvegarde de la base"), [&](const WaitProgress& progress) {
             DatabaseBackup::backup(core, Folders::deletionBackupPath(core, Folders::now()),
-                                   Folders::deletionBackupDescription,
-                                   [&wait](const QString& task, int done, int total) {
-                                       if (!task.isEmpty()) {
-                                           wait.setTask(task);
-                                       }
-                                       wait.setProgress(done, total);
-                                   });
-        } catch (const DbError& e) {
-            wait.close();
-            form.setBusy(false);
-            ctx.dialogs.error(&form, e.text());
-            return;
-        }
+                                   Folders::deletionBackupDescription, progress);
+        });
+    if (!backupError.isEmpty()) {
+        ctx.dialogs.error(&form, backupError);
+        return;
     }
 
     TWait wait(&form, QStringLiteral("Suppression du dossier"), QStringLiteral("Quelques instants, SVP ..."),

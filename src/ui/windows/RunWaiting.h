@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Core.h"
+#include "data/Database.h"
+#include "ui/windows/TWait.h"
+#include "ui/windows/WindowContext.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// What a long routine is told as it goes: the task under way (empty: unchanged) and the gauge.
+using WaitProgress = std::function<void(const QString& task, int done, int total)>;
+
+// Runs a long database routine behind the wait window, with the main window disabled and the hourglass
+// shown; everything is put back however the routine ends. Returns the error text, empty on success.
+// Form is the main window (context(), setBusy()).
+template <class Form>
+QString runWaiting(Form& form, const QString& task, const std::function<void(const WaitProgress&)>& body) {
+    TWait wait(&form, task, QStringLiteral("Quelques instants, SVP ..."), 1);
+    wait.show();
+    form.setBusy(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    try {
+        body([&wait, &form](const QString& t, int done, int total) {
+            // The wait window runs pending events as it redraws. While a restore or a compaction has
+            // the connection closed to swap the file, none may run: a timer or a queued call reading
+            // the database then would fail the whole command. The gauge catches up once it is open.
+            if (!form.context().core.db.isOpen()) {
+                return;
+            }
+            if (!t.isEmpty()) {
+                wait.setTask(t);
+            }
+            wait.setProgress(done, total);
+        });
+    } catch (const DbError& e) {
+        error =
+            e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.") : e.text();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    wait.close();
+    form.setBusy(false);
+    return error;
+}
