@@ -49,13 +49,6 @@ QLineEdit* textField(QWidget* parent, const char* name) {
     return e;
 }
 
-QToolButton* smallButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
-    auto* b = named(new QToolButton(parent), name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QString invalidDate(const QString& text) { return QStringLiteral("'%1' n'est pas une date correcte").arg(text); }
 
@@ -73,14 +66,14 @@ TEnterBankFilter::TEnterBankFilter(WindowContext& ctx, const OperationCriteria& 
     Check_Date = named(new QCheckBox(QStringLiteral("Date de l'opération "), dates), "Check_Date");
     Ed_Date_Begin = dateField(dates, "Ed_Date_Begin");
     Ed_Date_End = dateField(dates, "Ed_Date_End");
-    Btn_Date_Begin = smallButton(dates, "Btn_Date_Begin", QStringLiteral("..."), QStringLiteral("Calendrier"));
-    Btn_Date_End = smallButton(dates, "Btn_Date_End", QStringLiteral("..."), QStringLiteral("Calendrier"));
+    Btn_Date_Begin = fieldButton(dates, "Btn_Date_Begin", QStringLiteral("..."), QStringLiteral("Calendrier"));
+    Btn_Date_End = fieldButton(dates, "Btn_Date_End", QStringLiteral("..."), QStringLiteral("Calendrier"));
     Check_CheckedDate = named(new QCheckBox(QStringLiteral("Date de pointage"), dates), "Check_CheckedDate");
     Ed_CheckedDate_Begin = dateField(dates, "Ed_CheckedDate_Begin");
     Ed_CheckedDate_End = dateField(dates, "Ed_CheckedDate_End");
     Btn_CheckedDate_Begin =
-        smallButton(dates, "Btn_CheckedDate_Begin", QStringLiteral("..."), QStringLiteral("Calendrier"));
-    Btn_CheckedDate_End = smallButton(dates, "Btn_CheckedDate_End", QStringLiteral("..."), QStringLiteral("Calendrier"));
+        fieldButton(dates, "Btn_CheckedDate_Begin", QStringLiteral("..."), QStringLiteral("Calendrier"));
+    Btn_CheckedDate_End = fieldButton(dates, "Btn_CheckedDate_End", QStringLiteral("..."), QStringLiteral("Calendrier"));
     int r = 0;
     for (auto [check, b, bb, e, eb] : {std::tuple{Check_Date, Ed_Date_Begin, Btn_Date_Begin, Ed_Date_End, Btn_Date_End},
                                        std::tuple{Check_CheckedDate, Ed_CheckedDate_Begin, Btn_CheckedDate_Begin,
@@ -116,13 +109,13 @@ TEnterBankFilter::TEnterBankFilter(WindowContext& ctx, const OperationCriteria& 
     Ed_OperationType = textField(texts, "Ed_OperationType");
     Ed_Category = textField(texts, "Ed_Category");
     Btn_OperationType =
-        smallButton(texts, "Btn_OperationType", QStringLiteral("..."), QStringLiteral("Liste des types d'opération"));
-    Btn_Category_Expense = smallButton(texts, "Btn_Category_Expense", QStringLiteral("D"),
+        fieldButton(texts, "Btn_OperationType", QStringLiteral("..."), QStringLiteral("Liste des types d'opération"));
+    Btn_Category_Expense = fieldButton(texts, "Btn_Category_Expense", QStringLiteral("D"),
                                        QStringLiteral("Catégories de dépenses"));
     Btn_Category_Income =
-        smallButton(texts, "Btn_Category_Income", QStringLiteral("R"), QStringLiteral("Catégories de recettes"));
+        fieldButton(texts, "Btn_Category_Income", QStringLiteral("R"), QStringLiteral("Catégories de recettes"));
     Btn_Category_Delete =
-        smallButton(texts, "Btn_Category_Delete", QStringLiteral("X"), QStringLiteral("Supprimer la catégorie"));
+        fieldButton(texts, "Btn_Category_Delete", QStringLiteral("X"), QStringLiteral("Supprimer la catégorie"));
     tg->addWidget(new QLabel(QStringLiteral("Titre"), texts), 0, 0);
     tg->addWidget(Ed_Title, 0, 1);
     tg->addWidget(new QLabel(QStringLiteral("Référence"), texts), 1, 0);

@@ -23,6 +23,8 @@
 
 namespace {
 
+const int kFieldButtonWidth = 26;
+
 const char* const listColumns[] = {"BankAccount_Misc01", "BankAccount_Misc02", "BankOperationType"};
 const char* const listTitles[] = {"Titres de l'opération", "Références de l'opération", "Types d'opération"};
 
@@ -33,15 +35,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 128) {
     return e;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& tip) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(26);
-    return b;
-}
 
 } // namespace
 
@@ -75,7 +68,8 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
     Ed_OperationDate->setFixedWidth(
         Ed_OperationDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     Ed_OperationDate->setToolTip(QStringLiteral("jj/mm/aaaa"));
-    Btn_Date = toolButton(this, "Btn_Date", QStringLiteral("…"), QStringLiteral("Calendrier"));
+    Btn_Date =
+        fieldButton(this, "Btn_Date", QStringLiteral("…"), QStringLiteral("Calendrier"), kFieldButtonWidth);
     {
         auto* l = new QLabel(QStringLiteral("&Date"), this);
         l->setBuddy(Ed_OperationDate);
@@ -90,17 +84,18 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
     }
     Ed_Title = lineEdit(this, "Ed_Title");
     Ed_Title->setToolTip(enrich);
-    Btn_Title = toolButton(this, "Btn_Title", QStringLiteral("▾"), QStringLiteral("Titres de l'opération"));
+    Btn_Title = fieldButton(this, "Btn_Title", QStringLiteral("▾"), QStringLiteral("Titres de l'opération"),
+                            kFieldButtonWidth);
     addRow(QStringLiteral("&Titre"), Ed_Title, Btn_Title);
     Ed_Reference = lineEdit(this, "Ed_Reference");
     Ed_Reference->setToolTip(enrich);
-    Btn_Reference =
-        toolButton(this, "Btn_Reference", QStringLiteral("▾"), QStringLiteral("Références de l'opération"));
+    Btn_Reference = fieldButton(this, "Btn_Reference", QStringLiteral("▾"),
+                                QStringLiteral("Références de l'opération"), kFieldButtonWidth);
     addRow(QStringLiteral("&Référence"), Ed_Reference, Btn_Reference);
     Ed_OperationType = lineEdit(this, "Ed_OperationType");
     Ed_OperationType->setToolTip(enrich);
-    Btn_OperationType =
-        toolButton(this, "Btn_OperationType", QStringLiteral("▾"), QStringLiteral("Types d'opération"));
+    Btn_OperationType = fieldButton(this, "Btn_OperationType", QStringLiteral("▾"),
+                                    QStringLiteral("Types d'opération"), kFieldButtonWidth);
     addRow(QStringLiteral("T&ype"), Ed_OperationType, Btn_OperationType);
 
     Ed_Amount = lineEdit(this, "Ed_Amount", 20);
@@ -122,12 +117,12 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
 
     Ed_Category = lineEdit(this, "Ed_Category", 255);
     Ed_Category->setReadOnly(true);
-    Btn_CategoryExpense = toolButton(this, "Btn_CategoryExpense", QStringLiteral("−"),
-                                     QStringLiteral("Catégories de dépenses"));
-    Btn_CategoryIncome =
-        toolButton(this, "Btn_CategoryIncome", QStringLiteral("+"), QStringLiteral("Catégories de recettes"));
-    Btn_CategoryDelete =
-        toolButton(this, "Btn_CategoryDelete", QStringLiteral("✕"), QStringLiteral("Supprimer la catégorie"));
+    Btn_CategoryExpense = fieldButton(this, "Btn_CategoryExpense", QStringLiteral("−"),
+                                      QStringLiteral("Catégories de dépenses"), kFieldButtonWidth);
+    Btn_CategoryIncome = fieldButton(this, "Btn_CategoryIncome", QStringLiteral("+"),
+                                     QStringLiteral("Catégories de recettes"), kFieldButtonWidth);
+    Btn_CategoryDelete = fieldButton(this, "Btn_CategoryDelete", QStringLiteral("✕"),
+                                     QStringLiteral("Supprimer la catégorie"), kFieldButtonWidth);
     addRow(QStringLiteral("&Catégorie"), Ed_Category, Btn_CategoryExpense, Btn_CategoryIncome,
            Btn_CategoryDelete);
 

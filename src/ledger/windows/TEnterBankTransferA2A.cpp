@@ -25,14 +25,6 @@ namespace {
 
 QString numbered(const char* name, int number) { return QLatin1String(name) + QString::number(number); }
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QLabel* panelCaption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -100,13 +92,13 @@ QWidget* TEnterBankTransferA2A::buildSide(Side& s, int number, const QString& ca
     s.Ed_Bank->setReadOnly(true);
     s.Ed_Bank->setMinimumWidth(220);
     s.Ed_Bank->setToolTip(QStringLiteral("Entrée ou le bouton pour choisir le compte banque"));
-    s.Btn_Bank = toolButton(panel, numbered("Btn_Bank", number), QStringLiteral("..."), QStringLiteral("Comptes banques"));
+    s.Btn_Bank = fieldButton(panel, numbered("Btn_Bank", number), QStringLiteral("..."), QStringLiteral("Comptes banques"));
     s.Ed_Date = new QLineEdit(panel);
     s.Ed_Date->setObjectName(numbered("Ed_Date", number));
     s.Ed_Date->setInputMask(QStringLiteral("99/99/9999;_"));
     s.Ed_Date->setText(Format::date(QDate::currentDate()));
     s.Ed_Date->setFixedWidth(100);
-    s.Btn_Date = toolButton(panel, numbered("Btn_Date", number), QStringLiteral("..."), QStringLiteral("Calendrier"));
+    s.Btn_Date = fieldButton(panel, numbered("Btn_Date", number), QStringLiteral("..."), QStringLiteral("Calendrier"));
     s.Ed_Title = new QLineEdit(panel);
     s.Ed_Title->setObjectName(numbered("Ed_Title", number));
     s.Ed_Title->setMaxLength(128);
@@ -121,10 +113,10 @@ QWidget* TEnterBankTransferA2A::buildSide(Side& s, int number, const QString& ca
     s.Ed_Category = new QLineEdit(panel);
     s.Ed_Category->setObjectName(numbered("Ed_Category", number));
     s.Ed_Category->setReadOnly(true);
-    s.Btn_Category = toolButton(panel, numbered("Btn_Category", number), number == 1 ? QStringLiteral("D") : QStringLiteral("R"),
+    s.Btn_Category = fieldButton(panel, numbered("Btn_Category", number), number == 1 ? QStringLiteral("D") : QStringLiteral("R"),
                                 number == 1 ? QStringLiteral("Catégories de dépenses") : QStringLiteral("Catégories de recettes"));
     s.Btn_CategoryDelete =
-        toolButton(panel, numbered("Btn_CategoryDelete", number), QStringLiteral("X"), QStringLiteral("Supprimer la catégorie"));
+        fieldButton(panel, numbered("Btn_CategoryDelete", number), QStringLiteral("X"), QStringLiteral("Supprimer la catégorie"));
 
     int r = 1;
     const auto row = [&](const QString& label, QWidget* field, QWidget* b1 = nullptr, QWidget* b2 = nullptr) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 
 void okCancelButtons(QWidget* parent, EnterKey enter, QPushButton*& ok, QPushButton*& cancel) {
     ok = new QPushButton(QStringLiteral(" &Ok"), parent);
@@ -37,5 +38,18 @@ QPushButton* addCloseButton(QHBoxLayout* row, QWidget* parent) {
     QPushButton* b = closeButton(parent);
     row->addStretch(1);
     row->addWidget(b);
+    return b;
+}
+
+QToolButton* fieldButton(QWidget* parent, const QString& name, const QString& text, const QString& tip,
+                         int width) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (width > 0) {
+        b->setFixedWidth(width);
+    }
     return b;
 }

@@ -22,3 +22,11 @@ void addOkCancelButtons(QHBoxLayout* row, QWidget* parent, EnterKey enter, QPush
 QPushButton* closeButton(QWidget* parent);
 // The same button added to the end of row behind a stretch.
 QPushButton* addCloseButton(QHBoxLayout* row, QWidget* parent);
+
+class QToolButton;
+class QString;
+
+// A small button beside a field that opens its picker (calendar, list, categories). It takes no focus,
+// so that Tab goes from field to field. width 0: as wide as its text.
+QToolButton* fieldButton(QWidget* parent, const QString& name, const QString& text, const QString& tip,
+                         int width = 0);
