@@ -79,4 +79,12 @@ QDate parseDate(const QString& text) {
 
 bool isValidDateText(const QString& text) { return parseDate(text).isValid(); }
 
+QString invalidDateText(const QString& typed) {
+    return QStringLiteral("'%1' n'est pas une date correcte").arg(typed);
+}
+
+QString invalidAmountText(const QString& typed) {
+    return QStringLiteral("'%1' n'est pas un montant correct").arg(typed);
+}
+
 } // namespace Format

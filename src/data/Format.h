@@ -28,4 +28,8 @@ QString date(const QDate& d);
 bool isValidDateText(const QString& text);
 QDate parseDate(const QString& text); // invalid QDate when not valid by the rule above
 
+// The error texts of a field that does not read as a date or as an amount, quoting what was typed.
+QString invalidDateText(const QString& typed);
+QString invalidAmountText(const QString& typed);
+
 } // namespace Format

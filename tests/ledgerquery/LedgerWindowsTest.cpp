@@ -142,6 +142,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(f.dialogs.last("error").contains("31/02/2024"));
         QVERIFY(f.dialogs.last("error").contains("date"));
+        QCOMPARE(f.dialogs.last("error"), "'31/02/2024' n'est pas une date correcte");
         QCOMPARE(dlg.criteria(), start);
 
         setText(w, "Ed_Date_Begin", "01/02/2024");
@@ -154,6 +155,7 @@ private Q_SLOTS:
         click(w, "Btn_Ok");
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(f.dialogs.last("error").contains("12x5"));
+        QCOMPARE(f.dialogs.last("error"), "'12x5' n'est pas un montant correct");
         setText(w, "Ed_Flow_Inf", "80.5");
         click(w, "Btn_Ok");
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -385,6 +387,7 @@ private Q_SLOTS:
         setText(w, "Ed_Date2", "31/02/2024");
         click(w, "Btn_Transfer");
         QVERIFY(f.dialogs.last("error").contains("31/02/2024"));
+        QCOMPARE(f.dialogs.last("error"), "'31/02/2024' n'est pas une date correcte");
         QVERIFY(f.dialogs.texts("confirm").isEmpty());
         QCOMPARE(f.count("BANKOPERATION"), qint64(0));
         QVERIFY(enabled(w, "Btn_Transfer")); // nothing happened: the user corrects the date

@@ -49,9 +49,6 @@ QLineEdit* textField(QWidget* parent, const char* name) {
     return e;
 }
 
-
-QString invalidDate(const QString& text) { return QStringLiteral("'%1' n'est pas une date correcte").arg(text); }
-
 } // namespace
 
 TEnterBankFilter::TEnterBankFilter(WindowContext& ctx, const OperationCriteria& criteria, const QString& title,
@@ -292,7 +289,7 @@ bool TEnterBankFilter::read(OperationCriteria& c) {
             if (!e->isEnabled()) {
                 return true;
             }
-            ctx_.dialogs.error(this, invalidDate(e->text()));
+            ctx_.dialogs.error(this, Format::invalidDateText(e->text()));
             e->setFocus();
             return false;
         }
@@ -306,7 +303,7 @@ bool TEnterBankFilter::read(OperationCriteria& c) {
             if (!e->isEnabled()) {
                 return true;
             }
-            ctx_.dialogs.error(this, QStringLiteral("'%1' n'est pas un montant correct").arg(e->text()));
+            ctx_.dialogs.error(this, Format::invalidAmountText(e->text()));
             e->setFocus();
             return false;
         }

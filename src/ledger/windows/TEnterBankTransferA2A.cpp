@@ -239,14 +239,14 @@ void TEnterBankTransferA2A::Btn_TransferClick() {
         TransferSide& t = sides[i];
         t.date = Format::parseDate(s.Ed_Date->text());
         if (!t.date.isValid()) {
-            ctx_.dialogs.error(this, QStringLiteral("'%1' n'est pas une date correcte").arg(s.Ed_Date->text()));
+            ctx_.dialogs.error(this, Format::invalidDateText(s.Ed_Date->text()));
             s.Ed_Date->setFocus();
             return;
         }
         bool ok = false;
         t.amount = Format::parseAmount(s.Ed_Amount->text(), &ok);
         if (!ok) {
-            ctx_.dialogs.error(this, QStringLiteral("'%1' n'est pas un montant correct").arg(s.Ed_Amount->text()));
+            ctx_.dialogs.error(this, Format::invalidAmountText(s.Ed_Amount->text()));
             s.Ed_Amount->setFocus();
             return;
         }
