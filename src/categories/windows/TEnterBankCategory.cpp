@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QAction>
@@ -155,10 +156,7 @@ void TEnterBankCategory::buildLayout() {
 }
 
 template <typename F> void TEnterBankCategory::guarded(F f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        ctx_.dialogs.error(this, e.text());
+    if (!runGuarded(ctx_.dialogs, this, f)) {
         // What the rows hold now is the truth: show that.
         try {
             tree_.load();
