@@ -530,6 +530,15 @@ private Q_SLOTS:
         QCOMPARE(form.ledger().estimatedBalanceText(), QStringLiteral("-42,50 €"));
         QCOMPARE(form.ledger().accounts().front().EstimatedBalance, -42.5);
 
+        // Closed without the assignment: nothing is re-read or redrawn.
+        QSignalSpy listRead(&form.ledger(), &Ledger::accountListChanged);
+        QSignalSpy labelsDrawn(&form.ledger(), &Ledger::balancesShown);
+        whenModal([&](QWidget* w) { QTest::mouseClick(child<QPushButton>(w, "Btn_Close"), Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_BankAccount_Recompute"))->trigger();
+        QCOMPARE(listRead.count(), 0);
+        QCOMPARE(labelsDrawn.count(), 0);
+        QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, -42.5);
+
         bool hidden = false;
         whenModal([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Totaux des soldes des comptes banques"));

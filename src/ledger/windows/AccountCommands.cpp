@@ -92,8 +92,11 @@ void TMainForm::installAccountCommands() {
                 view.setAssignHandler(
                     [led](qint64 account, double r, double e) { led->assignBalances(account, r, e); });
                 view.exec();
-                led->ShowBalances();
-                led->RefreshBankAccountList(core->session.accountId());
+                // Closed without the assignment nothing was written: the list and labels stay as drawn.
+                if (view.assigned()) {
+                    led->ShowBalances();
+                    led->RefreshBankAccountList(core->session.accountId());
+                }
             }));
     const auto showTotals = guarded([this, led] {
         const auto [real, estimated] = led->folderTotals();
