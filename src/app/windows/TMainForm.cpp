@@ -660,6 +660,14 @@ void TMainForm::fitSideColumns(int w) {
             }
         }
     }
+    // The window's minimum size follows at once, so that a geometry set right after is not held to
+    // the wider columns of before.
+    if (centralWidget() && centralWidget()->layout()) {
+        centralWidget()->layout()->activate();
+    }
+    if (layout()) {
+        layout()->activate();
+    }
 }
 
 void TMainForm::Popup_File_PropertiesClick() {
