@@ -1,11 +1,12 @@
 #include "ui/windows/Pickers.h"
 
 #include "data/Format.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,14 +105,13 @@ bool editList(QWidget* parent, const QString& title, QStringList& items) {
     memo->setObjectName(QStringLiteral("Memo_List"));
     memo->setPlainText(items.join('\n'));
     lay->addWidget(memo);
-    auto* buttons = new QDialogButtonBox(&d);
-    QPushButton* ok = buttons->addButton(QStringLiteral(" &Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("Btn_Ok"));
-    QPushButton* cancel = buttons->addButton(QStringLiteral(" &Annuler"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    lay->addWidget(buttons);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    addOkCancelButtons(buttons, &d, EnterKey::PressesOk, ok, cancel);
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+    lay->addLayout(buttons);
     d.resize(360, 320);
     prepareWindow(&d, QStringLiteral(" ") + title);
     if (d.exec() != QDialog::Accepted) {
