@@ -42,11 +42,27 @@ struct Shown {
         a.BankAccountNumber = QStringLiteral("00012345678");
         a.Pos = 1;
         account = insertRow(f.db(), QStringLiteral("BANKACCOUNT"), a.values());
-        initial = add(QDate(2024, 1, 1), QStringLiteral("SOLDE INITIAL"), 500, -99);
+        const int year = QDate::currentDate().year();
+        initial = add(QDate(year, 1, 1), QStringLiteral("SOLDE INITIAL"), 500, -99);
+        const QString titles[] = {QStringLiteral("Supermarché Casino"), QStringLiteral("Pharmacie du Centre"),
+                                  QStringLiteral("Virement salaire"),   QStringLiteral("EDF électricité"),
+                                  QStringLiteral("Restaurant Le Zinc"), QStringLiteral("Essence Total")};
         for (int i = 0; i < operations; ++i) {
-            op = add(QDate(2024, 1, 2).addDays(i), QStringLiteral("Opération numéro %1").arg(i + 1),
-                     i % 5 == 0 ? 12345.67 : -(i * 13.5 + 2), -1);
+            // One amount of five digits, the widest a column shows.
+            const double amount = i == 0 ? 12345.67 : i % 6 == 2 ? 1850.4 : -(i * 13.5 + 2);
+            op = add(QDate(year, 1, 2).addDays(i * 3), titles[i % 6], amount, -1);
         }
+        const double balance =
+            f.db()
+                .value(QStringLiteral("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?"), {account})
+                .toDouble();
+        const double checked =
+            f.db()
+                .value(QStringLiteral("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Checked<>0"),
+                       {account})
+                .toDouble();
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET EstimatedBalance=?, RealBalance=? WHERE Id=?"),
+                       {balance, checked, account});
         form = std::make_unique<TMainForm>(*f.ctx);
         form->show();
         form->setGeometry(QRect(workArea().topLeft(), size));
