@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
     }
     CompteApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cartovanel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Cartovanel"));
     QApplication::setApplicationVersion(QStringLiteral(CARTOVANEL_VERSION));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QTranslator qtFrench;

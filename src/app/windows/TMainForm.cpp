@@ -491,7 +491,9 @@ void TMainForm::FormCreate() {
     core.ini.FirstLaunch = false;
     core.saveIni();
 
-    QApplication::setApplicationDisplayName(productTitle);
+    // The application's name, not its display name: X11 window managers append a display name to
+    // every window title ("Cartovanel 1.59 — Cartovanel").
+    QApplication::setApplicationName(productTitle);
     updateTitle();
     QDir().mkpath(core.paths.root + QStringLiteral("Export"));
     QDir().mkpath(core.paths.root + QStringLiteral("Backup"));
