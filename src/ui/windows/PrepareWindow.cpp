@@ -42,7 +42,9 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {
     } else {
         flags &= ~Qt::WindowMaximizeButtonHint;
     }
-    flags |= Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    // Without CustomizeWindowHint the desktop ignores the button hints and gives every dialog its
+    // default buttons, a maximise button included.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     window->setWindowFlags(flags);
     if (s.centreOnOwner && window->objectName() != QLatin1String("MainForm")) {
         if (QWidget* owner = window->parentWidget()) {
