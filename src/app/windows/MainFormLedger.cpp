@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -715,9 +716,34 @@ void TMainForm::placeEntryPanel() {
 
     // Fields under their columns: a first line of texts and amounts, a second with the check box, the
     // category and the buttons.
-    const auto colX = [g](int c) { return g->columnViewportPosition(c); };
-    const auto colW = [g](int c) { return g->columnWidth(c); };
     const int y1 = 3, y2 = 29, h = 24, b = 22;
+    // The fields stand under their columns while those are wide enough to type in; a narrow grid
+    // gives the first line its own widths instead, so that a date or a reference stays readable.
+    using M = LedgerGridModel;
+    const QFontMetrics fm(Ed_BankOperationDate->font());
+    const int dateW = fm.horizontalAdvance(QStringLiteral("00/00/00000")) + b + 14;
+    const int textW = fm.horizontalAdvance(QStringLiteral("CHQ 00000")) + b + 6;
+    int xs[M::ColumnCount];
+    int ws[M::ColumnCount];
+    for (int c = 0; c < M::ColumnCount; ++c) {
+        xs[c] = g->columnViewportPosition(c);
+        ws[c] = g->columnWidth(c);
+    }
+    if (ws[M::DateColumn] < dateW || ws[M::ReferenceColumn] < textW || ws[M::TypeColumn] < textW) {
+        const int amountW = std::max({ws[M::DebitColumn], ws[M::CreditColumn],
+                                      fm.horizontalAdvance(QStringLiteral("000000,00")) + 12});
+        const int rest = std::max(3 * textW, vp.width() - dateW - 2 * amountW);
+        const int widths[M::ColumnCount] = {dateW, rest - 2 * (rest * 3 / 10), rest * 3 / 10, rest * 3 / 10,
+                                            amountW, amountW};
+        int x = 0;
+        for (int c = 0; c < M::ColumnCount; ++c) {
+            xs[c] = x;
+            ws[c] = widths[c];
+            x += widths[c];
+        }
+    }
+    const auto colX = [&xs](int c) { return xs[c]; };
+    const auto colW = [&ws](int c) { return ws[c]; };
     const auto withButton = [&](QLineEdit* e, QToolButton* btn, int c) {
         e->setGeometry(colX(c) + 2, y1, colW(c) - b - 5, h);
         btn->setGeometry(colX(c) + colW(c) - b - 2, y1 + 1, b, h - 2);
