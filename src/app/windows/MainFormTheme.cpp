@@ -95,9 +95,13 @@ void TMainForm::applyTheme(const QString& themeText) {
     const QString accountButtons =
         buttonSheet(c("BankAccountButtonLabel"), c("BankAccountButtonBackgroundBegin"),
                     c("BankAccountButtonBackgroundEnd"));
+    // Three buttons share the account column, narrow on a small window: less padding keeps their
+    // captions whole.
+    const QString accountBarButtons =
+        QString(accountButtons).replace(QStringLiteral("padding:3px 10px"), QStringLiteral("padding:3px 3px"));
     for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
         if (QWidget* w = byName(b)) {
-            w->setStyleSheet(accountButtons);
+            w->setStyleSheet(accountBarButtons);
         }
     }
     // The picker button is too small for the text buttons' padding.

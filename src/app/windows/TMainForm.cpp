@@ -652,6 +652,16 @@ void TMainForm::fitSideColumns(int w) {
         f.setPixelSize(wide ? 14 : 11);
         Title->setFont(f);
     }
+    // The balance captions keep their whole text on a narrow column: a smaller font, never cut.
+    for (const char* name : {"Lab_RealBalanceCaption", "Lab_EstimatedBalanceCaption", "Lab_NotCheckedCaption"}) {
+        if (auto* c = findChild<QLabel*>(QLatin1String(name))) {
+            QFont f = c->font();
+            f.setPixelSize(wide ? 11 : 9);
+            c->setFont(f);
+            c->setContentsMargins(wide ? 6 : 3, 2, wide ? 6 : 3, 2);
+            c->setMinimumWidth(c->sizeHint().width());
+        }
+    }
     // The bank's picture gives the account's texts some room on a narrow column.
     if (Img_Bank) {
         const int side = wide ? 64 : 48;
