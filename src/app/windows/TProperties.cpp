@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Database.h"
+#include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
 
@@ -29,13 +30,7 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     lay->addWidget(Check_HintBubble);
     lay->addSpacing(8);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Btn_Ok = new QPushButton(QStringLiteral(" &Ok"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral(" &Annuler"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    buttons->addWidget(Btn_Ok);
-    buttons->addWidget(Btn_Cancel);
+    addOkCancelButtons(buttons, this, EnterKey::PressesOk, Btn_Ok, Btn_Cancel);
     lay->addLayout(buttons);
 
     Core& core = ctx_.core;
