@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 scripts/setup-deps
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --target compte
-exec ./build-release/compte "$@"
+exec ./build-release/src/compte "$@"
