@@ -37,6 +37,7 @@ void LedgerGridModel::fitFillerRows() {
 }
 
 void LedgerGridModel::lineInserted(int row) {
+    measureAmounts();
     beginInsertRows({}, row, row);
     ++shownRows_;
     endInsertRows();
@@ -48,6 +49,7 @@ void LedgerGridModel::lineRemoved(int row) {
         reset();
         return;
     }
+    measureAmounts();
     beginRemoveRows({}, row, row);
     --shownRows_;
     endRemoveRows();
@@ -55,6 +57,7 @@ void LedgerGridModel::lineRemoved(int row) {
 }
 
 void LedgerGridModel::reset() {
+    measureAmounts();
     beginResetModel();
     // The ledger's row count holds the filler rows; never show fewer rows than lines.
     shownRows_ = targetRows();
@@ -69,6 +72,7 @@ void LedgerGridModel::rowChanged(int row) {
 }
 
 void LedgerGridModel::lineChanged(int row) {
+    measureAmounts();
     rowChanged(row);
     const int lines = static_cast<int>(ledger_.lines().size());
     if (row >= 0 && row < lines && ledger_.runningBalanceShown()) {
@@ -110,6 +114,51 @@ QString LedgerGridModel::balanceText(int row) const {
         return {};
     }
     return Format::money(ledger_.runningBalance(row), ledger_.core().session.currencySymbol);
+}
+
+void LedgerGridModel::measureAmounts() {
+    // One pass over the lines at each change: the extremes decide the widths, and with digits of one
+    // width the largest amount is the widest text.
+    double debit = 0;
+    double credit = 0;
+    for (const LedgerLine& l : ledger_.lines()) {
+        debit = std::min(debit, l.Amount);
+        credit = std::max(credit, l.Amount);
+    }
+    const auto texts = [this](double v, int column) {
+        LedgerLine l;
+        l.Amount = v;
+        const QString t = amountText(l, column);
+        return t.isEmpty() ? QStringList() : QStringList{t};
+    };
+    widest_[DebitColumn] = texts(debit, DebitColumn);
+    widest_[CreditColumn] = texts(credit, CreditColumn);
+    widest_[BalanceColumn].clear();
+    const auto& lines = ledger_.lines();
+    if (ledger_.runningBalanceShown() && !lines.empty()) {
+        // The balances are the sums in date order, whichever way the lines are shown.
+        const bool desc = ledger_.core().session.sortDirection == SortDirection::Descending;
+        double sum = 0;
+        double high = 0;
+        double low = 0;
+        const auto add = [&](const LedgerLine& l) {
+            sum += l.Amount;
+            high = std::max(high, sum);
+            low = std::min(low, sum);
+        };
+        if (desc) {
+            std::for_each(lines.rbegin(), lines.rend(), add);
+        } else {
+            std::for_each(lines.begin(), lines.end(), add);
+        }
+        const QString& symbol = ledger_.core().session.currencySymbol;
+        widest_[BalanceColumn] = QStringList{Format::money(high, symbol), Format::money(low, symbol)};
+    }
+}
+
+const QStringList& LedgerGridModel::widestTexts(int column) const {
+    static const QStringList none;
+    return column >= 0 && column < ColumnCount ? widest_[column] : none;
 }
 
 QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
