@@ -461,7 +461,7 @@ int check(Core& core, QTextStream& out) {
         for (const BankAccountRow& a : core.bank->bankAccounts(p.ID)) {
             accounts.insert(a.Id);
             core.session.setFolder(p.ID, p.LoginName);
-            const auto [real, estimated] = Ledger(core).recomputeBalances(a.Id);
+            const auto [real, estimated] = Ledger(*core.bank, core.dm1.get()).recomputeBalances(a.Id);
             for (const auto& [stored, sum, what] :
                  {std::tuple{a.RealBalance, real, QStringLiteral("réel")},
                   std::tuple{a.EstimatedBalance, estimated, QStringLiteral("prévisionnel")}}) {
@@ -509,7 +509,7 @@ int runStandingOrders(Core& core, const Options& o, QTextStream& out, QTextStrea
     const std::vector<ProfileRow> folders = chosenFolders(*core.dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
         core.session.setFolder(p.ID, p.LoginName);
-        Ledger ledger(core);
+        Ledger ledger(*core.bank, core.dm1.get());
         const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, core.clock().today());
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';

@@ -43,7 +43,7 @@ struct CategoryRef {
 class Writer {
 public:
     Writer(Core& core, qint64 folder)
-        : core_(core), ledger_(core), folder_(folder), today_(core.clock().today()),
+        : core_(core), ledger_(*core.bank, core.dm1.get()), folder_(folder), today_(core.clock().today()),
           first_(QDate(today_.year(), today_.month(), 1).addMonths(-11)),
           expenses_(*core.bank, CategoryType::Expense), income_(*core.bank, CategoryType::Income) {
         expenses_.load();

@@ -154,7 +154,7 @@ private Q_SLOTS:
         // A new opening on the same day books nothing more.
         {
             SessionFolderScope scope(f.session(), id, folder.LoginName);
-            Ledger ledger(*f.core);
+            Ledger ledger(f.bank(), &f.dm1());
             QCOMPARE(BankAutomaticTasks(ledger, id, today).booked(), 0);
         }
 
