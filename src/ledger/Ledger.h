@@ -48,7 +48,6 @@ public:
     Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
 
     TDataModuleBank& bank() const { return bank_; }
-    TDataModule1* lists() const { return lists_; }
     Database& db() const { return bank_.db(); }
     Session& session() const { return bank_.session(); }
     const Clock& clock() const { return bank_.clock(); }
