@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DataModules.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
 
@@ -13,8 +14,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-class Core;
 
 // One line of the account list, in Pos order.
 struct AccountLine {
@@ -43,8 +42,15 @@ struct LedgerLine {
 class Ledger : public QObject {
     Q_OBJECT
 public:
-    explicit Ledger(Core& core, QObject* parent = nullptr);
-    Core& core() const { return core_; }
+    // The bank data module brings the connection, the session and the clock it was made with. The
+    // folders' lists module (lists, may be null) keeps what AddComboItem adds; without it nothing is
+    // kept.
+    Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
+
+    TDataModuleBank& bank() const { return bank_; }
+    Database& db() const { return bank_.db(); }
+    Session& session() const { return bank_.session(); }
+    const Clock& clock() const { return bank_.clock(); }
 
     // ---- account list and header (Accounts.cpp)
     const std::vector<AccountLine>& accounts() const { return accounts_; }
@@ -161,7 +167,8 @@ Q_SIGNALS:
     void balancesShown();
 
 private:
-    Core& core_;
+    TDataModuleBank& bank_;
+    TDataModule1* lists_;
     std::vector<AccountLine> accounts_;
     int selectedAccountRow_ = -1;
     std::optional<BankAccountRow> currentAccount_;

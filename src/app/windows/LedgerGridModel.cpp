@@ -77,7 +77,7 @@ void LedgerGridModel::lineChanged(int row) {
     const int lines = static_cast<int>(ledger_.lines().size());
     if (row >= 0 && row < lines && ledger_.runningBalanceShown()) {
         // Every balance from this line on (descending: up to it) follows the new amount.
-        const bool desc = ledger_.core().session.sortDirection == SortDirection::Descending;
+        const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         Q_EMIT dataChanged(index(desc ? 0 : row, BalanceColumn), index(desc ? row : lines - 1, BalanceColumn));
     }
 }
@@ -106,14 +106,14 @@ QString LedgerGridModel::amountText(const LedgerLine& l, int column) const {
         (column == CreditColumn && l.Amount < 0)) {
         return {};
     }
-    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.core().session.currencySymbol;
+    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.session().currencySymbol;
 }
 
 QString LedgerGridModel::balanceText(int row) const {
     if (!line(row) || !ledger_.runningBalanceShown()) {
         return {};
     }
-    return Format::money(ledger_.runningBalance(row), ledger_.core().session.currencySymbol);
+    return Format::money(ledger_.runningBalance(row), ledger_.session().currencySymbol);
 }
 
 void LedgerGridModel::measureAmounts() {

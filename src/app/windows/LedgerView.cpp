@@ -23,8 +23,8 @@ constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {0, 180, 100, 108, 0, 
 
 } // namespace
 
-LedgerView::LedgerView(Ledger& ledger, QWidget* parent)
-    : QTableView(parent), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
+LedgerView::LedgerView(Core& core, Ledger& ledger, QWidget* parent)
+    : QTableView(parent), core_(core), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
       delegate_(new LedgerGridDelegate(this)) {
     static_assert(std::tuple_size_v<decltype(wanted_)> == LedgerGridModel::ColumnCount);
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
@@ -50,7 +50,7 @@ LedgerView::LedgerView(Ledger& ledger, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
 
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::showSelectedRow);
-    connect(&ledger_.core().session, &Session::folderChanged, this, &LedgerView::loadColumnWidths);
+    connect(&ledger_.session(), &Session::folderChanged, this, &LedgerView::loadColumnWidths);
     // A sort or a filter shows or hides the running balance.
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::layoutColumns);
     // A line booked, changed or taken out may hold the widest amount (the model measures first).
@@ -234,7 +234,7 @@ const QString widthsAttribute = QStringLiteral("Text");
 } // namespace
 
 void LedgerView::keepColumnWidths() {
-    Core& core = ledger_.core();
+    Core& core = core_;
     if (core.session.hasFolder() && core.obj) {
         core.obj->setText(core.session.folderId(), widthsClass, widthsAttribute, columnWidthsText());
     }
@@ -242,7 +242,7 @@ void LedgerView::keepColumnWidths() {
 
 void LedgerView::loadColumnWidths() {
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
-    Core& core = ledger_.core();
+    Core& core = core_;
     if (core.session.hasFolder() && core.obj) {
         setColumnWidthsText(core.obj->getText(core.session.folderId(), widthsClass, widthsAttribute, QString()));
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class Core;
 class Ledger;
 class LedgerGridDelegate;
 class LedgerGridModel;
@@ -15,7 +16,8 @@ class LedgerGridModel;
 class LedgerView : public QTableView {
     Q_OBJECT
 public:
-    explicit LedgerView(Ledger& ledger, QWidget* parent = nullptr);
+    // The core keeps the column widths per folder.
+    LedgerView(Core& core, Ledger& ledger, QWidget* parent = nullptr);
 
     LedgerGridModel* ledgerModel() const { return model_; }
     LedgerGridDelegate* ledgerDelegate() const { return delegate_; }
@@ -65,6 +67,7 @@ protected:
 private:
     void loadColumnWidths();
 
+    Core& core_;
     Ledger& ledger_;
     // The widths wanted for each column on a wide grid; the title takes what the others leave.
     std::array<int, 7> wanted_;
