@@ -137,7 +137,7 @@ void LedgerGridModel::measureAmounts() {
     const auto& lines = ledger_.lines();
     if (ledger_.runningBalanceShown() && !lines.empty()) {
         // The balances are the sums in date order, whichever way the lines are shown.
-        const bool desc = ledger_.core().session.sortDirection == SortDirection::Descending;
+        const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         double sum = 0;
         double high = 0;
         double low = 0;
@@ -151,7 +151,7 @@ void LedgerGridModel::measureAmounts() {
         } else {
             std::for_each(lines.begin(), lines.end(), add);
         }
-        const QString& symbol = ledger_.core().session.currencySymbol;
+        const QString& symbol = ledger_.session().currencySymbol;
         widest_[BalanceColumn] = QStringList{Format::money(high, symbol), Format::money(low, symbol)};
     }
 }
