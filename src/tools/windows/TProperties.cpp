@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -297,10 +298,19 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     setObjectName(QStringLiteral("TProperties"));
     colors_ = Theme::defaults();
     auto* lay = new QVBoxLayout(this);
+    // The colour picker and the preview make a tall window: on a small screen its content scrolls and
+    // the buttons stay in sight.
+    QScrollArea* scroll = wholeScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Scroll_Properties"));
+    auto* content = new QWidget(scroll);
+    auto* contentLay = new QVBoxLayout(content);
+    contentLay->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(content);
+    lay->addWidget(scroll, 1);
 
-    auto* optionsBox = new QGroupBox(QStringLiteral("Options"), this);
+    auto* optionsBox = new QGroupBox(QStringLiteral("Options"), content);
     optionsLayout_ = new QVBoxLayout(optionsBox);
-    lay->addWidget(optionsBox);
+    contentLay->addWidget(optionsBox);
     // A new yes/no setting of the folder is one more line here.
     addOption("Check_GridEnter", QStringLiteral("Saisie des opérations dans la grille"), "GridEnter", true);
     addOption("Check_HintBubble", QStringLiteral("Afficher les bulles d'aide"), "HintBubble", true);
@@ -312,7 +322,7 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Check_ShowStartWebSite->setChecked(ctx_.core.ini.ShowStartWebSite);
     optionsLayout_->addWidget(Check_ShowStartWebSite);
 
-    auto* colorsBox = new QGroupBox(QStringLiteral("Couleurs de la fenêtre principale"), this);
+    auto* colorsBox = new QGroupBox(QStringLiteral("Couleurs de la fenêtre principale"), content);
     auto* colorsLay = new QVBoxLayout(colorsBox);
     auto* editRow = new QHBoxLayout;
     Tree_Colors = new QTreeWidget(colorsBox);
@@ -337,7 +347,7 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Pan_Preview = new ThemePreview(colors_, colorsBox);
     Pan_Preview->setObjectName(QStringLiteral("Pan_Preview"));
     colorsLay->addWidget(Pan_Preview);
-    lay->addWidget(colorsBox, 1);
+    contentLay->addWidget(colorsBox, 1);
 
     // The items, grouped as they sit on the main window.
     QHash<QString, QTreeWidgetItem*> parents;
@@ -376,6 +386,7 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     selectItem(QString::fromLatin1(itemLabels[0].item));
 
     prepareWindow(ctx_, this, QStringLiteral("  Propriétés"));
+    fitToScreen(this);
     connect(Tree_Colors, &QTreeWidget::currentItemChanged, this, [this] { itemChosen(); });
     connect(Color_Picker, &QColorDialog::currentColorChanged, this, &TProperties::colorPicked);
     connect(Check_Bold, &QCheckBox::toggled, this, &TProperties::boldToggled);

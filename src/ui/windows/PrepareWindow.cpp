@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 QString windowCaption(const QString& title) {
@@ -60,4 +62,39 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {
 void prepareWindow(const WindowContext& ctx, QWidget* window, const QString& title, bool withMaximise) {
     applyHints(window, ctx.core.session.hints);
     prepareWindow(window, title, withMaximise);
+}
+
+namespace {
+
+class WholeScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        // Qt holds a scrolling area's hint to a few dozen lines; this one asks for all it shows, and
+        // for its bar's width so that a held height does not hide the right edge.
+        const int f = 2 * frameWidth();
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        return inner + QSize(f + verticalScrollBar()->sizeHint().width(), f);
+    }
+};
+
+} // namespace
+
+QScrollArea* wholeScrollArea(QWidget* parent) {
+    auto* area = new WholeScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return area;
+}
+
+void fitToScreen(QWidget* window) {
+    QWidget* owner = window->parentWidget();
+    QScreen* screen = owner ? owner->screen() : window->screen();
+    if (!screen) {
+        return;
+    }
+    // The desktop's title bar and borders come round the window's own area.
+    const QSize room = screen->availableGeometry().size() - QSize(16, 40);
+    window->resize(window->sizeHint().boundedTo(room));
 }

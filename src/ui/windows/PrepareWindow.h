@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 struct WindowContext;
@@ -18,3 +19,10 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise = fa
 QString windowCaption(const QString& title);
 // Shows or hides the tool tips of every control of the window.
 void applyHints(QWidget* window, bool hints);
+// A scrolling area whose size hint is the whole of what it holds: a window built round it asks for its
+// natural size, and fitToScreen holds it to the screen when that is too small.
+QScrollArea* wholeScrollArea(QWidget* parent);
+// Sizes a window to what it asks for, within the screen's free area (less room for the desktop's
+// frame), so that a window taller or wider than a small screen keeps its buttons on it; its scrolling
+// area takes the difference.
+void fitToScreen(QWidget* window);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
@@ -443,10 +444,22 @@ private Q_SLOTS:
         const QString hint = QStringLiteral("Choisir un compte");
         QCOMPARE(tipped->toolTip(), hint);
         bool seen = false;
+        QRect area, frame;
+        QList<QRect> buttons;
+        bool scrolls = false;
         whenModal([&](QWidget* dlg) {
             seen = true;
             QCOMPARE(dlg->objectName(), QStringLiteral("TProperties"));
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Propriétés"));
+            // Taller than a small screen by its colour picker: it keeps to the screen, its buttons
+            // in sight, and its content scrolls (checked once the dialog is closed).
+            area = dlg->screen()->availableGeometry();
+            frame = dlg->geometry();
+            for (const char* name : {"Btn_Ok", "Btn_Cancel", "Btn_Defaults"}) {
+                auto* b = dlg->findChild<QPushButton*>(QLatin1String(name));
+                buttons << (b->isVisible() ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect());
+            }
+            scrolls = dlg->findChild<QScrollArea*>(QStringLiteral("Scroll_Properties"))->verticalScrollBar()->isVisible();
             auto* grid = dlg->findChild<QCheckBox*>(QStringLiteral("Check_GridEnter"));
             auto* hints = dlg->findChild<QCheckBox*>(QStringLiteral("Check_HintBubble"));
             QVERIFY(grid && hints);
@@ -465,6 +478,14 @@ private Q_SLOTS:
         });
         props->trigger();
         QVERIFY(seen);
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                      .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                      .arg(frame.height()).arg(area.width()).arg(area.height())));
+        for (const QRect& b : buttons) {
+            QVERIFY(!b.isNull() && area.contains(b));
+        }
+        // This screen is shorter than the window would be: held to it, its content scrolls.
+        QVERIFY(area.height() < 900 && scrolls);
         TDataModuleObject& obj = s.f.obj();
         QCOMPARE(obj.getBoolean(s.folder, QStringLiteral("GridEnter"), QStringLiteral("Logical"), true), !ok);
         QCOMPARE(obj.getBoolean(s.folder, QStringLiteral("HintBubble"), QStringLiteral("Logical"), true),
