@@ -174,6 +174,7 @@ private:
     int rowCount_ = 0;
     // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
     int rowsFor(int lines) const;
+    static constexpr int FillerBlock = 8;
     int selectedRow_ = -1;
     int gridHeight_ = 400;
     // (operation id, row) sorted by id, made on the first look-up that the selected row does not answer

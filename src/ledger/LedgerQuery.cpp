@@ -527,7 +527,15 @@ int Ledger::goToOperation(qint64 operationId) {
 int Ledger::rowsFor(int n) const {
     // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
     // fill the grid, and always by one at least, the row a new operation is entered on.
+    if (n <= 0) {
+        return 1;
+    }
     const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
-    const int filler = n > 0 && n < visible ? visible - n + 1 : 1;
-    return n + filler;
+    if (n < visible) {
+        return visible + 1;
+    }
+    // Past the grid's height the empty rows at the end number 1 to FillerBlock, so that most lines put
+    // in or taken out leave the row count as it is: the grid then draws the rows under the line again,
+    // where a new row count would make its row header walk every row of the ledger.
+    return (n / FillerBlock + 1) * FillerBlock;
 }

@@ -36,11 +36,23 @@ void LedgerGridModel::fitFillerRows() {
     }
 }
 
+void LedgerGridModel::linesShifted(int row) {
+    // A line put in or taken out at row moves the lines under it by one row: they are drawn again
+    // rather than told to the grid as a row come or gone, because its row header walks every row of the
+    // ledger at each such change. Only the empty rows at the end follow the ledger's row count, which
+    // past the grid's height changes once every few lines.
+    if (row < shownRows_) {
+        Q_EMIT dataChanged(index(row, 0), index(shownRows_ - 1, ColumnCount - 1));
+    }
+}
+
 void LedgerGridModel::lineInserted(int row) {
-    beginInsertRows({}, row, row);
-    ++shownRows_;
-    endInsertRows();
+    if (row < 0 || row >= targetRows()) {
+        reset();
+        return;
+    }
     fitFillerRows();
+    linesShifted(row);
 }
 
 void LedgerGridModel::lineRemoved(int row) {
@@ -48,9 +60,7 @@ void LedgerGridModel::lineRemoved(int row) {
         reset();
         return;
     }
-    beginRemoveRows({}, row, row);
-    --shownRows_;
-    endRemoveRows();
+    linesShifted(row);
     fitFillerRows();
 }
 

@@ -47,6 +47,7 @@ private:
     void reset();
     int targetRows() const;
     void fitFillerRows();
+    void linesShifted(int row);
     void lineInserted(int row);
     void lineRemoved(int row);
     void rowChanged(int row);
