@@ -97,7 +97,7 @@ void bookOneOperation(const bench::Options& o) {
     }
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
-    Ledger ledger(core);
+    Ledger ledger(*core.bank, core.dm1.get());
     const qint64 smallId = f->accounts[0], bigId = f->accounts[1], otherId = f->accounts[2];
     const int repeat = o.quick ? 10 : 20;
     const int samples = o.quick ? 5 : 9;
@@ -129,7 +129,7 @@ void recomputeBalances(const bench::Options& o) {
     shape.operationsPerAccount = {big, o.quick ? 1000 : 300000};
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
-    Ledger ledger(core);
+    Ledger ledger(*core.bank, core.dm1.get());
     const qint64 id = f->accounts[0];
     double sink = 0;
     auto ours = [&] { sink += ledger.recomputeBalances(id).second; };

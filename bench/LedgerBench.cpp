@@ -18,7 +18,7 @@ void rowRefresh(const bench::Options& o) {
     shape.operationsPerAccount = {small, big};
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
-    Ledger ledger(core);
+    Ledger ledger(*core.bank, core.dm1.get());
     LedgerGridModel model(ledger);
     const int repeat = o.quick ? 200 : 1000;
     // The refreshed row sits in the middle of the ledger and is not the selected one.

@@ -1,8 +1,8 @@
 #include "automatic/Automatic.h"
 
-#include "app/Core.h"
 #include "automatic/AutomaticDates.h"
 #include "categories/Categories.h"
+#include "data/Database.h"
 #include "ledger/Ledger.h"
 
 #include <QHash>
@@ -29,8 +29,8 @@ bool readsAsDate(const QVariant& v) { return dateFrom(v).isValid(); }
 class Pass {
 public:
     Pass(Ledger& ledger, qint64 folder, const QDate& today)
-        : ledger_(ledger), core_(ledger.core()), folder_(folder), today_(today), categories_(*core_.bank) {
-        QSqlQuery q = core_.db.exec(QStringLiteral("SELECT Id, Title FROM BANKACCOUNT WHERE Id_File=?"), {folder});
+        : ledger_(ledger), db_(ledger.db()), folder_(folder), today_(today), categories_(ledger.bank()) {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT Id, Title FROM BANKACCOUNT WHERE Id_File=?"), {folder});
         while (q.next()) {
             accountTitles_.insert(q.value(0).toLongLong(), q.value(1).toString());
         }
@@ -39,8 +39,8 @@ public:
     void standingOrders() {
         // Read whole before booking: the insertions write to the same database.
         std::vector<BankAutomaticRow> due;
-        QSqlQuery q = core_.db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"),
-                                    {folder_});
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder_});
         while (q.next()) {
             const QSqlRecord r = q.record();
             if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) ||
@@ -80,7 +80,7 @@ public:
 
     void schedule() {
         std::vector<BankScheduleRow> due;
-        QSqlQuery q = core_.db.exec(
+        QSqlQuery q = db_.exec(
             QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Automatic<>0 AND Executed=0 "
                            "ORDER BY OperationDate, Id"),
             {folder_});
@@ -98,7 +98,7 @@ public:
             if (alreadyBooked(o)) {
                 continue;
             }
-            core_.db.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
+            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
             ledger_.InsertBankOperation(o);
             counted(entry.Id_Bank);
             ++result_.scheduleEntries;
@@ -110,7 +110,7 @@ public:
 private:
     QSet<QDate> bookedDates(const BankAutomaticRow& order) const {
         QSet<QDate> dates;
-        QSqlQuery q = core_.db.exec(
+        QSqlQuery q = db_.exec(
             QStringLiteral("SELECT OperationDate FROM BANKOPERATION WHERE Id_Automatic=? AND Id_Bank=?"),
             {order.Id, order.Id_Bank});
         while (q.next()) {
@@ -121,7 +121,7 @@ private:
 
     bool alreadyBooked(const BankOperationRow& o) const {
         // Amounts are compared to the cent: a stored double need not be the typed one bit for bit.
-        QSqlQuery q = core_.db.exec(
+        QSqlQuery q = db_.exec(
             QStringLiteral("SELECT 1 FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? AND "
                            "IFNULL(Title,'')=? AND IFNULL(Reference,'')=? AND IFNULL(OperationType,'')=? "
                            "AND ABS(Amount-?)<0.005 LIMIT 1"),
@@ -140,7 +140,7 @@ private:
     }
 
     Ledger& ledger_;
-    Core& core_;
+    Database& db_;
     qint64 folder_;
     QDate today_;
     Categories categories_;
@@ -195,13 +195,12 @@ BankOperationRow scheduleOperation(const BankScheduleRow& entry, const QString& 
 }
 
 AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDate& today) {
-    Core& core = ledger.core();
-    if (folder < 0 || !core.db.isOpen()) {
+    if (folder < 0 || !ledger.db().isOpen()) {
         return {};
     }
     // One transaction: the ledger tells the balances once it has committed, so a pass that fails
     // leaves nothing to put back.
-    Transaction tr(core.db);
+    Transaction tr(ledger.db());
     Pass pass(ledger, folder, today);
     pass.standingOrders();
     pass.schedule();

@@ -8,7 +8,6 @@
 
 #include <vector>
 
-class Core;
 class Ledger;
 
 // What one pass of BankAutomaticTasks booked.

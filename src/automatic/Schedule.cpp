@@ -1,8 +1,8 @@
 #include "automatic/Schedule.h"
 
-#include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "categories/Categories.h"
+#include "data/Database.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 
@@ -172,8 +172,8 @@ void ScheduleList::remove(qint64 id) {
 }
 
 QString ScheduleList::execute(Ledger& ledger, qint64 id) {
-    Core& core = ledger.core();
-    QSqlQuery q = core.db.exec(QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id=?"), {id});
+    Database& db = ledger.db();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id=?"), {id});
     if (!q.next()) {
         return QStringLiteral("Cette échéance n'existe plus.");
     }
@@ -182,17 +182,17 @@ QString ScheduleList::execute(Ledger& ledger, qint64 id) {
         return QStringLiteral("Cette échéance est déjà effectuée.");
     }
     // An operation on no account would leave the money in no ledger at all.
-    if (entry.Id_Bank < 0 ||
-        core.db.scalar(QStringLiteral("SELECT Id FROM BANKACCOUNT WHERE Id=? AND Id_File=?"),
-                       {entry.Id_Bank, entry.Id_File}) < 0) {
+    if (entry.Id_Bank < 0 || db.scalar(QStringLiteral("SELECT Id FROM BANKACCOUNT WHERE Id=? AND Id_File=?"),
+                                       {entry.Id_Bank, entry.Id_File}) < 0) {
         return QStringLiteral("Vous devez sélectionner un compte banque.");
     }
     if (!entry.OperationDate.isValid()) {
         return QStringLiteral("Cette échéance n'a pas de date.");
     }
-    const BankOperationRow o = scheduleOperation(entry, Categories(*core.bank).CategoryText(entry.Id_Category, entry.Id_SubCategory));
-    Transaction tr(core.db);
-    core.db.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {id});
+    const BankOperationRow o = scheduleOperation(
+        entry, Categories(ledger.bank()).CategoryText(entry.Id_Category, entry.Id_SubCategory));
+    Transaction tr(db);
+    db.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {id});
     ledger.InsertBankOperation(o);
     tr.commit();
     return QString();

@@ -442,10 +442,10 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
 
 // Integrity, stored balances against the sums of the operations, and rows or pictures that belong to
 // nothing. Each problem is one line; any of them makes the exit status 1.
-int check(Core& core, QTextStream& out) {
+int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     QStringList problems;
     {
-        QSqlQuery q = core.db.exec(QStringLiteral("PRAGMA integrity_check"));
+        QSqlQuery q = bank.db().exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList said;
         while (q.next() && said.size() < 20) {
             said << q.value(0).toString();
@@ -456,12 +456,12 @@ int check(Core& core, QTextStream& out) {
     }
     QSet<qint64> accounts;
     QSet<qint64> folders;
-    for (const ProfileRow& p : core.dm1->profiles()) {
+    for (const ProfileRow& p : dm1.profiles()) {
         folders.insert(p.ID);
-        for (const BankAccountRow& a : core.bank->bankAccounts(p.ID)) {
+        for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             accounts.insert(a.Id);
-            core.session.setFolder(p.ID, p.LoginName);
-            const auto [real, estimated] = Ledger(core).recomputeBalances(a.Id);
+            bank.session().setFolder(p.ID, p.LoginName);
+            const auto [real, estimated] = Ledger(bank, &dm1).recomputeBalances(a.Id);
             for (const auto& [stored, sum, what] :
                  {std::tuple{a.RealBalance, real, QStringLiteral("réel")},
                   std::tuple{a.EstimatedBalance, estimated, QStringLiteral("prévisionnel")}}) {
@@ -474,7 +474,7 @@ int check(Core& core, QTextStream& out) {
         }
     }
     const auto orphans = [&](const QString& sql, const QString& text) {
-        const qint64 n = core.db.scalar(sql);
+        const qint64 n = bank.db().scalar(sql);
         if (n > 0) {
             problems << text.arg(n);
         }
@@ -487,7 +487,7 @@ int check(Core& core, QTextStream& out) {
                            "WHERE o.Id_File<>a.Id_File"),
             QStringLiteral("%1 opération(s) rangée(s) dans un autre dossier que leur compte."));
     const QRegularExpression picture(QStringLiteral("^BankAccount(\\d+)\\.jpg$"), QRegularExpression::CaseInsensitiveOption);
-    const QString images = core.imagesFolder();
+    const QString images = bank.imagesFolder();
     for (const QString& name : QDir(images).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = picture.match(name);
         if (m.hasMatch() && !accounts.contains(m.captured(1).toLongLong())) {
@@ -504,13 +504,14 @@ int check(Core& core, QTextStream& out) {
 }
 
 // What a folder's opening books, for a cron job: the standing orders and schedule entries due today.
-int runStandingOrders(Core& core, const Options& o, QTextStream& out, QTextStream& err) {
+int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out,
+                      QTextStream& err) {
     QStringList skipped;
-    const std::vector<ProfileRow> folders = chosenFolders(*core.dm1, o, &skipped);
+    const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
-        core.session.setFolder(p.ID, p.LoginName);
-        Ledger ledger(core);
-        const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, core.clock().today());
+        bank.session().setFolder(p.ID, p.LoginName);
+        Ledger ledger(bank, &dm1);
+        const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';
     }
@@ -566,10 +567,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return restoreCommand(core, o, out);
         }
         if (o.command == QLatin1String("check")) {
-            return check(core, out);
+            return check(*core.dm1, *core.bank, out);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
-            return runStandingOrders(core, o, out, err);
+            return runStandingOrders(*core.dm1, *core.bank, o, out, err);
         }
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {

@@ -1,11 +1,14 @@
 #include "folders/Demonstration.h"
 
-#include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/Schedule.h"
 #include "automatic/StandingOrders.h"
 #include "categories/Budget.h"
 #include "categories/CategoryTree.h"
+#include "data/Clock.h"
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Session.h"
 #include "folders/Folders.h"
 #include "ledger/Ledger.h"
 #include "ledger/Transfer.h"
@@ -42,10 +45,10 @@ struct CategoryRef {
 // The demonstration's year, written through the commands a user's actions run.
 class Writer {
 public:
-    Writer(Core& core, qint64 folder)
-        : core_(core), ledger_(core), folder_(folder), today_(core.clock().today()),
+    Writer(TDataModule1& dm1, TDataModuleBank& bank, qint64 folder)
+        : bank_(bank), ledger_(bank, &dm1), folder_(folder), today_(bank.clock().today()),
           first_(QDate(today_.year(), today_.month(), 1).addMonths(-11)),
-          expenses_(*core.bank, CategoryType::Expense), income_(*core.bank, CategoryType::Income) {
+          expenses_(bank, CategoryType::Expense), income_(bank, CategoryType::Income) {
         expenses_.load();
         income_.load();
     }
@@ -81,7 +84,7 @@ private:
     }
 
     qint64 account(const QString& title, const QString& number, double opening, const QString& chequeNumber) {
-        BankAccountRow row = core_.bank->newBankAccount();
+        BankAccountRow row = bank_.newBankAccount();
         row.Id_File = folder_;
         row.Title = title;
         row.BankName = QStringLiteral("Banque de démonstration");
@@ -90,12 +93,12 @@ private:
         row.CheckNumber = chequeNumber;
         const qint64 id = ledger_.createBankAccount(row, false, opening);
         // The opening balance stands at the start of the year shown, before every operation.
-        const qint64 openingId =
-            core_.db.scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
-                            {id, OpeningBalanceMarker});
-        if (std::optional<BankOperationRow> o = core_.bank->bankOperation(openingId)) {
+        const qint64 openingId = bank_.db().scalar(
+            QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
+            {id, OpeningBalanceMarker});
+        if (std::optional<BankOperationRow> o = bank_.bankOperation(openingId)) {
             o->OperationDate = o->CheckedDate = first_;
-            core_.bank->updateBankOperation(*o);
+            bank_.updateBankOperation(*o);
         }
         return id;
     }
@@ -106,7 +109,7 @@ private:
         if (date > today_ || date < first_) {
             return;
         }
-        BankOperationRow o = core_.bank->newBankOperation();
+        BankOperationRow o = bank_.newBankOperation();
         o.Id_File = folder_;
         o.Id_Bank = accountId < 0 ? current_ : accountId;
         o.OperationDate = date;
@@ -126,7 +129,7 @@ private:
 
     void standingOrder(AutomaticKind kind, const QString& title, double amount, int day, const QString& path,
                        const QString& reference) {
-        StandingOrders orders(*core_.bank, folder_, kind);
+        StandingOrders orders(bank_, folder_, kind);
         orders.load();
         BankAutomaticRow row = orders.newRow(today_);
         row.Title = title;
@@ -281,7 +284,7 @@ private:
 
     // The car insurance falls due in three weeks: its alarm is already raised.
     void scheduleEntry() {
-        ScheduleList schedule(*core_.bank, folder_, false);
+        ScheduleList schedule(bank_, folder_, false);
         BankScheduleRow row = schedule.newRow(today_);
         const CategoryRef cat = category(CategoryType::Expense, QStringLiteral("Transport/Assurance auto"));
         row.Id_Bank = current_;
@@ -316,7 +319,7 @@ private:
             {CategoryType::Expense, "Santé/Médecin", 25},
             {CategoryType::Income, "Revenus/Salaire", 2150},
         };
-        Budget budget(*core_.bank);
+        Budget budget(bank_);
         for (const Line& l : lines) {
             const CategoryRef cat = category(l.type, QString::fromUtf8(l.path));
             BudgetBuffer buffer;
@@ -329,7 +332,7 @@ private:
         }
     }
 
-    Core& core_;
+    TDataModuleBank& bank_;
     Ledger ledger_;
     qint64 folder_;
     QDate today_, first_;
@@ -349,11 +352,11 @@ std::optional<ProfileRow> find(const TDataModule1& dm1) {
     return std::nullopt;
 }
 
-qint64 openOrCreate(Core& core) {
-    if (const std::optional<ProfileRow> existing = find(*core.dm1)) {
+qint64 openOrCreate(TDataModule1& dm1, TDataModuleBank& bank) {
+    if (const std::optional<ProfileRow> existing = find(dm1)) {
         return existing->ID;
     }
-    Transaction tr(core.db);
+    Transaction tr(bank.db());
     FolderEdit edit;
     edit.LoginName = folderName;
     edit.FullName = QStringLiteral("Camille Martin");
@@ -362,11 +365,11 @@ qint64 openOrCreate(Core& core) {
         "mois, avec leurs prélèvements et virements automatiques, une échéance et un budget. "
         "Modifiez-le ou supprimez-le librement.");
     edit.defaultCategories = true;
-    const qint64 id = Folders::create(*core.dm1, *core.bank, edit);
+    const qint64 id = Folders::create(dm1, bank, edit);
     // The writer's ledger is told of the balances it moved once the transaction commits: it lives, and
     // the session points at the new folder, until then.
-    SessionFolderScope scope(core.session, id, folderName);
-    Writer writer(core, id);
+    SessionFolderScope scope(bank.session(), id, folderName);
+    Writer writer(dm1, bank, id);
     writer.write();
     tr.commit();
     return id;

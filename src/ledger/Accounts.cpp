@@ -1,6 +1,8 @@
 #include "ledger/Ledger.h"
 
-#include "app/Core.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Session.h"
 
 #include <QSqlQuery>
 
@@ -38,12 +40,12 @@ QString sevenDigits(qint64 n) {
 void Ledger::RefreshBankAccountList(qint64 selectId) {
     accounts_.clear();
     int selected = -1;
-    if (core_.db.isOpen() && core_.session.hasFolder()) {
+    if (db().isOpen() && session().hasFolder()) {
         // Only what the list draws: the full picture (Img1) stays in the database.
-        QSqlQuery q = core_.db.exec(
+        QSqlQuery q = db().exec(
             QStringLiteral("SELECT Id, Title, BankName, BankAccountNumber, RealBalance, EstimatedBalance, "
                            "ImgMini1 FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
-            {core_.session.folderId()});
+            {session().folderId()});
         while (q.next()) {
             AccountLine l;
             l.Id = q.value(0).toLongLong();
@@ -72,16 +74,16 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
     }
     BusyFlag busy(refreshingAccount_);
     currentAccount_.reset();
-    if (accountId >= 0 && core_.bank) {
-        currentAccount_ = core_.bank->bankAccount(accountId);
+    if (accountId >= 0) {
+        currentAccount_ = bank_.bankAccount(accountId);
     }
     if (currentAccount_) {
-        core_.session.setBalances(currentAccount_->RealBalance, currentAccount_->EstimatedBalance);
-        core_.session.setAccount(accountId);
+        session().setBalances(currentAccount_->RealBalance, currentAccount_->EstimatedBalance);
+        session().setAccount(accountId);
     } else {
-        core_.session.setBalances(0, 0);
+        session().setBalances(0, 0);
         // A current account that is not in the database is no account at all.
-        core_.session.setAccount(-1);
+        session().setAccount(-1);
     }
     RefreshOperationList(-1, true);
     ShowBalances();
@@ -92,27 +94,26 @@ QString Ledger::BankAccountTitleOf(qint64 accountId) const {
     if (accountId < 0) {
         return {};
     }
-    return core_.db.value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString();
+    return db().value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString();
 }
 
 qint64 Ledger::operationCountOf(qint64 accountId) const {
-    return core_.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=?"), {accountId});
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=?"), {accountId});
 }
 
 void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
-    QSqlQuery q =
-        core_.db.exec(QStringLiteral("SELECT Pos, Id_File FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    QSqlQuery q = db().exec(QStringLiteral("SELECT Pos, Id_File FROM BANKACCOUNT WHERE Id=?"), {accountId});
     if (q.next()) {
         const qint64 pos = q.value(0).toLongLong();
         const qint64 folder = q.value(1).toLongLong();
         q.finish();
         // Only the accounts of the same folder make room: the other folders' lists are not this
         // command's business.
-        Transaction tr(core_.db);
-        core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
-                         {folder, pos});
-        core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
-        core_.db.afterCommit(nullptr, [this, accountId] {
+        Transaction tr(db());
+        db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
+                     {folder, pos});
+        db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
+        db().afterCommit(nullptr, [this, accountId] {
             if (currentAccount_ && currentAccount_->Id == accountId) {
                 currentAccount_->Pos = 1;
             }
@@ -126,22 +127,22 @@ void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
 
 qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double openingBalance) {
     if (row.Id_File < 0) {
-        row.Id_File = core_.session.folderId();
+        row.Id_File = session().folderId();
     }
     if (row.Pos <= 0) {
-        row.Pos = core_.bank->newBankAccount().Pos;
+        row.Pos = bank_.newBankAccount().Pos;
     }
     // The opening operation's balance update brings the balances to the opening balance.
     row.RealBalance = row.EstimatedBalance = 0;
     qint64 id = -1;
     {
         // The account and its opening operation land together or not at all.
-        Transaction tr(core_.db);
-        id = core_.bank->insertBankAccount(row);
+        Transaction tr(db());
+        id = bank_.insertBankAccount(row);
         if (moveToTop) {
             MoveBankAccountToTop(id, false);
         }
-        const QDate jan1 = QDate(core_.clock().today().year(), 1, 1);
+        const QDate jan1 = QDate(clock().today().year(), 1, 1);
         BankOperationRow opening;
         opening.Id_File = row.Id_File;
         opening.Id_Bank = id;
@@ -153,14 +154,14 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
         InsertBankOperation(opening);
         tr.commit();
     }
-    core_.session.setAccount(id);
+    session().setAccount(id);
     RefreshBankAccount(id);
     RefreshBankAccountList(id);
     return id;
 }
 
 void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
-    const std::optional<BankAccountRow> stored = edited.Id < 0 ? std::nullopt : core_.bank->bankAccount(edited.Id);
+    const std::optional<BankAccountRow> stored = edited.Id < 0 ? std::nullopt : bank_.bankAccount(edited.Id);
     if (!stored) {
         return;
     }
@@ -169,27 +170,27 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     row.RealBalance = stored->RealBalance;
     row.EstimatedBalance = stored->EstimatedBalance;
     {
-        Transaction tr(core_.db);
-        updateRow(core_.db, QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        Transaction tr(db());
+        updateRow(db(), QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
         if (moveToTop) {
             MoveBankAccountToTop(row.Id, false);
         }
         tr.commit();
     }
-    core_.session.setAccount(row.Id);
+    session().setAccount(row.Id);
     RefreshBankAccount(row.Id);
     RefreshBankAccountList(row.Id);
 }
 
 void Ledger::DeleteBankAccount() {
-    const qint64 id = core_.session.accountId();
-    if (id < 0 || !core_.bank->bankAccount(id)) {
+    const qint64 id = session().accountId();
+    if (id < 0 || !bank_.bankAccount(id)) {
         return;
     }
     // The account that takes its place in the list: the next one, else the one before.
     qint64 next = -1;
     {
-        const std::vector<BankAccountRow> all = core_.bank->bankAccounts(core_.session.folderId());
+        const std::vector<BankAccountRow> all = bank_.bankAccounts(session().folderId());
         for (size_t i = 0; i < all.size(); ++i) {
             if (all[i].Id == id) {
                 if (i + 1 < all.size()) {
@@ -201,8 +202,8 @@ void Ledger::DeleteBankAccount() {
             }
         }
     }
-    core_.bank->deleteBankAccount(id);
-    core_.session.setAccount(next);
+    bank_.deleteBankAccount(id);
+    session().setAccount(next);
     RefreshBankAccount(next);
     RefreshBankAccountList(next);
 }
@@ -220,8 +221,7 @@ QString Ledger::ProposeCheckNumber(qint64 accountId, bool isNew, const QString& 
         return reference;
     }
     const std::optional<qint64> n = chequeCounter(
-        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId})
-            .toString());
+        db().value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
     return n ? sevenDigits(*n) : reference;
 }
 
@@ -231,15 +231,14 @@ void Ledger::AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& typ
         return;
     }
     const std::optional<qint64> n = chequeCounter(
-        core_.db.value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId})
-            .toString());
+        db().value(QStringLiteral("SELECT CheckNumber FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString());
     if (!n || reference != sevenDigits(*n)) {
         return;
     }
     const QString next = sevenDigits(*n + 1);
-    Transaction tr(core_.db);
-    core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET CheckNumber=? WHERE Id=?"), {next, accountId});
-    core_.db.afterCommit(nullptr, [this, accountId, next] {
+    Transaction tr(db());
+    db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CheckNumber=? WHERE Id=?"), {next, accountId});
+    db().afterCommit(nullptr, [this, accountId, next] {
         if (currentAccount_ && currentAccount_->Id == accountId) {
             currentAccount_->CheckNumber = next;
         }

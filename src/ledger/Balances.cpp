@@ -1,7 +1,8 @@
 #include "ledger/Ledger.h"
 
-#include "app/Core.h"
+#include "data/Database.h"
 #include "data/Format.h"
+#include "data/Session.h"
 
 #include <QSqlQuery>
 
@@ -12,10 +13,10 @@ void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
     // The account row is the one owner of the figures. They move by the delta inside the caller's
     // transaction, never from a figure held in memory: another writer, a restore or a rolled-back
     // command may have left memory behind the file. What memory shows follows once they are committed.
-    Transaction tr(core_.db);
-    if (core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
-                                        "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
-                         {checked ? delta : 0.0, delta, accountId}) == 0) {
+    Transaction tr(db());
+    if (db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
+                                    "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
+                     {checked ? delta : 0.0, delta, accountId}) == 0) {
         tr.commit();
         return; // no such account: nothing written, nothing redrawn
     }
@@ -24,26 +25,26 @@ void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
 }
 
 void Ledger::SetBankBalance(qint64 accountId, double estimated, double real) {
-    Transaction tr(core_.db);
-    core_.db.execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
-                     {real, estimated, accountId});
+    Transaction tr(db());
+    db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
+                 {real, estimated, accountId});
     tellAfterCommit(accountId);
     tr.commit();
 }
 
 void Ledger::tellAfterCommit(qint64 accountId) {
     changedBalances_.insert(accountId);
-    core_.db.afterCommit(&changedBalances_, [this] { tellBalances(); });
+    db().afterCommit(&changedBalances_, [this] { tellBalances(); });
 }
 
 void Ledger::tellBalances() {
     // Ids left by a command that was rolled back are read again too: the stored figures are the same,
     // so nothing on screen moves for them.
     const QSet<qint64> ids = std::exchange(changedBalances_, {});
-    Session& s = core_.session;
+    Session& s = session();
     bool listChanged = false, listMissesOne = false;
     for (const qint64 id : ids) {
-        QSqlQuery q = core_.db.exec(
+        QSqlQuery q = db().exec(
             QStringLiteral("SELECT RealBalance, EstimatedBalance FROM BANKACCOUNT WHERE Id=?"), {id});
         if (!q.next()) {
             continue;
@@ -81,10 +82,10 @@ void Ledger::tellBalances() {
 
 std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
     // One pass over the account's rows for both sums.
-    QSqlQuery q = core_.db.exec(
-        QStringLiteral("SELECT TOTAL(CASE WHEN Checked<>0 THEN Amount ELSE 0 END), TOTAL(Amount) "
-                       "FROM BANKOPERATION WHERE Id_Bank=? AND Id_File=?"),
-        {accountId, core_.session.folderId()});
+    QSqlQuery q =
+        db().exec(QStringLiteral("SELECT TOTAL(CASE WHEN Checked<>0 THEN Amount ELSE 0 END), TOTAL(Amount) "
+                                 "FROM BANKOPERATION WHERE Id_Bank=? AND Id_File=?"),
+                  {accountId, session().folderId()});
     if (!q.next()) {
         return {0, 0};
     }
@@ -92,9 +93,9 @@ std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
 }
 
 std::pair<double, double> Ledger::folderTotals() const {
-    QSqlQuery q = core_.db.exec(
+    QSqlQuery q = db().exec(
         QStringLiteral("SELECT TOTAL(RealBalance), TOTAL(EstimatedBalance) FROM BANKACCOUNT WHERE Id_File=?"),
-        {core_.session.folderId()});
+        {session().folderId()});
     if (!q.next()) {
         return {0, 0};
     }
@@ -102,7 +103,7 @@ std::pair<double, double> Ledger::folderTotals() const {
 }
 
 void Ledger::ShowBalances() {
-    const Session& s = core_.session;
+    const Session& s = session();
     realText_ = Format::money(s.realBalance(), s.currencySymbol);
     estimatedText_ = Format::money(s.estimatedBalance(), s.currencySymbol);
     notCheckedText_ = Format::money(s.estimatedBalance() - s.realBalance(), s.currencySymbol);

@@ -1,8 +1,9 @@
 #include "ledger/Ledger.h"
 
-#include "app/Core.h"
+#include "data/Session.h"
 
-Ledger::Ledger(Core& core, QObject* parent) : QObject(parent), core_(core) {}
+Ledger::Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent)
+    : QObject(parent), bank_(bank), lists_(lists) {}
 
 void Ledger::clear() {
     accounts_.clear();
@@ -13,7 +14,7 @@ void Ledger::clear() {
     rowCount_ = 0;
     selectedRow_ = -1;
     // No account, no figures: the labels go blank rather than keep the last account's.
-    core_.session.setBalances(0, 0);
+    session().setBalances(0, 0);
     realText_.clear();
     estimatedText_.clear();
     notCheckedText_.clear();

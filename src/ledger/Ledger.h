@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DataModules.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
 
@@ -13,8 +14,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-class Core;
 
 // One line of the account list, in Pos order.
 struct AccountLine {
@@ -43,8 +42,15 @@ struct LedgerLine {
 class Ledger : public QObject {
     Q_OBJECT
 public:
-    explicit Ledger(Core& core, QObject* parent = nullptr);
-    Core& core() const { return core_; }
+    // The bank data module brings the connection, the session and the clock it was made with. The
+    // folders' lists module (lists, may be null) keeps what AddComboItem adds; without it nothing is
+    // kept.
+    Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
+
+    TDataModuleBank& bank() const { return bank_; }
+    Database& db() const { return bank_.db(); }
+    Session& session() const { return bank_.session(); }
+    const Clock& clock() const { return bank_.clock(); }
 
     // ---- account list and header (Accounts.cpp)
     const std::vector<AccountLine>& accounts() const { return accounts_; }
@@ -149,10 +155,11 @@ Q_SIGNALS:
     void accountListChanged();
     void accountHeaderChanged();
     void ledgerReset();
-    void ledgerRowChanged(int row);
-    // One line put in at row (the lines after it move down) or taken out of it.
+    // The line at row read again; previousAmount is its amount before.
+    void ledgerRowChanged(int row, double previousAmount);
+    // One line put in at row (the lines after it move down) or taken out of it, with its amount.
     void lineInserted(int row);
-    void lineRemoved(int row);
+    void lineRemoved(int row, double amount);
     // The current account's evolution must be read again (another account, a full reload).
     void evolutionChanged();
     // One operation of the current account added (+1) or taken away (-1).
@@ -161,7 +168,8 @@ Q_SIGNALS:
     void balancesShown();
 
 private:
-    Core& core_;
+    TDataModuleBank& bank_;
+    TDataModule1* lists_;
     std::vector<AccountLine> accounts_;
     int selectedAccountRow_ = -1;
     std::optional<BankAccountRow> currentAccount_;

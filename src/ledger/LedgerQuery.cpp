@@ -1,6 +1,8 @@
 #include "ledger/Ledger.h"
 
-#include "app/Core.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Session.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -209,11 +211,11 @@ int Ledger::rowOfOperation(qint64 id) const {
 }
 
 OperationFilter Ledger::BuildOperationFilter(const OperationCriteria& criteria) const {
-    return ::BuildOperationFilter(core_.session.accountId(), criteria);
+    return ::BuildOperationFilter(session().accountId(), criteria);
 }
 
 void Ledger::RefreshOperationList(qint64 selectId, bool full) {
-    const Session& s = core_.session;
+    const Session& s = session();
     if (!full) {
         const int row = rowOfOperation(selectId);
         if (row < 0 || !s.hasAccount()) {
@@ -222,9 +224,9 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
             return;
         }
         const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
-        RawStatement st(core_.db.raw(), (QLatin1String(selectLines) +
-                                         QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition + orderBy(s))
-                                            .toUtf8());
+        RawStatement st(db().raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
+                                     f.condition + orderBy(s))
+                                        .toUtf8());
         QVariantList binds{selectId};
         binds << f.binds;
         st.bind(binds);
@@ -233,9 +235,10 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
             RefreshOperationList(selectId, true);
             return;
         }
+        const double previousAmount = lines_[row].Amount;
         lines_[row] = lineAt(st.get());
         linesChangedFrom(row);
-        Q_EMIT ledgerRowChanged(row);
+        Q_EMIT ledgerRowChanged(row, previousAmount);
         return;
     }
     fullReload(selectId, true);
@@ -246,7 +249,7 @@ void Ledger::reloadFiltered(qint64 selectId) {
 }
 
 void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
-    const Session& s = core_.session;
+    const Session& s = session();
     if (s.accountId() == linesAccount_) {
         lines_.clear(); // keeps its capacity for this account's reload
     } else {
@@ -267,14 +270,14 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
             // the account's index; under a filter it would cost a second scan of the rows, so a
             // filtered ledger (a part of the account) grows as it reads.
             RawStatement count(
-                core_.db.raw(),
+                db().raw(),
                 (QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE ") + f.condition).toUtf8());
             count.bind(f.binds);
             if (count.step()) {
                 lines_.reserve(static_cast<size_t>(sqlite3_column_int64(count.get(), 0)) + 256);
             }
         }
-        RawStatement st(core_.db.raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
+        RawStatement st(db().raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
         st.bind(f.binds);
         LinePools pools;
         // The running sums are made on the way, with no statement of their own.
@@ -306,13 +309,13 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
 }
 
 void Ledger::placeOperation(qint64 operationId, bool isNew) {
-    const Session& s = core_.session;
+    const Session& s = session();
     if (!s.hasAccount()) {
         return;
     }
     const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
     RawStatement st(
-        core_.db.raw(),
+        db().raw(),
         (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition).toUtf8());
     QVariantList binds{operationId};
     binds << f.binds;
@@ -321,13 +324,14 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
 
     const int old = isNew ? -1 : rowOfOperation(operationId);
     if (old >= 0) {
+        const double oldAmount = lines_[old].Amount;
         lines_.erase(lines_.begin() + old);
         linesChangedFrom(old);
         rowCount_ = rowsFor(static_cast<int>(lines_.size()));
         if (selectedRow_ > old) {
             --selectedRow_;
         }
-        Q_EMIT lineRemoved(old);
+        Q_EMIT lineRemoved(old, oldAmount);
     }
     int row = -1;
     if (shown) {
@@ -356,13 +360,13 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
 }
 
 void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, int sign) {
-    if (accountId >= 0 && accountId == core_.session.accountId()) {
+    if (accountId >= 0 && accountId == session().accountId()) {
         Q_EMIT evolutionShifted(date, amount, sign);
     }
 }
 
 void Ledger::sortLines() {
-    const SortOrder o = sortOrderOf(core_.session);
+    const SortOrder o = sortOrderOf(session());
     const qint64 selectedId = selectedOperationId();
     const size_t n = lines_.size();
     std::vector<int> order(n);
@@ -414,7 +418,7 @@ void Ledger::linesChangedFrom(int row) {
 }
 
 bool Ledger::runningBalanceShown() const {
-    const Session& s = core_.session;
+    const Session& s = session();
     return s.hasAccount() && s.sortColumn == SortColumn::OperationDate && !filterIsActive(s.ledgerFilter);
 }
 
@@ -423,7 +427,7 @@ double Ledger::runningBalance(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= n) {
         return 0;
     }
-    const bool desc = core_.session.sortDirection == SortDirection::Descending;
+    const bool desc = session().sortDirection == SortDirection::Descending;
     const size_t upTo = desc ? n - 1 : static_cast<size_t>(row);
     prefix_.resize(n);
     for (size_t i = prefixValid_; i <= upTo; ++i) {
@@ -445,7 +449,7 @@ QString Ledger::operationCountText() const {
 }
 
 void Ledger::SortBy(SortColumn column) {
-    Session& s = core_.session;
+    Session& s = session();
     if (column == s.sortColumn) {
         s.sortDirection = s.sortDirection == SortDirection::Ascending ? SortDirection::Descending
                                                                        : SortDirection::Ascending;
@@ -457,7 +461,7 @@ void Ledger::SortBy(SortColumn column) {
 }
 
 SortArrow Ledger::sortArrow(const QString& header) const {
-    const Session& s = core_.session;
+    const Session& s = session();
     const bool asc = s.sortDirection == SortDirection::Ascending;
     QString on;
     switch (s.sortColumn) {
@@ -488,12 +492,12 @@ SortArrow Ledger::sortArrow(const QString& header) const {
 
 std::vector<SearchLine> Ledger::searchOperations(const OperationCriteria& criteria) const {
     std::vector<SearchLine> out;
-    if (!core_.session.hasAccount()) {
+    if (!session().hasAccount()) {
         return out;
     }
     const OperationFilter f = BuildOperationFilter(criteria);
     // One row per operation: its total is its own amount.
-    QSqlQuery q = core_.db.exec(
+    QSqlQuery q = db().exec(
         QStringLiteral(
             "SELECT BANKOPERATION.Id AS IdOperation, BANKOPERATION.Title AS OperationTitle, "
             "BANKOPERATION.OperationDate, BANKOPERATION.OperationType, "
@@ -514,7 +518,7 @@ std::vector<SearchLine> Ledger::searchOperations(const OperationCriteria& criter
 int Ledger::goToOperation(qint64 operationId) {
     int row = rowOfOperation(operationId);
     if (row < 0) {
-        core_.session.ledgerFilter = OperationCriteria::cleared(core_.clock().today());
+        session().ledgerFilter = OperationCriteria::cleared(clock().today());
         RefreshOperationList(operationId, true);
         row = rowOfOperation(operationId);
     }

@@ -1,8 +1,9 @@
 #include "ledger/OperationEntry.h"
 
-#include "app/Core.h"
+#include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Session.h"
 #include "data/TextFold.h"
 #include "ledger/Ledger.h"
 
@@ -69,7 +70,7 @@ void OperationEntry::fillFrom(const BankOperationRow& row, bool isNew) {
 }
 
 void OperationEntry::openNew() {
-    fillFrom(ledger_.core().bank->newBankOperation(), true);
+    fillFrom(ledger_.bank().newBankOperation(), true);
     // A new operation is entered on the first empty row after the last operation.
     const int after = static_cast<int>(ledger_.lines().size());
     if (after < ledger_.rowCount()) {
@@ -78,7 +79,7 @@ void OperationEntry::openNew() {
 }
 
 bool OperationEntry::openExisting(qint64 operationId) {
-    const std::optional<BankOperationRow> row = ledger_.core().bank->bankOperation(operationId);
+    const std::optional<BankOperationRow> row = ledger_.bank().bankOperation(operationId);
     if (!row) {
         return false;
     }
@@ -129,10 +130,11 @@ std::vector<TitleUse> OperationEntry::recentTitles(int limit) const {
     }
     // The newest operations first, over the account's date index; an account's usual titles are all
     // among its last few thousand operations, so an old title used once long ago may be left out.
-    QSqlQuery q = ledger_.core().db.exec(
-        QStringLiteral("SELECT Title, OperationType, Category, Id_Category, Id_SubCategory FROM BANKOPERATION "
-                       "WHERE Id_Bank=? AND Title<>'' AND (Id_Automatic IS NULL OR Id_Automatic<>?) "
-                       "ORDER BY OperationDate DESC, Id DESC LIMIT 5000"),
+    QSqlQuery q = ledger_.db().exec(
+        QStringLiteral(
+            "SELECT Title, OperationType, Category, Id_Category, Id_SubCategory FROM BANKOPERATION "
+            "WHERE Id_Bank=? AND Title<>'' AND (Id_Automatic IS NULL OR Id_Automatic<>?) "
+            "ORDER BY OperationDate DESC, Id DESC LIMIT 5000"),
         {record_.Id_Bank, OpeningBalanceMarker});
     QSet<QString> seen;
     while (q.next() && static_cast<int>(out.size()) < limit) {
@@ -262,13 +264,13 @@ qint64 OperationEntry::save() {
     if (const std::optional<Problem> p = problem()) {
         throw DbError(p->message);
     }
-    Core& core = ledger_.core();
+    TDataModuleBank& bank = ledger_.bank();
     BankOperationRow r = record_;
     filling_ = true;
 
     // A date left empty is today.
     r.OperationDate =
-        Format::isBlankDateText(dateText_) ? core.clock().today() : Format::parseDate(dateText_);
+        Format::isBlankDateText(dateText_) ? bank.clock().today() : Format::parseDate(dateText_);
     if (!isInitialBalance()) {
         r.Title = title_;
         r.Reference = reference_;
@@ -278,7 +280,7 @@ qint64 OperationEntry::save() {
         r.Id_SubCategory = idSubCategory_;
         // Unticking keeps the date it was checked on; ticking dates it today.
         if (checked_ && !storedChecked_) {
-            r.CheckedDate = core.clock().today();
+            r.CheckedDate = bank.clock().today();
         }
         r.Checked = checked_;
     }
@@ -289,12 +291,12 @@ qint64 OperationEntry::save() {
         throw DbError(QStringLiteral("Aucun compte banque n'est sélectionné."));
     }
     {
-        Transaction tr(core.db);
+        Transaction tr(bank.db());
         if (new_) {
-            r.Id = core.bank->insertBankOperation(r);
+            r.Id = bank.insertBankOperation(r);
         } else {
             ledger_.CalculBankBalance(r.Id_Bank, storedChecked_, -storedAmount_);
-            core.bank->updateBankOperation(r);
+            bank.updateBankOperation(r);
         }
         ledger_.CalculBankBalance(r.Id_Bank, r.Checked, r.Amount);
         ledger_.AdvanceCheckNumber(r.Id_Bank, new_, r.OperationType, r.Amount, r.Reference);
@@ -312,7 +314,7 @@ qint64 OperationEntry::save() {
     ledger_.tellEvolution(r.Id_Bank, r.OperationDate, r.Amount, +1);
     // A new operation, or a new value in the sort column, moves the line to its place; any other
     // change stays on its row.
-    const bool moves = new_ || movesInSort(core.session.sortColumn, record_, r);
+    const bool moves = new_ || movesInSort(bank.session().sortColumn, record_, r);
     record_ = r;
     storedChecked_ = r.Checked;
     storedAmount_ = r.Amount;

@@ -1,37 +1,39 @@
 #include "ledger/Ledger.h"
 
-#include "app/Core.h"
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Session.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 qint64 Ledger::InsertBankOperation(const BankOperationRow& row) {
-    Transaction tr(core_.db);
-    const qint64 id = core_.bank->insertBankOperation(row);
+    Transaction tr(db());
+    const qint64 id = bank_.insertBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
     tr.commit();
     return id;
 }
 
 void Ledger::ToggleCheck(qint64 operationId) {
-    std::optional<BankOperationRow> found = core_.bank->bankOperation(operationId);
+    std::optional<BankOperationRow> found = bank_.bankOperation(operationId);
     // The opening balance is always checked: its amount belongs to the real balance from the start.
     if (!found || found->Id_Automatic == OpeningBalanceMarker) {
         return;
     }
     BankOperationRow o = *found;
     {
-        Transaction tr(core_.db);
+        Transaction tr(db());
         CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
         o.Checked = !o.Checked;
-        o.CheckedDate = o.Checked ? core_.clock().today() : QDate();
-        core_.bank->updateBankOperation(o);
+        o.CheckedDate = o.Checked ? clock().today() : QDate();
+        bank_.updateBankOperation(o);
         CalculBankBalance(o.Id_Bank, o.Checked, o.Amount);
         tr.commit();
     }
     // Sorted on the check or its date, the line moves to its new place.
-    const SortColumn sort = core_.session.sortColumn;
+    const SortColumn sort = session().sortColumn;
     if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {
         placeOperation(operationId);
     } else {
@@ -40,16 +42,16 @@ void Ledger::ToggleCheck(qint64 operationId) {
 }
 
 void Ledger::DeleteOperation(qint64 operationId) {
-    const std::optional<BankOperationRow> found = core_.bank->bankOperation(operationId);
+    const std::optional<BankOperationRow> found = bank_.bankOperation(operationId);
     // Every account keeps its opening balance operation; it is edited, never deleted.
     if (!found || found->Id_Automatic == OpeningBalanceMarker) {
         return;
     }
     const BankOperationRow& o = *found;
     {
-        Transaction tr(core_.db);
+        Transaction tr(db());
         CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
-        core_.bank->deleteBankOperationRow(o.Id);
+        bank_.deleteBankOperationRow(o.Id);
         tr.commit();
     }
 
@@ -69,29 +71,29 @@ void Ledger::DeleteOperation(qint64 operationId) {
     // The selection stays in place: the line after the deleted one, else the one before, else the
     // empty row of an empty ledger.
     selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);
-    Q_EMIT lineRemoved(row);
+    Q_EMIT lineRemoved(row, o.Amount);
     Q_EMIT selectionChanged(selectedRow_);
 }
 
 void Ledger::AddComboItem(const QString& column, const QString& value) {
     // The pickers always offer an empty item first; a blank line in the list would only repeat it.
-    if (value.isEmpty() || !core_.dm1 || !core_.session.hasFolder()) {
+    if (value.isEmpty() || !lists_ || !session().hasFolder()) {
         return;
     }
-    const qint64 folder = core_.session.folderId();
-    Transaction tr(core_.db);
-    QStringList items = core_.dm1->comboList(folder, column);
+    const qint64 folder = session().folderId();
+    Transaction tr(db());
+    QStringList items = lists_->comboList(folder, column);
     if (!items.contains(value, Qt::CaseSensitive)) {
         items << value;
-        core_.dm1->setComboList(folder, column, items);
+        lists_->setComboList(folder, column, items);
     }
     tr.commit();
 }
 
 void Ledger::reloadStoredBalances() {
-    Session& s = core_.session;
-    if (s.hasAccount() && core_.bank) {
-        if (const std::optional<BankAccountRow> a = core_.bank->bankAccount(s.accountId())) {
+    Session& s = session();
+    if (s.hasAccount()) {
+        if (const std::optional<BankAccountRow> a = bank_.bankAccount(s.accountId())) {
             if (currentAccount_ && currentAccount_->Id == a->Id) {
                 currentAccount_->RealBalance = a->RealBalance;
                 currentAccount_->EstimatedBalance = a->EstimatedBalance;

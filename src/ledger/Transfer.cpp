@@ -1,6 +1,7 @@
 #include "ledger/Transfer.h"
 
-#include "app/Core.h"
+#include "data/Database.h"
+#include "data/Session.h"
 #include "ledger/Ledger.h"
 
 #include <cmath>
@@ -27,9 +28,8 @@ BankOperationRow side(qint64 folder, const TransferSide& s, double amount, const
 } // namespace
 
 TransferIds TransferA2A(Ledger& ledger, const TransferSide& debit, const TransferSide& credit) {
-    Core& core = ledger.core();
-    const qint64 folder = core.session.folderId();
-    Transaction tx(core.db);
+    const qint64 folder = ledger.session().folderId();
+    Transaction tx(ledger.db());
     TransferIds ids;
     ids.debit =
         ledger.InsertBankOperation(side(folder, debit, -std::fabs(debit.amount), QStringLiteral("Prélèvement")));

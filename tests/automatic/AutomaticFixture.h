@@ -14,7 +14,7 @@ struct AutomaticFixture : Fixture {
     AutomaticFixture() {
         clock->set(QDateTime(today, QTime(12, 0)));
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
         account = createAccount(QStringLiteral("Compte courant"));
         savings = createAccount(QStringLiteral("Livret A"));
         BankCategoryRow c = bank().newBankCategory();

@@ -25,7 +25,7 @@ QString fixture(const char* name) {
 struct CliFixture : Fixture {
     CliFixture() {
         folder = addFolder(QStringLiteral("Famille"));
-        Ledger ledger(*core);
+        Ledger ledger(bank(), &dm1());
         BankAccountRow r = bank().newBankAccount();
         r.Title = QStringLiteral("Courant");
         account = ledger.createBankAccount(r, false);
@@ -195,7 +195,7 @@ private Q_SLOTS:
     // its password).
     void foldersAndBalances() {
         CliFixture f;
-        Ledger ledger(*f.core);
+        Ledger ledger(f.bank(), &f.dm1());
         for (const auto& [amount, checked] : {std::pair{-40.25, true}, std::pair{1200.0, false}}) {
             BankOperationRow o = f.bank().newBankOperation();
             o.Id_File = f.folder;

@@ -16,7 +16,7 @@
 struct ExchangeFixture : Fixture {
     ExchangeFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
         other = create(QStringLiteral("Livret"));
         account = create(QStringLiteral("Courant"));
     }

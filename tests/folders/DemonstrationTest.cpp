@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         Fixture f;
         setToday(f, today);
-        const qint64 id = Demonstration::openOrCreate(*f.core);
+        const qint64 id = Demonstration::openOrCreate(f.dm1(), f.bank());
         const QDate first = QDate(today.year(), today.month(), 1).addMonths(-11);
 
         const std::vector<BankAccountRow> accounts = f.bank().bankAccounts(id);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         Fixture f;
         const QDate today(2026, 6, 15);
         setToday(f, today);
-        const qint64 id = Demonstration::openOrCreate(*f.core);
+        const qint64 id = Demonstration::openOrCreate(f.dm1(), f.bank());
         const ProfileRow folder = f.dm1().profile(id).value();
         QCOMPARE(folder.LoginName, QStringLiteral("Démonstration"));
         QVERIFY(!Folders::hasPassword(folder));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         // A new opening on the same day books nothing more.
         {
             SessionFolderScope scope(f.session(), id, folder.LoginName);
-            Ledger ledger(*f.core);
+            Ledger ledger(f.bank(), &f.dm1());
             QCOMPARE(BankAutomaticTasks(ledger, id, today).booked(), 0);
         }
 
@@ -224,10 +224,10 @@ private Q_SLOTS:
     void madeOnce() {
         Fixture f;
         const qint64 other = f.addFolder(QStringLiteral("Famille"), false);
-        const qint64 id = Demonstration::openOrCreate(*f.core);
+        const qint64 id = Demonstration::openOrCreate(f.dm1(), f.bank());
         QVERIFY(id != other);
         const qint64 operationsBefore = f.count("BANKOPERATION");
-        QCOMPARE(Demonstration::openOrCreate(*f.core), id);
+        QCOMPARE(Demonstration::openOrCreate(f.dm1(), f.bank()), id);
         QCOMPARE(Demonstration::find(*f.core->dm1)->ID, id);
         QCOMPARE(f.count("PROFILES"), 2);
         QCOMPARE(f.count("BANKOPERATION"), operationsBefore);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         const qint64 open = f.addFolder(QStringLiteral("Famille"));
         f.db().execute("CREATE TEMP TRIGGER planted BEFORE INSERT ON BANKSCHEDULE "
                        "BEGIN SELECT RAISE(ABORT, 'planted failure'); END");
-        QVERIFY_THROWS_EXCEPTION(DbError, Demonstration::openOrCreate(*f.core));
+        QVERIFY_THROWS_EXCEPTION(DbError, Demonstration::openOrCreate(f.dm1(), f.bank()));
         QCOMPARE(f.count("PROFILES"), 1);
         for (const char* table :
              {"BANKACCOUNT", "BANKOPERATION", "BANKCATEGORY", "BANKAUTOMATIC", "BANKBUDGET"}) {

@@ -10,7 +10,7 @@
 struct BalanceFixture : Fixture {
     BalanceFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
     }
 
     qint64 account(const QString& title, double real = 0, double estimated = 0, qint64 inFolder = -1) {

@@ -15,7 +15,7 @@ namespace {
 struct OperationsFixture : Fixture {
     OperationsFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
         ledger->setGridHeight(400);
         other = create(QStringLiteral("Livret"));
         account = create(QStringLiteral("Courant"));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         Fixture f;
         f.clock->set(QDateTime(QDate(2031, 5, 6), QTime(23, 59)));
         f.addFolder(QStringLiteral("Dossier"));
-        Ledger ledger(*f.core);
+        Ledger ledger(f.bank(), &f.dm1());
         BankAccountRow r = f.bank().newBankAccount();
         r.Title = QStringLiteral("Courant");
         const qint64 account = ledger.createBankAccount(r, false);

@@ -14,7 +14,7 @@ struct LedgerFixture : Fixture {
         accountA = addAccount(QStringLiteral("Compte A"));
         accountB = addAccount(QStringLiteral("Compte B"));
         session().setAccount(accountA);
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
         ledger->setGridHeight(400);
     }
 

@@ -1,6 +1,9 @@
 # The layers point one way: the data layer (src/data, its windows apart) includes nothing of the
-# subsystems built on it, the program's settings and start-up (app/) included. And the subsystems'
-# windows see the main window only as a CommandHost: outside app/windows nothing includes TMainForm.h.
+# subsystems built on it, the program's settings and start-up (app/) included. The subsystems' rules
+# take the pieces they use, not the whole Core: only the start-up code that opens the database itself
+# (compte-cli's command dispatch, the import tool's opening) knows it outside app/ and the windows.
+# And the subsystems' windows see the main window only as a CommandHost: outside app/windows nothing
+# includes TMainForm.h.
 if(NOT DEFINED SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -24,19 +27,32 @@ list(LENGTH data_files n)
 message(STATUS "${n} data files include only the data layer")
 
 file(GLOB_RECURSE all_files ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
-set(reaching)
-foreach(f IN LISTS all_files)
-    file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
-    if(rel MATCHES "^app/windows/")
-        continue()
-    endif()
-    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?TMainForm\\.h[\">]")
-    if(hits)
-        list(APPEND reaching "${rel}")
-    endif()
-endforeach()
+# The files (relative to SOURCE_DIR) whose path does not match skip and that have a line matching line.
+function(files_with out skip line)
+    set(found)
+    foreach(f IN LISTS all_files)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+        if(rel MATCHES "${skip}")
+            continue()
+        endif()
+        file(STRINGS ${f} hits REGEX "${line}")
+        if(hits)
+            list(APPEND found "${rel}")
+        endif()
+    endforeach()
+    list(JOIN found "\n  " text)
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+files_with(whole_core "^app/|(^|/)windows/|^cli/Cli\\.cpp$|^legacyimport/CommandLine\\.(cpp|h)$"
+    "^[ \t]*(#[ \t]*include[ \t]*[\"<]app/Core\\.h[\">]|class[ \t]+Core[ \t]*;)")
+if(whole_core)
+    message(FATAL_ERROR "these files take the whole Core instead of the pieces they use:\n  ${whole_core}")
+endif()
+message(STATUS "outside app/, the windows and the start-up commands nothing takes the whole Core")
+
+files_with(reaching "^app/windows/" "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?TMainForm\\.h[\">]")
 if(reaching)
-    list(JOIN reaching "\n  " text)
-    message(FATAL_ERROR "outside app/windows these files include TMainForm.h instead of using CommandHost:\n  ${text}")
+    message(FATAL_ERROR "outside app/windows these files include TMainForm.h instead of using CommandHost:\n  ${reaching}")
 endif()
 message(STATUS "nothing outside app/windows includes TMainForm.h")

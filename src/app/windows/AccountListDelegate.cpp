@@ -39,7 +39,7 @@ int AccountListModel::rowCount(const QModelIndex& parent) const {
 QString AccountListModel::balanceText(int row) const {
     const AccountLine& a = ledger_.accounts()[static_cast<size_t>(row)];
     return Format::amount(a.RealBalance) + QStringLiteral(" (") + Format::amount(a.EstimatedBalance) +
-           QStringLiteral(") ") + ledger_.core().session.currencySymbol;
+           QStringLiteral(") ") + ledger_.session().currencySymbol;
 }
 
 QVariant AccountListModel::data(const QModelIndex& index, int role) const {
@@ -56,7 +56,7 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
         return a.Id;
     case SelectedRole:
         // The current account, whichever way it became current.
-        return a.Id == ledger_.core().session.accountId();
+        return a.Id == ledger_.session().accountId();
     case PictureRole:
         return pictures_[static_cast<size_t>(index.row())];
     case BalanceRole:

@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +41,12 @@ QRect fitted(const QRect& line, const QFontMetrics& fm) {
     return QRect(line.left(), line.center().y() - h / 2, line.width(), h);
 }
 
+// A text's width to the next whole pixel: the rounded advance can be a pixel short of what the text
+// really takes, and a box of that width elides it.
+int textWidth(const QFont& f, const QString& t) {
+    return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(t)));
+}
+
 } // namespace
 
 LedgerGridDelegate::LedgerGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -65,23 +72,34 @@ int LedgerGridDelegate::minimumColumnWidth(int column) const {
     const QString date = QStringLiteral("00/00/0000");
     switch (column) {
     case LedgerGridModel::DateColumn:
-        return std::max(
-            QFontMetrics(fontFor(LedgerGridColors::DateOperation, 14)).horizontalAdvance(date) + 8,
-            QFontMetrics(fontFor(LedgerGridColors::DateChecked, 12)).horizontalAdvance(date) + 21);
+        return std::max(textWidth(fontFor(LedgerGridColors::DateOperation, 14), date) + 8,
+                        textWidth(fontFor(LedgerGridColors::DateChecked, 12), date) + 21);
     case LedgerGridModel::DebitColumn:
     case LedgerGridModel::CreditColumn:
-        return QFontMetrics(fontFor(LedgerGridColors::Flow, 14))
-                   .horizontalAdvance(QStringLiteral("000,00 ") + QChar(0x20AC)) +
-               9;
+        return textWidth(fontFor(LedgerGridColors::Flow, 14), QStringLiteral("000,00 ") + QChar(0x20AC)) +
+               AmountPadding;
     case LedgerGridModel::BalanceColumn:
-        return QFontMetrics(fontFor(LedgerGridColors::Credit, 14))
-                   .horizontalAdvance(QStringLiteral("-00000,00 ") + QChar(0x20AC)) +
-               9;
+        return textWidth(fontFor(LedgerGridColors::Credit, 14), QStringLiteral("-00000,00 ") + QChar(0x20AC)) +
+               AmountPadding;
     case LedgerGridModel::TitleColumn:
         return 80;
     default:
-        return 44;
+        return 36; // a letter or two and the ellipsis
     }
+}
+
+QFont LedgerGridDelegate::amountFont(int column, bool negative) const {
+    const bool debit =
+        column == LedgerGridModel::DebitColumn || (column == LedgerGridModel::BalanceColumn && negative);
+    return fontFor(debit ? LedgerGridColors::Flow : LedgerGridColors::Credit, 14);
+}
+
+int LedgerGridDelegate::amountColumnWidth(int column, const QString& text) const {
+    int w = textWidth(amountFont(column), text);
+    if (column == LedgerGridModel::BalanceColumn) {
+        w = std::max(w, textWidth(amountFont(column, true), text));
+    }
+    return w + AmountPadding;
 }
 
 namespace {
@@ -148,16 +166,18 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setClipRect(r);
     const QRect first(r.left() + 3, r.top() + firstLineTop, r.width() - 6, lineHeight);
     const QRect second(r.left() + 3, r.top() + secondLineTop, r.width() - 6, lineHeight);
+    const QRect amountBox(r.left() + 3, r.top() + firstLineTop, r.width() - AmountPadding, lineHeight);
     const auto text = [&](int which, int px, const QRect& box, const QString& t, int align = Qt::AlignLeft,
                           bool whole = false) {
         p->setFont(fontFor(which, px));
         // A date or an amount is never cut: in a narrow column it takes a smaller size instead.
-        for (int smaller = px - 1;
-             whole && smaller >= 10 && p->fontMetrics().horizontalAdvance(t) > box.width(); --smaller) {
+        for (int smaller = px - 1; whole && smaller >= 10 && textWidth(p->font(), t) > box.width(); --smaller) {
             p->setFont(fontFor(which, smaller));
         }
         p->setPen(colors_.font[which]);
-        const QString shown = p->fontMetrics().elidedText(t, Qt::ElideRight, box.width());
+        const QString shown = whole && textWidth(p->font(), t) <= box.width()
+                                  ? t
+                                  : p->fontMetrics().elidedText(t, Qt::ElideRight, box.width());
         p->drawText(fitted(box, p->fontMetrics()), align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     };
 
@@ -209,7 +229,7 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (!amount.isEmpty()) {
             const int which = index.column() == LedgerGridModel::DebitColumn ? LedgerGridColors::Flow
                                                                              : LedgerGridColors::Credit;
-            text(which, 14, first.adjusted(0, 0, -3, 0), amount, Qt::AlignRight, true);
+            text(which, 14, amountBox, amount, Qt::AlignRight, true);
         }
         break;
     }
@@ -218,7 +238,7 @@ void LedgerGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (!balance.isEmpty()) {
             const int which = model->ledger().runningBalance(index.row()) < 0 ? LedgerGridColors::Flow
                                                                               : LedgerGridColors::Credit;
-            text(which, 14, first.adjusted(0, 0, -3, 0), balance, Qt::AlignRight, true);
+            text(which, 14, amountBox, balance, Qt::AlignRight, true);
         }
         break;
     }

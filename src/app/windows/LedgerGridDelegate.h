@@ -33,6 +33,8 @@ public:
     static constexpr int RowHeight = 40;
     // A double-click this far below a row's top, in the date column, hits the check picture's line.
     static constexpr int CheckAreaTop = 15;
+    // An amount cell keeps this much of its width around the text: 3 pixels on the left, 6 on the right.
+    static constexpr int AmountPadding = 9;
 
     explicit LedgerGridDelegate(QObject* parent = nullptr);
 
@@ -46,6 +48,12 @@ public:
     // the checked date below it, an amount of three digits (larger ones take a smaller size); a few
     // letters of the other texts.
     int minimumColumnWidth(int column) const;
+    // The width an amount column needs to draw a text of it at its own size (the running balance in
+    // the wider of its two fonts, the one of a debit and the one of a credit).
+    int amountColumnWidth(int column, const QString& text) const;
+    // The font an amount column draws its text in at its own size; the running balance takes the debit's
+    // for a negative figure.
+    QFont amountFont(int column, bool negative = false) const;
 
     // The 16 x 16 check pictures, drawn once.
     static QPixmap checkPicture(bool checked);

@@ -51,20 +51,24 @@ void LedgerGridModel::lineInserted(int row) {
         reset();
         return;
     }
+    const LedgerLine* l = line(row);
+    widenAmounts(row, l ? l->Amount : 0);
     fitFillerRows();
     linesShifted(row);
 }
 
-void LedgerGridModel::lineRemoved(int row) {
+void LedgerGridModel::lineRemoved(int row, double amount) {
     if (row < 0 || row >= shownRows_) {
         reset();
         return;
     }
+    widenAmounts(-1, -amount);
     linesShifted(row);
     fitFillerRows();
 }
 
 void LedgerGridModel::reset() {
+    measureAmounts();
     beginResetModel();
     // The ledger's row count holds the filler rows; never show fewer rows than lines.
     shownRows_ = targetRows();
@@ -78,12 +82,16 @@ void LedgerGridModel::rowChanged(int row) {
     }
 }
 
-void LedgerGridModel::lineChanged(int row) {
+void LedgerGridModel::lineChanged(int row, double previousAmount) {
+    const LedgerLine* l = line(row);
+    if (l) {
+        widenAmounts(row, l->Amount - previousAmount);
+    }
     rowChanged(row);
     const int lines = static_cast<int>(ledger_.lines().size());
     if (row >= 0 && row < lines && ledger_.runningBalanceShown()) {
         // Every balance from this line on (descending: up to it) follows the new amount.
-        const bool desc = ledger_.core().session.sortDirection == SortDirection::Descending;
+        const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         Q_EMIT dataChanged(index(desc ? 0 : row, BalanceColumn), index(desc ? row : lines - 1, BalanceColumn));
     }
 }
@@ -112,14 +120,85 @@ QString LedgerGridModel::amountText(const LedgerLine& l, int column) const {
         (column == CreditColumn && l.Amount < 0)) {
         return {};
     }
-    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.core().session.currencySymbol;
+    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.session().currencySymbol;
 }
 
 QString LedgerGridModel::balanceText(int row) const {
     if (!line(row) || !ledger_.runningBalanceShown()) {
         return {};
     }
-    return Format::money(ledger_.runningBalance(row), ledger_.core().session.currencySymbol);
+    return Format::money(ledger_.runningBalance(row), ledger_.session().currencySymbol);
+}
+
+void LedgerGridModel::measureAmounts() {
+    // One pass over the lines, with the reload that already read them all: the extremes decide the
+    // widths, and with digits of one width the largest amount is the widest text.
+    lowest_ = 0;
+    highest_ = 0;
+    for (const LedgerLine& l : ledger_.lines()) {
+        lowest_ = std::min(lowest_, l.Amount);
+        highest_ = std::max(highest_, l.Amount);
+    }
+    balanceHigh_ = 0;
+    balanceLow_ = 0;
+    const auto& lines = ledger_.lines();
+    if (ledger_.runningBalanceShown() && !lines.empty()) {
+        // The balances are the sums in date order, whichever way the lines are shown.
+        const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
+        double sum = 0;
+        const auto add = [&](const LedgerLine& l) {
+            sum += l.Amount;
+            balanceHigh_ = std::max(balanceHigh_, sum);
+            balanceLow_ = std::min(balanceLow_, sum);
+        };
+        if (desc) {
+            std::for_each(lines.rbegin(), lines.rend(), add);
+        } else {
+            std::for_each(lines.begin(), lines.end(), add);
+        }
+    }
+    makeWidestTexts();
+}
+
+void LedgerGridModel::widenAmounts(int row, double shift) {
+    // One line put in, taken out or changed: the extremes only widen, from that line's amount and from
+    // the shift it gives the balances after it, so a command costs no pass over the lines. A column
+    // may stay wider than its lines need until the next reload, never narrower.
+    if (const LedgerLine* l = line(row)) {
+        lowest_ = std::min(lowest_, l->Amount);
+        highest_ = std::max(highest_, l->Amount);
+    }
+    if (ledger_.runningBalanceShown() && !ledger_.lines().empty()) {
+        balanceHigh_ = std::max(balanceHigh_, balanceHigh_ + shift);
+        balanceLow_ = std::min(balanceLow_, balanceLow_ + shift);
+        if (line(row)) {
+            const double own = ledger_.runningBalance(row);
+            balanceHigh_ = std::max(balanceHigh_, own);
+            balanceLow_ = std::min(balanceLow_, own);
+        }
+    }
+    makeWidestTexts();
+}
+
+void LedgerGridModel::makeWidestTexts() {
+    const auto texts = [this](double v, int column) {
+        LedgerLine l;
+        l.Amount = v;
+        const QString t = amountText(l, column);
+        return t.isEmpty() ? QStringList() : QStringList{t};
+    };
+    widest_[DebitColumn] = texts(lowest_, DebitColumn);
+    widest_[CreditColumn] = texts(highest_, CreditColumn);
+    widest_[BalanceColumn].clear();
+    if (ledger_.runningBalanceShown() && !ledger_.lines().empty()) {
+        const QString& symbol = ledger_.session().currencySymbol;
+        widest_[BalanceColumn] = QStringList{Format::money(balanceHigh_, symbol), Format::money(balanceLow_, symbol)};
+    }
+}
+
+const QStringList& LedgerGridModel::widestTexts(int column) const {
+    static const QStringList none;
+    return column >= 0 && column < ColumnCount ? widest_[column] : none;
 }
 
 QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {

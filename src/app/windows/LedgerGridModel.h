@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 class Ledger;
 struct LedgerLine;
@@ -42,6 +43,10 @@ public:
     QString amountText(const LedgerLine& l, int column) const;
     // The running balance of a line row ("1234,56 €"), empty when the ledger does not show it.
     QString balanceText(int row) const;
+    // The widest texts a column draws over all the lines (the largest debit, the largest credit; for
+    // the running balance its highest and its lowest figure), for the column widths: an amount is never
+    // cut. Empty for a column that shows no amount.
+    const QStringList& widestTexts(int column) const;
 
 private:
     void reset();
@@ -49,13 +54,19 @@ private:
     void fitFillerRows();
     void linesShifted(int row);
     void lineInserted(int row);
-    void lineRemoved(int row);
+    void lineRemoved(int row, double amount);
     void rowChanged(int row);
     // An amount changed at row: its line and the running balances under it are drawn again.
-    void lineChanged(int row);
+    void lineChanged(int row, double previousAmount);
     void selectionMoved(int row);
+    void measureAmounts();
+    void widenAmounts(int row, double shift);
+    void makeWidestTexts();
 
     Ledger& ledger_;
     int shownRows_ = 0;
     int selected_ = -1;
+    QStringList widest_[ColumnCount];
+    // The lowest and highest amounts and running balances the widths are made for.
+    double lowest_ = 0, highest_ = 0, balanceLow_ = 0, balanceHigh_ = 0;
 };

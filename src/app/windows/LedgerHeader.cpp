@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 const char* const panelNames[] = {"Pan_BankOperationDate",      "Pan_BankOperationTitle",
@@ -22,6 +25,11 @@ const char* const labelNames[] = {"Lab_BankOperationDate",      "Lab_BankOperati
                                   "Lab_BankOperationFlow",      "Lab_BankOperationCredit",
                                   "Lab_BankOperationBalance"};
 const char* const captions[] = {"Date", "Titre", "Référence", "Type", "Débit", "Crédit", "Solde"};
+// The caption a column too narrow for its own shows instead, cut at a word's end.
+const char* const shortCaptions[] = {nullptr, nullptr, "Réf.", nullptr, nullptr, nullptr, nullptr};
+constexpr int panelMargin = 3; // the grid draws its texts 3 pixels in: the captions line up with them
+constexpr int arrowWidth = 10;
+constexpr int arrowSpacing = 4;
 // The header names the ledger's sort arrows are asked for (the running balance sorts nothing).
 const char* const arrowHeaders[] = {"Date", "Title", "Reference", "Type", "Flow", "Credit", "Balance"};
 
@@ -61,13 +69,14 @@ LedgerHeader::LedgerHeader(Ledger& ledger, LedgerView& view, QWidget* parent)
         if (sorts) {
             panel->setCursor(Qt::PointingHandCursor);
         }
-        panel->setToolTip(i == 0   ? QStringLiteral("Trier par date de l'opération, de pointage ou par pointage")
-                          : i == 1 ? QStringLiteral("Trier par titre ou par catégorie")
-                          : sorts  ? QStringLiteral("Trier sur cette colonne")
-                                   : QStringLiteral("Le solde du compte après chaque opération"));
+        tips_[i] = i == 0   ? QStringLiteral("Trier par date de l'opération, de pointage ou par pointage")
+                   : i == 1 ? QStringLiteral("Trier par titre ou par catégorie")
+                   : sorts  ? QStringLiteral("Trier sur cette colonne")
+                            : QStringLiteral("Le solde du compte après chaque opération");
+        panel->setToolTip(tips_[i]);
         auto* pl = new QHBoxLayout(panel);
-        pl->setContentsMargins(6, 0, 6, 0);
-        pl->setSpacing(4);
+        pl->setContentsMargins(panelMargin, 0, panelMargin, 0);
+        pl->setSpacing(0); // the arrow's box keeps its own gap, so a caption without one takes no room for it
         auto* label = new QLabel(QString::fromUtf8(captions[i]), panel);
         label->setObjectName(QLatin1String(labelNames[i]));
         QFont f = label->font();
@@ -75,7 +84,9 @@ LedgerHeader::LedgerHeader(Ledger& ledger, LedgerView& view, QWidget* parent)
         label->setFont(f);
         auto* arrow = new QLabel(panel);
         arrow->setObjectName(QLatin1String(labelNames[i]) + QStringLiteral("Arrow"));
-        arrow->setFixedSize(10, 8);
+        arrow->setFixedSize(arrowWidth + arrowSpacing, 8);
+        arrow->setAlignment(i >= LedgerGridModel::DebitColumn ? Qt::AlignLeft : Qt::AlignRight);
+        arrow->hide(); // shown with an arrow only, so that the others take no room for it
         if (i >= LedgerGridModel::DebitColumn) {
             pl->addStretch(1);
             pl->addWidget(arrow);
@@ -113,6 +124,45 @@ void LedgerHeader::layoutPanels() {
             w = std::max(w, width() - left);
         }
         panels_[i]->setGeometry(left, 0, w, Height);
+        // The full caption while it fits, else the short one, the full one then told by the tooltip.
+        const bool cut = shortCaptions[i] && w < captionWidth(i, false);
+        const QString shown = QString::fromUtf8(cut ? shortCaptions[i] : captions[i]);
+        if (labels_[i]->text() != shown) {
+            labels_[i]->setText(shown);
+        }
+        panels_[i]->setToolTip(cut ? QString::fromUtf8(captions[i]) + QStringLiteral(" : ") + tips_[i] : tips_[i]);
+    }
+}
+
+int LedgerHeader::captionWidth(int column, bool shortened) const {
+    const char* text = shortened && shortCaptions[column] ? shortCaptions[column] : captions[column];
+    // The label's own measure, and the exact advance rounded up: neither may exceed the room given.
+    const QString t = QString::fromUtf8(text);
+    const QFontMetrics fm = labels_[column]->fontMetrics();
+    const int drawn = std::max(fm.boundingRect(QRect(0, 0, 2000, Height), Qt::AlignLeft | Qt::TextSingleLine, t).width(),
+                               static_cast<int>(std::ceil(QFontMetricsF(labels_[column]->font()).horizontalAdvance(t))));
+    int w = drawn + 2 * (panelMargin + panels_[column]->frameWidth());
+    if (!arrows_[column]->isHidden()) {
+        w += arrowWidth + arrowSpacing;
+    }
+    return w;
+}
+
+void LedgerHeader::measureCaptions() {
+    std::array<int, Columns> full{};
+    std::array<int, Columns> shortest{};
+    for (int i = 0; i < Columns; ++i) {
+        full[static_cast<size_t>(i)] = captionWidth(i, false);
+        shortest[static_cast<size_t>(i)] = captionWidth(i, true);
+    }
+    view_.setCaptionWidths(full, shortest);
+    layoutPanels();
+}
+
+void LedgerHeader::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        measureCaptions();
     }
 }
 
@@ -120,6 +170,7 @@ void LedgerHeader::showSortArrows() {
     const QColor c = labels_[0]->palette().color(QPalette::WindowText);
     for (int i = 0; i < Columns; ++i) {
         const SortArrow arrow = ledger_.sortArrow(QLatin1String(arrowHeaders[i]));
+        arrows_[i]->setVisible(arrow != SortArrow::None);
         if (arrow == SortArrow::None) {
             arrows_[i]->clear();
             arrows_[i]->setProperty("arrow", QString());
@@ -129,6 +180,7 @@ void LedgerHeader::showSortArrows() {
             arrows_[i]->setProperty("arrow", up ? QStringLiteral("up") : QStringLiteral("down"));
         }
     }
+    measureCaptions();
 }
 
 void LedgerHeader::resizeEvent(QResizeEvent* e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class Ledger;
@@ -31,11 +32,16 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // The column whose right border lies under a point of a panel (its own right edge or the next
     // panel's left edge), or -1; the last column shown has none, it runs to the grid's edge.
     int borderColumn(int panel, const QPoint& pos) const;
+    // The room a caption takes in its panel, full or short, with the sort arrow while it shows one.
+    int captionWidth(int column, bool shortened) const;
+    // Tells the grid what the captions need, so that its columns hold them.
+    void measureCaptions();
 
     Ledger& ledger_;
     // A border drag in progress: the column, where it started and the column's width then.
@@ -46,4 +52,5 @@ private:
     QFrame* panels_[Columns] = {};
     QLabel* labels_[Columns] = {};
     QLabel* arrows_[Columns] = {};
+    QString tips_[Columns];
 };

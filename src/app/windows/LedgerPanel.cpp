@@ -55,7 +55,7 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     auto* boxLay = new QVBoxLayout(box);
     boxLay->setContentsMargins(0, 0, 0, 0);
     boxLay->setSpacing(0);
-    view_ = new LedgerView(ledger_, box);
+    view_ = new LedgerView(ctx_.core, ledger_, box);
     header_ = new LedgerHeader(ledger_, *view_, box);
     boxLay->addWidget(header_);
     boxLay->addWidget(view_, 1);

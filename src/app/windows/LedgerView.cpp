@@ -16,13 +16,15 @@
 
 namespace {
 
-// Widths of the columns on a wide grid; the title column takes what is left, at least its own share.
-constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {100, 140, 100, 108, 102, 102, 112};
+// Widths of the columns until the user drags their borders: the date and the amounts as wide as what
+// they show (0), the texts in these proportions when the grid is too narrow for them all; on a wide
+// grid the title takes what is left.
+constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {0, 180, 100, 108, 0, 0, 0};
 
 } // namespace
 
-LedgerView::LedgerView(Ledger& ledger, QWidget* parent)
-    : QTableView(parent), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
+LedgerView::LedgerView(Core& core, Ledger& ledger, QWidget* parent)
+    : QTableView(parent), core_(core), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
       delegate_(new LedgerGridDelegate(this)) {
     static_assert(std::tuple_size_v<decltype(wanted_)> == LedgerGridModel::ColumnCount);
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
@@ -48,9 +50,13 @@ LedgerView::LedgerView(Ledger& ledger, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
 
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::showSelectedRow);
-    connect(&ledger_.core().session, &Session::folderChanged, this, &LedgerView::loadColumnWidths);
+    connect(&ledger_.session(), &Session::folderChanged, this, &LedgerView::loadColumnWidths);
     // A sort or a filter shows or hides the running balance.
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::layoutColumns);
+    // A line booked, changed or taken out may hold the widest amount (the model measures first).
+    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerView::layoutColumns);
+    connect(&ledger_, &Ledger::lineInserted, this, &LedgerView::layoutColumns);
+    connect(&ledger_, &Ledger::lineRemoved, this, &LedgerView::layoutColumns);
     connect(&ledger_, &Ledger::selectionChanged, this, [this] {
         showSelectedRow();
         viewport()->update();
@@ -66,50 +72,110 @@ void LedgerView::showSelectedRow() {
     }
 }
 
+int LedgerView::contentWidth(int column) const {
+    int w = delegate_->minimumColumnWidth(column);
+    for (const QString& t : model_->widestTexts(column)) {
+        w = std::max(w, delegate_->amountColumnWidth(column, t));
+    }
+    return w;
+}
+
+int LedgerView::leastWidth(int column) const {
+    using M = LedgerGridModel;
+    if (column < 0 || column >= M::ColumnCount) {
+        return 0;
+    }
+    const auto c = static_cast<size_t>(column);
+    switch (column) {
+    case M::TitleColumn:
+        return captionFull_[c];
+    case M::ReferenceColumn:
+    case M::TypeColumn:
+        return std::max(contentWidth(column), captionShort_[c]);
+    default:
+        // A date or an amount is never cut, nor the caption over it.
+        return std::max(contentWidth(column), captionFull_[c]);
+    }
+}
+
+void LedgerView::setCaptionWidths(const std::array<int, 7>& full, const std::array<int, 7>& shortest) {
+    if (full == captionFull_ && shortest == captionShort_) {
+        return;
+    }
+    captionFull_ = full;
+    captionShort_ = shortest;
+    layoutColumns();
+}
+
 void LedgerView::layoutColumns() {
+    using M = LedgerGridModel;
     const int vw = viewport()->width();
-    int widths[LedgerGridModel::ColumnCount];
-    int total = 0;
-    // The running balance comes last: a grid too narrow for it with every other column whole
-    // goes without it.
+    std::array<int, M::ColumnCount> least{};
+    std::array<int, M::ColumnCount> whole{}; // with the caption written out in full
+    for (int i = 0; i < M::ColumnCount; ++i) {
+        const auto c = static_cast<size_t>(i);
+        least[c] = leastWidth(i);
+        whole[c] = std::max(least[c], captionFull_[c]);
+    }
+    // A title of a few letters still reads; below that it gives way before any caption is shortened.
+    const int titleRoom = std::max(delegate_->minimumColumnWidth(M::TitleColumn), whole[M::TitleColumn]);
+    // The running balance comes last: a grid too narrow for it with every other column whole goes
+    // without it.
     bool balance = ledger_.runningBalanceShown();
     if (balance) {
-        int least = 0;
-        for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
-            least += delegate_->minimumColumnWidth(i);
+        int needed = titleRoom;
+        for (int i = 0; i < M::ColumnCount; ++i) {
+            needed += i == M::TitleColumn ? 0 : whole[static_cast<size_t>(i)];
         }
-        balance = least <= vw;
+        balance = needed <= vw;
     }
-    setColumnHidden(LedgerGridModel::BalanceColumn, !balance);
-    for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
-        widths[i] = i == LedgerGridModel::BalanceColumn && !balance ? 0 : wanted_[static_cast<size_t>(i)];
+    setColumnHidden(M::BalanceColumn, !balance);
+    int widths[M::ColumnCount];
+    int total = 0;
+    for (int i = 0; i < M::ColumnCount; ++i) {
+        const auto c = static_cast<size_t>(i);
+        widths[i] = i == M::BalanceColumn && !balance ? 0
+                    : i == M::TitleColumn             ? wanted_[c]
+                                                      : std::max(wanted_[c], least[c]);
         total += widths[i];
     }
-    // A narrow grid takes its room first from the reference and type, then from the title, last from
-    // the date and the amounts, none below what it needs to show its content; the title takes the rest.
-    using M = LedgerGridModel;
-    const std::initializer_list<int> shrinkOrder[] = {{M::ReferenceColumn, M::TypeColumn},
-                                                      {M::TitleColumn},
-                                                      {M::DateColumn, M::DebitColumn, M::CreditColumn,
-                                                       M::BalanceColumn}};
-    for (const auto& group : shrinkOrder) {
-        const int n = static_cast<int>(group.size());
-        for (bool gave = true; gave && total > vw;) {
-            gave = false;
-            const int share = (total - vw + n - 1) / n;
-            for (int c : group) {
-                const int least = c == M::BalanceColumn && !balance ? 0 : delegate_->minimumColumnWidth(c);
-                const int give = std::min({share, total - vw, widths[c] - least});
+    // A narrow grid takes its room first from the texts, in proportion to their widths: the title down
+    // to a few letters, the reference and the type down to their captions; then from the date and the
+    // amounts, down to what they show; then the reference takes its short caption, and last the title
+    // keeps only its own. Whatever is left goes to the title.
+    const auto shrink = [&](std::initializer_list<int> columns, const auto& floorOf) {
+        while (total > vw) {
+            int sum = 0;
+            for (int c : columns) {
+                sum += widths[c] > floorOf(c) ? widths[c] : 0;
+            }
+            if (sum == 0) {
+                return;
+            }
+            const int excess = total - vw;
+            for (int c : columns) {
+                const int give = std::min({widths[c] - floorOf(c), std::max(1, excess * widths[c] / sum), total - vw});
                 if (give > 0) {
                     widths[c] -= give;
                     total -= give;
-                    gave = true;
                 }
             }
         }
+    };
+    const auto wholeWidth = [&](int c) { return whole[static_cast<size_t>(c)]; };
+    shrink({M::TitleColumn, M::ReferenceColumn, M::TypeColumn},
+           [&](int c) { return c == M::TitleColumn ? titleRoom : wholeWidth(c); });
+    shrink({M::DateColumn, M::DebitColumn, M::CreditColumn, M::BalanceColumn}, wholeWidth);
+    if (total > vw && widths[M::ReferenceColumn] > least[M::ReferenceColumn]) {
+        // A reference too narrow for its caption takes the short one at once: the title gains the rest.
+        total -= widths[M::ReferenceColumn] - least[M::ReferenceColumn];
+        widths[M::ReferenceColumn] = least[M::ReferenceColumn];
     }
+    shrink({M::TitleColumn}, [&](int) { return least[M::TitleColumn]; });
+    // Nothing else can give: the texts are cut rather than the amounts.
+    shrink({M::TitleColumn, M::ReferenceColumn, M::TypeColumn}, [](int) { return 20; });
     widths[M::TitleColumn] = std::max(20, widths[M::TitleColumn] + vw - total);
-    for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
+    for (int i = 0; i < M::ColumnCount; ++i) {
         if (isColumnHidden(i)) {
             continue;
         }
@@ -129,9 +195,9 @@ void LedgerView::resizeColumn(int column, int width) {
         // The title fills the grid: its border gives its room to, or takes it from, the reference.
         const int delta = width - columnWidth(M::TitleColumn);
         auto& ref = wanted_[M::ReferenceColumn];
-        ref = std::max(delegate_->minimumColumnWidth(M::ReferenceColumn), columnWidth(M::ReferenceColumn) - delta);
+        ref = std::max(leastWidth(M::ReferenceColumn), columnWidth(M::ReferenceColumn) - delta);
     } else {
-        wanted_[static_cast<size_t>(column)] = std::clamp(width, delegate_->minimumColumnWidth(column), 2000);
+        wanted_[static_cast<size_t>(column)] = std::clamp(width, leastWidth(column), 2000);
     }
     layoutColumns();
 }
@@ -157,9 +223,8 @@ void LedgerView::setColumnWidthsText(const QString& text) {
             return;
         }
     }
-    for (int i = 0; i < LedgerGridModel::ColumnCount; ++i) {
-        wanted_[static_cast<size_t>(i)] = std::max(read[static_cast<size_t>(i)], delegate_->minimumColumnWidth(i));
-    }
+    // A kept width below what the column needs today is raised when the columns are laid out.
+    wanted_ = read;
     layoutColumns();
 }
 
@@ -169,7 +234,7 @@ const QString widthsAttribute = QStringLiteral("Text");
 } // namespace
 
 void LedgerView::keepColumnWidths() {
-    Core& core = ledger_.core();
+    Core& core = core_;
     if (core.session.hasFolder() && core.obj) {
         core.obj->setText(core.session.folderId(), widthsClass, widthsAttribute, columnWidthsText());
     }
@@ -177,7 +242,7 @@ void LedgerView::keepColumnWidths() {
 
 void LedgerView::loadColumnWidths() {
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
-    Core& core = ledger_.core();
+    Core& core = core_;
     if (core.session.hasFolder() && core.obj) {
         setColumnWidthsText(core.obj->getText(core.session.folderId(), widthsClass, widthsAttribute, QString()));
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class Core;
 class Ledger;
 class LedgerGridDelegate;
 class LedgerGridModel;
@@ -15,7 +16,8 @@ class LedgerGridModel;
 class LedgerView : public QTableView {
     Q_OBJECT
 public:
-    explicit LedgerView(Ledger& ledger, QWidget* parent = nullptr);
+    // The core keeps the column widths per folder.
+    LedgerView(Core& core, Ledger& ledger, QWidget* parent = nullptr);
 
     LedgerGridModel* ledgerModel() const { return model_; }
     LedgerGridDelegate* ledgerDelegate() const { return delegate_; }
@@ -27,9 +29,20 @@ public:
     // A border drag in the header: the column takes the width (never below what its content needs) and
     // the title gives way; the title's own border moves the column after it instead.
     void resizeColumn(int column, int width);
+    // The room each caption of the header takes (with its sort arrow when it shows one), in full and
+    // in its short form ("Réf."): a column is never narrower than its short caption, nor a date or an
+    // amount column than its full one.
+    void setCaptionWidths(const std::array<int, 7>& full, const std::array<int, 7>& shortest);
+    // What a column's content needs: the date with its checked date, the widest amount of the lines
+    // in an amount column; a few letters for the texts.
+    int contentWidth(int column) const;
+    // The narrowest a column is ever laid out (the title aside, which gives way first when nothing
+    // else fits): its content and full caption for the date and the amounts, its short caption for
+    // the reference and the type.
+    int leastWidth(int column) const;
     // Keeps the widths the columns are laid out from for the open folder, read back when it opens.
     void keepColumnWidths();
-    // Those widths as kept: "100,140,100,108,102,102,112"; a text that does not read leaves them.
+    // Those widths as kept: "0,180,100,108,0,0,0" (0: as wide as the content); a text that does not read leaves them.
     QString columnWidthsText() const;
     void setColumnWidthsText(const QString& text);
 
@@ -54,9 +67,12 @@ protected:
 private:
     void loadColumnWidths();
 
+    Core& core_;
     Ledger& ledger_;
     // The widths wanted for each column on a wide grid; the title takes what the others leave.
     std::array<int, 7> wanted_;
+    std::array<int, 7> captionFull_{};
+    std::array<int, 7> captionShort_{};
     LedgerGridModel* model_;
     LedgerGridDelegate* delegate_;
 };

@@ -63,7 +63,7 @@ const QString versionText = QStringLiteral(CARTOVANEL_VERSION);
 
 TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("MainForm"));
-    ledger_ = new Ledger(ctx_.core, this);
+    ledger_ = new Ledger(*ctx_.core.bank, ctx_.core.dm1.get(), this);
     entry_ = new OperationEntry(*ledger_, this);
     FormCreate();
 }

@@ -275,11 +275,11 @@ void openDemonstrationFolder(CommandHost& host) {
         return;
     }
     if (!row) {
-        const QString error = runWaiting(host, QStringLiteral("Création du dossier de démonstration"),
-                                         [&](const WaitProgress&) {
-                                             const qint64 id = Demonstration::openOrCreate(core);
-                                             row = core.dm1->profile(id);
-                                         });
+        const QString error = runWaiting(
+            host, QStringLiteral("Création du dossier de démonstration"), [&](const WaitProgress&) {
+                const qint64 id = Demonstration::openOrCreate(*core.dm1, *core.bank);
+                row = core.dm1->profile(id);
+            });
         if (!error.isEmpty()) {
             ctx.dialogs.error(host.widget(), error);
             return;

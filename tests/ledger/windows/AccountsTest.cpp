@@ -25,7 +25,7 @@ using testsupport::named;
 struct AccountFixture : WindowFixture {
     AccountFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
     }
 
     qint64 create(const QString& title, bool moveToTop = false) {

@@ -23,7 +23,7 @@ using testsupport::child;
 struct EntryFixture : WindowFixture {
     EntryFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
-        ledger = std::make_unique<Ledger>(*core);
+        ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
         ledger->setGridHeight(400);
         BankAccountRow r = bank().newBankAccount();
         r.Title = QStringLiteral("Courant");

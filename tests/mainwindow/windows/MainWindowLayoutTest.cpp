@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
+#include "app/windows/LedgerView.h"
 #include "app/windows/TMainForm.h"
 #include "data/AttributeStore.h"
 #include "data/Rows.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include <QTreeWidget>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -38,7 +41,7 @@ struct Shown {
     qint64 folder = -1, account = -1, initial = -1, op = -1;
     std::unique_ptr<TMainForm> form;
 
-    explicit Shown(QSize size = {1280, 900}, int operations = 1) {
+    explicit Shown(QSize size = {1280, 900}, int operations = 1, const QList<double>& amounts = {}) {
         folder = f.addFolder(QStringLiteral("Famille"), false);
         BankAccountRow a;
         a.Id_File = folder;
@@ -54,7 +57,10 @@ struct Shown {
                                   QStringLiteral("Restaurant Le Zinc"), QStringLiteral("Essence Total")};
         for (int i = 0; i < operations; ++i) {
             // One amount of five digits, the widest a column shows.
-            const double amount = i == 0 ? 12345.67 : i % 6 == 2 ? 1850.4 : -(i * 13.5 + 2);
+            const double amount = i < amounts.size() ? amounts[i]
+                                  : i == 0            ? 12345.67
+                                  : i % 6 == 2        ? 1850.4
+                                                      : -(i * 13.5 + 2);
             op = add(QDate(year, 1, 2).addDays(i * 3), titles[i % 6], amount, -1);
         }
         const double balance =
@@ -92,6 +98,67 @@ struct Shown {
     }
     TMainForm& w() { return *form; }
 };
+
+
+int textWidth(const QFont& f, const QString& t) {
+    return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(t)));
+}
+
+// Every amount of the grid drawn whole at its own size, and every caption of the header whole (its
+// short form only where the full one cannot fit), its sort arrow beside it, inside its panel.
+void checkNothingCut(TMainForm& w) {
+    QTableView* g = testsupport::named<QTableView>(w, "Grid_BankOperationList");
+    LedgerGridModel* model = w.ledgerModel();
+    LedgerGridDelegate* d = w.ledgerDelegate();
+    using M = LedgerGridModel;
+    const auto& lines = w.ledger().lines();
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        for (int c : {M::DebitColumn, M::CreditColumn, M::BalanceColumn}) {
+            if (g->isColumnHidden(c)) {
+                continue;
+            }
+            const QString t = c == M::BalanceColumn ? model->balanceText(row) : model->amountText(lines[row], c);
+            const bool negative = c == M::BalanceColumn && w.ledger().runningBalance(row) < 0;
+            QVERIFY2(t.isEmpty() || textWidth(d->amountFont(c, negative), t) <=
+                                        g->columnWidth(c) - LedgerGridDelegate::AmountPadding,
+                     qPrintable(QStringLiteral("column %1 cuts %2").arg(c).arg(t)));
+        }
+    }
+    const QStringList full = {QStringLiteral("Date"),  QStringLiteral("Titre"),  QStringLiteral("Référence"),
+                              QStringLiteral("Type"),  QStringLiteral("Débit"),  QStringLiteral("Crédit"),
+                              QStringLiteral("Solde")};
+    const char* const names[] = {"Date", "Title", "Reference", "Type", "Flow", "Credit", "Balance"};
+    for (int c = 0; c < M::ColumnCount; ++c) {
+        auto* panel = w.findChild<QWidget*>(QStringLiteral("Pan_BankOperation") + QLatin1String(names[c]));
+        auto* label = w.findChild<QLabel*>(QStringLiteral("Lab_BankOperation") + QLatin1String(names[c]));
+        auto* arrow = w.findChild<QLabel*>(QStringLiteral("Lab_BankOperation") + QLatin1String(names[c]) +
+                                           QStringLiteral("Arrow"));
+        QVERIFY(panel && label && arrow);
+        QCOMPARE(panel->isVisible(), !g->isColumnHidden(c));
+        if (!panel->isVisible()) {
+            continue;
+        }
+        const QString caption = label->text();
+        const bool shortened = c == M::ReferenceColumn && caption == QStringLiteral("Réf.");
+        QVERIFY2(caption == full[c] || shortened, qPrintable(caption));
+        QVERIFY2(panel->rect().contains(label->geometry()), qPrintable(caption));
+        QVERIFY2(label->width() >= std::max(textWidth(label->font(), caption), label->sizeHint().width()),
+                 qPrintable(caption));
+        if (shortened) {
+            // The short caption only where the full one, with its arrow, cannot fit.
+            const QMargins m = panel->layout()->contentsMargins();
+            const int room = panel->contentsRect().width() - m.left() - m.right();
+            QVERIFY2(textWidth(label->font(), full[c]) + (arrow->isVisible() ? arrow->width() : 0) > room,
+                     qPrintable(QString::number(room)));
+            QVERIFY(panel->toolTip().startsWith(full[c]));
+        }
+        if (!arrow->property("arrow").toString().isEmpty()) {
+            QVERIFY2(arrow->isVisible() && panel->rect().contains(arrow->geometry()) &&
+                         !arrow->geometry().intersects(label->geometry()),
+                     qPrintable(caption));
+        }
+    }
+}
 
 } // namespace
 
@@ -215,6 +282,10 @@ private Q_SLOTS:
                          qPrintable(b->objectName()));
             }
         }
+        checkNothingCut(w);
+        if (size.width() >= 1024) {
+            QCOMPARE(testsupport::named<QLabel>(w, "Lab_BankOperationReference")->text(), QStringLiteral("Référence"));
+        }
         auto* cal = w.findChild<QWidget*>(QStringLiteral("Calendar"));
         QCOMPARE(cal->isVisible(), size.width() >= 1100);
         if (cal->isVisible()) {
@@ -226,6 +297,71 @@ private Q_SLOTS:
             w.grab().save(QString::fromLocal8Bit(dir) +
                           QStringLiteral("/main-%1x%2.png").arg(size.width()).arg(size.height()));
         }
+    }
+
+    // Amounts of five digits, then six, a running balance below zero and above it, a sort by
+    // reference that puts its arrow beside the caption: the amount columns widen and the header keeps
+    // its captions whole, the title giving way; the columns still fill the grid exactly.
+    // Deleting a large debit raises every balance after it: the running balance column widens with
+    // them without a reload.
+    void balancesRaisedByADeletionStayWhole() {
+        Shown s({1366, 768}, 3, {5000000, -9900000, 9900000});
+        TMainForm& w = s.w();
+        QTableView* g = testsupport::named<QTableView>(w, "Grid_BankOperationList");
+        QVERIFY(!g->isColumnHidden(LedgerGridModel::BalanceColumn));
+        checkNothingCut(w);
+        const int before = g->columnWidth(LedgerGridModel::BalanceColumn);
+        const qint64 debit = s.f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Amount=-9900000"));
+        w.ledger().DeleteOperation(debit);
+        QTest::qWait(10);
+        QCOMPARE(w.ledger().runningBalance(static_cast<int>(w.ledger().lines().size()) - 1), 14900500.0);
+        checkNothingCut(w);
+        QVERIFY(g->columnWidth(LedgerGridModel::BalanceColumn) > before);
+    }
+
+    void widestAmountsStayWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void widestAmountsStayWhole() {
+        QFETCH(QSize, size);
+        Shown s(size, 12, {-12345.67, 98765.43});
+        TMainForm& w = s.w();
+        QTableView* g = testsupport::named<QTableView>(w, "Grid_BankOperationList");
+        const auto fill = [&] {
+            int sum = 0;
+            for (int c = 0; c < LedgerGridModel::ColumnCount; ++c) {
+                sum += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+            }
+            return sum;
+        };
+        QVERIFY(w.ledger().runningBalanceShown());
+        if (size.width() != 1024) {
+            QCOMPARE(g->isColumnHidden(LedgerGridModel::BalanceColumn), size.width() < 1024);
+        }
+        checkNothingCut(w);
+        QCOMPARE(fill(), g->viewport()->width());
+        // The widest debit is wider than the narrowest amount column: the column really followed it.
+        QVERIFY(g->columnWidth(LedgerGridModel::DebitColumn) >
+                w.ledgerDelegate()->minimumColumnWidth(LedgerGridModel::DebitColumn));
+        QVERIFY(g->columnWidth(LedgerGridModel::TitleColumn) >= 40);
+
+        QTest::mouseClick(testsupport::named<QLabel>(w, "Lab_BankOperationReference"), Qt::LeftButton);
+        QTest::qWait(10);
+        QCOMPARE(s.f.session().sortColumn, SortColumn::Reference);
+        checkNothingCut(w);
+        QCOMPARE(fill(), g->viewport()->width());
+
+        // A booked amount wider than any before widens its column at once.
+        w.ledger().SortBy(SortColumn::OperationDate);
+        const int credit = g->columnWidth(LedgerGridModel::CreditColumn);
+        s.add(QDate::currentDate(), QStringLiteral("Héritage"), 654321.98, -1);
+        w.ledger().RefreshOperationList(-1, true);
+        QTest::qWait(10);
+        QVERIFY(g->columnWidth(LedgerGridModel::CreditColumn) > credit);
+        checkNothingCut(w);
     }
 
     // The entry line opened on any window keeps all its fields over the grid, each whole: the amounts as

@@ -1,6 +1,7 @@
 #include "app/windows/AccountListDelegate.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
+#include "app/windows/LedgerView.h"
 #include "app/windows/TAccountChart.h"
 #include "app/windows/TMainForm.h"
 #include "data/AttributeStore.h"
@@ -712,7 +713,7 @@ private Q_SLOTS:
         QTest::mousePress(flow, Qt::LeftButton, {}, QPoint(flow->width() - 2, 10));
         QTest::mouseMove(flow, QPoint(-300, 10));
         QTest::mouseRelease(flow, Qt::LeftButton, {}, QPoint(0, 10));
-        QCOMPARE(g->columnWidth(LedgerGridModel::DebitColumn), w.ledgerDelegate()->minimumColumnWidth(LedgerGridModel::DebitColumn));
+        QCOMPARE(g->columnWidth(LedgerGridModel::DebitColumn), w.ledgerView()->leastWidth(LedgerGridModel::DebitColumn));
         QTest::mousePress(flow, Qt::LeftButton, {}, QPoint(flow->width() - 2, 10));
         QTest::mouseMove(flow, QPoint(flow->width() + 58, 10));
         QTest::mouseRelease(flow, Qt::LeftButton, {}, QPoint(0, 10));

@@ -26,7 +26,7 @@ struct Parts {
     WindowFixture f;
     qint64 account = -1;
     std::vector<qint64> ids;
-    Ledger ledger{*f.core};
+    Ledger ledger{f.bank(), &f.dm1()};
     OperationEntry entry{ledger};
     QWidget box;
     LedgerView* view = nullptr;
@@ -55,7 +55,7 @@ struct Parts {
 
         auto* lay = new QVBoxLayout(&box);
         lay->setContentsMargins(0, 0, 0, 0);
-        view = new LedgerView(ledger, &box);
+        view = new LedgerView(*f.core, ledger, &box);
         lay->addWidget(view);
         editor = new EntryEditor(*f.ctx, entry, *view, &box);
         box.resize(800, 400);

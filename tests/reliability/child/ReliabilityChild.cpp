@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     core.recoverInterruptedWork();
     core.openAll();
-    Ledger ledger(core);
+    Ledger ledger(*core.bank, core.dm1.get());
 
     qint64 folder = core.db.scalar(QStringLiteral("SELECT Id FROM PROFILES WHERE LoginName='Fiabilité'"));
     if (folder < 0) {
