@@ -194,8 +194,10 @@ private:
     // so booking at the end of the ledger costs one sum, not one per line.
     mutable std::vector<double> prefix_;
     mutable size_t prefixValid_ = 0;
-    // Lines moved or changed from this row on: the row index and the sums after it are made again.
+    // Lines put in, taken out or moved from row on: the row index and the running sums are made again.
     void linesChangedFrom(int row);
+    // A line read again in place: only the running sums from it on.
+    void amountsChangedFrom(int row);
     void fullReload(qint64 selectId, bool tellEvolution);
 
     QString realText_, estimatedText_, notCheckedText_;

@@ -237,7 +237,7 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
         }
         const double previousAmount = lines_[row].Amount;
         lines_[row] = lineAt(st.get());
-        linesChangedFrom(row);
+        amountsChangedFrom(row); // the same operation on the same row: the row index still holds
         Q_EMIT ledgerRowChanged(row, previousAmount);
         return;
     }
@@ -414,6 +414,10 @@ void Ledger::sortLines() {
 
 void Ledger::linesChangedFrom(int row) {
     rowIndexValid_ = false;
+    amountsChangedFrom(row);
+}
+
+void Ledger::amountsChangedFrom(int row) {
     prefixValid_ = std::min(prefixValid_, static_cast<size_t>(std::max(row, 0)));
 }
 
