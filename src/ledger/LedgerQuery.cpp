@@ -198,6 +198,17 @@ int Ledger::rowOfOperation(qint64 id) const {
         return selectedRow_;
     }
     if (!rowIndexValid_) {
+        // The operations a command reaches outside the selection are mostly the recent ones, at one
+        // end of the ledger in date order: a look at both ends comes before sorting every id.
+        const int ends = std::min(n, 256);
+        for (int i = 0; i < ends; ++i) {
+            if (lines_[static_cast<size_t>(n - 1 - i)].Id == id) {
+                return n - 1 - i;
+            }
+            if (lines_[static_cast<size_t>(i)].Id == id) {
+                return i;
+            }
+        }
         rowIndex_.clear();
         rowIndex_.reserve(lines_.size());
         for (int i = 0; i < n; ++i) {
