@@ -114,8 +114,11 @@ RawRead rawRead(sqlite3* db, const QString& condition, qint64 account, const QSt
 // What is wrong with the window's picture of the current account, empty when nothing: rows shown
 // against the rows of the database, the stored balances against the sums, the balances and the
 // counter shown, the selected operation, the mini chart against a fresh read.
-QString checkWindow(Core& c, TMainForm& form, qint64 account, qint64 expectSelected = -1) {
-    sqlite3* raw = c.db.raw();
+// The checks read the file through a connection of their own: their scans of the whole account would
+// otherwise push the window's pages out of its connection's cache, and every command timed after them
+// would start cold, as no command of the user's does.
+QString checkWindow(Core& c, const Database& reader, TMainForm& form, qint64 account, qint64 expectSelected = -1) {
+    sqlite3* raw = reader.raw();
     const Ledger& ledger = form.ledger();
     const auto label = [&form](const char* name) {
         const QLabel* l = form.findChild<QLabel*>(QLatin1String(name));
@@ -156,7 +159,7 @@ QString checkWindow(Core& c, TMainForm& form, qint64 account, qint64 expectSelec
     }
     const QDate today = c.clock().today();
     const AccountEvolution fresh =
-        accountEvolution(c.db, c.session.folderId(), account, today.year(), today, estimated);
+        accountEvolution(reader, c.session.folderId(), account, today.year(), today, estimated);
     const MiniChart* chart = form.findChild<MiniChart*>();
     if (!chart) {
         return QStringLiteral("no mini chart");
@@ -171,6 +174,63 @@ QString checkWindow(Core& c, TMainForm& form, qint64 account, qint64 expectSelec
     return {};
 }
 
+// What one command must have left, known without reading the account: the stored balances moved by
+// the command's amounts, the labels showing them, the line count, the selected operation and its
+// stored fields, the chart ending on the balance. The checks that read the whole account run when the
+// window leaves it, so that their scans of a million rows do not leave the next command to start with
+// every cache cold, as no command of the user's does.
+struct Expected {
+    double real = 0, estimated = 0;
+    size_t lines = 0;
+};
+
+QString checkCommand(Core& c, const Database& reader, TMainForm& form, qint64 account, const Expected& e,
+                     qint64 expectSelected) {
+    sqlite3* raw = reader.raw();
+    const Ledger& ledger = form.ledger();
+    const auto label = [&form](const char* name) {
+        const QLabel* l = form.findChild<QLabel*>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    const double storedEstimated = scalar(raw, "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
+    const double storedReal = scalar(raw, "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
+    if (std::abs(storedEstimated - e.estimated) > 0.005 || std::abs(storedReal - e.real) > 0.005) {
+        return QStringLiteral("stored balances %1 / %2, expected %3 / %4")
+            .arg(storedReal, 0, 'f', 2)
+            .arg(storedEstimated, 0, 'f', 2)
+            .arg(e.real, 0, 'f', 2)
+            .arg(e.estimated, 0, 'f', 2);
+    }
+    const QString cur = c.session.currencySymbol;
+    if (label("Lab_EstimatedBalance") != Format::money(e.estimated, cur) ||
+        label("Lab_RealBalance") != Format::money(e.real, cur)) {
+        return QStringLiteral("balances shown %1 / %2").arg(label("Lab_RealBalance"), label("Lab_EstimatedBalance"));
+    }
+    if (ledger.lines().size() != e.lines || form.ledgerModel()->rowCount() < static_cast<int>(e.lines)) {
+        return QStringLiteral("%1 lines shown, %2 expected").arg(ledger.lines().size()).arg(e.lines);
+    }
+    if (label("Lab_BankOperationCount") != ledger.operationCountText()) {
+        return QStringLiteral("counter %1").arg(label("Lab_BankOperationCount"));
+    }
+    if (ledger.selectedOperationId() != expectSelected) {
+        return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
+    }
+    const int row = ledger.selectedRow();
+    if (row >= 0 && row < static_cast<int>(ledger.lines().size())) {
+        const LedgerLine& l = ledger.lines()[static_cast<size_t>(row)];
+        if (std::abs(scalar(raw, "SELECT Amount FROM BANKOPERATION WHERE Id=?", l.Id) - l.Amount) > 0.001 ||
+            (scalar(raw, "SELECT Checked FROM BANKOPERATION WHERE Id=?", l.Id) != 0) != l.Checked) {
+            return QStringLiteral("the selected line differs from its row");
+        }
+    }
+    const MiniChart* chart = form.findChild<MiniChart*>();
+    if (!chart || (!chart->evolution().dailyBalance.empty() &&
+                   std::abs(chart->evolution().dailyBalance.back().value - e.estimated) > 0.005)) {
+        return QStringLiteral("the mini chart does not end on the balance");
+    }
+    return {};
+}
+
 const QString dateOrder = QStringLiteral(" ORDER BY BANKOPERATION.OperationDate ASC, BANKOPERATION.Id ASC");
 
 // The window over a generated folder, shown offscreen at a usual size, the folder opened.
@@ -181,7 +241,10 @@ struct Rig {
     std::unique_ptr<TMainForm> form;
     QString folderName;
 
+    Database reader{QStringLiteral("bench-checks")};
+
     explicit Rig(const SyntheticShape& shape) : f(makeSyntheticFolder(shape)) {
+        reader.open(f->core->db.path());
         folderName = f->core->session.folderName();
         ctx = std::make_unique<WindowContext>(WindowContext{*f->core, dialogs});
         form = std::make_unique<TMainForm>(*ctx);
@@ -196,6 +259,7 @@ struct Rig {
     Core& core() { return *f->core; }
     Ledger& ledger() { return form->ledger(); }
     sqlite3* raw() { return f->core->db.raw(); }
+    sqlite3* checkRaw() { return reader.raw(); }
     static void settle() { QApplication::processEvents(); }
 
     template <class T> T* child(const char* name) {
@@ -224,8 +288,11 @@ struct Rig {
         settle();
     }
 
+    QString checkAfter(qint64 account, const Expected& e, qint64 expectSelected) {
+        return checkCommand(core(), reader, *form, account, e, expectSelected);
+    }
     QString check(qint64 account, qint64 expectSelected = -1) {
-        return checkWindow(core(), *form, account, expectSelected);
+        return checkWindow(core(), reader, *form, account, expectSelected);
     }
 };
 
@@ -243,7 +310,7 @@ struct Round {
     double book = 0, check = 0, remove = 0, edit = 0;
 };
 
-Round commandRound(Rig& rig, qint64 account, int i, QString& failure) {
+Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failure) {
     const QDate today = rig.core().clock().today();
     const auto fail = [&failure](const QString& step, const QString& what) {
         if (failure.isEmpty() && !what.isEmpty()) {
@@ -263,12 +330,14 @@ Round commandRound(Rig& rig, qint64 account, int i, QString& failure) {
     rig.click("Btn_BankOperation_Save");
     r.book = opening + seconds(t);
     const auto booked =
-        static_cast<qint64>(scalar(rig.raw(), "SELECT MAX(Id) FROM BANKOPERATION WHERE Id_Bank=?", account));
+        static_cast<qint64>(scalar(rig.checkRaw(), "SELECT MAX(Id) FROM BANKOPERATION WHERE Id_Bank=?", account));
     if (rig.form->entryPanelOpen()) {
         fail(QStringLiteral("booking"), QStringLiteral("entry line still open: ") + rig.dialogs.lastError());
         rig.click("Btn_BankOperation_Cancel");
     }
-    fail(QStringLiteral("booking"), rig.check(account, booked));
+    e.estimated -= 12.5;
+    ++e.lines;
+    fail(QStringLiteral("booking"), rig.checkAfter(account, e, booked));
 
     // Its amount changed: "Modifier", a new debit, "Enregistrer".
     t.start();
@@ -278,32 +347,37 @@ Round commandRound(Rig& rig, qint64 account, int i, QString& failure) {
     t.start();
     rig.click("Btn_BankOperation_Save");
     r.edit = opening + seconds(t);
-    if (std::abs(scalar(rig.raw(), "SELECT Amount FROM BANKOPERATION WHERE Id=?", booked) + 14.2) > 0.001) {
+    if (std::abs(scalar(rig.checkRaw(), "SELECT Amount FROM BANKOPERATION WHERE Id=?", booked) + 14.2) > 0.001) {
         fail(QStringLiteral("amount edit"), QStringLiteral("amount not stored"));
     }
-    fail(QStringLiteral("amount edit"), rig.check(account, booked));
+    e.estimated -= 14.2 - 12.5;
+    fail(QStringLiteral("amount edit"), rig.checkAfter(account, e, booked));
 
     // Checked with "Pointer".
     t.start();
     rig.click("Btn_BankOperation_Check");
     r.check = seconds(t);
-    if (scalar(rig.raw(), "SELECT Checked FROM BANKOPERATION WHERE Id=?", booked) == 0) {
+    if (scalar(rig.checkRaw(), "SELECT Checked FROM BANKOPERATION WHERE Id=?", booked) == 0) {
         fail(QStringLiteral("check"), QStringLiteral("not checked"));
     }
-    fail(QStringLiteral("check"), rig.check(account, booked));
+    e.real -= 14.2;
+    fail(QStringLiteral("check"), rig.checkAfter(account, e, booked));
 
     // Deleted with "Supprimer", the confirmation answered Yes: the row under it is selected next.
     const int row = rig.ledger().selectedRow();
     t.start();
     rig.click("Btn_BankOperation_Delete");
     r.remove = seconds(t);
-    if (scalar(rig.raw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 0) {
+    if (scalar(rig.checkRaw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 0) {
         fail(QStringLiteral("delete"), QStringLiteral("row still stored"));
     }
     const auto& lines = rig.ledger().lines();
     const qint64 next =
         lines.empty() ? -1 : lines[static_cast<size_t>(std::min(row, static_cast<int>(lines.size()) - 1))].Id;
-    fail(QStringLiteral("delete"), rig.check(account, next));
+    e.real += 14.2;
+    e.estimated += 14.2;
+    --e.lines;
+    fail(QStringLiteral("delete"), rig.checkAfter(account, e, next));
     return r;
 }
 
@@ -323,12 +397,20 @@ void commands(const bench::Options& o) {
         for (const bool isBig : {false, true}) {
             const qint64 account = rig.f->accounts[isBig ? 1 : 0];
             rig.showAccount(account);
+            // The whole account is checked when the window comes to it and before it leaves it; each
+            // command in between is checked against what it must have changed.
+            failure = firstFailure(failure, rig.check(account));
+            Expected e;
+            e.real = scalar(rig.checkRaw(), "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
+            e.estimated = scalar(rig.checkRaw(), "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
+            e.lines = rig.ledger().lines().size();
             for (int i = 0; i <= perBlock; ++i) {
-                const Round r = commandRound(rig, account, k * perBlock + i, failure);
+                const Round r = commandRound(rig, account, k * perBlock + i, e, failure);
                 if (i > 0) { // the first round after the account change warms the caches
                     (isBig ? rb : rs).push_back(r);
                 }
             }
+            failure = firstFailure(failure, rig.check(account, rig.ledger().selectedOperationId()));
         }
     }
     if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
@@ -604,6 +686,8 @@ void startToWindow(const bench::Options& o) {
     const QString database = f->core->databasePath();
     const qint64 account = f->accounts[0];
     f->core.reset(); // the program opens the data root itself, with its locks
+    Database reader(QStringLiteral("bench-checks"));
+    reader.open(database);
 
     sqlite3* own = nullptr;
     sqlite3_open_v2(QFile::encodeName(database).constData(), &own, SQLITE_OPEN_READONLY, nullptr);
@@ -616,7 +700,7 @@ void startToWindow(const bench::Options& o) {
     options.onMainShown = [&](TMainForm& form) {
         shownAfter = seconds(t);
         Core& c = form.context().core;
-        const QString wrong = c.session.accountId() == account ? checkWindow(c, form, account)
+        const QString wrong = c.session.accountId() == account ? checkWindow(c, reader, form, account)
                                                                : QStringLiteral("the account is not shown");
         if (failure.isEmpty() && !wrong.isEmpty()) {
             failure = wrong;

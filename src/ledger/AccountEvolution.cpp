@@ -1,11 +1,13 @@
 #include "ledger/AccountEvolution.h"
 
 #include "data/Database.h"
+#include "data/RawStatement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -70,26 +72,43 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
         }
     }
 
-    QSqlQuery days = db.exec(
-        QStringLiteral(
-            "SELECT substr(OperationDate,1,10) AS D, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
-            "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END), COUNT(*) FROM BANKOPERATION WHERE Id_File=? "
-            "AND "
-            "Id_Bank=? AND OperationDate>=? AND OperationDate<? "
-            "GROUP BY D ORDER BY D"),
-        {folderId, accountId, first, next});
-    while (days.next()) {
-        const double out = days.value(1).toDouble();
-        const double in = days.value(2).toDouble();
-        yearTotal += in - out;
-        const QDate d = QDate::fromString(days.value(0).toString(), Qt::ISODate);
-        if (!d.isValid()) {
-            continue;
+    // The year's rows come in date order from the (Id_Bank, OperationDate) index and are summed by day
+    // here: a GROUP BY on the day text would sort them again, and each row would go through a QVariant.
+    RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? "
+                                                "AND Id_Bank=? AND OperationDate>=? AND OperationDate<? "
+                                                "ORDER BY OperationDate"));
+    st.bindInt(1, folderId);
+    st.bindInt(2, accountId);
+    st.bindText(3, first);
+    st.bindText(4, next);
+    ev.days.reserve(366);
+    QByteArray dayKey; // the current day's "YYYY-MM-DD", compared as bytes; a date is parsed once a day
+    AccountEvolution::Day* day = nullptr;
+    while (st.step()) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const int length = std::min(sqlite3_column_bytes(st.get(), 0), 10);
+        const double amount = sqlite3_column_double(st.get(), 1);
+        yearTotal += amount;
+        if (!text || dayKey.size() != length || std::memcmp(dayKey.constData(), text, static_cast<size_t>(length)) != 0) {
+            dayKey = QByteArray(text ? text : "", text ? length : 0);
+            const QDate d = dateAt(st.get(), 0);
+            day = nullptr;
+            if (d.isValid()) {
+                ev.days.push_back({d, 0, 0});
+                day = &ev.days.back();
+            }
         }
-        const auto m = static_cast<size_t>(d.month() - 1);
-        ev.monthDebits[m] += out;
-        ev.monthCredits[m] += in;
-        ev.days.push_back({d, in - out, days.value(3).toInt()});
+        if (!day) {
+            continue; // an unreadable date counts in the balance but has no point of its own
+        }
+        const auto m = static_cast<size_t>(day->date.month() - 1);
+        if (amount < 0) {
+            ev.monthDebits[m] -= amount;
+        } else {
+            ev.monthCredits[m] += amount;
+        }
+        day->net += amount;
+        ++day->operations;
     }
     if (storedBalance) {
         ev.openingBalance -= yearTotal;

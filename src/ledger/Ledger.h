@@ -155,10 +155,11 @@ Q_SIGNALS:
     void accountListChanged();
     void accountHeaderChanged();
     void ledgerReset();
-    void ledgerRowChanged(int row);
-    // One line put in at row (the lines after it move down) or taken out of it.
+    // The line at row read again; previousAmount is its amount before.
+    void ledgerRowChanged(int row, double previousAmount);
+    // One line put in at row (the lines after it move down) or taken out of it, with its amount.
     void lineInserted(int row);
-    void lineRemoved(int row);
+    void lineRemoved(int row, double amount);
     // The current account's evolution must be read again (another account, a full reload).
     void evolutionChanged();
     // One operation of the current account added (+1) or taken away (-1).
@@ -181,6 +182,7 @@ private:
     int rowCount_ = 0;
     // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
     int rowsFor(int lines) const;
+    static constexpr int FillerBlock = 8;
     int selectedRow_ = -1;
     int gridHeight_ = 400;
     // (operation id, row) sorted by id, made on the first look-up that the selected row does not answer
@@ -192,8 +194,10 @@ private:
     // so booking at the end of the ledger costs one sum, not one per line.
     mutable std::vector<double> prefix_;
     mutable size_t prefixValid_ = 0;
-    // Lines moved or changed from this row on: the row index and the sums after it are made again.
+    // Lines put in, taken out or moved from row on: the row index and the running sums are made again.
     void linesChangedFrom(int row);
+    // A line read again in place: only the running sums from it on.
+    void amountsChangedFrom(int row);
     void fullReload(qint64 selectId, bool tellEvolution);
 
     QString realText_, estimatedText_, notCheckedText_;

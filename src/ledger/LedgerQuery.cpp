@@ -198,6 +198,17 @@ int Ledger::rowOfOperation(qint64 id) const {
         return selectedRow_;
     }
     if (!rowIndexValid_) {
+        // The operations a command reaches outside the selection are mostly the recent ones, at one
+        // end of the ledger in date order: a look at both ends comes before sorting every id.
+        const int ends = std::min(n, 256);
+        for (int i = 0; i < ends; ++i) {
+            if (lines_[static_cast<size_t>(n - 1 - i)].Id == id) {
+                return n - 1 - i;
+            }
+            if (lines_[static_cast<size_t>(i)].Id == id) {
+                return i;
+            }
+        }
         rowIndex_.clear();
         rowIndex_.reserve(lines_.size());
         for (int i = 0; i < n; ++i) {
@@ -235,9 +246,10 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
             RefreshOperationList(selectId, true);
             return;
         }
+        const double previousAmount = lines_[row].Amount;
         lines_[row] = lineAt(st.get());
-        linesChangedFrom(row);
-        Q_EMIT ledgerRowChanged(row);
+        amountsChangedFrom(row); // the same operation on the same row: the row index still holds
+        Q_EMIT ledgerRowChanged(row, previousAmount);
         return;
     }
     fullReload(selectId, true);
@@ -323,13 +335,14 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
 
     const int old = isNew ? -1 : rowOfOperation(operationId);
     if (old >= 0) {
+        const double oldAmount = lines_[old].Amount;
         lines_.erase(lines_.begin() + old);
         linesChangedFrom(old);
         rowCount_ = rowsFor(static_cast<int>(lines_.size()));
         if (selectedRow_ > old) {
             --selectedRow_;
         }
-        Q_EMIT lineRemoved(old);
+        Q_EMIT lineRemoved(old, oldAmount);
     }
     int row = -1;
     if (shown) {
@@ -412,6 +425,10 @@ void Ledger::sortLines() {
 
 void Ledger::linesChangedFrom(int row) {
     rowIndexValid_ = false;
+    amountsChangedFrom(row);
+}
+
+void Ledger::amountsChangedFrom(int row) {
     prefixValid_ = std::min(prefixValid_, static_cast<size_t>(std::max(row, 0)));
 }
 
@@ -529,7 +546,15 @@ int Ledger::goToOperation(qint64 operationId) {
 int Ledger::rowsFor(int n) const {
     // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
     // fill the grid, and always by one at least, the row a new operation is entered on.
+    if (n <= 0) {
+        return 1;
+    }
     const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
-    const int filler = n > 0 && n < visible ? visible - n + 1 : 1;
-    return n + filler;
+    if (n < visible) {
+        return visible + 1;
+    }
+    // Past the grid's height the empty rows at the end number 1 to FillerBlock, so that most lines put
+    // in or taken out leave the row count as it is: the grid then draws the rows under the line again,
+    // where a new row count would make its row header walk every row of the ledger.
+    return (n / FillerBlock + 1) * FillerBlock;
 }

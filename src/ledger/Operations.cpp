@@ -71,7 +71,7 @@ void Ledger::DeleteOperation(qint64 operationId) {
     // The selection stays in place: the line after the deleted one, else the one before, else the
     // empty row of an empty ledger.
     selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);
-    Q_EMIT lineRemoved(row);
+    Q_EMIT lineRemoved(row, o.Amount);
     Q_EMIT selectionChanged(selectedRow_);
 }
 

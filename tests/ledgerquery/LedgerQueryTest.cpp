@@ -56,10 +56,16 @@ private Q_SLOTS:
         QVERIFY(!l.Checked);
         QVERIFY(!l.CheckedDate.isValid());
 
-        // A full grid still ends with one empty row, the entry row of a new operation.
+        // A full grid still ends with an empty row, the entry row of a new operation, and with up to
+        // seven more: the rows come by blocks of eight past the grid's height.
         f.ledger->setGridHeight(100);
         f.ledger->RefreshOperationList(-1, true);
-        QCOMPARE(f.ledger->rowCount(), 4);
+        QCOMPARE(f.ledger->rowCount(), 8);
+        for (int i = 0; i < 5; ++i) {
+            f.addOperation("Plus", "2024-02-01", 1);
+        }
+        f.ledger->RefreshOperationList(-1, true);
+        QCOMPARE(f.ledger->rowCount(), 16); // 8 lines and 8 empty rows
     }
 
     void emptyAndSingleLedger() {

@@ -57,23 +57,26 @@ private Q_SLOTS:
         addOperation(f, folder, account, QDate(2025, 1, 1), -999); // after the year
         addOperation(f, folder, 8, QDate(2024, 1, 10), -77);       // another account
         addOperation(f, other, account, QDate(2024, 1, 10), -88);  // another folder
+        // A date stored with a time of day, as some imported files have it, is still the day's.
+        addOperation(f, folder, account, QDate(2024, 1, 1), -9.5);
+        f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET OperationDate='2024-01-05 18:30:00' WHERE Id=(SELECT MAX(Id) FROM BANKOPERATION)"));
 
         const AccountEvolution ev = accountEvolution(f.db(), folder, account, 2024, QDate(2026, 6, 1));
         QCOMPARE(ev.openingBalance, 1000.0);
         QCOMPARE(ev.debit.size(), size_t(12));
-        QCOMPARE(ev.debit[0].value, 120.5);
+        QCOMPARE(ev.debit[0].value, 130.0);
         QCOMPARE(ev.credit[0].value, 300.0);
         QCOMPARE(ev.debit[1].value, 0.0);
         QCOMPARE(ev.debit[2].value, 50.0);
         QCOMPARE(ev.balance[0].date, QDate(2024, 1, 31));
-        QCOMPARE(ev.balance[0].value, 1179.5);
-        QCOMPARE(ev.balance[1].value, 1179.5);
-        QCOMPARE(ev.balance[2].value, 1129.5);
-        QCOMPARE(ev.balance[11].value, 1129.5);
+        QCOMPARE(ev.balance[0].value, 1170.0);
+        QCOMPARE(ev.balance[1].value, 1170.0);
+        QCOMPARE(ev.balance[2].value, 1120.0);
+        QCOMPARE(ev.balance[11].value, 1120.0);
         QCOMPARE(ev.dailyBalance.size(), size_t(3));
         QCOMPARE(ev.dailyBalance[0].date, QDate(2024, 1, 5));
-        QCOMPARE(ev.dailyBalance[0].value, 879.5);
-        QCOMPARE(ev.dailyBalance[1].value, 1179.5);
+        QCOMPARE(ev.dailyBalance[0].value, 870.0);
+        QCOMPARE(ev.dailyBalance[1].value, 1170.0);
         QCOMPARE(ev.dailyBalance[2].date, QDate(2024, 3, 31));
     }
 

@@ -36,23 +36,34 @@ void LedgerGridModel::fitFillerRows() {
     }
 }
 
-void LedgerGridModel::lineInserted(int row) {
-    measureAmounts();
-    beginInsertRows({}, row, row);
-    ++shownRows_;
-    endInsertRows();
-    fitFillerRows();
+void LedgerGridModel::linesShifted(int row) {
+    // A line put in or taken out at row moves the lines under it by one row: they are drawn again
+    // rather than told to the grid as a row come or gone, because its row header walks every row of the
+    // ledger at each such change. Only the empty rows at the end follow the ledger's row count, which
+    // past the grid's height changes once every few lines.
+    if (row < shownRows_) {
+        Q_EMIT dataChanged(index(row, 0), index(shownRows_ - 1, ColumnCount - 1));
+    }
 }
 
-void LedgerGridModel::lineRemoved(int row) {
+void LedgerGridModel::lineInserted(int row) {
+    if (row < 0 || row >= targetRows()) {
+        reset();
+        return;
+    }
+    const LedgerLine* l = line(row);
+    widenAmounts(row, l ? l->Amount : 0);
+    fitFillerRows();
+    linesShifted(row);
+}
+
+void LedgerGridModel::lineRemoved(int row, double amount) {
     if (row < 0 || row >= shownRows_) {
         reset();
         return;
     }
-    measureAmounts();
-    beginRemoveRows({}, row, row);
-    --shownRows_;
-    endRemoveRows();
+    widenAmounts(-1, -amount);
+    linesShifted(row);
     fitFillerRows();
 }
 
@@ -71,8 +82,11 @@ void LedgerGridModel::rowChanged(int row) {
     }
 }
 
-void LedgerGridModel::lineChanged(int row) {
-    measureAmounts();
+void LedgerGridModel::lineChanged(int row, double previousAmount) {
+    const LedgerLine* l = line(row);
+    if (l) {
+        widenAmounts(row, l->Amount - previousAmount);
+    }
     rowChanged(row);
     const int lines = static_cast<int>(ledger_.lines().size());
     if (row >= 0 && row < lines && ledger_.runningBalanceShown()) {
@@ -117,42 +131,68 @@ QString LedgerGridModel::balanceText(int row) const {
 }
 
 void LedgerGridModel::measureAmounts() {
-    // One pass over the lines at each change: the extremes decide the widths, and with digits of one
-    // width the largest amount is the widest text.
-    double debit = 0;
-    double credit = 0;
+    // One pass over the lines, with the reload that already read them all: the extremes decide the
+    // widths, and with digits of one width the largest amount is the widest text.
+    lowest_ = 0;
+    highest_ = 0;
     for (const LedgerLine& l : ledger_.lines()) {
-        debit = std::min(debit, l.Amount);
-        credit = std::max(credit, l.Amount);
+        lowest_ = std::min(lowest_, l.Amount);
+        highest_ = std::max(highest_, l.Amount);
     }
-    const auto texts = [this](double v, int column) {
-        LedgerLine l;
-        l.Amount = v;
-        const QString t = amountText(l, column);
-        return t.isEmpty() ? QStringList() : QStringList{t};
-    };
-    widest_[DebitColumn] = texts(debit, DebitColumn);
-    widest_[CreditColumn] = texts(credit, CreditColumn);
-    widest_[BalanceColumn].clear();
+    balanceHigh_ = 0;
+    balanceLow_ = 0;
     const auto& lines = ledger_.lines();
     if (ledger_.runningBalanceShown() && !lines.empty()) {
         // The balances are the sums in date order, whichever way the lines are shown.
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         double sum = 0;
-        double high = 0;
-        double low = 0;
         const auto add = [&](const LedgerLine& l) {
             sum += l.Amount;
-            high = std::max(high, sum);
-            low = std::min(low, sum);
+            balanceHigh_ = std::max(balanceHigh_, sum);
+            balanceLow_ = std::min(balanceLow_, sum);
         };
         if (desc) {
             std::for_each(lines.rbegin(), lines.rend(), add);
         } else {
             std::for_each(lines.begin(), lines.end(), add);
         }
+    }
+    makeWidestTexts();
+}
+
+void LedgerGridModel::widenAmounts(int row, double shift) {
+    // One line put in, taken out or changed: the extremes only widen, from that line's amount and from
+    // the shift it gives the balances after it, so a command costs no pass over the lines. A column
+    // may stay wider than its lines need until the next reload, never narrower.
+    if (const LedgerLine* l = line(row)) {
+        lowest_ = std::min(lowest_, l->Amount);
+        highest_ = std::max(highest_, l->Amount);
+    }
+    if (ledger_.runningBalanceShown() && !ledger_.lines().empty()) {
+        balanceHigh_ = std::max(balanceHigh_, balanceHigh_ + shift);
+        balanceLow_ = std::min(balanceLow_, balanceLow_ + shift);
+        if (line(row)) {
+            const double own = ledger_.runningBalance(row);
+            balanceHigh_ = std::max(balanceHigh_, own);
+            balanceLow_ = std::min(balanceLow_, own);
+        }
+    }
+    makeWidestTexts();
+}
+
+void LedgerGridModel::makeWidestTexts() {
+    const auto texts = [this](double v, int column) {
+        LedgerLine l;
+        l.Amount = v;
+        const QString t = amountText(l, column);
+        return t.isEmpty() ? QStringList() : QStringList{t};
+    };
+    widest_[DebitColumn] = texts(lowest_, DebitColumn);
+    widest_[CreditColumn] = texts(highest_, CreditColumn);
+    widest_[BalanceColumn].clear();
+    if (ledger_.runningBalanceShown() && !ledger_.lines().empty()) {
         const QString& symbol = ledger_.session().currencySymbol;
-        widest_[BalanceColumn] = QStringList{Format::money(high, symbol), Format::money(low, symbol)};
+        widest_[BalanceColumn] = QStringList{Format::money(balanceHigh_, symbol), Format::money(balanceLow_, symbol)};
     }
 }
 

@@ -52,16 +52,21 @@ private:
     void reset();
     int targetRows() const;
     void fitFillerRows();
+    void linesShifted(int row);
     void lineInserted(int row);
-    void lineRemoved(int row);
+    void lineRemoved(int row, double amount);
     void rowChanged(int row);
     // An amount changed at row: its line and the running balances under it are drawn again.
-    void lineChanged(int row);
+    void lineChanged(int row, double previousAmount);
     void selectionMoved(int row);
     void measureAmounts();
+    void widenAmounts(int row, double shift);
+    void makeWidestTexts();
 
     Ledger& ledger_;
     int shownRows_ = 0;
     int selected_ = -1;
     QStringList widest_[ColumnCount];
+    // The lowest and highest amounts and running balances the widths are made for.
+    double lowest_ = 0, highest_ = 0, balanceLow_ = 0, balanceHigh_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -54,7 +55,8 @@ struct Window {
     qint64 folder = -1, account = -1;
     std::unique_ptr<TMainForm> form;
 
-    Window() {
+    // extra: that many more operations of last year, enough to fill the grid and go past it.
+    explicit Window(int extra = 0) {
         folder = f.addFolder(QStringLiteral("Famille"), false);
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = folder;
@@ -80,8 +82,12 @@ struct Window {
             {QDate(year, 2, 2), "Alimentation", "Chèque", "0000012", "Alimentation", -62.3, false},
             {QDate(year - 1, 6, 1), "Ancien", "Carte", "", "", -20, true},
         };
+        std::vector<Seed> all(std::begin(seeds), std::end(seeds));
+        for (int i = 0; i < extra; ++i) {
+            all.push_back({QDate(year - 1, 1, 1).addDays(i), "Courses", "Carte", "", "Alimentation", -1.25, i % 2 == 0});
+        }
         double real = 0, estimated = 0;
-        for (const Seed& s : seeds) {
+        for (const Seed& s : all) {
             BankOperationRow o = f.bank().newBankOperation();
             o.Id_File = folder;
             o.Id_Bank = account;
@@ -195,6 +201,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("direction");
         QTest::addColumn<OperationCriteria>("filter");
+        QTest::addColumn<int>("extra");
         const OperationCriteria all;
         OperationCriteria checkedOnly;
         checkedOnly.uncheckedWanted = false;
@@ -207,31 +214,44 @@ private Q_SLOTS:
         debits.debitFrom = 5;
         debits.debitTo = 100;
         QTest::newRow("date, all") << "OperationDate"
-                                   << "ASC" << all;
+                                   << "ASC" << all << 0;
         QTest::newRow("date desc, unchecked") << "OperationDate"
-                                              << "DESC" << uncheckedOnly;
+                                              << "DESC" << uncheckedOnly << 0;
         QTest::newRow("title, all") << "Title"
-                                    << "ASC" << all;
+                                    << "ASC" << all << 0;
         QTest::newRow("title desc, like") << "Title"
-                                          << "DESC" << titleLike;
+                                          << "DESC" << titleLike << 0;
         QTest::newRow("amount, debits 5-100") << "Amount"
-                                              << "ASC" << debits;
+                                              << "ASC" << debits << 0;
         QTest::newRow("category desc, checked") << "Category"
-                                                << "DESC" << checkedOnly;
+                                                << "DESC" << checkedOnly << 0;
         QTest::newRow("checked, all") << "Checked"
-                                      << "ASC" << all;
+                                      << "ASC" << all << 0;
         QTest::newRow("checked date desc, all") << "CheckedDate"
-                                                << "DESC" << all;
+                                                << "DESC" << all << 0;
+        // Past the grid's height: 47 lines end with one empty row, so booking adds a block of empty
+        // rows and the deletion takes it back; with 48 both leave the row count as it is.
+        QTest::newRow("date, grid overfull, rows come and go") << "OperationDate"
+                                                               << "ASC" << all << 39;
+        QTest::newRow("date desc, grid overfull, rows kept") << "OperationDate"
+                                                             << "DESC" << all << 40;
         QTest::newRow("reference, unchecked") << "Reference"
-                                              << "ASC" << uncheckedOnly;
+                                              << "ASC" << uncheckedOnly << 0;
         QTest::newRow("type desc, all") << "OperationType"
-                                        << "DESC" << all;
+                                        << "DESC" << all << 0;
+        // Past the grid's height: 47 lines end with one empty row, so booking adds a block of empty
+        // rows and the deletion takes it back; with 48 both leave the row count as it is.
+        QTest::newRow("date, grid overfull, rows come and go") << "OperationDate"
+                                                               << "ASC" << all << 39;
+        QTest::newRow("date desc, grid overfull, rows kept") << "OperationDate"
+                                                             << "DESC" << all << 40;
     }
     void commandsMatchAFullReload() {
         QFETCH(QString, column);
         QFETCH(QString, direction);
         QFETCH(OperationCriteria, filter);
-        Window w;
+        QFETCH(int, extra);
+        Window w(extra);
         Session& s = w.f.session();
         s.sortColumn = *sortColumnFromName(column);
         s.sortDirection = direction == QLatin1String("DESC") ? SortDirection::Descending : SortDirection::Ascending;
@@ -274,7 +294,17 @@ private Q_SLOTS:
         if (w.select(QStringLiteral("Salaire"))) {
             const qint64 deleted = w.form->ledger().selectedOperationId();
             w.f.dialogs.confirmAnswers.enqueue(true);
+            // The grid is told of rows gone only when the ledger's row count changes: otherwise the
+            // lines under the deleted one are drawn again in place.
+            const LedgerGridModel* model = w.form->ledgerModel();
+            QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+            const int rowsBefore = model->rowCount();
             w.click("Btn_BankOperation_Delete");
+            QCOMPARE(model->rowCount(), w.form->ledger().rowCount());
+            QCOMPARE(removed.count(), model->rowCount() == rowsBefore ? 0 : 1);
+            if (extra > 0) {
+                QCOMPARE(removed.count(), extra == 39 ? 1 : 0);
+            }
             QVERIFY(!w.f.bank().bankOperation(deleted));
             QVERIFY(w.form->ledger().selectedOperationId() != deleted);
             w.compareWithFreshReload("deleted");

@@ -303,6 +303,23 @@ private Q_SLOTS:
     // Amounts of five digits, then six, a running balance below zero and above it, a sort by
     // reference that puts its arrow beside the caption: the amount columns widen and the header keeps
     // its captions whole, the title giving way; the columns still fill the grid exactly.
+    // Deleting a large debit raises every balance after it: the running balance column widens with
+    // them without a reload.
+    void balancesRaisedByADeletionStayWhole() {
+        Shown s({1366, 768}, 3, {5000000, -9900000, 9900000});
+        TMainForm& w = s.w();
+        QTableView* g = testsupport::named<QTableView>(w, "Grid_BankOperationList");
+        QVERIFY(!g->isColumnHidden(LedgerGridModel::BalanceColumn));
+        checkNothingCut(w);
+        const int before = g->columnWidth(LedgerGridModel::BalanceColumn);
+        const qint64 debit = s.f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Amount=-9900000"));
+        w.ledger().DeleteOperation(debit);
+        QTest::qWait(10);
+        QCOMPARE(w.ledger().runningBalance(static_cast<int>(w.ledger().lines().size()) - 1), 14900500.0);
+        checkNothingCut(w);
+        QVERIFY(g->columnWidth(LedgerGridModel::BalanceColumn) > before);
+    }
+
     void widestAmountsStayWhole_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("800x600") << QSize(800, 600);
