@@ -8,6 +8,7 @@
 #include "ledger/Ledger.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 
 #include <utility>
@@ -300,8 +301,14 @@ qint64 OperationEntry::save() {
         }
         ledger_.CalculBankBalance(r.Id_Bank, r.Checked, r.Amount);
         ledger_.AdvanceCheckNumber(r.Id_Bank, new_, r.OperationType, r.Amount, r.Reference);
-        // A type typed by hand joins the folder's type list.
+        // A type or a reference typed by hand joins the folder's list of them; a cheque's number (digits
+        // only, proposed by the account's counter) serves once and would only crowd the list.
         ledger_.AddComboItem(QStringLiteral("BankOperationType"), r.OperationType);
+        const bool chequeNumber = std::all_of(r.Reference.cbegin(), r.Reference.cend(),
+                                              [](QChar c) { return c.isDigit() || c.isSpace(); });
+        if (!chequeNumber) {
+            ledger_.AddComboItem(QStringLiteral("BankAccount_Misc02"), r.Reference.trimmed());
+        }
         tr.commit();
     }
 

@@ -389,6 +389,32 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("BANKOPERATION")), rows);
     }
 
+    // What is typed in the type and the reference joins the folder's lists once, for the pickers; a
+    // cheque's number (digits only) stays out of the reference list.
+    void typedValuesJoinTheLists_data() {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QStringList>("references");
+        QTest::newRow("words") << QStringLiteral("PRELEVEMENT EDF") << QStringList{QStringLiteral("PRELEVEMENT EDF")};
+        QTest::newRow("words and digits") << QStringLiteral("PRET 40917") << QStringList{QStringLiteral("PRET 40917")};
+        QTest::newRow("cheque number") << QStringLiteral("0001234") << QStringList{};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void typedValuesJoinTheLists() {
+        QFETCH(QString, reference);
+        QFETCH(QStringList, references);
+        EntryFixture f;
+        for (int i = 0; i < 2; ++i) {
+            f.entry->openNew();
+            f.entry->setTitle(QStringLiteral("Essai"));
+            f.entry->setType(QStringLiteral("Prélèvement"));
+            f.entry->setReference(reference);
+            f.entry->setDebit(10);
+            f.entry->save();
+        }
+        QCOMPARE(f.dm1().comboList(f.folder, QStringLiteral("BankAccount_Misc02")), references);
+        QCOMPARE(f.dm1().comboList(f.folder, QStringLiteral("BankOperationType")), QStringList{QStringLiteral("Prélèvement")});
+    }
+
     // A cheque type proposes the account's next number, and saving the new debit advances the counter.
     void chequeNumber() {
         EntryFixture f;
