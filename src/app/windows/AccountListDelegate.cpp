@@ -1,6 +1,7 @@
 #include "app/windows/AccountListDelegate.h"
 
 #include "app/Core.h"
+#include "app/windows/PartWidgets.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 
@@ -134,7 +135,8 @@ void AccountListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     for (int i = 0; i < 4; ++i) {
         f.setPixelSize(i == 0 ? 13 : 12);
         f.setBold(i == 0 || i == 3);
-        p->setFont(f);
+        // The balances are never cut: on a narrow column they take a smaller size instead.
+        p->setFont(i == 3 ? parts::fittedFont(f, lines[i], w) : f);
         p->setPen(text_);
         const QRect line(x, r.top() + 4 + i * 14, w, 14);
         p->drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

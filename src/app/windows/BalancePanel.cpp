@@ -4,6 +4,42 @@
 #include "ledger/Ledger.h"
 
 #include <QGridLayout>
+#include <QResizeEvent>
+
+namespace {
+
+// A balance figure that is never cut: a figure too wide for its room is drawn in a smaller size
+// (a right-aligned label would otherwise drop its first digits and its sign). It asks the layout for
+// no width of its own, so that its caption keeps its width and the figure takes the rest.
+class FigureLabel : public QLabel {
+public:
+    FigureLabel(QWidget* parent, const QFont& font) : QLabel(parent), base_(font) { setFont(font); }
+
+    void setFigure(const QString& text) {
+        setText(text);
+        fitFont();
+    }
+    QSize sizeHint() const override { return {1, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        fitFont();
+    }
+
+private:
+    void fitFont() {
+        const QFont f = parts::fittedFont(base_, text(), contentsRect().width());
+        if (f != font()) {
+            setFont(f);
+        }
+    }
+
+    QFont base_;
+};
+
+} // namespace
 
 BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
     : QWidget(parent), ledger_(ledger) {
@@ -27,9 +63,9 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
         c->setContentsMargins(6, 2, 6, 2);
         c->setMinimumHeight(24);
         balances->addWidget(c, row, 0);
-        QLabel* figure = parts::label(this, rows[row].first);
+        auto* figure = new FigureLabel(this, figureFont);
+        figure->setObjectName(QLatin1String(rows[row].first));
         figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        figure->setFont(figureFont);
         figure->setAutoFillBackground(true);
         figure->setContentsMargins(6, 2, 6, 2);
         balances->addWidget(figure, row, 1);
@@ -42,9 +78,10 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
 }
 
 void BalancePanel::showBalances() {
-    figures_[0]->setText(ledger_.realBalanceText());
-    figures_[1]->setText(ledger_.estimatedBalanceText());
-    figures_[2]->setText(ledger_.notCheckedText());
+    const QString texts[] = {ledger_.realBalanceText(), ledger_.estimatedBalanceText(), ledger_.notCheckedText()};
+    for (int i = 0; i < 3; ++i) {
+        static_cast<FigureLabel*>(figures_[i])->setFigure(texts[i]);
+    }
 }
 
 void BalancePanel::fit(bool wide) {

@@ -1,11 +1,23 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 // Small builders shared by the main window's parts.
 namespace parts {
+
+// The font in which a figure fits a width whole: the given one, else smaller down to 8 pixels. An
+// amount is never cut; it takes a smaller size instead.
+inline QFont fittedFont(QFont f, const QString& text, int width) {
+    while (f.pixelSize() > 8 && std::ceil(QFontMetricsF(f).horizontalAdvance(text)) > width) {
+        f.setPixelSize(f.pixelSize() - 1);
+    }
+    return f;
+}
 
 inline QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);

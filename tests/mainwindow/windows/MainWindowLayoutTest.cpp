@@ -365,6 +365,36 @@ private Q_SLOTS:
         checkNothingCut(w);
     }
 
+    // The three balances of a rich account or of a deep overdraft stay whole in the balance panel,
+    // in a smaller size where they must, and their captions too.
+    void balancesStayWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("amount");
+        for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768)}) {
+            const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(name + QStringLiteral(" credit"))) << size << 987654321.98;
+            QTest::newRow(qPrintable(name + QStringLiteral(" debit"))) << size << -987654321.98;
+        }
+    }
+    void balancesStayWhole() {
+        QFETCH(QSize, size);
+        QFETCH(double, amount);
+        Shown s(size, 3, {amount, 12.5, -40});
+        const Ledger& l = s.w().ledger();
+        QVERIFY(l.estimatedBalanceText().section(QLatin1Char(','), 0, 0).size() >= 9);
+        const QString texts[] = {l.realBalanceText(), l.estimatedBalanceText(), l.notCheckedText()};
+        const char* const names[] = {"Lab_RealBalance", "Lab_EstimatedBalance", "Lab_NotChecked"};
+        for (int i = 0; i < 3; ++i) {
+            const char* name = names[i];
+            auto* figure = testsupport::named<QLabel>(s.w(), name);
+            auto* caption = testsupport::named<QLabel>(s.w(), QByteArray(name).append("Caption").constData());
+            QCOMPARE(figure->text(), texts[i]);
+            QVERIFY2(textWidth(figure->font(), figure->text()) <= figure->contentsRect().width(),
+                     qPrintable(figure->text()));
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), name);
+        }
+    }
+
     // The entry line opened on any window keeps all its fields over the grid, each whole: the amounts as
     // wide as the amount they may hold, the buttons as wide as their captions.
     void entryLineFitsTheGrid_data() {
