@@ -53,10 +53,10 @@ LedgerView::LedgerView(Core& core, Ledger& ledger, QWidget* parent)
     connect(&ledger_.session(), &Session::folderChanged, this, &LedgerView::loadColumnWidths);
     // A sort or a filter shows or hides the running balance.
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::layoutColumns);
-    // A line booked, changed or taken out may hold the widest amount (the model measures first).
-    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerView::layoutColumns);
-    connect(&ledger_, &Ledger::lineInserted, this, &LedgerView::layoutColumns);
-    connect(&ledger_, &Ledger::lineRemoved, this, &LedgerView::layoutColumns);
+    // A line booked, changed or taken out may widen an amount column (the model measures first).
+    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerView::followAmounts);
+    connect(&ledger_, &Ledger::lineInserted, this, &LedgerView::followAmounts);
+    connect(&ledger_, &Ledger::lineRemoved, this, &LedgerView::followAmounts);
     connect(&ledger_, &Ledger::selectionChanged, this, [this] {
         showSelectedRow();
         viewport()->update();
@@ -107,8 +107,21 @@ void LedgerView::setCaptionWidths(const std::array<int, 7>& full, const std::arr
     layoutColumns();
 }
 
+void LedgerView::followAmounts() {
+    // Most commands leave the widest amounts as they were: the columns stay without being laid out.
+    for (int c : {LedgerGridModel::DebitColumn, LedgerGridModel::CreditColumn, LedgerGridModel::BalanceColumn}) {
+        if (model_->widestTexts(c) != laidOutWidest_[static_cast<size_t>(c)]) {
+            layoutColumns();
+            return;
+        }
+    }
+}
+
 void LedgerView::layoutColumns() {
     using M = LedgerGridModel;
+    for (int c = 0; c < M::ColumnCount; ++c) {
+        laidOutWidest_[static_cast<size_t>(c)] = model_->widestTexts(c);
+    }
     const int vw = viewport()->width();
     std::array<int, M::ColumnCount> least{};
     std::array<int, M::ColumnCount> whole{}; // with the caption written out in full

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTableView>
 
 #include <array>
@@ -66,6 +67,8 @@ protected:
 
 private:
     void loadColumnWidths();
+    // Lays the columns out again when a command changed the widest amount of a column.
+    void followAmounts();
 
     Core& core_;
     Ledger& ledger_;
@@ -73,6 +76,8 @@ private:
     std::array<int, 7> wanted_;
     std::array<int, 7> captionFull_{};
     std::array<int, 7> captionShort_{};
+    // The widest amounts the columns were last laid out for.
+    std::array<QStringList, 7> laidOutWidest_;
     LedgerGridModel* model_;
     LedgerGridDelegate* delegate_;
 };

@@ -7,6 +7,7 @@
 #include "data/Rows.h"
 #include "data/Theme.h"
 #include "ledger/Ledger.h"
+#include "ledger/OperationEntry.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
 #include "tools/windows/TProperties.h"
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTest>
@@ -355,12 +357,17 @@ private Q_SLOTS:
         checkNothingCut(w);
         QCOMPARE(fill(), g->viewport()->width());
 
-        // A booked amount wider than any before widens its column at once.
+        // An amount booked wider than any before widens its column at once, without a reload.
         w.ledger().SortBy(SortColumn::OperationDate);
         const int credit = g->columnWidth(LedgerGridModel::CreditColumn);
-        s.add(QDate::currentDate(), QStringLiteral("Héritage"), 654321.98, -1);
-        w.ledger().RefreshOperationList(-1, true);
+        QSignalSpy reloads(&w.ledger(), &Ledger::ledgerReset);
+        OperationEntry& entry = w.operationEntry();
+        entry.openNew();
+        entry.setTitle(QStringLiteral("Héritage"));
+        entry.setCredit(654321.98);
+        entry.save();
         QTest::qWait(10);
+        QCOMPARE(reloads.count(), 0);
         QVERIFY(g->columnWidth(LedgerGridModel::CreditColumn) > credit);
         checkNothingCut(w);
     }
