@@ -118,9 +118,16 @@ QWidget* TEnterBank::buildGeneralPage() {
     // Left: the bank and the holder.
     auto* left = new QGridLayout;
     int r = 0;
-    auto addRow = [&](const QString& caption, QWidget* w) {
+    auto addRow = [&](const QString& caption, QWidget* w, bool above = false) {
         auto* l = new QLabel(caption, page);
         l->setBuddy(w);
+        if (above) {
+            // A long caption goes over its field: beside it, it would leave every field of the column
+            // a few letters wide.
+            left->addWidget(l, r++, 0, 1, 2);
+            left->addWidget(w, r++, 0, 1, 2);
+            return;
+        }
         // Captions sit beside one-line fields and over the top of memos.
         const bool tall = qobject_cast<QPlainTextEdit*>(w) != nullptr;
         left->addWidget(l, r, 0, tall ? Qt::AlignTop : Qt::AlignVCenter);
@@ -162,12 +169,15 @@ QWidget* TEnterBank::buildGeneralPage() {
     left->addWidget(rib, r++, 0, 1, 2);
 
     Ed_HolderName = lineEdit(page, "Ed_HolderName");
-    addRow(QStringLiteral("Nom du ou des titulaires du compte "), Ed_HolderName);
+    addRow(QStringLiteral("Nom du ou des titulaires du compte "), Ed_HolderName, true);
     Ed_HolderAddress = memo(page, "Ed_HolderAddress");
-    addRow(QStringLiteral("Adresse du ou des titulaires du compte "), Ed_HolderAddress);
+    addRow(QStringLiteral("Adresse du ou des titulaires du compte "), Ed_HolderAddress, true);
     Ed_Remark1 = memo(page, "Ed_Remark1", 60);
     addRow(QStringLiteral("Observations"), Ed_Remark1);
     left->setRowStretch(r, 1);
+    left->setColumnStretch(1, 1);
+    // An account's title or its bank's name reads whole while it is typed.
+    left->setColumnMinimumWidth(1, page->fontMetrics().averageCharWidth() * 26);
     cols->addLayout(left, 3);
 
     // Right: dates, balances, cheques and the picture.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -327,6 +328,22 @@ private Q_SLOTS:
         QVERIFY(!ok->isEnabled());
         QTest::keyClicks(title, "   ");
         QVERIFY(!ok->isEnabled());
+    }
+
+    // On a small screen the dialog keeps to it, and the account's texts have room to be read while
+    // typed: the holder's long captions go over their fields instead of narrowing the column.
+    void fieldsKeepTheirRoom() {
+        AccountFixture f;
+        TEnterBank dlg(*f.ctx, f.bank().newBankAccount(), true);
+        dlg.show();
+        QTest::qWait(10);
+        QVERIFY(dlg.screen()->availableGeometry().size().expandedTo(dlg.size()) ==
+                dlg.screen()->availableGeometry().size());
+        for (const char* name : {"Ed_Title", "Ed_BankName", "Ed_HolderName"}) {
+            auto* e = named<QLineEdit>(&dlg, name);
+            QVERIFY2(e->width() >= e->fontMetrics().horizontalAdvance(QStringLiteral("Banque Populaire Rives de Paris")) * 2 / 3,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name)).arg(e->width())));
+        }
     }
 
     void dateCoupling_data() {
