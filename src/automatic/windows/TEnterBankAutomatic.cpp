@@ -67,7 +67,7 @@ TEnterBankAutomatic::TEnterBankAutomatic(WindowContext& ctx, QWidget* parent, Au
 }
 
 void TEnterBankAutomatic::buildLayout() {
-    resize(860, 500);
+    resizeWithin(this, 860, 500);
     auto* main = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;

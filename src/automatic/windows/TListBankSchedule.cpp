@@ -29,7 +29,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 TListBankSchedule::TListBankSchedule(WindowContext& ctx, Ledger& ledger, QWidget* parent, bool alarmedOnly)
     : QDialog(parent), ctx_(ctx), ledger_(ledger), list_(*ctx.core.bank, ctx.core.session.folderId(), alarmedOnly) {
     setObjectName(QStringLiteral("TListBankSchedule"));
-    resize(980, 460);
+    resizeWithin(this, 980, 460);
     auto* root = new QVBoxLayout(this);
     Grid_BankSchedule = new QTableWidget(this);
     Grid_BankSchedule->setObjectName(QStringLiteral("Grid_BankSchedule"));

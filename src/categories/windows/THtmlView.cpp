@@ -38,7 +38,7 @@ bool copyOver(const QString& from, const QString& to) {
 THtmlView::THtmlView(WindowContext& ctx, QWidget* parent, const QString& pagePath, const QString& title)
     : QDialog(parent), ctx_(ctx), pagePath_(pagePath), title_(title) {
     setObjectName(QStringLiteral("THtmlView"));
-    resize(900, 600);
+    resizeWithin(this, 900, 600);
     auto* v = new QVBoxLayout(this);
     Html_View = new QTextBrowser(this);
     Html_View->setObjectName(QStringLiteral("Html_View"));

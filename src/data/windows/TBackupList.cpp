@@ -61,7 +61,7 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
 
     connect(Btn_Purge, &QPushButton::clicked, this, &TBackupList::Btn_PurgeClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(940, 420);
+    resizeWithin(this, 940, 420);
     reload();
     prepareWindow(ctx_, this, QStringLiteral("  Historique des sauvegardes"));
 }

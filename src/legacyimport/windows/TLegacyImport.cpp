@@ -158,7 +158,7 @@ TLegacyImport::TLegacyImport(WindowContext& ctx, QWidget* parent) : QDialog(pare
     connect(Grid_Accounts, &QTreeWidget::itemChanged, this, &TLegacyImport::updateState);
     fillFolders();
     prepareWindow(ctx_, this, QStringLiteral("  Reprise des données d'un autre programme"));
-    resize(760, 600);
+    resizeWithin(this, 760, 600);
     Ed_FileName->setFocus();
     updateState();
 }

@@ -38,7 +38,7 @@ TFreeReportPrintViewer::TFreeReportPrintViewer(WindowContext& ctx, QWidget* pare
                                                const QString& title)
     : QDialog(parent), ctx_(ctx), renderer_(std::move(renderer)), title_(title) {
     setObjectName(QStringLiteral("TFreeReportPrintViewer"));
-    resize(900, 700);
+    resizeWithin(this, 900, 700);
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     Btn_First = button(this, "Btn_First", QStringLiteral("|<"), QStringLiteral("Première page"));

@@ -180,7 +180,7 @@ TLoanTable::TLoanTable(WindowContext& ctx, QWidget* parent) : QDialog(parent), c
     connect(Btn_Pdf, &QPushButton::clicked, this, &TLoanTable::Btn_PdfClick);
     connect(Btn_Csv, &QPushButton::clicked, this, &TLoanTable::Btn_CsvClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
-    resize(880, 600);
+    resizeWithin(this, 880, 600);
 }
 
 void TLoanTable::setTerms(const Loan::Terms& t) {

@@ -88,13 +88,25 @@ QScrollArea* wholeScrollArea(QWidget* parent) {
     return area;
 }
 
-void fitToScreen(QWidget* window) {
+namespace {
+
+// The room a window may take on its screen (its owner's, else its own), less the desktop's title bar
+// and borders that come round the window's own area; empty without a screen.
+QSize screenRoom(QWidget* window) {
     QWidget* owner = window->parentWidget();
     QScreen* screen = owner ? owner->screen() : window->screen();
-    if (!screen) {
-        return;
+    return screen ? screen->availableGeometry().size() - QSize(16, 40) : QSize();
+}
+
+} // namespace
+
+void fitToScreen(QWidget* window) {
+    if (const QSize room = screenRoom(window); room.isValid()) {
+        window->resize(window->sizeHint().boundedTo(room));
     }
-    // The desktop's title bar and borders come round the window's own area.
-    const QSize room = screen->availableGeometry().size() - QSize(16, 40);
-    window->resize(window->sizeHint().boundedTo(room));
+}
+
+void resizeWithin(QWidget* window, int width, int height) {
+    const QSize room = screenRoom(window);
+    window->resize(room.isValid() ? QSize(width, height).boundedTo(room) : QSize(width, height));
 }

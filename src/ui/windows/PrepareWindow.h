@@ -26,3 +26,6 @@ QScrollArea* wholeScrollArea(QWidget* parent);
 // frame), so that a window taller or wider than a small screen keeps its buttons on it; its scrolling
 // area takes the difference.
 void fitToScreen(QWidget* window);
+// Gives a window a size, held to the screen's free area (less room for the desktop's frame): a window
+// meant to open large keeps its buttons on a small screen.
+void resizeWithin(QWidget* window, int width, int height);

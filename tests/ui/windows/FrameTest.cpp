@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +168,34 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QVERIFY(qAbs(d.geometry().center().x() - owner.geometry().center().x()) <= 2);
         QVERIFY(qAbs(d.geometry().center().y() - owner.geometry().center().y()) <= 2);
+    }
+
+    // A window meant to open larger than the screen keeps to the screen's free area, its buttons in
+    // sight; a smaller one keeps the size it asked for.
+    void sizeHeldToTheScreen_data() {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("small") << QSize(300, 200) << false;
+        QTest::newRow("too wide") << QSize(5000, 200) << true;
+        QTest::newRow("too tall") << QSize(300, 5000) << true;
+    }
+    void sizeHeldToTheScreen() {
+        QFETCH(QSize, wanted);
+        QFETCH(bool, held);
+        QWidget owner;
+        owner.setGeometry(0, 0, 600, 400);
+        owner.show();
+        QDialog d(&owner);
+        auto* ok = new QPushButton(QStringLiteral("Ok"), &d);
+        resizeWithin(&d, wanted.width(), wanted.height());
+        prepareWindow(&d, QStringLiteral("  Essai"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect area = d.screen()->availableGeometry();
+        QCOMPARE(d.size() == wanted, !held);
+        QVERIFY(area.contains(d.geometry()));
+        ok->move(d.width() - ok->width(), d.height() - ok->height());
+        QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     }
 
     void largeFontsSkipped_data() {
