@@ -3,6 +3,7 @@
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
 #include "ledger/Ledger.h"
+#include "ui/windows/PrepareWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -129,8 +130,8 @@ void LedgerHeader::layoutPanels() {
         const QString shown = QString::fromUtf8(cut ? shortCaptions[i] : captions[i]);
         if (labels_[i]->text() != shown) {
             labels_[i]->setText(shown);
+            setHint(panels_[i], cut ? QString::fromUtf8(captions[i]) + QStringLiteral(" : ") + tips_[i] : tips_[i]);
         }
-        panels_[i]->setToolTip(cut ? QString::fromUtf8(captions[i]) + QStringLiteral(" : ") + tips_[i] : tips_[i]);
     }
 }
 

@@ -21,6 +21,7 @@ QString windowCaption(const QString& title) {
 
 void applyHints(QWidget* window, bool hints) {
     // Tool tips are kept in a property so that they come back when hints are turned on again.
+    window->setProperty("cartovanelHintsOn", hints);
     const auto widgets = window->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         QVariant saved = w->property("cartovanelHint");
@@ -30,6 +31,16 @@ void applyHints(QWidget* window, bool hints) {
         }
         w->setToolTip(hints ? saved.toString() : QString());
     }
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    if (!w->property("cartovanelHint").isValid()) {
+        w->setToolTip(hint);
+        return;
+    }
+    w->setProperty("cartovanelHint", hint);
+    const QVariant on = w->window()->property("cartovanelHintsOn");
+    w->setToolTip(!on.isValid() || on.toBool() ? hint : QString());
 }
 
 void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {

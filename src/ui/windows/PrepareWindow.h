@@ -19,6 +19,8 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise = fa
 QString windowCaption(const QString& title);
 // Shows or hides the tool tips of every control of the window.
 void applyHints(QWidget* window, bool hints);
+// Changes a control's tool tip after its window applied the hint setting: shown only while hints are.
+void setHint(QWidget* w, const QString& hint);
 // A scrolling area whose size hint is the whole of what it holds: a window built round it asks for its
 // natural size, and fitToScreen holds it to the screen when that is too small.
 QScrollArea* wholeScrollArea(QWidget* parent);

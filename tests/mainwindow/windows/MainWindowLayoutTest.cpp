@@ -546,6 +546,12 @@ private Q_SLOTS:
                  !ok);
         QCOMPARE(s.f.session().hints, !ok);
         QCOMPARE(tipped->toolTip(), ok ? QString() : hint);
+        // A caption shortened afterwards tells its full text only while hints are shown.
+        w.setGeometry(QRect(workArea().topLeft(), QSize(800, 600)));
+        QTest::qWait(20);
+        QCOMPARE(testsupport::named<QLabel>(w, "Lab_BankOperationReference")->text(), QStringLiteral("Réf."));
+        const QString refTip = testsupport::named<QWidget>(w, "Pan_BankOperationReference")->toolTip();
+        QVERIFY2(ok ? refTip.isEmpty() : refTip.startsWith(QStringLiteral("Référence")), qPrintable(refTip));
 
         w.CloseFolder();
         w.refreshState();
