@@ -7,7 +7,7 @@
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
-#include "folders/Password.h"
+#include "folders/Folders.h"
 #include "ledger/Ledger.h"
 
 #include <QDir>
@@ -187,8 +187,9 @@ QDate parseDay(const QString& text, const char* option) {
     return d;
 }
 
-// Checks the folder's password, when it has one, against the first line of passwordFile.
-void unlockFolder(const ProfileRow& p, const QString& passwordFile) {
+// Checks the folder's password, when it has one, against the first line of passwordFile. A password
+// still stored in the older plain form is replaced by its hash, as the program's own opening does.
+void unlockFolder(const TDataModule1& dm1, const ProfileRow& p, const QString& passwordFile) {
     if (p.LoginPassword.isEmpty()) {
         return;
     }
@@ -206,7 +207,7 @@ void unlockFolder(const ProfileRow& p, const QString& passwordFile) {
     while (typed.endsWith(QLatin1Char('\n')) || typed.endsWith(QLatin1Char('\r'))) {
         typed.chop(1);
     }
-    if (Password::check(p.LoginPassword, typed) == Password::Match::No) {
+    if (!Folders::checkPassword(dm1, p.ID, typed)) {
         throw Failure{QStringLiteral("Mot de passe incorrect pour le dossier %1.").arg(p.LoginName)};
     }
 }
@@ -223,7 +224,7 @@ ProfileRow findFolder(const TDataModule1& dm1, const QString& name) {
 // Opens the folder named: its password, when it has one, is the first line of --password-file.
 qint64 openFolder(const TDataModule1& dm1, Session& session, const Options& o) {
     const ProfileRow p = findFolder(dm1, o.folder);
-    unlockFolder(p, o.passwordFile);
+    unlockFolder(dm1, p, o.passwordFile);
     session.setFolder(p.ID, p.LoginName);
     return p.ID;
 }
@@ -233,7 +234,7 @@ qint64 openFolder(const TDataModule1& dm1, Session& session, const Options& o) {
 std::vector<ProfileRow> chosenFolders(const TDataModule1& dm1, const Options& o, QStringList* skipped) {
     if (!o.folder.isEmpty()) {
         const ProfileRow p = findFolder(dm1, o.folder);
-        unlockFolder(p, o.passwordFile);
+        unlockFolder(dm1, p, o.passwordFile);
         return {p};
     }
     std::vector<ProfileRow> out;

@@ -733,7 +733,8 @@ QString proposedBackupName(const QDate& day) {
 }
 
 QString deletionBackupName(const QDateTime& when) {
-    return QStringLiteral("DEL_FILE_BACKUP_") + when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) +
+    // To the minute, as the older backups are named; uniquePath keeps two in the same minute apart.
+    return QStringLiteral("DEL_FILE_BACKUP_") + when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_")) +
            QStringLiteral(".bkp");
 }
 

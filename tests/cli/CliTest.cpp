@@ -162,10 +162,18 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), 0);
     }
 
+    // The stored password as this program writes it, and in the plain form of older files (which the
+    // first successful opening replaces by its hash).
+    void folderPassword_data() {
+        QTest::addColumn<bool>("hashed");
+        QTest::newRow("hash") << true;
+        QTest::newRow("plain, older form") << false;
+    }
     void folderPassword() {
+        QFETCH(bool, hashed);
         CliFixture f;
         ProfileRow p = *f.dm1().profile(f.folder);
-        p.LoginPassword = Password::hash(QStringLiteral("secret"));
+        p.LoginPassword = hashed ? Password::hash(QStringLiteral("secret")) : QStringLiteral("secret");
         f.dm1().updateProfile(p);
         Run r = f.run({"accounts", "--folder", "Famille"});
         QCOMPARE(r.status, 1);
@@ -175,9 +183,13 @@ private Q_SLOTS:
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.contains(QStringLiteral("incorrect")));
         f.write("right", "secret\n");
+        QCOMPARE(f.dm1().profile(f.folder)->LoginPassword == QStringLiteral("secret"), !hashed);
         r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Courant\t")));
+        const QString stored = f.dm1().profile(f.folder)->LoginPassword;
+        QVERIFY(Password::isHash(stored));
+        QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
     }
 
     // While the program has the database open, the tool leaves it alone.
