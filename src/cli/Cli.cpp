@@ -369,10 +369,15 @@ int exportFile(const Database& db, const Options& o, qint64 account, QTextStream
     return 0;
 }
 
+// One line of figures: a caption, then the real and estimated balances and the amount to check.
+void figuresLine(QTextStream& out, const QString& caption, double real, double estimated) {
+    out << caption << '\t' << Format::amount(real) << '\t' << Format::amount(estimated) << '\t'
+        << Format::amount(estimated - real) << '\n';
+}
+
 int listAccounts(const TDataModuleBank& bank, qint64 folder, QTextStream& out) {
     for (const BankAccountRow& a : bank.bankAccounts(folder)) {
-        out << a.Title << '\t' << Format::amount(a.RealBalance) << '\t' << Format::amount(a.EstimatedBalance) << '\t'
-            << Format::amount(a.EstimatedBalance - a.RealBalance) << '\n';
+        figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
     }
     return 0;
 }
@@ -394,13 +399,11 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
         out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
         double real = 0, estimated = 0;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
-            out << a.Title << '\t' << Format::amount(a.RealBalance) << '\t' << Format::amount(a.EstimatedBalance)
-                << '\t' << Format::amount(a.EstimatedBalance - a.RealBalance) << '\n';
+            figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
             real += a.RealBalance;
             estimated += a.EstimatedBalance;
         }
-        out << QStringLiteral("Total") << '\t' << Format::amount(real) << '\t' << Format::amount(estimated) << '\t'
-            << Format::amount(estimated - real) << '\n';
+        figuresLine(out, QStringLiteral("Total"), real, estimated);
     }
     saySkipped(skipped, err);
     return 0;
@@ -456,13 +459,14 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
         }
     }
     QSet<qint64> accounts;
-    QSet<qint64> folders;
     for (const ProfileRow& p : dm1.profiles()) {
-        folders.insert(p.ID);
+        // The sums are taken over the folder's operations: the folder is the session's while its
+        // accounts are checked.
+        bank.session().setFolder(p.ID, p.LoginName);
+        const Ledger ledger(bank, &dm1);
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             accounts.insert(a.Id);
-            bank.session().setFolder(p.ID, p.LoginName);
-            const auto [real, estimated] = Ledger(bank, &dm1).recomputeBalances(a.Id);
+            const auto [real, estimated] = ledger.recomputeBalances(a.Id);
             for (const auto& [stored, sum, what] :
                  {std::tuple{a.RealBalance, real, QStringLiteral("réel")},
                   std::tuple{a.EstimatedBalance, estimated, QStringLiteral("prévisionnel")}}) {

@@ -235,17 +235,15 @@ bool chooseAndOpenFolder(CommandHost& host) {
         id = list.selectedId();
         name = list.selectedName();
     }
-    try {
-        const std::optional<ProfileRow> row = core.dm1->profile(id);
-        if (!row) {
-            return false;
-        }
-        name = row->LoginName;
-        if (!passwordAccepted(host, *row)) {
-            return false;
-        }
-    } catch (const DbError& e) {
-        ctx.dialogs.error(host.widget(), e.text(), e.detail());
+    bool accepted = false;
+    if (!runGuarded(ctx.dialogs, host.widget(), [&] {
+            const std::optional<ProfileRow> row = core.dm1->profile(id);
+            if (row) {
+                name = row->LoginName;
+                accepted = passwordAccepted(host, *row);
+            }
+        }) ||
+        !accepted) {
         return false;
     }
     host.OpenFolder(id, name);
