@@ -376,7 +376,8 @@ void TEnterBankAutomatic::Btn_OkClick() {
         Ed_BeginDate->setFocus();
         return;
     }
-    // No closing date is allowed; a typed one must be a date.
+    // A blank end date is refused below with a proposed one (a year after the beginning); a typed one
+    // must be a date.
     row.EndDate = Format::parseDate(Ed_EndDate->text());
     if (!row.EndDate.isValid() && !Format::isBlankDateText(Ed_EndDate->text())) {
         ctx_.dialogs.error(this, Format::invalidDateText());
