@@ -186,6 +186,8 @@ private Q_SLOTS:
         QTest::newRow("text with too few fields") << "[Summary]\nHeight=3\nText=0|0|10" << "ligne 3";
         QTest::newRow("key outside a section") << "Height=3" << "ligne 1";
         QTest::newRow("bad colour") << "[Columns]\nShade=#zzzzzz" << "ligne 2";
+        QTest::newRow("infinite size") << "[Summary]\nHeight=inf" << "ligne 2";
+        QTest::newRow("copies beyond a number") << "[Form]\nHeight=10\nCopies=1e30" << "ligne 3";
     }
     void layoutErrorsNameTheLine() {
         QFETCH(QString, text);
