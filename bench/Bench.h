@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // compte-bench: each measurement is our time over a reference time measured in the same run, printed
 // as one line "NAME RATIO  comment". Benchmarks register themselves from their own .cpp file:
@@ -21,6 +22,9 @@ int add(const char* group, Run run);
 
 // Prints one result line and flushes it.
 void report(const QString& name, double ratio, const QString& comment);
+
+// The median of timings already taken (0 for none).
+double medianOf(std::vector<double> v);
 
 // Seconds taken by f, the median of `samples` runs.
 double median(int samples, const std::function<void()>& f);

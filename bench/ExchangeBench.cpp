@@ -293,9 +293,7 @@ void exchange(const bench::Options& o) {
              balancesMatch(core, ledger, target) && static_cast<qint64>(ledger.lines().size()) >= n &&
              totalsOf(core, floorAccount).rows == sourceTotals.rows;
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(floor.begin(), floor.end());
-    const double tImport = ours[ours.size() / 2], tImportFloor = floor[floor.size() / 2];
+    const double tImport = bench::medianOf(ours), tImportFloor = bench::medianOf(floor);
     ok = ok && dialogs.errors.isEmpty();
     bench::report(QStringLiteral("import_qif"), tImportFloor > 0 ? tImport / tImportFloor : 0,
                   QStringLiteral("%1%2 records with categories into an empty account: %3 ms vs raw bulk insert "
@@ -338,9 +336,7 @@ void exchange(const bench::Options& o) {
                  t.uncategorised == 0 && balancesMatch(core, ledger, target) &&
                  static_cast<qint64>(ledger.lines().size()) >= n;
     }
-    std::sort(oursText.begin(), oursText.end());
-    std::sort(floorText.begin(), floorText.end());
-    const double tText2 = oursText[oursText.size() / 2], tTextFloor2 = floorText[floorText.size() / 2];
+    const double tText2 = bench::medianOf(oursText), tTextFloor2 = bench::medianOf(floorText);
     textOk = textOk && dialogs.errors.isEmpty() && dialogs.confirms.size() == samples;
     bench::report(QStringLiteral("import_text"), tTextFloor2 > 0 ? tText2 / tTextFloor2 : 0,
                   QStringLiteral("%1%2 tab-separated lines through the import wizard into an empty account: %3 ms "

@@ -218,9 +218,7 @@ void legacyImport(const bench::Options& o) {
             raw.push_back(rawInsert(*root.core, file));
         }
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(raw.begin(), raw.end());
-    const double a = ours[ours.size() / 2], b = raw[raw.size() / 2];
+    const double a = bench::medianOf(ours), b = bench::medianOf(raw);
     bench::report(QStringLiteral("legacy_import"), b > 0 ? a / b : 0,
                   QStringLiteral("%1 HomeBank transactions (%2 rows): read and imported by the window %3 ms vs raw "
                                  "bulk insert %4 ms")

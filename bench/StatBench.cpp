@@ -122,9 +122,7 @@ void statCharts(const bench::Options& o) {
             rawValue = rawSum(core.db.raw(), references[c], f->folder, from, to, categoryId);
             raw.push_back(static_cast<double>(t.nsecsElapsed()) / 1e9);
         }
-        std::sort(ours.begin(), ours.end());
-        std::sort(raw.begin(), raw.end());
-        const double mOurs = ours[ours.size() / 2], mRaw = raw[raw.size() / 2];
+        const double mOurs = bench::medianOf(ours), mRaw = bench::medianOf(raw);
         const double drawn = drawnSum(*w.chart(), which);
         const bool match = std::abs(drawn - rawValue) <= std::max(0.01, std::abs(rawValue) * 1e-9);
         allMatch = allMatch && match;
@@ -134,7 +132,8 @@ void statCharts(const bench::Options& o) {
         parts << QStringLiteral("%1:%2%3").arg(c + 1).arg(mRaw > 0 ? mOurs / mRaw : 0, 0, 'f', 2).arg(match ? "" : "!");
     }
     bench::report(QStringLiteral("stats_charts"), rawTotal > 0 ? oursTotal / rawTotal : 0,
-                  QStringLiteral("%1 operations, 8 charts %2 ms vs plain sums %3 ms; worst %4 (%5); figures %6")
+                  QStringLiteral("%1%2 operations, 8 charts %3 ms vs plain sums %4 ms; worst %5 (%6); figures %7")
+                      .arg(allMatch && dialogs.errors.isEmpty() ? QString() : QStringLiteral("FAIL "))
                       .arg(o.quick ? 100000 : 1000000)
                       .arg(oursTotal * 1000, 0, 'f', 1)
                       .arg(rawTotal * 1000, 0, 'f', 1)

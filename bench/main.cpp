@@ -19,15 +19,6 @@ std::map<std::string, std::vector<Run>>& registry() {
     return r;
 }
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) {
-        return 0;
-    }
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 double timeOnce(const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
@@ -45,6 +36,15 @@ int add(const char* group, Run run) {
 void report(const QString& name, double ratio, const QString& comment) {
     std::printf("%s %.2f  %s\n", name.toUtf8().constData(), ratio, comment.toUtf8().constData());
     std::fflush(stdout);
+}
+
+double medianOf(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 double median(int samples, const std::function<void()>& f) {

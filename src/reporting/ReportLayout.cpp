@@ -2,7 +2,12 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
+
+// Copies of a form for each row: a few slips on a page, not a count that would fill memory with pages.
+constexpr int maxCopies = 100;
 
 Qt::Alignment alignment(const QString& s) {
     const QString a = s.trimmed().toLower();
@@ -28,7 +33,8 @@ struct LineReader {
     double number(const QString& s) const {
         bool ok = false;
         const double v = s.trimmed().toDouble(&ok);
-        if (!ok) {
+        // "inf" and "nan" read as numbers, and would make sizes and counts of nothing.
+        if (!ok || !std::isfinite(v)) {
             fail(QStringLiteral("nombre attendu au lieu de « %1 »").arg(s.trimmed()));
         }
         return v;
@@ -195,7 +201,11 @@ ReportLayout ReportLayout::parse(const QString& text, const QString& name) {
             if (key == QLatin1String("height")) {
                 band->height = r.number(value);
             } else if (key == QLatin1String("copies")) {
-                band->copies = std::max(1, static_cast<int>(r.number(value)));
+                const double copies = r.number(value);
+                if (copies > maxCopies) {
+                    r.fail(QStringLiteral("au plus %1 exemplaires").arg(maxCopies));
+                }
+                band->copies = std::max(1, static_cast<int>(copies));
             } else if (key == QLatin1String("gap")) {
                 band->gap = r.number(value);
             } else if (key == QLatin1String("text")) {

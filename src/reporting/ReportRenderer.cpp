@@ -80,6 +80,18 @@ QString formatReportValue(const QVariant& v, const QString& format, const QStrin
     return v.toString();
 }
 
+namespace {
+
+// A total is money whatever side or sign its column shows.
+QString totalFormat(const LayoutColumn& column) {
+    const QString& f = column.format;
+    const bool money = f == QLatin1String("debit") || f == QLatin1String("credit") || f == QLatin1String("abs") ||
+                       f == QLatin1String("running");
+    return money ? QStringLiteral("money") : f;
+}
+
+} // namespace
+
 ReportRenderer::ReportRenderer(ReportLayout layout, ReportData data, ReportVariables vars)
     : layout_(std::move(layout)), data_(std::move(data)), vars_(std::move(vars)) {
     computeCells();
@@ -255,10 +267,7 @@ QString ReportRenderer::variable(const QString& name, const QString& format, int
         if (n == QLatin1String("LAST")) {
             return cells_.empty() ? QString() : cells_.back()[c];
         }
-        const QString f = layout_.columns[c].format;
-        const bool money = f == QLatin1String("debit") || f == QLatin1String("credit") ||
-                           f == QLatin1String("abs") || f == QLatin1String("running");
-        return formatReportValue(sums_[c], money ? QStringLiteral("money") : f, vars_.currencySymbol);
+        return formatReportValue(sums_[c], totalFormat(layout_.columns[c]), vars_.currencySymbol);
     }
     return formatReportValue(data_.value(row, name.trimmed()), format, vars_.currencySymbol);
 }
@@ -358,11 +367,8 @@ void ReportRenderer::paintTotals(QPainter& p, double y, const std::vector<double
         const LayoutColumn& col = layout_.columns[c];
         const QRectF r((x + 1) * k, y * k, (col.width - 2) * k, layout_.rowHeight * k);
         if (col.sum) {
-            const bool money = col.format == QLatin1String("debit") || col.format == QLatin1String("credit") ||
-                               col.format == QLatin1String("abs");
             p.drawText(r, static_cast<int>(col.align) | Qt::AlignVCenter,
-                       formatReportValue(sums[c], money ? QStringLiteral("money") : col.format,
-                                         vars_.currencySymbol));
+                       formatReportValue(sums[c], totalFormat(col), vars_.currencySymbol));
         } else if (!captionDrawn) {
             p.drawText(QRectF((x + 1) * k, y * k, 80 * k, layout_.rowHeight * k), Qt::AlignLeft | Qt::AlignVCenter,
                        caption);

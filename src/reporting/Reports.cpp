@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Session.h"
+#include "exchange/TextCodec.h"
 #include "reporting/BankIdentity.h"
 
 #include <QDir>
@@ -15,26 +16,18 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 
 const QString Reports::emptyText = QStringLiteral("Il n'y a pas d'enregistrements dans cette liste.");
 
 namespace {
 
+// A definition written with a Windows editor may be Windows-1252 or carry a byte-order mark.
 QString readText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString s = utf8(bytes);
-    if (!utf8.hasError()) {
-        return s;
-    }
-    // A definition written with a Windows editor.
-    QStringDecoder ansi("windows-1252");
-    return ansi(bytes);
+    return TextCodec::decode(f.readAll());
 }
 
 } // namespace

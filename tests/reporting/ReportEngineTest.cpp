@@ -143,6 +143,28 @@ private Q_SLOTS:
         QCOMPARE(d.value(0, QStringLiteral("Total")).toDouble(), -55.0);
     }
 
+    // A layout saved by a Windows editor: UTF-8 behind a byte-order mark, or Windows-1252.
+    void layoutFromAWindowsEditor_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF[Page]\r\nSize=A5\r\n[PageHeader]\r\n"
+                                                       "Text=0|0|50|5|left|||Relev\xC3\xA9\r\n");
+        QTest::newRow("windows-1252") << QByteArray("[Page]\r\nSize=A5\r\n[PageHeader]\r\n"
+                                                    "Text=0|0|50|5|left|||Relev\xE9\r\n");
+    }
+    void layoutFromAWindowsEditor() {
+        QFETCH(QByteArray, bytes);
+        ReportFixture f;
+        QDir().mkpath(f.root() + QStringLiteral("Reports"));
+        QFile file(f.root() + QStringLiteral("Reports/Essai.layout"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const ReportLayout l = Reports(*f.core->bank, f.core->paths).layout(QStringLiteral("Essai"));
+        QCOMPARE(l.pageSize, QPageSize::A5);
+        QCOMPARE(static_cast<int>(l.pageHeader.items.size()), 1);
+        QCOMPARE(l.pageHeader.items[0].text, QStringLiteral("Relevé"));
+    }
+
     // A statement the database refuses is told, not shown as an empty report.
     void brokenDefinitionIsAnError() {
         ReportFixture f;
@@ -164,6 +186,8 @@ private Q_SLOTS:
         QTest::newRow("text with too few fields") << "[Summary]\nHeight=3\nText=0|0|10" << "ligne 3";
         QTest::newRow("key outside a section") << "Height=3" << "ligne 1";
         QTest::newRow("bad colour") << "[Columns]\nShade=#zzzzzz" << "ligne 2";
+        QTest::newRow("infinite size") << "[Summary]\nHeight=inf" << "ligne 2";
+        QTest::newRow("copies beyond a number") << "[Form]\nHeight=10\nCopies=1e30" << "ligne 3";
     }
     void layoutErrorsNameTheLine() {
         QFETCH(QString, text);

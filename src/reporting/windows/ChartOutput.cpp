@@ -25,6 +25,13 @@ void settle() {
 
 } // namespace
 
+QString fileNameOf(const QString& title, const QString& fallback) {
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|«»]")), QStringLiteral(" "));
+    name = name.simplified();
+    return name.isEmpty() ? fallback : name;
+}
+
 QImage picture(QGraphicsView& view, const QSize& size) {
     settle();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -70,15 +77,9 @@ bool writePng(WindowContext& ctx, QWidget* parent, const QString& path, const QI
 bool savePng(WindowContext& ctx, QWidget* parent, const QString& title, const QImage& image) {
     const QString folder = ctx.core.paths.stat();
     QDir().mkpath(folder);
-    // The title as file name, without the characters a file name cannot hold.
-    QString name = title;
-    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|«»]")), QStringLiteral(" "));
-    name = name.simplified();
-    if (name.isEmpty()) {
-        name = QStringLiteral("Graphique");
-    }
     const QString path = ctx.dialogs.saveFile(parent, QStringLiteral("Enregistrer le graphique"),
-                                              folder + name + QStringLiteral(".png"),
+                                              folder + fileNameOf(title, QStringLiteral("Graphique")) +
+                                                  QStringLiteral(".png"),
                                               QStringLiteral("Image PNG (*.png)"));
     if (path.isEmpty() || !writePng(ctx, parent, path, image)) {
         return false;

@@ -20,6 +20,10 @@ QImage picture(QGraphicsView& view, const QSize& size);
 // chart is drawn over: account, period, total); false when the device cannot be painted on.
 bool paint(QGraphicsView& view, QPagedPaintDevice& device, const QString& caption = {});
 
+// A title as the name proposed for its file (the charts' pictures, the reports' PDF and CSV): without
+// the characters a file name cannot hold, such as the "/" of a date; fallback when nothing is left.
+QString fileNameOf(const QString& title, const QString& fallback);
+
 // Asks where to save (the title as proposed name), writes the PNG whole or not at all, and tells the
 // outcome. False when nothing was written.
 bool savePng(WindowContext& ctx, QWidget* parent, const QString& title, const QImage& image);

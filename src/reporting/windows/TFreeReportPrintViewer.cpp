@@ -1,6 +1,7 @@
 #include "reporting/windows/TFreeReportPrintViewer.h"
 
 #include "app/Core.h"
+#include "reporting/windows/ChartOutput.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
@@ -156,19 +157,26 @@ void TFreeReportPrintViewer::Btn_PrintClick() {
     p.end();
 }
 
+QString TFreeReportPrintViewer::askTarget(const QString& caption, const QString& extension,
+                                         const QString& filter) {
+    const QString name = ChartOutput::fileNameOf(title_, QStringLiteral("etat"));
+    const QString path = ctx_.dialogs.saveFile(this, caption, ctx_.core.paths.exportDir() + name +
+                                                                  QLatin1Char('.') + extension, filter);
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) {
+        return path;
+    }
+    return path + QLatin1Char('.') + extension;
+}
+
+void TFreeReportPrintViewer::cannotWrite(const QString& path) {
+    ctx_.dialogs.error(this, QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral("."));
+}
+
 void TFreeReportPrintViewer::Btn_PdfClick() {
-    const QString name = title_.isEmpty() ? QStringLiteral("etat") : title_;
-    QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Exporter en PDF"),
-                                         ctx_.core.paths.exportDir() + name + QStringLiteral(".pdf"),
-                                         QStringLiteral("Document PDF (*.pdf)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-    }
-    if (!renderer_.writePdf(path)) {
-        ctx_.dialogs.error(this, QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral("."));
+    const QString path =
+        askTarget(QStringLiteral("Exporter en PDF"), QStringLiteral("pdf"), QStringLiteral("Document PDF (*.pdf)"));
+    if (!path.isEmpty() && !renderer_.writePdf(path)) {
+        cannotWrite(path);
     }
 }
 
@@ -181,17 +189,9 @@ void TFreeReportPrintViewer::Btn_CsvClick() {
     if (!csvWriter_) {
         return;
     }
-    const QString name = title_.isEmpty() ? QStringLiteral("etat") : title_;
-    QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer au format CSV"),
-                                         ctx_.core.paths.exportDir() + name + QStringLiteral(".csv"),
-                                         QStringLiteral("Fichier CSV (*.csv)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".csv");
-    }
-    if (!csvWriter_(path)) {
-        ctx_.dialogs.error(this, QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral("."));
+    const QString path = askTarget(QStringLiteral("Enregistrer au format CSV"), QStringLiteral("csv"),
+                                   QStringLiteral("Fichier CSV (*.csv)"));
+    if (!path.isEmpty() && !csvWriter_(path)) {
+        cannotWrite(path);
     }
 }

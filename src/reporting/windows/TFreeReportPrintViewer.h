@@ -39,6 +39,10 @@ public:
 
 private:
     void redraw();
+    // Asks where to write, proposing the title in the Export folder; the extension is added to a name
+    // typed without one. Empty when the user cancelled.
+    QString askTarget(const QString& caption, const QString& extension, const QString& filter);
+    void cannotWrite(const QString& path);
 
     WindowContext& ctx_;
     ReportRenderer renderer_;

@@ -56,7 +56,7 @@ private Q_SLOTS:
         const QString printed = f.root() + QStringLiteral("Export/imprime.pdf");
         f.dialogs.fileAnswers << pdf;
         f.dialogs.printAnswers << printed;
-        QString firstPage, nextPage, title;
+        QString firstPage, nextPage, title, proposed;
         int pages = 0;
         QSize small, large;
         whenModal([&](QWidget* param) {
@@ -76,6 +76,7 @@ private Q_SLOTS:
                 view->findChild<QComboBox*>(QStringLiteral("Ed_Zoom"))->setCurrentIndex(5);
                 large = view->findChild<QLabel*>(QStringLiteral("Img_Page"))->size();
                 click(view, "Btn_Pdf");
+                proposed = f.dialogs.lastProposedPath;
                 click(view, "Btn_Print");
                 click(view, "Btn_Close");
             });
@@ -83,6 +84,8 @@ private Q_SLOTS:
         });
         item->trigger();
         QCOMPARE(title, QStringLiteral("Relevé de compte du 01/02/2025 au 30/04/2025"));
+        // The dates' "/" would make folders of the proposed name.
+        QCOMPARE(proposed, f.root() + QStringLiteral("Export/Relevé de compte du 01 02 2025 au 30 04 2025.pdf"));
         QVERIFY(pages >= 2);
         QCOMPARE(firstPage, QStringLiteral("Page 1 / %1").arg(pages));
         QCOMPARE(nextPage, QStringLiteral("Page 2 / %1").arg(pages));
