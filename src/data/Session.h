@@ -56,6 +56,8 @@ public:
     SortDirection sortDirection = SortDirection::Ascending;
     OperationCriteria ledgerFilter;
     OperationCriteria searchCriteria;
+    // The search's "Tous les comptes": like its criteria, kept while the program runs.
+    bool searchAllAccounts = false;
 
     bool hints = true;                         // the folder's HintBubble setting
     QString currencySymbol = QStringLiteral("€"); // fixed at start by the currency rule

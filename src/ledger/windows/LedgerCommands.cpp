@@ -35,15 +35,13 @@ void SearchOperations(CommandHost& form) {
     if (!s.hasAccount()) {
         return;
     }
-    // Like the criteria, the choice of every account lasts while the program runs.
-    static bool allAccounts = false;
     TEnterBankFilter dlg(ctx, s.searchCriteria, QStringLiteral("  Recherche d'opérations"), form.widget());
-    dlg.offerAllAccounts(allAccounts);
+    dlg.offerAllAccounts(s.searchAllAccounts);
     if (dlg.exec() != QDialog::Accepted) {
         return;
     }
     s.searchCriteria = dlg.criteria();
-    allAccounts = dlg.allAccounts();
+    s.searchAllAccounts = dlg.allAccounts();
     const auto show = [&](auto found) {
         if (found.empty()) {
             ctx.dialogs.information(form.widget(), QStringLiteral("Aucune opération ne répond à ces critères."));
@@ -62,7 +60,7 @@ void SearchOperations(CommandHost& form) {
         form.ledger().goToOperation(result.selectedOperationId());
         form.refreshState();
     };
-    if (allAccounts) {
+    if (s.searchAllAccounts) {
         show(searchFolderOperations(ctx.core.db, s.folderId(), s.searchCriteria));
     } else {
         show(form.ledger().searchOperations(s.searchCriteria));
