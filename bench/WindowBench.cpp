@@ -15,6 +15,7 @@
 #include "ledger/AccountEvolution.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
+#include "ledger/windows/TBankSearchResult.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -661,15 +663,29 @@ void titleLike(const bench::Options& o) {
         rig.ledger().reloadFiltered(-1);
     }
     {
-        size_t found = 0;
+        // The search as the user gets it: the query and the result window filled with what it found
+        // (the window is built as the search command builds it, then closed unshown).
+        int found = 0;
+        QString caption;
         const auto [ours, ref] = bench::medianPair(
-            samples, [&] { found = rig.ledger().searchOperations(like).size(); }, [&] { expected = rawCount(); });
+            samples,
+            [&] {
+                TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(like), rig.form.get());
+                found = result.Grid_SearchResult->rowCount();
+                const QLabel* count = result.findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
+                caption = count ? count->text() : QString();
+            },
+            [&] { expected = rawCount(); });
+        const QString wanted = QStringLiteral("%1 opération(s) trouvée(s)").arg(expected);
         reportChecked(QStringLiteral("search_title_like"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("search title LIKE '%boul%' over %1 operations, %2 found: %3 ms vs raw %4 ms")
+                      QStringLiteral("search title LIKE '%boul%' over %1 operations, result window of %2 rows: %3 ms "
+                                     "vs raw %4 ms")
                           .arg(big)
                           .arg(found)
                           .arg(ms(ours), ms(ref)),
-                      found == expected ? QString() : QStringLiteral("%1 found for %2 rows").arg(found).arg(expected));
+                      static_cast<size_t>(found) != expected
+                          ? QStringLiteral("%1 rows shown for %2 rows").arg(found).arg(expected)
+                          : caption != wanted ? QStringLiteral("caption %1").arg(caption) : QString());
     }
 }
 

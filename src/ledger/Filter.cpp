@@ -42,12 +42,12 @@ void addDateRange(OperationFilter& f, const char* column, const QDate& from, con
     f.binds << dateValue(from) << dateValue(to);
 }
 
-} // namespace
-
-OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& c) {
+// The criteria's conditions after the one that names whose operations they are (an account's, a
+// folder's).
+OperationFilter buildFilter(const QString& ownerTerm, qint64 ownerId, const OperationCriteria& c) {
     OperationFilter f;
-    f.condition = QStringLiteral("BANKOPERATION.Id_Bank=?");
-    f.binds << accountId;
+    f.condition = ownerTerm;
+    f.binds << ownerId;
 
     if (c.dateOn) {
         addDateRange(f, "OperationDate", c.dateFrom, c.dateTo);
@@ -87,6 +87,16 @@ OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& 
         }
     }
     return f;
+}
+
+} // namespace
+
+OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria) {
+    return buildFilter(QStringLiteral("BANKOPERATION.Id_Bank=?"), accountId, criteria);
+}
+
+OperationFilter BuildFolderOperationFilter(qint64 folderId, const OperationCriteria& criteria) {
+    return buildFilter(QStringLiteral("BANKOPERATION.Id_File=?"), folderId, criteria);
 }
 
 bool filterIsActive(const OperationCriteria& c) {

@@ -17,6 +17,8 @@ struct OperationFilter {
 // LIKE match where "%" is the only wildcard when the text holds one) and the two amount ranges (one
 // parenthesised OR when both are on). Dates are bound as ISO text, the way they are stored.
 OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria);
+// The same conditions over every account of a folder: the folder in the account's place.
+OperationFilter BuildFolderOperationFilter(qint64 folderId, const OperationCriteria& criteria);
 
 // Whether a criteria record hides anything the defaults would show: a date or amount range, a text, or
 // one checked state only. The dates of a range that is off do not count.

@@ -141,10 +141,11 @@ std::vector<TitleUse> OperationEntry::recentTitles(int limit) const {
     while (q.next() && static_cast<int>(out.size()) < limit) {
         TitleUse u;
         u.title = q.value(0).toString();
-        if (seen.contains(TextFold::fold(u.title))) {
-            continue;
-        }
+        const qsizetype before = seen.size();
         seen.insert(TextFold::fold(u.title));
+        if (seen.size() == before) {
+            continue; // this title, case and accents aside, came with a later operation
+        }
         u.type = q.value(1).toString();
         u.category = q.value(2).toString();
         u.idCategory = q.value(3).isNull() ? -1 : q.value(3).toLongLong();

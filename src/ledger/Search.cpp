@@ -25,14 +25,7 @@ std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 
     if (folderId < 0) {
         return out;
     }
-    // The ledger's condition names its account first; the folder stands in its place.
-    OperationFilter f = BuildOperationFilter(-1, criteria);
-    const QString accountTerm = QStringLiteral("BANKOPERATION.Id_Bank=?");
-    if (!f.condition.startsWith(accountTerm) || f.binds.isEmpty()) {
-        return out;
-    }
-    f.condition.replace(0, accountTerm.size(), QStringLiteral("BANKOPERATION.Id_File=?"));
-    f.binds[0] = folderId;
+    const OperationFilter f = BuildFolderOperationFilter(folderId, criteria);
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT BANKOPERATION.Id, BANKOPERATION.Title, BANKOPERATION.OperationDate, "
                        "BANKOPERATION.OperationType, BANKOPERATION.Reference, BANKOPERATION.Amount, "

@@ -13,6 +13,7 @@
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
 #include "ui/windows/Pickers.h"
+#include "ui/windows/RememberedLists.h"
 #include "ui/windows/WindowContext.h"
 
 #include <QCheckBox>
@@ -432,23 +433,15 @@ void EntryEditor::pickList(int field) {
     }
     QLineEdit* eds[] = {Ed_BankOperationTitle, Ed_BankOperationReference, Ed_BankOperationType};
     QLineEdit* ed = eds[field];
-    QStringList items;
-    if (!runGuarded(ctx_.dialogs, this, [&] {
-            items = ctx_.core.dm1->comboList(ctx_.core.session.folderId(), QLatin1String(listColumns[field]));
-        })) {
+    if (!pickRememberedInto(ctx_, ed, ctx_.core.session.folderId(), QLatin1String(listColumns[field]))) {
         return;
     }
-    const auto picked = pickFromList(ed, items);
-    if (!picked) {
-        return;
-    }
-    ed->setText(*picked);
     if (field == TitleList) {
-        entry_.setTitle(*picked);
+        entry_.setTitle(ed->text());
     } else if (field == ReferenceList) {
-        entry_.setReference(*picked);
+        entry_.setReference(ed->text());
     } else {
-        entry_.setType(*picked);
+        entry_.setType(ed->text());
     }
     fill();
     ed->setFocus();
@@ -458,14 +451,8 @@ void EntryEditor::editEntryList(int field) {
     if (entry_.isInitialBalance() || !ctx_.core.dm1) {
         return;
     }
-    const qint64 folder = ctx_.core.session.folderId();
-    const QString column = QLatin1String(listColumns[field]);
-    runGuarded(ctx_.dialogs, this, [&] {
-        QStringList items = ctx_.core.dm1->comboList(folder, column);
-        if (editList(this, QString::fromUtf8(listTitles[field]), items)) {
-            ctx_.core.dm1->setComboList(folder, column, items);
-        }
-    });
+    editRemembered(ctx_, this, QString::fromUtf8(listTitles[field]), ctx_.core.session.folderId(),
+                   QLatin1String(listColumns[field]));
 }
 
 void EntryEditor::pickCategory(CategoryType categoryType) {
