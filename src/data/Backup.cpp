@@ -733,8 +733,7 @@ QString proposedBackupName(const QDate& day) {
 }
 
 QString deletionBackupName(const QDateTime& when) {
-    // To the minute, as the older backups are named; uniquePath keeps two in the same minute apart.
-    return QStringLiteral("DEL_FILE_BACKUP_") + when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_")) +
+    return QStringLiteral("DEL_FILE_BACKUP_") + when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) +
            QStringLiteral(".bkp");
 }
 

@@ -31,7 +31,7 @@ struct Context {
 };
 
 QString proposedBackupName(const QDate& day);      // BANK_ACCESS_BACKUP_05_03_2024.bkp
-QString deletionBackupName(const QDateTime& when); // DEL_FILE_BACKUP_05_03_2024_09_07_.bkp
+QString deletionBackupName(const QDateTime& when); // DEL_FILE_BACKUP_05_03_2024_09_07_41.bkp
 QString safetyBackupName(const QDateTime& when);   // AVANT_RESTAURATION_05_03_2024_09_07_41.bkp
 // folder + name, or, when a file of that name exists, the same name with "_2", "_3" ... before the
 // extension: an automatic backup never replaces another one.

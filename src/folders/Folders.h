@@ -54,7 +54,7 @@ void setAutoOpen(TDataModuleObject& obj, bool on);
 // row, unless it has a password (nobody is there yet to type it).
 std::optional<ProfileRow> folderToOpenAtStart(const TDataModule1& dm1, TDataModuleObject& obj);
 
-// Backup taken before a folder is deleted: <data root>/Backup/DEL_FILE_BACKUP_dd_mm_yyyy_hh_mm_.bkp
+// Backup taken before a folder is deleted: <data root>/Backup/DEL_FILE_BACKUP_dd_mm_yyyy_hh_mm_ss.bkp
 // (with "_2", "_3" ... when that name is taken: a deletion never overwrites an earlier backup)
 QString deletionBackupPath(const AppPaths& paths, const QDateTime& when);
 inline const QString deletionBackupDescription =

@@ -76,7 +76,7 @@ private Q_SLOTS:
             << DatabaseBackup::proposedBackupName(QDate(1999, 12, 31)) << "BANK_ACCESS_BACKUP_31_12_1999.bkp";
         QTest::newRow("deletion 5 March 2024 09:07")
             << DatabaseBackup::deletionBackupName(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 41)))
-            << "DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
+            << "DEL_FILE_BACKUP_05_03_2024_09_07_41.bkp";
         QTest::newRow("work copy") << DatabaseBackup::compactionWorkPath("/d/Data/BANK.db")
                                    << "/d/Data/BANK~.db";
         QTest::newRow("work copy, first dot")
@@ -89,17 +89,17 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
-    // Two automatic backups in the same minute: the second one takes a counter, never the first's file.
+    // Two automatic backups in the same second: the second one takes a counter, never the first's file.
     void automaticNamesNeverOverwrite() {
         QTemporaryDir dir;
         const QString name = DatabaseBackup::deletionBackupName(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 41)));
         const QString first = DatabaseBackup::uniquePath(dir.path(), name);
-        QCOMPARE(first, dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07_.bkp");
+        QCOMPARE(first, dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07_41.bkp");
         writeFile(first, "first");
         const QString second = DatabaseBackup::uniquePath(dir.path(), name);
-        QCOMPARE(second, dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07__2.bkp");
+        QCOMPARE(second, dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07_41_2.bkp");
         writeFile(second, "second");
-        QCOMPARE(DatabaseBackup::uniquePath(dir.path(), name), dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07__3.bkp");
+        QCOMPARE(DatabaseBackup::uniquePath(dir.path(), name), dir.path() + "/DEL_FILE_BACKUP_05_03_2024_09_07_41_3.bkp");
         QCOMPARE(readFile(first), QByteArray("first"));
     }
 

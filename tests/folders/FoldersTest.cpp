@@ -199,7 +199,7 @@ private Q_SLOTS:
         Fixture f;
         const QDateTime when(QDate(2024, 3, 5), QTime(9, 7, 42));
         QCOMPARE(Folders::deletionBackupPath(f.core->paths, when),
-                 f.root() + QStringLiteral("Backup/DEL_FILE_BACKUP_05_03_2024_09_07_.bkp"));
+                 f.root() + QStringLiteral("Backup/DEL_FILE_BACKUP_05_03_2024_09_07_42.bkp"));
     }
 };
 

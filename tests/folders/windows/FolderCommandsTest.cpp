@@ -411,7 +411,7 @@ private Q_SLOTS:
         TMainForm form(*f.ctx);
         form.OpenFolder(gone, QStringLiteral("Supprimé"));
         QVERIFY(f.count("OBJECT_VAL_INT", "USERID=?", {gone}) > 0); // the theme was read for it
-        const QString backupFile = f.root() + "Backup/DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
+        const QString backupFile = f.root() + "Backup/DEL_FILE_BACKUP_05_03_2024_09_07_30.bkp";
 
         // No: nothing happens.
         f.dialogs.confirmAnswers.enqueue(false);
@@ -475,7 +475,7 @@ private Q_SLOTS:
         f.dialogs.confirmAnswers.enqueue(true);
         form.action("Popup_File_Delete")->trigger();
         QCOMPARE(f.count("PROFILES"), 0);
-        const QString backup = f.root() + "Backup/DEL_FILE_BACKUP_05_03_2024_09_07_.bkp";
+        const QString backup = f.root() + "Backup/DEL_FILE_BACKUP_05_03_2024_09_07_00.bkp";
         QVERIFY(QFile::exists(backup));
 
         DatabaseBackup::restore(f.core->backupContext(), backup);
