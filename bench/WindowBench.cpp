@@ -92,14 +92,25 @@ struct RawRead {
     size_t fieldBytes = 0; // the bytes of the fields themselves: texts' lengths and 8 per number
 };
 
-RawRead rawRead(sqlite3* db, const QString& condition, qint64 account, const QString& order) {
+// The rows a filter selects, its values bound as the ledger binds them.
+RawRead rawRead(sqlite3* db, const OperationFilter& filter, const QString& order) {
     const QByteArray sql = (QStringLiteral("SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, "
                                            "OperationType, Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ") +
-                            condition + order)
+                            filter.condition + order)
                                .toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
-    sqlite3_bind_int64(st, 1, account);
+    for (int i = 0; i < filter.binds.size(); ++i) {
+        const QVariant& v = filter.binds[i];
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        }
+    }
     RawRead r;
     while (sqlite3_step(st) == SQLITE_ROW) {
         r.rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), textAt(st, 2), textAt(st, 3),
@@ -451,7 +462,7 @@ void reloads(const bench::Options& o) {
     const qint64 account = rig.f->accounts[0];
     const int samples = o.quick ? 5 : 7;
     rig.showAccount(account);
-    const QString condition = BuildOperationFilter(account, OperationCriteria{}).condition;
+    const OperationFilter all = BuildOperationFilter(account, OperationCriteria{});
 
     // Full reload through the window: query, lines, grid, balances, chart.
     RawRead raw;
@@ -462,7 +473,7 @@ void reloads(const bench::Options& o) {
                 rig.form->refreshLedger();
                 Rig::settle();
             },
-            [&] { raw = rawRead(rig.raw(), condition, account, dateOrder); });
+            [&] { raw = rawRead(rig.raw(), all, dateOrder); });
         reportChecked(QStringLiteral("ledger_full_reload"), ref > 0 ? ours / ref : 0,
                       QStringLiteral("%1 lines with grid and chart: %2 ms vs raw read %3 ms")
                           .arg(rig.ledger().lines().size())
@@ -486,7 +497,7 @@ void reloads(const bench::Options& o) {
             const QString dir =
                 rig.core().session.sortDirection == SortDirection::Descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
             t.start();
-            const RawRead sorted = rawRead(rig.raw(), condition, account,
+            const RawRead sorted = rawRead(rig.raw(), all,
                                            QStringLiteral(" ORDER BY fold(BANKOPERATION.Reference) %1, "
                                                           "BANKOPERATION.Id %1")
                                                .arg(dir));
@@ -566,7 +577,7 @@ void reloads(const bench::Options& o) {
                 rig.form->OpenFolder(rig.f->folder, rig.folderName);
                 Rig::settle();
             },
-            [&] { raw = rawRead(rig.raw(), condition, account, dateOrder); });
+            [&] { raw = rawRead(rig.raw(), all, dateOrder); });
         QString failure = rig.core().session.accountId() == account ? rig.check(account)
                                                                     : QStringLiteral("first account not current");
         reportChecked(QStringLiteral("open_folder"), ref > 0 ? ours / ref : 0,
@@ -596,7 +607,10 @@ void reloads(const bench::Options& o) {
                           .arg(rig.ledger().lines().size())
                           .arg(used / 1e6, 0, 'f', 1)
                           .arg(static_cast<double>(raw.fieldBytes) / 1e6, 0, 'f', 1),
-                      rig.check(account));
+                      // An allocator that malloc's counters do not see (a sanitizer's) measures nothing.
+                      firstFailure(used > 0 || rig.ledger().lines().empty() ? QString()
+                                                                             : QStringLiteral("no heap use measured"),
+                                   rig.check(account)));
     }
 }
 
@@ -613,33 +627,7 @@ void titleLike(const bench::Options& o) {
     OperationCriteria like;
     like.title = QStringLiteral("%boul%");
     const OperationFilter f = BuildOperationFilter(account, like);
-    const auto rawCount = [&] {
-        const QByteArray sql = (QStringLiteral("SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, "
-                                               "OperationType, Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ") +
-                                f.condition + dateOrder)
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(rig.raw(), sql.constData(), -1, &st, nullptr);
-        for (int i = 0; i < f.binds.size(); ++i) {
-            const QVariant& v = f.binds[i];
-            if (v.typeId() == QMetaType::QString) {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(st, i + 1, v.toDouble());
-            } else {
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            }
-        }
-        RawRead r;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            r.rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), textAt(st, 2), textAt(st, 3),
-                              textAt(st, 4), textAt(st, 5), textAt(st, 6), sqlite3_column_double(st, 7),
-                              sqlite3_column_int(st, 8), textAt(st, 9)});
-        }
-        sqlite3_finalize(st);
-        return r.rows.size();
-    };
+    const auto rawCount = [&] { return rawRead(rig.raw(), f, dateOrder).rows.size(); };
     size_t expected = 0;
     {
         const auto [ours, ref] = bench::medianPair(
@@ -707,7 +695,7 @@ void startToWindow(const bench::Options& o) {
 
     sqlite3* own = nullptr;
     sqlite3_open_v2(QFile::encodeName(database).constData(), &own, SQLITE_OPEN_READONLY, nullptr);
-    const QString condition = BuildOperationFilter(account, OperationCriteria{}).condition;
+    const OperationFilter all = BuildOperationFilter(account, OperationCriteria{});
     BenchDialogs dialogs;
     QString failure;
     double shownAfter = 0;
@@ -733,7 +721,7 @@ void startToWindow(const bench::Options& o) {
         }
         QElapsedTimer r;
         r.start();
-        raw = rawRead(own, condition, account, dateOrder);
+        raw = rawRead(own, all, dateOrder);
         if (i > 0) { // the first start warms the file's pages
             ours.push_back(shownAfter);
             ref.push_back(seconds(r));

@@ -506,28 +506,10 @@ SortArrow Ledger::sortArrow(const QString& header) const {
 }
 
 std::vector<SearchLine> Ledger::searchOperations(const OperationCriteria& criteria) const {
-    std::vector<SearchLine> out;
     if (!session().hasAccount()) {
-        return out;
+        return {};
     }
-    const OperationFilter f = BuildOperationFilter(criteria);
-    // One row per operation: its total is its own amount.
-    QSqlQuery q = db().exec(
-        QStringLiteral(
-            "SELECT BANKOPERATION.Id AS IdOperation, BANKOPERATION.Title AS OperationTitle, "
-            "BANKOPERATION.OperationDate, BANKOPERATION.OperationType, "
-            "BANKOPERATION.Reference AS OperationReference, BANKOPERATION.Amount AS OperationAmount, "
-            "BANKOPERATION.Checked AS OperationChecked, BANKOPERATION.CheckedDate AS OperationCheckedDate, "
-            "BANKOPERATION.Category AS OperationCategory, BANKOPERATION.Amount AS OperationTotal "
-            "FROM BANKOPERATION WHERE ") +
-            f.condition + QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id"),
-        f.binds);
-    while (q.next()) {
-        SearchLine l = searchLineAt(q);
-        l.OperationTotal = q.value(9).toDouble();
-        out.push_back(std::move(l));
-    }
-    return out;
+    return searchAccountOperations(db(), session().accountId(), criteria);
 }
 
 int Ledger::goToOperation(qint64 operationId) {

@@ -4,6 +4,17 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+// The search's columns 0 to 8 (id, title, date, type, reference, amount, checked, checked date,
+// category), the ones searchLineAt reads.
+const QString searchColumns = QStringLiteral(
+    "SELECT BANKOPERATION.Id, BANKOPERATION.Title, BANKOPERATION.OperationDate, "
+    "BANKOPERATION.OperationType, BANKOPERATION.Reference, BANKOPERATION.Amount, BANKOPERATION.Checked, "
+    "BANKOPERATION.CheckedDate, BANKOPERATION.Category");
+const QString searchOrder = QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id");
+
+// One row per operation: its total is its own amount.
 SearchLine searchLineAt(const QSqlQuery& q) {
     SearchLine l;
     l.IdOperation = q.value(0).toLongLong();
@@ -19,6 +30,20 @@ SearchLine searchLineAt(const QSqlQuery& q) {
     return l;
 }
 
+} // namespace
+
+std::vector<SearchLine> searchAccountOperations(const Database& db, qint64 accountId,
+                                                const OperationCriteria& criteria) {
+    std::vector<SearchLine> out;
+    const OperationFilter f = BuildOperationFilter(accountId, criteria);
+    QSqlQuery q = db.exec(searchColumns + QStringLiteral(" FROM BANKOPERATION WHERE ") + f.condition + searchOrder,
+                          f.binds);
+    while (q.next()) {
+        out.push_back(searchLineAt(q));
+    }
+    return out;
+}
+
 std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 folderId,
                                                      const OperationCriteria& criteria) {
     std::vector<FolderSearchLine> out;
@@ -26,14 +51,11 @@ std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 
         return out;
     }
     const OperationFilter f = BuildFolderOperationFilter(folderId, criteria);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT BANKOPERATION.Id, BANKOPERATION.Title, BANKOPERATION.OperationDate, "
-                       "BANKOPERATION.OperationType, BANKOPERATION.Reference, BANKOPERATION.Amount, "
-                       "BANKOPERATION.Checked, BANKOPERATION.CheckedDate, BANKOPERATION.Category, "
-                       "BANKOPERATION.Id_Bank, BANKACCOUNT.Title FROM BANKOPERATION "
-                       "JOIN BANKACCOUNT ON BANKACCOUNT.Id=BANKOPERATION.Id_Bank WHERE ") +
-            f.condition + QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id"),
-        f.binds);
+    QSqlQuery q = db.exec(searchColumns +
+                              QStringLiteral(", BANKOPERATION.Id_Bank, BANKACCOUNT.Title FROM BANKOPERATION "
+                                             "JOIN BANKACCOUNT ON BANKACCOUNT.Id=BANKOPERATION.Id_Bank WHERE ") +
+                              f.condition + searchOrder,
+                          f.binds);
     while (q.next()) {
         FolderSearchLine r;
         r.line = searchLineAt(q);

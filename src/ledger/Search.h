@@ -13,10 +13,10 @@ struct FolderSearchLine {
     QString accountTitle;
 };
 
-class QSqlQuery;
-// The search's columns 0 to 8 of a row (id, title, date, type, reference, amount, checked, checked
-// date, category); its total is its own amount.
-SearchLine searchLineAt(const QSqlQuery& q);
+// The operations of one account that match the criteria, in date order; each one's total is its own
+// amount.
+std::vector<SearchLine> searchAccountOperations(const Database& db, qint64 accountId,
+                                                const OperationCriteria& criteria);
 
 // The operations of every account of the folder that match the criteria (the same conditions as the
 // ledger's, the account aside), in date order, each with its account's id and title.
