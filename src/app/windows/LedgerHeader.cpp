@@ -33,6 +33,9 @@ constexpr int arrowWidth = 10;
 constexpr int arrowSpacing = 4;
 // The header names the ledger's sort arrows are asked for (the running balance sorts nothing).
 const char* const arrowHeaders[] = {"Date", "Title", "Reference", "Type", "Flow", "Credit", "Balance"};
+static_assert(std::size(panelNames) == LedgerHeader::Columns && std::size(labelNames) == LedgerHeader::Columns &&
+              std::size(captions) == LedgerHeader::Columns && std::size(shortCaptions) == LedgerHeader::Columns &&
+              std::size(arrowHeaders) == LedgerHeader::Columns);
 
 QPixmap sortArrowPicture(bool up, const QColor& color) {
     QPixmap px(10, 8);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/windows/LedgerGridModel.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class LedgerHeader : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Height = 28;
-    static constexpr int Columns = 7;
+    static constexpr int Columns = LedgerGridModel::ColumnCount;
 
     LedgerHeader(Ledger& ledger, LedgerView& view, QWidget* parent = nullptr);
 

@@ -26,7 +26,6 @@ constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {0, 180, 100, 108, 0, 
 LedgerView::LedgerView(Core& core, Ledger& ledger, QWidget* parent)
     : QTableView(parent), core_(core), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
       delegate_(new LedgerGridDelegate(this)) {
-    static_assert(std::tuple_size_v<decltype(wanted_)> == LedgerGridModel::ColumnCount);
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
     setObjectName(QStringLiteral("Grid_BankOperationList"));
     delegate_->setObjectName(QStringLiteral("LedgerGridDelegate"));
@@ -98,7 +97,7 @@ int LedgerView::leastWidth(int column) const {
     }
 }
 
-void LedgerView::setCaptionWidths(const std::array<int, 7>& full, const std::array<int, 7>& shortest) {
+void LedgerView::setCaptionWidths(const ColumnWidths& full, const ColumnWidths& shortest) {
     if (full == captionFull_ && shortest == captionShort_) {
         return;
     }

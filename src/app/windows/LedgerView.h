@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/windows/LedgerGridModel.h"
+
 #include <QStringList>
 #include <QTableView>
 
@@ -8,7 +10,6 @@
 class Core;
 class Ledger;
 class LedgerGridDelegate;
-class LedgerGridModel;
 
 // The ledger grid `Grid_BankOperationList`: its own model and delegate over the ledger's lines, its
 // column widths, and its mouse and keys. A click selects the row under it; the keys move the
@@ -33,7 +34,8 @@ public:
     // The room each caption of the header takes (with its sort arrow when it shows one), in full and
     // in its short form ("Réf."): a column is never narrower than its short caption, nor a date or an
     // amount column than its full one.
-    void setCaptionWidths(const std::array<int, 7>& full, const std::array<int, 7>& shortest);
+    using ColumnWidths = std::array<int, LedgerGridModel::ColumnCount>;
+    void setCaptionWidths(const ColumnWidths& full, const ColumnWidths& shortest);
     // What a column's content needs: the date with its checked date, the widest amount of the lines
     // in an amount column; a few letters for the texts.
     int contentWidth(int column) const;
@@ -73,11 +75,11 @@ private:
     Core& core_;
     Ledger& ledger_;
     // The widths wanted for each column on a wide grid; the title takes what the others leave.
-    std::array<int, 7> wanted_;
-    std::array<int, 7> captionFull_{};
-    std::array<int, 7> captionShort_{};
+    ColumnWidths wanted_;
+    ColumnWidths captionFull_{};
+    ColumnWidths captionShort_{};
     // The widest amounts the columns were last laid out for.
-    std::array<QStringList, 7> laidOutWidest_;
+    std::array<QStringList, LedgerGridModel::ColumnCount> laidOutWidest_;
     LedgerGridModel* model_;
     LedgerGridDelegate* delegate_;
 };
