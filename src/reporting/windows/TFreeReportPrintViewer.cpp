@@ -60,7 +60,7 @@ TFreeReportPrintViewer::TFreeReportPrintViewer(WindowContext& ctx, QWidget* pare
     }
     Ed_Zoom->setCurrentIndex(2);
     Btn_Print = button(this, "Btn_Print", QStringLiteral(" &Imprimer"));
-    Btn_Pdf = button(this, "Btn_Pdf", QStringLiteral("Exporter en PDF"));
+    Btn_Pdf = button(this, "Btn_Pdf", QStringLiteral("&Exporter en PDF"));
     Btn_Csv = button(this, "Btn_Csv", QStringLiteral(" &CSV"), QStringLiteral("Enregistrer les chiffres pour un tableur"));
     Btn_Csv->setVisible(false);
     bar->addWidget(Btn_First);
