@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -659,7 +660,7 @@ void titleLike(const bench::Options& o) {
             samples,
             [&] {
                 TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(like), rig.form.get());
-                found = result.Grid_SearchResult->rowCount();
+                found = result.Grid_SearchResult->model()->rowCount();
                 const QLabel* count = result.findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
                 caption = count ? count->text() : QString();
             },

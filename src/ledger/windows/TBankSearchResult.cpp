@@ -9,69 +9,107 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The found lines as the grid's rows, texts made when a row is drawn: a search of tens of thousands of
+// hits builds no item per cell.
+class SearchResultModel : public QAbstractTableModel {
+public:
+    SearchResultModel(const std::vector<SearchLine>& lines, const QStringList& accounts, QString symbol, QObject* parent)
+        : QAbstractTableModel(parent), lines_(lines), accounts_(accounts), symbol_(std::move(symbol)) {
+        headers_ = {QStringLiteral("Date"),    QStringLiteral("Titre"),     QStringLiteral("Référence"),
+                    QStringLiteral("Type"),    QStringLiteral("Montant"),   QStringLiteral("Catégorie"),
+                    QStringLiteral("Pointée"), QStringLiteral("Pointée le")};
+        if (!accounts_.isEmpty()) {
+            headers_ << QStringLiteral("Compte");
+        }
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size()) {
+            return headers_[section];
+        }
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        if (role == Qt::TextAlignmentRole) {
+            const int c = index.column();
+            return QVariant::fromValue(c == 4   ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
+                                       : c == 6 ? Qt::Alignment(Qt::AlignCenter)
+                                                : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        const SearchLine& l = lines_[static_cast<size_t>(index.row())];
+        switch (index.column()) {
+        case 0: return Format::date(l.OperationDate);
+        case 1: return l.OperationTitle;
+        case 2: return l.OperationReference;
+        case 3: return l.OperationType;
+        case 4: return Format::money(l.OperationAmount, symbol_);
+        case 5: return l.OperationCategory;
+        case 6: return l.OperationChecked ? QStringLiteral("Oui") : QStringLiteral("Non");
+        case 7: return l.OperationChecked ? Format::date(l.OperationCheckedDate) : QString();
+        case 8: return accounts_.value(index.row());
+        default: return {};
+        }
+    }
+
+private:
+    const std::vector<SearchLine>& lines_;
+    const QStringList& accounts_;
+    QString symbol_;
+    QStringList headers_;
+};
+
+} // namespace
 
 TBankSearchResult::TBankSearchResult(WindowContext& ctx, std::vector<SearchLine> lines, QWidget* parent)
     : QDialog(parent), ctx_(ctx), lines_(std::move(lines)) {
-    build({});
+    build();
 }
 
 TBankSearchResult::TBankSearchResult(WindowContext& ctx, std::vector<FolderSearchLine> lines, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
-    QStringList titles;
     lines_.reserve(lines.size());
     accounts_.reserve(lines.size());
+    accountTitles_.reserve(static_cast<qsizetype>(lines.size()));
     for (FolderSearchLine& l : lines) {
         lines_.push_back(std::move(l.line));
         accounts_.push_back(l.accountId);
-        titles << l.accountTitle;
+        accountTitles_ << l.accountTitle;
     }
-    build(titles);
+    build();
 }
 
-void TBankSearchResult::build(const QStringList& accountTitles) {
+void TBankSearchResult::build() {
     setObjectName(QStringLiteral("TBankSearchResult"));
     auto* root = new QVBoxLayout(this);
     auto* caption = new QLabel(QStringLiteral("%1 opération(s) trouvée(s)").arg(lines_.size()), this);
     caption->setObjectName(QStringLiteral("Lab_SearchCount"));
     root->addWidget(caption);
 
-    const bool withAccounts = !accounts_.empty();
-    QStringList headers{QStringLiteral("Date"),      QStringLiteral("Titre"),   QStringLiteral("Référence"),
-                        QStringLiteral("Type"),      QStringLiteral("Montant"), QStringLiteral("Catégorie"),
-                        QStringLiteral("Pointée"),   QStringLiteral("Pointée le")};
-    if (withAccounts) {
-        headers << QStringLiteral("Compte");
-    }
-    Grid_SearchResult = new QTableWidget(static_cast<int>(lines_.size()), static_cast<int>(headers.size()), this);
+    Grid_SearchResult = new QTableView(this);
     Grid_SearchResult->setObjectName(QStringLiteral("Grid_SearchResult"));
-    Grid_SearchResult->setHorizontalHeaderLabels(headers);
+    Grid_SearchResult->setModel(new SearchResultModel(lines_, accountTitles_, ctx_.core.session.currencySymbol, Grid_SearchResult));
     Grid_SearchResult->verticalHeader()->hide();
     Grid_SearchResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_SearchResult->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid_SearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_SearchResult->setAlternatingRowColors(true);
-    const QString symbol = ctx_.core.session.currencySymbol;
-    for (int r = 0; r < static_cast<int>(lines_.size()); ++r) {
-        const SearchLine& l = lines_[r];
-        const auto cell = [&](int col, const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-            auto* it = new QTableWidgetItem(text);
-            it->setTextAlignment(align);
-            Grid_SearchResult->setItem(r, col, it);
-        };
-        cell(0, Format::date(l.OperationDate));
-        cell(1, l.OperationTitle);
-        cell(2, l.OperationReference);
-        cell(3, l.OperationType);
-        cell(4, Format::money(l.OperationAmount, symbol), Qt::AlignRight | Qt::AlignVCenter);
-        cell(5, l.OperationCategory);
-        cell(6, l.OperationChecked ? QStringLiteral("Oui") : QStringLiteral("Non"), Qt::AlignCenter);
-        cell(7, l.OperationChecked ? Format::date(l.OperationCheckedDate) : QString());
-        if (withAccounts) {
-            cell(8, accountTitles.value(r));
-        }
-    }
     Grid_SearchResult->resizeColumnsToContents();
     Grid_SearchResult->horizontalHeader()->setStretchLastSection(true);
     Grid_SearchResult->setMinimumSize(760, 320);
@@ -86,17 +124,17 @@ void TBankSearchResult::build(const QStringList& accountTitles) {
 
     connect(Btn_Ok, &QPushButton::clicked, this, &TBankSearchResult::Btn_OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Grid_SearchResult, &QTableWidget::cellDoubleClicked, this, &TBankSearchResult::Btn_OkClick);
+    connect(Grid_SearchResult, &QTableView::doubleClicked, this, &TBankSearchResult::Btn_OkClick);
     prepareWindow(ctx_, this, QStringLiteral("  Résultat de la recherche"));
 }
 
 qint64 TBankSearchResult::selectedOperationId() const {
-    const int r = Grid_SearchResult->currentRow();
-    return r >= 0 && r < static_cast<int>(lines_.size()) ? lines_[r].IdOperation : -1;
+    const int r = Grid_SearchResult->currentIndex().row();
+    return r >= 0 && r < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(r)].IdOperation : -1;
 }
 
 qint64 TBankSearchResult::selectedAccountId() const {
-    const int r = Grid_SearchResult->currentRow();
+    const int r = Grid_SearchResult->currentIndex().row();
     return r >= 0 && r < static_cast<int>(accounts_.size()) ? accounts_[static_cast<size_t>(r)] : -1;
 }
 

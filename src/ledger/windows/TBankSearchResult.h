@@ -9,7 +9,7 @@
 #include <vector>
 
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The operations found by a search. " &Ok" (or a double-click) chooses the highlighted one.
 class TBankSearchResult : public QDialog {
@@ -22,7 +22,7 @@ public:
     qint64 selectedOperationId() const;
     qint64 selectedAccountId() const;
 
-    QTableWidget* Grid_SearchResult = nullptr;
+    QTableView* Grid_SearchResult = nullptr;
     QPushButton* Btn_Ok = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 
@@ -30,9 +30,10 @@ public Q_SLOTS:
     void Btn_OkClick();
 
 private:
-    void build(const QStringList& accountTitles);
+    void build();
 
     WindowContext& ctx_;
     std::vector<SearchLine> lines_;
     std::vector<qint64> accounts_; // beside lines_, for a search over every account
+    QStringList accountTitles_;    // beside lines_ too
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -232,10 +233,11 @@ private Q_SLOTS:
             setText(w, "Ed_Title", "l'%");
             whenModal([&](QWidget* r) {
                 resultTitle = r->objectName();
-                auto* grid = child<QTableWidget>(r, "Grid_SearchResult");
-                if (grid && grid->rowCount() == 1) {
-                    for (int c = 0; c < grid->columnCount(); ++c) {
-                        row << grid->horizontalHeaderItem(c)->text() + "=" + grid->item(0, c)->text();
+                auto* grid = child<QTableView>(r, "Grid_SearchResult");
+                const QAbstractItemModel* m = grid ? grid->model() : nullptr;
+                if (m && m->rowCount() == 1) {
+                    for (int c = 0; c < m->columnCount(); ++c) {
+                        row << m->headerData(c, Qt::Horizontal).toString() + "=" + m->index(0, c).data().toString();
                     }
                 }
                 click(r, "Btn_Ok");
@@ -275,11 +277,12 @@ private Q_SLOTS:
             all->setChecked(true);
             setText(w, "Ed_Title", "loyer");
             whenModal([&](QWidget* r) {
-                auto* grid = child<QTableWidget>(r, "Grid_SearchResult");
+                auto* grid = child<QTableView>(r, "Grid_SearchResult");
                 QVERIFY(grid);
-                QCOMPARE(grid->horizontalHeaderItem(grid->columnCount() - 1)->text(), QStringLiteral("Compte"));
-                for (int row = 0; row < grid->rowCount(); ++row) {
-                    accounts << grid->item(row, grid->columnCount() - 1)->text();
+                const QAbstractItemModel* m = grid->model();
+                QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Compte"));
+                for (int row = 0; row < m->rowCount(); ++row) {
+                    accounts << m->index(row, m->columnCount() - 1).data().toString();
                 }
                 grid->selectRow(1);
                 click(r, "Btn_Ok");

@@ -513,7 +513,7 @@ private Q_SLOTS:
             whenModal([](QWidget* r) {
                 QCOMPARE(r->objectName(), QStringLiteral("TBankSearchResult"));
                 shot(r, QStringLiteral("dialog-TBankSearchResult"));
-                QCOMPARE(child<QTableWidget>(r, QStringLiteral("Grid_SearchResult"))->rowCount(), 1);
+                QCOMPARE(child<QTableView>(r, QStringLiteral("Grid_SearchResult"))->model()->rowCount(), 1);
                 click(r, QStringLiteral("Btn_Ok"));
             });
             click(w, QStringLiteral("Btn_Ok"));
