@@ -402,6 +402,38 @@ private Q_SLOTS:
         }
     }
 
+    // While a filter hides operations, the ledger's title bar still reads "GRAND LIVRE" whole beside
+    // the reset and the counter; on a wide window "Filtre actif" stands beside them too.
+    void filteredTitleStaysWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1280x900") << QSize(1280, 900) << true;
+    }
+    void filteredTitleStaysWhole() {
+        QFETCH(QSize, size);
+        QFETCH(bool, mark);
+        Shown s(size, 1200);
+        TMainForm& w = s.w();
+        s.f.session().ledgerFilter.title = QStringLiteral("%a%");
+        w.ledger().reloadFiltered(-1);
+        QTest::qWait(20);
+        auto* title = testsupport::named<QLabel>(w, "Lab_LedgerTitle");
+        QCOMPARE(title->text(), QStringLiteral("GRAND LIVRE"));
+        const QRect text(title->contentsRect().topLeft(),
+                         QSize(title->fontMetrics().horizontalAdvance(title->text()), title->height()));
+        auto* reset = testsupport::named<QPushButton>(w, "Btn_FilterReset");
+        QVERIFY(reset->isVisible());
+        QCOMPARE(testsupport::named<QLabel>(w, "Lab_FilterActive")->isVisible(), mark);
+        for (QWidget* c : title->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isVisible()) {
+                QVERIFY2(!c->geometry().intersects(text), qPrintable(c->objectName()));
+                QVERIFY2(title->rect().contains(c->geometry()), qPrintable(c->objectName()));
+                QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
+            }
+        }
+    }
+
     // The entry line opened on any window keeps all its fields over the grid, each whole: the amounts as
     // wide as the amount they may hold, the buttons as wide as their captions.
     void entryLineFitsTheGrid_data() {
