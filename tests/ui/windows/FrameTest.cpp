@@ -212,6 +212,7 @@ private Q_SLOTS:
     void windowsHeldToASmallScreen_data() {
         QTest::addColumn<QString>("window");
         QTest::newRow("statistics") << QStringLiteral("TViewBankStat");
+        QTest::newRow("properties") << QStringLiteral("TProperties");
         QTest::newRow("filter") << QStringLiteral("TEnterBankFilter");
     }
     void windowsHeldToASmallScreen() {
