@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 int ReportData::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i) {
@@ -112,6 +113,7 @@ constexpr double neighbourGap = 3;
 struct TextFont {
     QFont font;
     double mmPerPx = 1;
+    std::optional<QFontMetricsF> metrics;
 
     TextFont(const QString& family, double points, bool bold, bool italic) : font(family) {
         const double mm = points * 25.4 / 72.0;
@@ -124,9 +126,10 @@ struct TextFont {
         font.setStyleStrategy(QFont::PreferNoShaping);
         font.setHintingPreference(QFont::PreferNoHinting);
         mmPerPx = mm / px;
+        metrics.emplace(font);
     }
-    double width(const QString& s) const { return QFontMetricsF(font).horizontalAdvance(s) * mmPerPx; }
-    double lineHeight() const { return QFontMetricsF(font).height() * mmPerPx; }
+    double width(const QString& s) const { return metrics->horizontalAdvance(s) * mmPerPx; }
+    double lineHeight() const { return metrics->height() * mmPerPx; }
     // The lines of the text wrapped within width mm: at the blanks, and inside a word only where the
     // word alone is wider. The renderer breaks the lines itself and draws them one by one, so that a
     // text laid out on one line is never wrapped again by a rounding of the device.
@@ -165,8 +168,14 @@ struct TextFont {
 // The widest word of a text: a wrapped column is never narrower.
 double widestWord(const TextFont& f, const QString& s) {
     double w = 0;
-    for (const QString& word : s.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        w = std::max(w, f.width(word));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i].isSpace()) {
+            if (i > start) {
+                w = std::max(w, f.width(s.mid(start, i - start)));
+            }
+            start = i + 1;
+        }
     }
     return w;
 }
@@ -249,53 +258,30 @@ void ReportRenderer::layoutColumns() {
     if (nc == 0 || layout_.form.present) {
         return;
     }
-    // The figures too wide for the page even with the text columns wrapped: the whole table takes a
-    // smaller font, down to half its size.
-    tableScale_ = 1;
-    while (!tryColumns(tableScale_) && tableScale_ > 0.5) {
-        tableScale_ *= 0.9;
-    }
-    double x = 0;
-    for (size_t c = 0; c < nc; ++c) {
-        colX_[c] = x;
-        x += colW_[c];
-    }
-    const TextFont cell(layout_.fontFamily, tableSize(), false, false);
-    const double extra = cell.lineHeight();
-    for (size_t r = 0; r < data_.rows.size(); ++r) {
-        int lines = 1;
-        for (size_t c = 0; c < nc; ++c) {
-            if (colWraps_[c]) {
-                lines = std::max(lines, static_cast<int>(
-                                            cell.lines(cells_[r][static_cast<qsizetype>(c)], colW_[c] - 2 * cellPadding)
-                                                .size()));
-            }
-        }
-        rowHeights_[r] = layout_.rowHeight + (lines - 1) * extra;
-    }
-}
-
-bool ReportRenderer::tryColumns(double scale) {
-    const size_t nc = layout_.columns.size();
-    const double size = layout_.fontSize * scale;
-    const TextFont cell(layout_.fontFamily, size, false, false);
-    const TextFont bold(layout_.fontFamily, size, true, false);
-    std::vector<double> need(nc, 0), least(nc, 0), want(nc, 0);
+    // What each column needs at the table's own size; widths follow the size of the font.
+    const TextFont cellFont(layout_.fontFamily, layout_.fontSize, false, false);
+    const TextFont boldFont(layout_.fontFamily, layout_.fontSize, true, false);
+    std::vector<ColumnNeed> needs(nc);
     double layoutLeft = 0;
     for (size_t c = 0; c < nc; ++c) {
         const LayoutColumn& col = layout_.columns[c];
         const qsizetype ci = static_cast<qsizetype>(c);
-        double w = bold.width(col.caption);
-        double word = widestWord(bold, col.caption);
+        ColumnNeed& n = needs[c];
+        colWraps_[c] = wraps(col);
+        n.text = boldFont.width(col.caption);
+        n.word = colWraps_[c] ? widestWord(boldFont, col.caption) : n.text;
         for (const QStringList& row : cells_) {
-            w = std::max(w, cell.width(row[ci]));
-            word = std::max(word, widestWord(cell, row[ci]));
+            n.text = std::max(n.text, cellFont.width(row[ci]));
+            if (colWraps_[c]) {
+                n.word = std::max(n.word, widestWord(cellFont, row[ci]));
+            }
         }
         if (col.sum) {
-            w = std::max(w, bold.width(formatReportValue(sums_[c], totalFormat(col), vars_.currencySymbol)));
+            n.text = std::max(n.text, boldFont.width(formatReportValue(sums_[c], totalFormat(col), vars_.currencySymbol)));
             if (layout_.groupTotals) {
                 for (const std::vector<double>& g : groupSums_) {
-                    w = std::max(w, bold.width(formatReportValue(g[c], totalFormat(col), vars_.currencySymbol)));
+                    n.text = std::max(n.text,
+                                      boldFont.width(formatReportValue(g[c], totalFormat(col), vars_.currencySymbol)));
                 }
             }
         }
@@ -309,14 +295,46 @@ bool ReportRenderer::tryColumns(double scale) {
                 const QString text = expand(it.text, static_cast<int>(data_.rows.size()) - 1, 0);
                 const TextFont f(layout_.fontFamily, it.size > 0 ? it.size : layout_.fontSize, it.bold, it.italic);
                 // With room for a gap to the text before it, as the cells have.
-                w = std::max(w, (f.width(text) + 2 * cellPadding) * col.width / it.w - 2 * cellPadding);
+                n.summary = std::max(n.summary, (f.width(text) + 2 * cellPadding) * col.width / it.w - 2 * cellPadding);
             }
         }
         layoutLeft += col.width;
-        colWraps_[c] = wraps(col);
-        need[c] = w + 2 * cellPadding;
-        least[c] = colWraps_[c] ? std::min(need[c], std::max(word + 2 * cellPadding, 12.0)) : need[c];
-        want[c] = std::max(col.width, need[c]);
+    }
+    // The figures too wide for the page even with the text columns wrapped: the whole table takes a
+    // smaller font, down to half its size.
+    tableScale_ = 1;
+    while (!tryColumns(tableScale_, needs) && tableScale_ > 0.5) {
+        tableScale_ *= 0.9;
+    }
+    double x = 0;
+    for (size_t c = 0; c < nc; ++c) {
+        colX_[c] = x;
+        x += colW_[c];
+    }
+    const TextFont cell(layout_.fontFamily, tableSize(), false, false);
+    const double extra = cell.lineHeight();
+    for (size_t r = 0; r < data_.rows.size(); ++r) {
+        int lines = 1;
+        for (size_t c = 0; c < nc; ++c) {
+            const QString& text = cells_[r][static_cast<qsizetype>(c)];
+            const double width = colW_[c] - 2 * cellPadding;
+            // Most values hold on one line: only the others are broken into lines.
+            if (colWraps_[c] && (text.contains(QLatin1Char('\n')) || cell.width(text) > width + slack)) {
+                lines = std::max(lines, static_cast<int>(cell.lines(text, width).size()));
+            }
+        }
+        rowHeights_[r] = layout_.rowHeight + (lines - 1) * extra;
+    }
+}
+
+bool ReportRenderer::tryColumns(double scale, const std::vector<ColumnNeed>& needs) {
+    const size_t nc = layout_.columns.size();
+    std::vector<double> need(nc, 0), least(nc, 0), want(nc, 0);
+    for (size_t c = 0; c < nc; ++c) {
+        const ColumnNeed& n = needs[c];
+        need[c] = std::max(n.text * scale, n.summary) + 2 * cellPadding;
+        least[c] = colWraps_[c] ? std::min(need[c], std::max(n.word * scale + 2 * cellPadding, 12.0)) : need[c];
+        want[c] = std::max(layout_.columns[c].width, need[c]);
     }
     const double room = layout_.contentWidth();
     const auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };

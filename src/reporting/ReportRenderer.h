@@ -105,8 +105,13 @@ private:
     void paginate();
     void computeCells();
     void layoutColumns();
+    // What a column's values need at the table's own size (mm): the widest one on one line, its widest
+    // word, and the summary's text under it (which keeps its own size).
+    struct ColumnNeed {
+        double text = 0, word = 0, summary = 0;
+    };
     // The columns' widths for a table font scaled by scale; false when the figures do not fit.
-    bool tryColumns(double scale);
+    bool tryColumns(double scale, const std::vector<ColumnNeed>& needs);
     double tableSize() const { return layout_.fontSize * tableScale_; }
     // A band item's x in the table's columns as laid out (the summary's totals follow their column).
     double mapX(double x) const;
