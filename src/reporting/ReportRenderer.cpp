@@ -180,8 +180,6 @@ double widestWord(const TextFont& f, const QString& s) {
     return w;
 }
 
-
-
 } // namespace
 
 ReportRenderer::ReportRenderer(ReportLayout layout, ReportData data, ReportVariables vars)
