@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <numeric>
+#include <map>
 #include <optional>
+#include <tuple>
 
 int ReportData::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i) {
@@ -135,6 +137,9 @@ struct TextFont {
     // text laid out on one line is never wrapped again by a rounding of the device.
     QStringList lines(const QString& s, double width) const {
         QStringList out;
+        if (!s.contains(QLatin1Char('\n')) && this->width(s) <= width + slack) {
+            return {s};
+        }
         for (const QString& paragraph : s.split(QLatin1Char('\n'))) {
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -164,6 +169,19 @@ struct TextFont {
         return {w, static_cast<double>(l.size()) * lineHeight()};
     }
 };
+
+// The fonts drawn with, kept from one text to the next: a page draws hundreds of texts in a few sizes
+// (references stay valid, nothing is ever taken out). The program draws on one thread.
+const TextFont& cachedFont(const QString& family, double points, bool bold, bool italic) {
+    using Key = std::tuple<QString, long, bool, bool>;
+    static std::map<Key, TextFont> fonts;
+    const Key key{family, std::lround(points * 1000), bold, italic};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        it = fonts.emplace(key, TextFont(family, points, bold, italic)).first;
+    }
+    return it->second;
+}
 
 // The widest word of a text: a wrapped column is never narrower.
 double widestWord(const TextFont& f, const QString& s) {
@@ -532,7 +550,7 @@ QString ReportRenderer::expand(const QString& text, int row, int page) const {
 
 void ReportRenderer::drawText(QPainter& p, const QRectF& box, int flags, const QString& text, double size,
                               bool bold, bool italic, bool wrap, double k) const {
-    const TextFont f(layout_.fontFamily, size, bold, italic);
+    const TextFont& f = cachedFont(layout_.fontFamily, size, bold, italic);
     if (log_) {
         const QSizeF used = wrap ? f.wrapped(text, box.width()) : QSizeF(f.width(text), f.lineHeight());
         const double left = layout_.margins.left();
@@ -554,10 +572,17 @@ void ReportRenderer::drawText(QPainter& p, const QRectF& box, int flags, const Q
     p.scale(scale, scale);
     p.setFont(f.font);
     const double toPx = 1 / f.mmPerPx;
-    if (!wrap) {
-        p.drawText(QRectF(box.x() * toPx, box.y() * toPx, box.width() * toPx, box.height() * toPx), flags, text);
+    const QStringList lines = wrap ? f.lines(text, box.width()) : QStringList();
+    if (lines.size() <= 1) {
+        // One line: placed in the box as asked, a wrapped text from the top on its first line.
+        QRectF r(box.x() * toPx, box.y() * toPx, box.width() * toPx, box.height() * toPx);
+        int one = flags;
+        if (wrap && !(flags & Qt::AlignVCenter)) {
+            r.setHeight(f.lineHeight() * toPx);
+            one = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
+        }
+        p.drawText(r, one, text);
     } else {
-        const QStringList lines = f.lines(text, box.width());
         const double lh = f.lineHeight();
         double y = box.y();
         if (flags & Qt::AlignVCenter) {
@@ -586,7 +611,7 @@ ReportRenderer::Fit ReportRenderer::fitItem(const LayoutBand& band, const Layout
                                             const QString& text, int row, int page, bool followColumns) const {
     const double size = it.size > 0 ? it.size : layout_.fontSize;
     Fit fit{box, size, it.wrap};
-    const TextFont f(layout_.fontFamily, size, it.bold, it.italic);
+    const TextFont& f = cachedFont(layout_.fontFamily, size, it.bold, it.italic);
     if (it.wrap) {
         const QSizeF used = f.wrapped(text, box.width());
         if (used.width() <= box.width() + slack && used.height() <= box.height() + slack) {
@@ -613,7 +638,7 @@ ReportRenderer::Fit ReportRenderer::fitItem(const LayoutBand& band, const Layout
                 continue;
             }
             // A shorter text leaves the rest of its box free; one that needs all of it keeps it.
-            const double used = TextFont(layout_.fontFamily, o.size > 0 ? o.size : layout_.fontSize, o.bold, o.italic)
+            const double used = cachedFont(layout_.fontFamily, o.size > 0 ? o.size : layout_.fontSize, o.bold, o.italic)
                                     .wrapped(other, ob.width())
                                     .width();
             if (used < ob.width()) {
@@ -722,7 +747,7 @@ void ReportRenderer::paintColumnHeader(QPainter& p, double y, double k) const {
     const double width = colX_.empty() ? layout_.contentWidth() : colX_.back() + colW_.back();
     p.fillRect(QRectF(x0 * k, y * k, width * k, (layout_.headerHeight - 1) * k), layout_.headerFill);
     p.setPen(Qt::black);
-    const TextFont bold(layout_.fontFamily, tableSize(), true, false);
+    const TextFont& bold = cachedFont(layout_.fontFamily, tableSize(), true, false);
     for (size_t c = 0; c < layout_.columns.size(); ++c) {
         const LayoutColumn& col = layout_.columns[c];
         const QRectF r(x0 + colX_[c] + cellPadding, y, colW_[c] - 2 * cellPadding, layout_.headerHeight - 1);
@@ -745,7 +770,7 @@ void ReportRenderer::paintRow(QPainter& p, const Block& b, double k) const {
     p.setPen(Qt::black);
     // A row of several lines starts each value on the first one, where a one-line row centres it.
     const bool tall = height > layout_.rowHeight + slack;
-    const double lineHeight = TextFont(layout_.fontFamily, tableSize(), false, false).lineHeight();
+    const double lineHeight = cachedFont(layout_.fontFamily, tableSize(), false, false).lineHeight();
     const double top = tall ? b.y + std::max(0.0, (layout_.rowHeight - lineHeight) / 2) : b.y;
     for (size_t c = 0; c < layout_.columns.size(); ++c) {
         const LayoutColumn& col = layout_.columns[c];
