@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <cmath>
 #include <numeric>
@@ -567,9 +568,11 @@ void ReportRenderer::drawText(QPainter& p, const QRectF& box, int flags, const Q
         }
         log_->push_back({text, box, text.isEmpty() ? QRectF() : ink, size, wrap, fits});
     }
-    p.save();
+    // Only the transform changes and comes back: a whole save and restore of the painter for each text
+    // costs more than the text itself on a long statement.
+    const QTransform before = p.transform();
     const double scale = k * f.mmPerPx;
-    p.scale(scale, scale);
+    p.setTransform(QTransform::fromScale(scale, scale), true);
     p.setFont(f.font);
     const double toPx = 1 / f.mmPerPx;
     const QStringList lines = wrap ? f.lines(text, box.width()) : QStringList();
@@ -595,7 +598,7 @@ void ReportRenderer::drawText(QPainter& p, const QRectF& box, int flags, const Q
             y += lh;
         }
     }
-    p.restore();
+    p.setTransform(before);
 }
 
 QRectF ReportRenderer::itemBox(const LayoutBand&, const LayoutItem& it, double y, bool followColumns) const {
