@@ -150,7 +150,12 @@ struct TextFont {
             int count = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth((width + slack) / mmPerPx);
-                out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+                // The blank a line breaks at goes; an indent at the start of the text stays.
+                QString text = paragraph.mid(line.textStart(), line.textLength());
+                while (!text.isEmpty() && text.back().isSpace()) {
+                    text.chop(1);
+                }
+                out << text;
                 ++count;
             }
             layout.endLayout();
