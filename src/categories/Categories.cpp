@@ -97,7 +97,8 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
             db.execute(QStringLiteral(
                            "UPDATE BANKCATEGORY SET Pos=Pos+1 WHERE Id_File=? AND CategoryType=? AND Pos>?"),
                        {folder, code(categoryType), categoryPos});
-            idSubCategory = AddSubCategory(idCategory, categoryType, subTitle, static_cast<int>(categoryPos + 1));
+            idSubCategory =
+                AddSubCategory(idCategory, categoryType, subTitle, static_cast<int>(categoryPos + 1));
         }
     }
     tr.commit();
@@ -133,7 +134,8 @@ void Categories::EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory) {
     tr.commit();
 }
 
-qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, const QString& title, int pos) {
+qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, const QString& title,
+                                  int pos) {
     Transaction tr(bank_.db());
     BankCategoryRow row = bank_.newBankCategory();
     row.Title = title.left(maxTitle);

@@ -122,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(r.RealValue, type == 1 ? 7.34 : 2000.0);
         const QString page = Dashboard::html(rows, {categoryTypeFromCode(type), level, 2025, 5, -1},
                                              QStringLiteral("€"));
-        QVERIFY(page.contains(type == 1 ? QStringLiteral(">7,34 €&nbsp;<") : QStringLiteral(">2000,00 €&nbsp;<")));
+        QVERIFY(page.contains(type == 1 ? QStringLiteral(">7,34 €&nbsp;<")
+                                        : QStringLiteral(">2000,00 €&nbsp;<")));
         if (type == 1) {
             QVERIFY(page.contains(QStringLiteral(">2,66 €&nbsp;<"))); // 10,00 planned, 7,34 spent
             QVERIFY(!page.contains(QStringLiteral("17,34")));
@@ -151,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(DashboardFixture::line(detail, "Pain").RealValue, 0.0);
         QCOMPARE(DashboardFixture::line(detail, "Lait").RealValue, 3.0);
         // Alimentation has no operation of its own: no line for it.
-        QVERIFY(!DashboardFixture::titles(detail).contains(QStringLiteral("Alimentation (sans sous-catégorie)")));
+        QVERIFY(!DashboardFixture::titles(detail).contains(
+            QStringLiteral("Alimentation (sans sous-catégorie)")));
         QCOMPARE(DashboardFixture::line(f.query(1, 0), "Maison").RealValue, 517.0);
     }
 
@@ -202,7 +204,8 @@ private Q_SLOTS:
         QCOMPARE(Format::amount(d.differenceTotal), Format::amount(g.differenceTotal));
         // And so do the pages' totals rows.
         const auto totals = [&](const std::vector<DashboardRow>& rows, int level) {
-            const QString page = Dashboard::html(rows, {t, level, 2025, month, account}, QStringLiteral("€"));
+            const QString page =
+                Dashboard::html(rows, {t, level, 2025, month, account}, QStringLiteral("€"));
             return page.mid(page.indexOf(QStringLiteral("<b>TOTAUX</b>")));
         };
         QCOMPARE(totals(detail, 1), totals(general, 0));

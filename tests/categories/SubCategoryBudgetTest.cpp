@@ -26,7 +26,8 @@ struct PlannedFixture : CategoryFixture {
     double planned(qint64 cat, qint64 sub) const {
         QString months;
         for (int m = 1; m <= 12; ++m) {
-            months += (m > 1 ? QStringLiteral("+") : QString()) + QLatin1String(BankBudgetRow::monthColumn(m));
+            months += (m > 1 ? QStringLiteral("+") : QString()) +
+                      QLatin1String(BankBudgetRow::monthColumn(m));
         }
         return db().value(QStringLiteral("SELECT TOTAL(%1) FROM BANKBUDGET WHERE Id_Category=? AND "
                                          "Id_SubCategory=?")

@@ -210,7 +210,8 @@ private Q_SLOTS:
             QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_NewSubCategory"), Qt::LeftButton);
             QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
         });
-        const CategoryChoice c = PickCategory(*f.ctx, nullptr, CategoryType::Expense, QStringLiteral("Loisirs"));
+        const CategoryChoice c =
+            PickCategory(*f.ctx, nullptr, CategoryType::Expense, QStringLiteral("Loisirs"));
         QVERIFY(c.accepted);
         QCOMPARE(c.text, QStringLiteral("Loisirs/Cinéma"));
         QCOMPARE(f.storedMonth(f.loisirs, c.idSubCategory, year, 6), 0.0);
