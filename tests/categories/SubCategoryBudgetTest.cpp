@@ -4,6 +4,7 @@
 #include "categories/Dashboard.h"
 #include "exchange/Exchange.h"
 #include "ledger/Ledger.h"
+#include "legacyimport/LegacyImport.h"
 #include "support/TestMain.h"
 
 #include "CategoryFixture.h"
@@ -64,6 +65,16 @@ struct PlannedFixture : CategoryFixture {
             QCOMPARE(plan.rows.size(), size_t(1));
             QCOMPARE(plan.rows[0].category, catTitle + QLatin1Char('/') + title);
             Exchange::applyImport(*core->dm1, *core->bank, account, plan, Exchange::Duplicates::Keep);
+        } else if (how == QLatin1String("legacy")) {
+            legacy::LegacyFile file;
+            file.programName = QStringLiteral("HomeBank");
+            file.categories = {{catTitle, -1, false}, {title, 0, false}};
+            file.accounts.resize(1);
+            file.accounts[0].name = QStringLiteral("Courant");
+            legacy::ImportOptions options;
+            options.folder = folder;
+            const legacy::ImportResult r = legacy::importFile(*core->dm1, *core->bank, file, options);
+            QCOMPARE(r.folder, folder);
         } else {
             QFAIL("unknown path");
         }
@@ -83,6 +94,7 @@ private Q_SLOTS:
         QTest::newRow("tree") << "tree";
         QTest::newRow("find-or-create") << "find-or-create";
         QTest::newRow("QIF import") << "qif";
+        QTest::newRow("other program's file") << "legacy";
     }
     void aCategoryThatGetsItsFirstSubCategoryIsSummedAgain() {
         QFETCH(QString, how);
