@@ -354,11 +354,28 @@ private Q_SLOTS:
         QCOMPARE(f.problems[0].line, 15);
 
         QString transfer;
-        QCOMPARE(Qif::categoryText("Loisirs:Cinéma", true, &transfer), QStringLiteral("Loisirs/Cinéma"));
+        QCOMPARE(Qif::categoryText("Loisirs:Cinéma", false, &transfer), QStringLiteral("Loisirs/Cinéma"));
+        QCOMPARE(Qif::categoryText("Loisirs:Resto/Vacances", false, &transfer), QStringLiteral("Loisirs/Resto"));
         QCOMPARE(Qif::categoryText("Loisirs:Resto/Vacances", true, &transfer), QStringLiteral("Loisirs/Resto"));
-        QCOMPARE(Qif::categoryText("Logement/Loyer", false, &transfer), QStringLiteral("Logement/Loyer"));
-        QCOMPARE(Qif::categoryText("[Livret bleu]", true, &transfer), QString());
+        QCOMPARE(Qif::categoryText("Logement/Loyer", true, &transfer), QStringLiteral("Logement/Loyer"));
+        QCOMPARE(Qif::categoryText("Voyage/Pro", false, &transfer), QStringLiteral("Voyage"));
+        QCOMPARE(Qif::categoryText("[Livret bleu]", false, &transfer), QString());
         QCOMPARE(transfer, QStringLiteral("Livret bleu"));
+
+        QVERIFY(!f.ownHeader);
+        QVERIFY(Qif::read({"", "!type:Bank", "D1/2/2008"}).ownHeader);
+        QVERIFY(!f.statesGiven);
+        QVERIFY(Qif::read({"!Type:Bank", "D1/2/2008", "T1", "C", "^"}).statesGiven);
+        for (const char* yes : {"*", "X", "x", "c", "R", " X "}) {
+            QVERIFY2(Qif::isCleared(QString::fromLatin1(yes)), yes);
+        }
+        for (const char* no : {"", " ", "?", "XX"}) {
+            QVERIFY2(!Qif::isCleared(QString::fromLatin1(no)), no);
+        }
+        QCOMPARE(Qif::joinTitle("Carrefour", "courses"), QStringLiteral("Carrefour - courses"));
+        QCOMPARE(Qif::joinTitle("", " courses "), QStringLiteral("courses"));
+        QCOMPARE(Qif::joinTitle("Carrefour", "Carrefour"), QStringLiteral("Carrefour"));
+        QCOMPARE(Qif::joinTitle("Carrefour", ""), QStringLiteral("Carrefour"));
     }
 };
 
