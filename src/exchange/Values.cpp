@@ -116,11 +116,12 @@ bool countMarks(const QString& s, int* digits, int* commas, int* points) {
     return true;
 }
 
-// One separator with one to three digits before it (not a lone 0) and exactly three after: "1,234"
-// is a thousand and more or one and a bit, as the file's other amounts tell.
+// One separator with up to three digits before it (not a lone 0) and exactly three after: "1,234"
+// is a thousand and more or one and a bit, as the file's other amounts tell; so is ",300", which a
+// file of point decimals writes with a stray grouping mark.
 bool groupOrDecimal(const QString& s, QChar sep) {
     const qsizetype at = s.indexOf(sep);
-    return at >= 1 && at <= 3 && s.size() - at - 1 == 3 && s[0] != QLatin1Char('0');
+    return at >= 0 && at <= 3 && s.size() - at - 1 == 3 && s[0] != QLatin1Char('0');
 }
 
 } // namespace
@@ -146,11 +147,6 @@ std::optional<double> readAmount(QStringView text, DecimalMark mark) {
         if ((commaLast ? commas : points) != 1) {
             return std::nullopt;
         }
-        // Some banks write a grouping mark before the first digit of amounts under a thousand
-        // (",300.00", "-,109.59" beside "-1,222.33"): it groups nothing.
-        if (s.front() == group) {
-            s.remove(0, 1);
-        }
     } else if (commas > 1 || points > 1) {
         group = commas > 1 ? QLatin1Char(',') : QLatin1Char('.');
     } else if (commas == 1 || points == 1) {
@@ -161,6 +157,11 @@ std::optional<double> readAmount(QStringView text, DecimalMark mark) {
             group = decimal;
             decimal = QChar();
         }
+    }
+    // Some banks write a grouping mark before the first digit of amounts under a thousand
+    // (",300.00", "-,109.59" beside "-1,222.33"): it groups nothing.
+    if (!group.isNull() && s.front() == group) {
+        s.remove(0, 1);
     }
     QString plain;
     plain.reserve(s.size() + 8);

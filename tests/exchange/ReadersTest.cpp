@@ -76,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("both marks") << "5,762.36" << comma << 5762.36 << point;
         QTest::newRow("groups only") << "1.234.567" << point << 1234567.0 << comma;
         QTest::newRow("whole number") << "12" << point << 12.0 << autoMark;
+        QTest::newRow("stray group, point file") << "-,300" << point << -300.0 << autoMark;
+        QTest::newRow("no integer part, comma file") << ",300" << comma << 0.3 << autoMark;
     }
     void amountsByFileMark() {
         QFETCH(QString, text);
