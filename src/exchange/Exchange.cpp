@@ -308,6 +308,7 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
         const bool hasTotal = total.has_value();
         double stated = total.value_or(0.0);
         QString title = Qif::joinTitle(r.payee, r.memo);
+        const QString payeeOrMemo = r.payee.isEmpty() ? r.memo : r.payee;
         if (r.investment) {
             // The amount of an investment record is the trade's value; its action says which way the
             // account's cash goes, if at all.
@@ -328,6 +329,9 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
         ImportRow base;
         base.line = r.line;
         base.title = title.left(maxValue);
+        if (payeeOrMemo != title) {
+            base.formerTitle = payeeOrMemo.left(maxValue);
+        }
         base.reference = r.number.left(maxValue);
         // A file that tells the cleared state of its records is taken at its word; one that tells none
         // was written to be taken as checked against the bank statement.
@@ -360,6 +364,8 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
             // Each line of a split keeps its own memo, or the record's when it has none.
             if (!s.memo.trimmed().isEmpty()) {
                 row.title = Qif::joinTitle(r.payee, s.memo).left(maxValue);
+                const QString former = (payeeOrMemo.isEmpty() ? s.memo : payeeOrMemo).left(maxValue);
+                row.formerTitle = former != row.title ? former : QString();
             }
             row.amount = *a;
             splitSum += *a;
@@ -433,13 +439,16 @@ std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std:
     if (existing.empty()) {
         return dup;
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto it =
-            existing.find(Key{rows[i].date.toJulianDay(), cents(rows[i].amount), rows[i].title.left(titleSize)});
-        if (it != existing.end() && it->second > 0) {
-            --it->second;
-            dup[i] = true;
+    auto take = [&](const ImportRow& r, const QString& title) {
+        const auto it = existing.find(Key{r.date.toJulianDay(), cents(r.amount), title.left(titleSize)});
+        if (it == existing.end() || it->second == 0) {
+            return false;
         }
+        --it->second;
+        return true;
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        dup[i] = take(rows[i], rows[i].title) || (!rows[i].formerTitle.isEmpty() && take(rows[i], rows[i].formerTitle));
     }
     return dup;
 }

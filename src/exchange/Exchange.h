@@ -50,6 +50,9 @@ struct ImportRow {
     QString title, reference, type, category;
     double amount = 0;
     bool checked = false;
+    // The title an earlier version gave the same line (a QIF payee without its memo), when it differs:
+    // an operation imported then under it is still found as a duplicate.
+    QString formerTitle;
 };
 
 // A line of the file that holds no readable operation; it is reported, never stored.

@@ -494,6 +494,18 @@ private Q_SLOTS:
         const auto t = f.importQif(timed);
         QCOMPARE(t.imported, 1);
         QCOMPARE(t.duplicates, 1);
+
+        // Operations imported when a QIF memo was not yet part of the title are still found.
+        f.book("Carte", QDate(2008, 4, 2), -109.59);
+        f.book("Marché", QDate(2008, 4, 3), -10);
+        const QString memos = f.path("memos.qif");
+        f.write(memos, "!Type:Bank\nD04/02/2008\nPCarte\nMSupermarch\xE9\nT-109.59\n^\n"
+                       "D04/03/2008\nPMarch\xE9\nT-30.00\nSA\nEpommes\n$-10.00\nSB\n$-20.00\n^\n");
+        const auto m = f.importQif(memos, Duplicates::Skip, DateOrder::MonthDay);
+        QCOMPARE(m.duplicates, 2);
+        QCOMPARE(m.imported, 1);
+        QCOMPARE(f.operations().back().Title, QStringLiteral("Marché"));
+        QCOMPARE(f.operations().back().Amount, -20.0);
     }
 
     // One transaction: a failure or a cancel midway stores nothing, balances included.
