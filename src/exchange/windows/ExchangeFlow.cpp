@@ -26,7 +26,7 @@ QString listed(const std::vector<Exchange::Unreadable>& items, const QString& he
 }
 
 // The lines left out and the remarks on the lines read, after the count of the closing message.
-QString planText(const Exchange::ImportPlan& plan) {
+QString leftOutText(const Exchange::ImportPlan& plan) {
     QString text;
     const auto n = static_cast<qint64>(plan.unreadable.size());
     if (n > 0) {
@@ -65,7 +65,7 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
         plan = planner(dayFirst ? Values::DateOrder::DayMonth : Values::DateOrder::MonthDay);
     }
     if (plan.rows.empty()) {
-        ctx.dialogs.information(parent, importedText(0) + planText(plan));
+        ctx.dialogs.information(parent, importedText(0) + leftOutText(plan));
         return Exchange::ImportResult{0, 0, static_cast<qint64>(plan.unreadable.size())};
     }
     Exchange::Duplicates duplicates = Exchange::Duplicates::Keep;
@@ -106,7 +106,7 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
             text += QStringLiteral("{CR}") + Exchange::counted(r.duplicates, "doublon ignoré", "doublons ignorés") +
                     QLatin1Char('.');
         }
-        ctx.dialogs.information(parent, text + planText(plan));
+        ctx.dialogs.information(parent, text + leftOutText(plan));
         return r;
     } catch (const Exchange::Cancelled&) {
         gauge.close();
