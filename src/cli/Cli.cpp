@@ -28,6 +28,9 @@ namespace Cli {
 
 namespace {
 
+// The exit status of an import that stored what it could read and refused unreadable lines.
+constexpr int refusedLines = 3;
+
 // A failure told to the user in one French sentence; nothing has been written.
 struct Failure {
     QString text;
@@ -57,7 +60,10 @@ const std::vector<CliCommand>& commands() {
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
-         "  (--duplicates keep les importe quand même).\n"},
+         "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
+         "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
+         "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
+         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -312,7 +318,7 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
                                                                           : Values::DateOrder::Auto;
     Exchange::ImportPlan plan;
     if (isQif(o)) {
-        plan = Exchange::planQif(lines, order);
+        plan = Exchange::planQif(lines, order, Exchange::knownSubCategories(bank));
     } else {
         if (lines.isEmpty()) {
             throw Failure{QStringLiteral("Le fichier %1 est vide.").arg(o.file)};
@@ -340,8 +346,12 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
     for (const QString& l : Exchange::describe(plan.unreadable)) {
         err << l << '\n';
     }
+    for (const QString& l : Exchange::describe(plan.remarks)) {
+        err << l << QStringLiteral(" (ligne importée)") << '\n';
+    }
     out << Exchange::summary(r, dup) << '\n';
-    return 0;
+    // A script must see that some of the file did not go in.
+    return r.unreadable > 0 ? refusedLines : 0;
 }
 
 // A ".csv" file takes ";" (what a French spreadsheet opens), any other text file a tab.
@@ -361,9 +371,12 @@ int exportFile(const Database& db, const Options& o, qint64 account, QTextStream
         isQif(o) ? Exchange::ExportOperationsQif(db, account, criteria, o.file)
                  : Exchange::ExportOperationsText(db, account, criteria, Exchange::fieldLabels(),
                                                   textSeparator(o.file), o.file);
-    QString line = QStringLiteral("%1 opération%2 exportée%2").arg(r.count).arg(r.count > 1 ? "s" : "");
+    QString line = Exchange::counted(r.count, "opération exportée", "opérations exportées");
     if (r.unmappable > 0) {
-        line += QStringLiteral(", %1 caractère(s) hors Windows-1252 remplacé(s) par « ? »").arg(r.unmappable);
+        line += QStringLiteral(", ") +
+                Exchange::counted(r.unmappable, "caractère hors Windows-1252 remplacé",
+                                  "caractères hors Windows-1252 remplacés") +
+                QStringLiteral(" par « ? »");
     }
     out << line << '\n';
     return 0;
@@ -531,12 +544,19 @@ QString usage() {
     for (const CliCommand& c : commands()) {
         text += QStringLiteral("  ") + c.help.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
     }
-    text += QStringLiteral("compte-cli COMMANDE --help explique une commande.\n"
-                           "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n");
+    text += QStringLiteral("compte-cli COMMANDE --help explique une commande ; compte-cli --version donne la "
+                           "version.\n"
+                           "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
+                           "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
     return text;
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.contains(QLatin1String("--version"))) {
+        out << QStringLiteral("compte-cli (Cartovanel) %1").arg(QLatin1String(CARTOVANEL_VERSION)) << '\n';
+        return 0;
+    }
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         for (const QString& a : arguments) {
             if (const CliCommand* cmd = findCommand(a)) {
