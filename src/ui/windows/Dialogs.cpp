@@ -77,15 +77,17 @@ std::optional<QList<bool>> DesktopDialogs::chooseItems(QWidget* parent, const QS
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         it->setCheckState(Qt::Checked);
     }
-    list->setMinimumWidth(std::min(640, list->sizeHintForColumn(0) + 48));
+    // As wide as the longest item and as tall as the items, up to twelve of them; beyond, it scrolls.
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(std::min(720, list->sizeHintForColumn(0) + frame + 24));
+    const int rows = std::clamp(static_cast<int>(items.size()), 3, 12);
+    list->setFixedHeight(rows * std::max(1, list->sizeHintForRow(0)) + frame);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (parent) {
-        dialog.move(parent->window()->frameGeometry().center() - dialog.rect().center());
-    }
+    list->setFocus();
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
