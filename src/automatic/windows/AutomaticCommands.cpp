@@ -27,8 +27,9 @@ void askBeforeCatchUp(WindowContext& ctx, QWidget* parent, qint64 folder, const 
     if (!plan.needsConsent(today)) {
         return;
     }
+    // Escape answers "Non": nothing is lost by it.
     const int answer = ctx.dialogs.ask(parent, catchUpQuestion(plan),
-                                       {QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Choisir")});
+                                       {QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Choisir")}, 1);
     std::vector<bool> taken(plan.orders.size(), answer == 0);
     if (answer == 2) {
         QStringList items;

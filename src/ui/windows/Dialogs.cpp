@@ -47,19 +47,20 @@ bool DesktopDialogs::confirm(QWidget* parent, const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-int DesktopDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons) {
+int DesktopDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) {
     QMessageBox box(QMessageBox::Question, caption(), textLookup(text), QMessageBox::NoButton, parent);
-    QList<QAbstractButton*> made;
+    QList<QPushButton*> made;
     for (const QString& b : buttons) {
         made << box.addButton(b, QMessageBox::ActionRole);
     }
     if (!made.isEmpty()) {
-        box.setDefaultButton(static_cast<QPushButton*>(made.front()));
+        box.setDefaultButton(made.front());
     }
-    // Escape closes the box without an answer.
-    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    if (escapeButton >= 0 && escapeButton < made.size()) {
+        box.setEscapeButton(made.at(escapeButton));
+    }
     box.exec();
-    return static_cast<int>(made.indexOf(box.clickedButton()));
+    return static_cast<int>(made.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 std::optional<QList<bool>> DesktopDialogs::chooseItems(QWidget* parent, const QString& title, const QString& label,

@@ -26,12 +26,14 @@ public:
     }
     // Yes/No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
-    // A question with buttons of its own (texts with their & mnemonics, the first one the default):
-    // the index of the one pressed, -1 when the box was closed without an answer.
-    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons) {
+    // A question with buttons of its own (texts with their & mnemonics, the first one the default;
+    // Escape and the title bar's close press escapeButton): the index of the one pressed, -1 when there
+    // was no answer.
+    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) {
         Q_UNUSED(parent);
         Q_UNUSED(text);
         Q_UNUSED(buttons);
+        Q_UNUSED(escapeButton);
         return -1;
     }
     // A list of items to tick, all ticked at first: which are ticked when accepted (one flag per
@@ -80,7 +82,7 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text, const QString& details) override;
     bool confirm(QWidget* parent, const QString& text) override;
-    int ask(QWidget* parent, const QString& text, const QStringList& buttons) override;
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) override;
     std::optional<QList<bool>> chooseItems(QWidget* parent, const QString& title, const QString& label,
                                            const QStringList& items) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;

@@ -17,7 +17,7 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
-int ScriptedDialogs::ask(QWidget*, const QString& text, const QStringList&) {
+int ScriptedDialogs::ask(QWidget*, const QString& text, const QStringList&, int) {
     said.append({"ask", textLookup(text), {}});
     return askAnswers.isEmpty() ? -1 : askAnswers.dequeue();
 }

@@ -37,7 +37,7 @@ public:
     void error(QWidget*, const QString& text) override;
     void error(QWidget*, const QString& text, const QString& details) override;
     bool confirm(QWidget*, const QString& text) override;
-    int ask(QWidget*, const QString& text, const QStringList& buttons) override;
+    int ask(QWidget*, const QString& text, const QStringList& buttons, int escapeButton) override;
     std::optional<QList<bool>> chooseItems(QWidget*, const QString& title, const QString& label,
                                            const QStringList& items) override;
     QString openFile(QWidget*, const QString& title, const QString& dir, const QString& filter) override;
