@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -96,6 +95,6 @@ QString bookedText(const AutomaticTasksResult& result);
 // The question before a long catch-up: "Passer les 34 opérations en retard ?", each order with its
 // count, and what "Non" does.
 QString catchUpQuestion(const AutomaticPlan& plan);
-// One order of the plan as the list of "Choisir" shows it: "Loyer (Compte courant) : 12 depuis le
-// 05/01/2023".
+// One order of the plan as the question and the list of "Choisir" show it: "Loyer (Compte courant) :
+// 12 opérations depuis le 05/01/2023".
 QString catchUpLine(const DueStandingOrder& due);
