@@ -92,8 +92,9 @@ const std::vector<CliCommand>& commands() {
          "  fichiers ou lignes orphelins ; sort avec 1 à la moindre anomalie.\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
-         "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron) ;\n"
-         "  sans --folder, dans chaque dossier sans mot de passe.\n"},
+         "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
+         "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
+         "  dans chaque dossier sans mot de passe.\n"},
     };
     return list;
 }
@@ -529,9 +530,15 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
     for (const ProfileRow& p : folders) {
         bank.session().setFolder(p.ID, p.LoginName);
         Ledger ledger(bank, &dm1);
+        // Running the command is the request: a long catch-up is booked whole, with no question.
         const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';
+        // Then what each standing order booked, so that a catch-up after an absence can be checked.
+        for (const AutomaticTasksResult::OrderCount& c : r.orders) {
+            out << p.LoginName << '\t' << c.title << " (" << c.accountTitle << ")\t"
+                << (c.count == 1 ? QStringLiteral("1 opération") : QStringLiteral("%1 opérations").arg(c.count)) << '\n';
+        }
     }
     saySkipped(skipped, err);
     return 0;

@@ -355,26 +355,38 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains(said), qPrintable(r.out));
     }
 
-    // A standing order due since two months is booked by the first run and never again.
+    // Standing orders due since two months and since three years are booked by the first run, with no
+    // question, each with its count, and never again.
     void standingOrdersForCron() {
         CliFixture f;
-        BankAutomaticRow order = f.bank().newBankAutomatic();
-        order.Id_File = f.folder;
-        order.Id_Bank = f.account;
-        order.Title = QStringLiteral("Loyer");
-        order.Amount = 750;
-        order.BeginDate = QDate::currentDate().addMonths(-2);
-        order.EndDate = QDate::currentDate().addYears(1);
-        order.Frequency = 1;
-        order.Day = order.BeginDate.day();
-        f.bank().insertBankAutomatic(order);
+        const auto addOrder = [&](const QString& title, const QDate& begin) {
+            BankAutomaticRow order = f.bank().newBankAutomatic();
+            order.Id_File = f.folder;
+            order.Id_Bank = f.account;
+            order.Title = title;
+            order.Amount = 750;
+            order.BeginDate = begin;
+            order.EndDate = QDate::currentDate().addYears(1);
+            order.Frequency = 1;
+            order.Day = std::min(begin.day(), 28);
+            return f.bank().insertBankAutomatic(order);
+        };
+        const qint64 rent = addOrder(QStringLiteral("Loyer"), QDate::currentDate().addMonths(-2));
+        const qint64 old = addOrder(QStringLiteral("Assurance"), QDate::currentDate().addYears(-3));
 
         Run r = f.run({"run-standing-orders"});
         QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.startsWith(QStringLiteral("Famille\t")) && r.out.contains(QStringLiteral("Courant")),
-                 qPrintable(r.out));
         const qint64 booked = f.operations();
-        QVERIFY(booked >= 2);
+        const qint64 rentBooked = f.count("BANKOPERATION", "Id_Automatic=?", {rent});
+        const qint64 oldBooked = f.count("BANKOPERATION", "Id_Automatic=?", {old});
+        QVERIFY(rentBooked >= 2);
+        QVERIFY(oldBooked >= 36);
+        QCOMPARE(r.out, QStringLiteral("Famille\t%1 opérations automatiques passées sur Courant\n"
+                                       "Famille\tLoyer (Courant)\t%2 opérations\n"
+                                       "Famille\tAssurance (Courant)\t%3 opérations\n")
+                            .arg(booked)
+                            .arg(rentBooked)
+                            .arg(oldBooked));
         const double sum = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?", {f.account}).toDouble();
         QCOMPARE(sum, -750.0 * double(booked));
 
