@@ -472,7 +472,7 @@ int runLegacyImportWindow(const AppPaths& paths, Dialogs& dialogs) {
         const Opening opening = openForImport(core, &refusal);
         if (opening != Opening::Opened) {
             dialogs.error(nullptr, refusal);
-            return opening == Opening::Locked ? Locked : Failure;
+            return Failure;
         }
         WindowContext ctx{core, dialogs};
         TLegacyImport window(ctx);

@@ -111,7 +111,10 @@ private Q_SLOTS:
         grid.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
         control<QPushButton>(t.window, "Btn_Import")->click();
         const QString summary = QStringLiteral("Import HomeBank terminé : 2 comptes, 6 opérations (dont 1 virement), 3 "
-                                               "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ».");
+                                               "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ». "
+                                               "3 occurrences en retard depuis le 01/02/2024 ne sont pas passées : chaque "
+                                               "ordre commence à sa première occurrence après le 01/03/2024. 2 éléments "
+                                               "du fichier n'ont pas été repris (voir les remarques).");
         QCOMPARE(t.dialogs.last(QStringLiteral("information")), summary);
         QVERIFY(t.dialogs.texts(QStringLiteral("error")).isEmpty());
         QVERIFY(control<QPlainTextEdit>(t.window, "Ed_Summary")->toPlainText().startsWith(summary));
