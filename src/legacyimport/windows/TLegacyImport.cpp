@@ -251,7 +251,11 @@ void TLegacyImport::showFile() {
     if (!f.title.isEmpty()) {
         info += QStringLiteral(" « %1 »").arg(f.title);
     }
-    Lbl_FileInfo->setText(info + QLatin1Char('.'));
+    info += QLatin1Char('.');
+    if (const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.core.dm1, f); !made.empty()) {
+        info += QLatin1Char(' ') + madeFromText(f, made);
+    }
+    Lbl_FileInfo->setText(info);
 
     const QSignalBlocker blocker(Grid_Accounts);
     const QString symbol = ctx_.core.session.currencySymbol;

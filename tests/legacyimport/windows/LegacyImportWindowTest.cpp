@@ -185,6 +185,11 @@ private Q_SLOTS:
         control<QPushButton>(t.window, "Btn_Import")->click();
         QVERIFY(t.dialogs.texts(QStringLiteral("confirm")).isEmpty());
         QCOMPARE(control<QLineEdit>(t.window, "Ed_NewFolder")->text(), QStringLiteral("oublie (2)"));
+        // Read again, the file says at once where it went.
+        t.window.openFile(fixture("oublie.xhb"));
+        QCOMPARE(control<QLabel>(t.window, "Lbl_FileInfo")->text(),
+                 QStringLiteral("Fichier HomeBank (version 1.3) « Comptes de 2004 ». Le dossier « oublie » a déjà été "
+                                "fait à partir du fichier oublie.xhb."));
         const auto before = t.written();
         t.dialogs.confirmAnswers.enqueue(yes);
         control<QPushButton>(t.window, "Btn_Import")->click();
