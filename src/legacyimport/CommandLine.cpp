@@ -34,7 +34,8 @@ Opening openForImport(Core& core, QString* refusal) {
 
 QString usageText() {
     return QStringLiteral(
-        "Usage : LegacyImport [FICHIER [--folder NOM] [--new-folder] [--late-occurrences book|skip] [--list]]\n"
+        "Usage : LegacyImport [FICHIER [--folder NOM] [--new-folder] [--late-occurrences book|skip] "
+        "[--list]]\n"
         "        LegacyImport --help | --version\n\n"
         "Reprend les comptes, les opérations et les catégories d'un fichier HomeBank (.xhb)\n"
         "ou Grisbi (.gsb) dans la base de Cartovanel.\n\n"
@@ -175,9 +176,10 @@ int runCommandLine(const QStringList& arguments, const AppPaths& paths, QTextStr
             if (options.folder < 0) {
                 options.newFolderName = folder;
             } else if (newFolder) {
-                err << QStringLiteral("L'option --new-folder fait un nouveau dossier, or le dossier « %1 » existe "
-                                      "déjà : donnez un autre nom, ou retirez --new-folder pour y ajouter les "
-                                      "comptes.\n")
+                err << QStringLiteral(
+                           "L'option --new-folder fait un nouveau dossier, or le dossier « %1 » existe "
+                           "déjà : donnez un autre nom, ou retirez --new-folder pour y ajouter les "
+                           "comptes.\n")
                            .arg(core.dm1->profile(options.folder)->LoginName);
                 return Usage;
             } else if (Folders::hasPassword(*core.dm1->profile(options.folder))) {
@@ -193,9 +195,10 @@ int runCommandLine(const QStringList& arguments, const AppPaths& paths, QTextStr
             if (!made.empty()) {
                 const QString name = folderGiven ? folder : defaultFolderName(*core.dm1, file.path);
                 err << madeFromText(file, made)
-                    << QStringLiteral(" Rien n'a été importé : pour faire quand même le nouveau dossier « %1 », "
-                                      "ajoutez --new-folder ; pour ajouter les comptes à un dossier existant, "
-                                      "--folder NOM.\n")
+                    << QStringLiteral(
+                           " Rien n'a été importé : pour faire quand même le nouveau dossier « %1 », "
+                           "ajoutez --new-folder ; pour ajouter les comptes à un dossier existant, "
+                           "--folder NOM.\n")
                            .arg(name);
                 return Failure;
             }

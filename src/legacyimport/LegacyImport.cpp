@@ -70,7 +70,8 @@ struct FolderScope {
 // The line of a new folder's remarks that says where it came from; a later import of a file of the
 // same name finds the folder by it.
 QString importedFromLine(const QString& program, const QDate& day, const QString& fileName) {
-    return QStringLiteral("Importé de %1 le %2 depuis le fichier %3.").arg(program, Format::date(day), fileName);
+    return QStringLiteral("Importé de %1 le %2 depuis le fichier %3.")
+        .arg(program, Format::date(day), fileName);
 }
 
 // Empty when the scheduled operation fits a standing order, else why not, in French.
@@ -85,7 +86,8 @@ QString standingOrderRefusal(const Scheduled& s) {
         return QStringLiteral("les ordres permanents reviennent de mois en mois");
     }
     if (s.weekdayOfMonth) {
-        return QStringLiteral("elle revient un jour de la semaine du mois, un ordre permanent à une date du mois");
+        return QStringLiteral(
+            "elle revient un jour de la semaine du mois, un ordre permanent à une date du mois");
     }
     if (!s.next.isValid()) {
         return QStringLiteral("sans date de prochaine échéance");
@@ -127,8 +129,9 @@ OrderPlan planStandingOrder(const Scheduled& s, const QDate& today) {
         plan.refusal = QStringLiteral("elle n'a plus d'échéance");
     } else if (end <= today) {
         // A standing order books nothing once its end has come, not even what it missed.
-        plan.refusal = QStringLiteral("elle a pris fin le %1, ses échéances depuis le %2 n'ont pas été passées")
-                           .arg(Format::date(end.addDays(-1)), Format::date(s.next));
+        plan.refusal =
+            QStringLiteral("elle a pris fin le %1, ses échéances depuis le %2 n'ont pas été passées")
+                .arg(Format::date(end.addDays(-1)), Format::date(s.next));
     }
     if (plan.refusal.isEmpty()) {
         plan.terms = StandingOrderTerms{s.next, end, s.next.day(), months};
@@ -453,7 +456,8 @@ private:
                 if (!plan.late.empty() && options_.late == LateOccurrences::Skip) {
                     begin = nextOccurrence(plan.terms, today);
                     if (!begin.isValid()) {
-                        why = QStringLiteral("ses échéances restantes sont toutes en retard et n'ont pas été passées");
+                        why = QStringLiteral(
+                            "ses échéances restantes sont toutes en retard et n'ont pas été passées");
                     }
                 }
             }
@@ -477,11 +481,13 @@ private:
                 note += QStringLiteral(" Les échéances passées depuis le %1 seront passées à l'ouverture du dossier.")
                             .arg(Format::date(s.next));
             } else if (late == 1) {
-                note += QStringLiteral(" Son occurrence en retard du %1 n'est pas passée : il commence le %2.")
-                            .arg(Format::date(plan.late.front()), Format::date(begin));
+                note +=
+                    QStringLiteral(" Son occurrence en retard du %1 n'est pas passée : il commence le %2.")
+                        .arg(Format::date(plan.late.front()), Format::date(begin));
             } else if (late > 1) {
-                note += QStringLiteral(" Ses %1 occurrences en retard depuis le %2 ne sont pas passées : il commence "
-                                       "le %3.")
+                note += QStringLiteral(
+                            " Ses %1 occurrences en retard depuis le %2 ne sont pas passées : il commence "
+                            "le %3.")
                             .arg(numberText(late), Format::date(plan.late.front()), Format::date(begin));
             }
             result_.notes << note;
@@ -561,7 +567,8 @@ QString ImportResult::summaryLine() const {
     }
     if (leftOut > 0) {
         s += QLatin1Char(' ') +
-             plural(leftOut, "élément du fichier n'a pas été repris", "éléments du fichier n'ont pas été repris") +
+             plural(leftOut, "élément du fichier n'a pas été repris",
+                    "éléments du fichier n'ont pas été repris") +
              QStringLiteral(" (voir les remarques).");
     }
     return s;
@@ -591,7 +598,8 @@ QString lateText(const LateCount& late) {
 
 std::vector<FolderFromFile> foldersMadeFrom(const TDataModule1& dm1, const LegacyFile& file) {
     // The line made when the folder was: its date varies, the program and the file's name do not.
-    const QString line = importedFromLine(file.programName, QDate(2000, 1, 1), QFileInfo(file.path).fileName());
+    const QString line =
+        importedFromLine(file.programName, QDate(2000, 1, 1), QFileInfo(file.path).fileName());
     const QString day = Format::date(QDate(2000, 1, 1));
     const qsizetype at = line.indexOf(day);
     const QString head = line.left(at), tail = line.mid(at + day.size());
@@ -599,7 +607,8 @@ std::vector<FolderFromFile> foldersMadeFrom(const TDataModule1& dm1, const Legac
     for (const ProfileRow& p : dm1.profiles()) {
         for (const QString& l : p.Functions.split(QLatin1Char('\n'))) {
             const QString t = l.trimmed();
-            if (t.size() == head.size() + day.size() + tail.size() && t.startsWith(head) && t.endsWith(tail)) {
+            if (t.size() == head.size() + day.size() + tail.size() && t.startsWith(head) &&
+                t.endsWith(tail)) {
                 out.push_back({p.ID, p.LoginName});
                 break;
             }
@@ -614,11 +623,13 @@ QString madeFromText(const LegacyFile& file, const std::vector<FolderFromFile>& 
         names << QStringLiteral("« %1 »").arg(f.name);
     }
     const QString last = names.isEmpty() ? QString() : names.takeLast();
-    const QString all = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
+    const QString all =
+        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
     return QStringLiteral("%1 %2 déjà été %3 à partir du fichier %4.")
         .arg(folders.size() > 1 ? QStringLiteral("Les dossiers ") + all : QStringLiteral("Le dossier ") + all,
              folders.size() > 1 ? QStringLiteral("ont") : QStringLiteral("a"),
-             folders.size() > 1 ? QStringLiteral("faits") : QStringLiteral("fait"), QFileInfo(file.path).fileName());
+             folders.size() > 1 ? QStringLiteral("faits") : QStringLiteral("fait"),
+             QFileInfo(file.path).fileName());
 }
 
 qint64 folderNamed(const TDataModule1& dm1, const QString& name) {

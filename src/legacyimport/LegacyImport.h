@@ -21,9 +21,9 @@ enum class LateOccurrences { Skip, Book };
 
 // The occurrences on or before today of the scheduled operations that become standing orders.
 struct LateCount {
-    int orders = 0;      // scheduled operations of the file with at least one
+    int orders = 0; // scheduled operations of the file with at least one
     int occurrences = 0;
-    QDate since;         // the first of them
+    QDate since; // the first of them
 };
 
 struct ImportOptions {

@@ -1,11 +1,11 @@
+#include "legacyimport/LegacyImport.h"
 #include "automatic/Automatic.h"
 #include "automatic/AutomaticDates.h"
 #include "categories/Categories.h"
+#include "ledger/Ledger.h"
 #include "legacyimport/CommandLine.h"
-#include "legacyimport/LegacyImport.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
-#include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
@@ -629,7 +629,8 @@ private Q_SLOTS:
         t.clock->set(QDateTime(day(2024, 3, 1), QTime(12, 0)));
         ImportOptions options;
         options.late = LateOccurrences::Book;
-        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.xhb")), options);
+        const ImportResult r =
+            importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.xhb")), options);
         QVERIFY(r.newFolder);
         QCOMPARE(r.folderName, QStringLiteral("famille"));
         QCOMPARE(r.accounts, 3);
@@ -717,18 +718,20 @@ private Q_SLOTS:
         QVERIFY(t.dm1().comboList(folder, QStringLiteral("BankAccount_Misc01")).contains(QStringLiteral("Café & Thé")));
         // The void operation and the weekly market are what the file held and the folder does not.
         QCOMPARE(r.leftOut, 2);
-        QCOMPARE(r.summaryLine(), QStringLiteral("Import HomeBank terminé : 3 comptes, 7 opérations (dont 1 virement), "
-                                                 "3 ordres permanents, 6 catégories créées dans le nouveau dossier "
-                                                 "« famille ». 3 occurrences en retard depuis le 01/02/2024 seront "
-                                                 "passées à la première ouverture du dossier. 2 éléments du fichier "
-                                                 "n'ont pas été repris (voir les remarques)."));
+        QCOMPARE(r.summaryLine(),
+                 QStringLiteral("Import HomeBank terminé : 3 comptes, 7 opérations (dont 1 virement), "
+                                "3 ordres permanents, 6 catégories créées dans le nouveau dossier "
+                                "« famille ». 3 occurrences en retard depuis le 01/02/2024 seront "
+                                "passées à la première ouverture du dossier. 2 éléments du fichier "
+                                "n'ont pas été repris (voir les remarques)."));
     }
 
     void grisbiFieldByField() {
         ImportFixture t;
         ImportOptions options;
         options.late = LateOccurrences::Book;
-        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.gsb")), options);
+        const ImportResult r =
+            importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.gsb")), options);
         const qint64 folder = r.folder;
         QCOMPARE(r.operations, 7);
         QCOMPARE(r.transfers, 1);
@@ -832,8 +835,9 @@ private Q_SLOTS:
         QCOMPARE(late.orders, 3);
         QCOMPARE(late.occurrences, 800);
         QCOMPARE(late.since, day(2004, 5, 24));
-        QCOMPARE(lateText(late), QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
-                                                "24/05/2004"));
+        QCOMPARE(lateText(late),
+                 QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
+                                "24/05/2004"));
         // The orders of an account left behind do not count.
         QCOMPARE(legacy::lateOccurrences(f, {1}, today).occurrences, 0);
         QVERIFY(lateText(legacy::lateOccurrences(f, {1}, today)).isEmpty());
@@ -843,12 +847,13 @@ private Q_SLOTS:
         const ImportResult r = importFile(*t.core->dm1, *t.core->bank, f, options);
         QCOMPARE(r.late.occurrences, 800);
         QCOMPARE(r.leftOut, 0);
-        QVERIFY2(r.summaryLine().endsWith(
-                     book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à la "
-                                           "première ouverture du dossier.")
-                          : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas passées : "
-                                           "chaque ordre commence à sa première occurrence après le 03/01/2027.")),
-                 qPrintable(r.summaryLine()));
+        QVERIFY2(
+            r.summaryLine().endsWith(
+                book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à la "
+                                      "première ouverture du dossier.")
+                     : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas passées : "
+                                      "chaque ordre commence à sa première occurrence après le 03/01/2027.")),
+            qPrintable(r.summaryLine()));
 
         // Rent, salary, and the savings transfer on both sides.
         const std::vector<BankAutomaticRow> orders = t.standingOrders(r.folder);
@@ -879,7 +884,8 @@ private Q_SLOTS:
             QCOMPARE(pass.booked(), 0);
             QCOMPARE(t.account(QStringLiteral("Cheque Account"), r.folder).RealBalance, before);
         } else {
-            QCOMPARE(t.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Id_Bank=? AND Id_Automatic>0"), {cheque}),
+            QCOMPARE(t.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Id_Bank=? AND Id_Automatic>0"),
+                             {cheque}),
                      qint64(800));
         }
         t.verifyBalancesAreSums();
@@ -895,7 +901,8 @@ private Q_SLOTS:
     void lateOccurrencesWithNothingAhead() {
         QFETCH(bool, book);
         QTemporaryDir dir;
-        const LegacyFile f = readLegacyFile(write(dir, QStringLiteral("s.gsb"),
+        const LegacyFile f = readLegacyFile(write(
+            dir, QStringLiteral("s.gsb"),
             grisbiDocument("<Scheduled Nb=\"1\" Dt=\"12/10/2026\" Ac=\"0\" Tra=\"-1\" Ca=\"1\" Am=\"-10.00\" "
                            "Pe=\"2\" Dtl=\"01/08/2027\" No=\"Dernier\" Br=\"0\" Mo=\"0\" />")));
         ImportFixture t;
@@ -906,8 +913,9 @@ private Q_SLOTS:
         QCOMPARE(r.late.occurrences, 1);
         QCOMPARE(t.standingOrders(r.folder).size(), size_t(book ? 1 : 0));
         QCOMPARE(r.leftOut, book ? 0 : 1);
-        QCOMPARE(r.notes.join('\n').contains(QStringLiteral("Opération planifiée non reprise (ses échéances restantes "
-                                                            "sont toutes en retard et n'ont pas été passées) : Dernier")),
+        QCOMPARE(r.notes.join('\n').contains(
+                     QStringLiteral("Opération planifiée non reprise (ses échéances restantes "
+                                    "sont toutes en retard et n'ont pas été passées) : Dernier")),
                  !book);
     }
 
@@ -931,8 +939,9 @@ private Q_SLOTS:
         QVERIFY(foldersMadeFrom(*t.core->dm1, readLegacyFile(fixture("oublie.gsb"))).empty());
         importFile(*t.core->dm1, *t.core->bank, f, {});
         made = foldersMadeFrom(*t.core->dm1, f);
-        QCOMPARE(madeFromText(f, made), QStringLiteral("Les dossiers « oublie (2) » et « oublie (3) » ont déjà été "
-                                                       "faits à partir du fichier oublie.xhb."));
+        QCOMPARE(madeFromText(f, made),
+                 QStringLiteral("Les dossiers « oublie (2) » et « oublie (3) » ont déjà été "
+                                "faits à partir du fichier oublie.xhb."));
     }
 
     // Into an existing folder with some accounts only: categories already there are reused, a transfer
@@ -1076,12 +1085,14 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         if (args.first() == QLatin1String("--version")) {
-            QCOMPARE(r.out, QStringLiteral("LegacyImport (Cartovanel) %1\n").arg(QLatin1String(CARTOVANEL_VERSION)));
+            QCOMPARE(r.out,
+                     QStringLiteral("LegacyImport (Cartovanel) %1\n").arg(QLatin1String(CARTOVANEL_VERSION)));
         } else if (args.first() == QLatin1String("--help")) {
             QVERIFY(r.out.contains(QStringLiteral("--new-folder")));
             QVERIFY(r.out.contains(QStringLiteral("--late-occurrences book|skip")));
-            QVERIFY(r.out.contains(QStringLiteral("  3  l'import est fait, mais des éléments du fichier n'ont pas été "
-                                                  "repris")));
+            QVERIFY(r.out.contains(
+                QStringLiteral("  3  l'import est fait, mais des éléments du fichier n'ont pas été "
+                               "repris")));
         }
     }
 
@@ -1090,9 +1101,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QDate>("begin");
-        QTest::newRow("default") << QStringList{} << "ne sont pas passées : chaque ordre commence à sa première "
-                                                     "occurrence après le 03/01/2027." << QDate(2027, 1, 24);
-        QTest::newRow("skip") << QStringList{"--late-occurrences", "skip"} << "ne sont pas passées" << QDate(2027, 1, 24);
+        QTest::newRow("default") << QStringList{}
+                                 << "ne sont pas passées : chaque ordre commence à sa première "
+                                    "occurrence après le 03/01/2027."
+                                 << QDate(2027, 1, 24);
+        QTest::newRow("skip") << QStringList{"--late-occurrences", "skip"} << "ne sont pas passées"
+                              << QDate(2027, 1, 24);
         QTest::newRow("book") << QStringList{"--late-occurrences", "book"}
                               << "seront passées à la première ouverture du dossier." << QDate(2004, 5, 24);
     }
@@ -1103,8 +1117,9 @@ private Q_SLOTS:
         ImportFixture t;
         const QDate today(2027, 1, 3);
         const Run list = run(t, {fixture("oublie.gsb"), QStringLiteral("--list")}, today);
-        QVERIFY2(list.out.contains(QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
-                                                  "24/05/2004")),
+        QVERIFY2(list.out.contains(
+                     QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
+                                    "24/05/2004")),
                  qPrintable(list.out));
         const Run r = run(t, QStringList{fixture("oublie.xhb")} + options, today);
         QCOMPARE(r.code, int(Success));
@@ -1128,11 +1143,13 @@ private Q_SLOTS:
             const Run r = run(t, args);
             QCOMPARE(r.code, int(Failure));
             QVERIFY(r.out.isEmpty());
-            QVERIFY2(r.err.startsWith(QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier "
-                                                     "oublie.xhb. Rien n'a été importé : pour faire quand même le "
-                                                     "nouveau dossier « %1 », ajoutez --new-folder")
-                                          .arg(args.size() > 1 ? QStringLiteral("Autre nom") : QStringLiteral("oublie (2)"))),
-                     qPrintable(r.err));
+            QVERIFY2(
+                r.err.startsWith(
+                    QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier "
+                                   "oublie.xhb. Rien n'a été importé : pour faire quand même le "
+                                   "nouveau dossier « %1 », ajoutez --new-folder")
+                        .arg(args.size() > 1 ? QStringLiteral("Autre nom") : QStringLiteral("oublie (2)"))),
+                qPrintable(r.err));
             QCOMPARE(t.counts(), before);
         }
         Run r = run(t, {fixture("oublie.xhb"), QStringLiteral("--new-folder")});
@@ -1153,9 +1170,11 @@ private Q_SLOTS:
         QTest::newRow("folder without name") << QStringList{fixture("famille.xhb"), "--folder"} << int(Usage)
                                              << "--folder attend";
         QTest::newRow("late occurrences without a choice")
-            << QStringList{fixture("famille.xhb"), "--late-occurrences"} << int(Usage) << "attend book ou skip";
+            << QStringList{fixture("famille.xhb"), "--late-occurrences"} << int(Usage)
+            << "attend book ou skip";
         QTest::newRow("late occurrences, another word")
-            << QStringList{fixture("famille.xhb"), "--late-occurrences", "tout"} << int(Usage) << "attend book ou skip";
+            << QStringList{fixture("famille.xhb"), "--late-occurrences", "tout"} << int(Usage)
+            << "attend book ou skip";
         QTest::newRow("new folder into an existing one")
             << QStringList{fixture("famille.xhb"), "--folder", "secret", "--new-folder"} << int(Usage)
             << "or le dossier « Secret » existe déjà";

@@ -122,8 +122,9 @@ TLegacyImport::TLegacyImport(WindowContext& ctx, QWidget* parent) : QDialog(pare
     Lbl_LateOccurrences = new QLabel(Grp_LateOccurrences);
     Lbl_LateOccurrences->setObjectName(QStringLiteral("Lbl_LateOccurrences"));
     Lbl_LateOccurrences->setWordWrap(true);
-    Rb_LateSkip = new QRadioButton(QStringLiteral("&Commencer chaque ordre à sa première occurrence après aujourd'hui"),
-                                   Grp_LateOccurrences);
+    Rb_LateSkip =
+        new QRadioButton(QStringLiteral("&Commencer chaque ordre à sa première occurrence après aujourd'hui"),
+                         Grp_LateOccurrences);
     Rb_LateSkip->setObjectName(QStringLiteral("Rb_LateSkip"));
     Rb_LateSkip->setChecked(true);
     Rb_LateBook = new QRadioButton(QStringLiteral("Les passer toutes à la première &ouverture du dossier"),
@@ -337,8 +338,9 @@ std::vector<int> TLegacyImport::chosenAccounts() const {
 void TLegacyImport::showLateOccurrences() {
     const std::vector<int> accounts = chosenAccounts();
     // No account ticked is no import at all, not an import of every account.
-    const QString text =
-        file_ && !accounts.empty() ? lateText(lateOccurrences(*file_, accounts, ctx_.core.clock().today())) : QString();
+    const QString text = file_ && !accounts.empty()
+                             ? lateText(lateOccurrences(*file_, accounts, ctx_.core.clock().today()))
+                             : QString();
     Lbl_LateOccurrences->setText(text);
     Grp_LateOccurrences->setVisible(!text.isEmpty());
 }

@@ -110,11 +110,12 @@ private Q_SLOTS:
 
         grid.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
         control<QPushButton>(t.window, "Btn_Import")->click();
-        const QString summary = QStringLiteral("Import HomeBank terminé : 2 comptes, 6 opérations (dont 1 virement), 3 "
-                                               "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ». "
-                                               "3 occurrences en retard depuis le 01/02/2024 ne sont pas passées : chaque "
-                                               "ordre commence à sa première occurrence après le 01/03/2024. 2 éléments "
-                                               "du fichier n'ont pas été repris (voir les remarques).");
+        const QString summary =
+            QStringLiteral("Import HomeBank terminé : 2 comptes, 6 opérations (dont 1 virement), 3 "
+                           "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ». "
+                           "3 occurrences en retard depuis le 01/02/2024 ne sont pas passées : chaque "
+                           "ordre commence à sa première occurrence après le 01/03/2024. 2 éléments "
+                           "du fichier n'ont pas été repris (voir les remarques).");
         QCOMPARE(t.dialogs.last(QStringLiteral("information")), summary);
         QVERIFY(t.dialogs.texts(QStringLiteral("error")).isEmpty());
         QVERIFY(control<QPlainTextEdit>(t.window, "Ed_Summary")->toPlainText().startsWith(summary));
@@ -145,8 +146,9 @@ private Q_SLOTS:
         QVERIFY(!group->isVisible());
         t.choose(fixture("oublie.xhb"));
         QVERIFY(group->isVisible());
-        QCOMPARE(control<QLabel>(t.window, "Lbl_LateOccurrences")->text(),
-                 QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le 24/05/2004"));
+        QCOMPARE(
+            control<QLabel>(t.window, "Lbl_LateOccurrences")->text(),
+            QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le 24/05/2004"));
         QVERIFY(control<QRadioButton>(t.window, "Rb_LateSkip")->isChecked());
         // Every order is on the cheque account: without it nothing is late.
         t.accounts().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -158,16 +160,19 @@ private Q_SLOTS:
             QVERIFY(control<QRadioButton>(t.window, "Rb_LateBook")->isChecked());
         }
         control<QPushButton>(t.window, "Btn_Import")->click();
-        QVERIFY2(t.dialogs.last(QStringLiteral("information"))
-                     .endsWith(book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à "
-                                                     "la première ouverture du dossier.")
-                                    : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas "
-                                                     "passées : chaque ordre commence à sa première occurrence après "
-                                                     "le 03/01/2027.")),
-                 qPrintable(t.dialogs.last(QStringLiteral("information"))));
+        QVERIFY2(
+            t.dialogs.last(QStringLiteral("information"))
+                .endsWith(
+                    book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à "
+                                          "la première ouverture du dossier.")
+                         : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas "
+                                          "passées : chaque ordre commence à sa première occurrence après "
+                                          "le 03/01/2027.")),
+            qPrintable(t.dialogs.last(QStringLiteral("information"))));
         const qint64 folder = legacy::folderNamed(*t.core->dm1, QStringLiteral("oublie"));
-        QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM BANKAUTOMATIC WHERE Id_File=? AND BeginDate<=?"),
-                               {folder, QStringLiteral("2027-01-03")}),
+        QCOMPARE(t.db().scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM BANKAUTOMATIC WHERE Id_File=? AND BeginDate<=?"),
+                     {folder, QStringLiteral("2027-01-03")}),
                  qint64(book ? 4 : 0));
         QCOMPARE(t.count(QStringLiteral("BANKAUTOMATIC"), QStringLiteral("Id_File=?"), {folder}), qint64(4));
     }
@@ -188,14 +193,16 @@ private Q_SLOTS:
         // Read again, the file says at once where it went.
         t.window.openFile(fixture("oublie.xhb"));
         QCOMPARE(control<QLabel>(t.window, "Lbl_FileInfo")->text(),
-                 QStringLiteral("Fichier HomeBank (version 1.3) « Comptes de 2004 ». Le dossier « oublie » a déjà été "
-                                "fait à partir du fichier oublie.xhb."));
+                 QStringLiteral(
+                     "Fichier HomeBank (version 1.3) « Comptes de 2004 ». Le dossier « oublie » a déjà été "
+                     "fait à partir du fichier oublie.xhb."));
         const auto before = t.written();
         t.dialogs.confirmAnswers.enqueue(yes);
         control<QPushButton>(t.window, "Btn_Import")->click();
         QCOMPARE(t.dialogs.texts(QStringLiteral("confirm")),
-                 QStringList{QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier oublie.xhb.\n"
-                                            "Faire quand même le nouveau dossier « oublie (2) » ?")});
+                 QStringList{
+                     QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier oublie.xhb.\n"
+                                    "Faire quand même le nouveau dossier « oublie (2) » ?")});
         if (yes) {
             QVERIFY(legacy::folderNamed(*t.core->dm1, QStringLiteral("oublie (2)")) >= 0);
         } else {
