@@ -31,6 +31,10 @@ std::optional<qint64> chequeCounter(const QString& checkNumber) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+QDate openingDateOf(const BankAccountRow& row, const Clock& clock) {
+    return row.BeginDate.isValid() ? row.BeginDate : QDate(clock.today().year(), 1, 1);
+}
+
 QString sevenDigits(qint64 n) {
     return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
 }
@@ -142,14 +146,16 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
         if (moveToTop) {
             MoveBankAccountToTop(id, false);
         }
-        const QDate jan1 = QDate(clock().today().year(), 1, 1);
+        // The opening balance stands on the account's opening day when it has one, so that the
+        // operations booked since then follow it; else on 1 January of this year.
+        const QDate openingDate = openingDateOf(row, clock());
         BankOperationRow opening;
         opening.Id_File = row.Id_File;
         opening.Id_Bank = id;
         opening.Id_Category = opening.Id_SubCategory = opening.Id_Automatic = OpeningBalanceMarker;
         opening.Checked = true;
         opening.Reference = opening.Title = QStringLiteral("SOLDE INITIAL");
-        opening.CheckedDate = opening.OperationDate = jan1;
+        opening.CheckedDate = opening.OperationDate = openingDate;
         opening.Amount = openingBalance;
         InsertBankOperation(opening);
         tr.commit();
@@ -172,6 +178,13 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     {
         Transaction tr(db());
         updateRow(db(), QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        // An opening day set or changed takes the opening balance along: it is checked and keeps its
+        // amount, so only its dates move and the balances stay as they are.
+        if (row.BeginDate.isValid() && row.BeginDate != stored->BeginDate) {
+            db().execute(QStringLiteral("UPDATE BANKOPERATION SET OperationDate=?, CheckedDate=? "
+                                        "WHERE Id_Bank=? AND Id_Automatic=?"),
+                         {dateValue(row.BeginDate), dateValue(row.BeginDate), row.Id, OpeningBalanceMarker});
+        }
         if (moveToTop) {
             MoveBankAccountToTop(row.Id, false);
         }

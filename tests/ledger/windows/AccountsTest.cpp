@@ -268,6 +268,53 @@ private Q_SLOTS:
         QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
     }
 
+    // The opening balance stands on the account's "Ouverture" day, so the operations booked since then
+    // sort after it; without one it stands on 1 January of this year. Setting the day later takes it along.
+    void openingBalanceOnTheOpeningDay_data() {
+        QTest::addColumn<QDate>("beginDate");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("no opening day") << QDate() << QDate(2026, 1, 1);
+        QTest::newRow("opened years ago") << QDate(2019, 3, 14) << QDate(2019, 3, 14);
+        QTest::newRow("opened this year") << QDate(2026, 5, 2) << QDate(2026, 5, 2);
+    }
+    void openingBalanceOnTheOpeningDay() {
+        QFETCH(QDate, beginDate);
+        QFETCH(QDate, expected);
+        AccountFixture f;
+        f.clock->set(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        r.BeginDate = beginDate;
+        const qint64 id = f.ledger->createBankAccount(r, false, 300);
+        BankOperationRow earlier;
+        earlier.Id_File = f.folder;
+        earlier.Id_Bank = id;
+        earlier.Title = QStringLiteral("Courses");
+        earlier.OperationDate = expected.addDays(10);
+        earlier.Amount = -20;
+        f.ledger->InsertBankOperation(earlier);
+        f.ledger->RefreshOperationList(-1, true);
+        const std::vector<LedgerLine>& lines = f.ledger->lines();
+        QCOMPARE(lines.size(), size_t(2));
+        QVERIFY(lines[0].isInitialBalance());
+        QCOMPARE(lines[0].OperationDate, expected);
+        const qint64 opId = f.db().scalar(
+            QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=-99"), {id});
+        QCOMPARE(f.bank().bankOperation(opId)->CheckedDate, expected);
+
+        // The opening day given afterwards moves the opening balance, and the balances stay.
+        r = *f.bank().bankAccount(id);
+        r.BeginDate = QDate(2018, 9, 1);
+        f.ledger->saveBankAccount(r, false);
+        const BankOperationRow moved = *f.bank().bankOperation(opId);
+        QCOMPARE(moved.OperationDate, QDate(2018, 9, 1));
+        QCOMPARE(moved.CheckedDate, QDate(2018, 9, 1));
+        QCOMPARE(moved.Amount, 300.0);
+        QCOMPARE(f.ledger->lines().front().Id, opId);
+        QCOMPARE(f.bank().bankAccount(id)->RealBalance, 300.0);
+        QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, 280.0);
+    }
+
     // Saving an edited account keeps the stored balances, whatever the row it is given holds.
     void savingAnAccountKeepsItsBalances() {
         AccountFixture f;
