@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/Format.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -48,7 +49,7 @@ void Ledger::RefreshBankAccountList(qint64 selectId) {
         // Only what the list draws: the full picture (Img1) stays in the database.
         QSqlQuery q = db().exec(
             QStringLiteral("SELECT Id, Title, BankName, BankAccountNumber, RealBalance, EstimatedBalance, "
-                           "ImgMini1 FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
+                           "ImgMini1, CurrencySymbol FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
             {session().folderId()});
         while (q.next()) {
             AccountLine l;
@@ -59,6 +60,7 @@ void Ledger::RefreshBankAccountList(qint64 selectId) {
             l.RealBalance = q.value(4).toDouble();
             l.EstimatedBalance = q.value(5).toDouble();
             l.ImgMini1 = q.value(6).toByteArray();
+            l.CurrencySymbol = Format::accountSymbol(q.value(7).toString());
             if (l.Id == selectId) {
                 selected = static_cast<int>(accounts_.size());
             }
@@ -82,6 +84,7 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
         currentAccount_ = bank_.bankAccount(accountId);
     }
     if (currentAccount_) {
+        currentSymbol_ = Format::accountSymbol(currentAccount_->CurrencySymbol);
         session().setBalances(currentAccount_->RealBalance, currentAccount_->EstimatedBalance);
         session().setAccount(accountId);
     } else {
@@ -99,6 +102,15 @@ QString Ledger::BankAccountTitleOf(qint64 accountId) const {
         return {};
     }
     return db().value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString();
+}
+
+const QString& Ledger::currencySymbol() const {
+    return currentAccount_ ? currentSymbol_ : session().currencySymbol;
+}
+
+QString Ledger::currencySymbolOf(qint64 accountId) const {
+    const QVariant v = db().value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    return v.isValid() ? Format::accountSymbol(v.toString()) : session().currencySymbol;
 }
 
 qint64 Ledger::operationCountOf(qint64 accountId) const {

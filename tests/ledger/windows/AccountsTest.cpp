@@ -1,3 +1,5 @@
+#include "app/windows/AccountListDelegate.h"
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QScreen>
 #include <QTest>
 
@@ -538,6 +541,68 @@ private Q_SLOTS:
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_EstimatedBalance"))->text(),
                  QStringLiteral("1500,00 €"));
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_NotChecked"))->text(), QStringLiteral("0,00 €"));
+    }
+
+    // An account kept in another currency, set in its dialog, shows its own symbol wherever one of its
+    // amounts is shown: the balances, the ledger's amounts and running balance, its line of the account
+    // list; the other accounts keep theirs.
+    void accountsShowTheirOwnCurrency() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow courant = f.bank().newBankAccount();
+        courant.Title = QStringLiteral("Courant");
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
+        const qint64 euros = form.ledger().createBankAccount(courant, false, 100);
+        whenModal([&](QWidget* w) {
+            QCOMPARE(named<QLineEdit>(w, "Ed_CurrencySymbol")->text(), QStringLiteral("€"));
+            named<QLineEdit>(w, "Ed_Title")->setText(QStringLiteral("Portefeuille"));
+            named<QLineEdit>(w, "Ed_CurrencySymbol")->setText(QStringLiteral("₿"));
+            named<QLineEdit>(w, "Ed_RealBalance")->setText(QStringLiteral("0,5"));
+            QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_BankAccount_Add"))->trigger();
+        const qint64 bitcoins = f.session().accountId();
+        QVERIFY(bitcoins != euros);
+        QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, QStringLiteral("₿"));
+        BankOperationRow o = f.bank().newBankOperation();
+        o.Id_Bank = bitcoins;
+        o.Title = QStringLiteral("Achat");
+        o.OperationDate = QDate(QDate::currentDate().year(), 2, 1);
+        o.Amount = -0.25;
+        form.ledger().InsertBankOperation(o);
+        form.ledger().RefreshOperationList(-1, true);
+
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->text(), QStringLiteral("0,50 ₿"));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_EstimatedBalance"))->text(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_NotChecked"))->text(), QStringLiteral("-0,25 ₿"));
+        const QAbstractItemModel* grid = named<QTableView>(form, "Grid_BankOperationList")->model();
+        const int row = form.ledger().rowOfOperation(form.ledger().lines().back().Id);
+        QCOMPARE(grid->index(row, LedgerGridModel::DebitColumn).data().toString(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(grid->index(0, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("0,50 ₿"));
+        if (form.ledger().runningBalanceShown()) {
+            QCOMPARE(grid->index(row, LedgerGridModel::BalanceColumn).data().toString(), QStringLiteral("0,25 ₿"));
+        }
+        const QAbstractItemModel* list = named<QAbstractItemView>(form, "Grid_BankAccountList")->model();
+        QStringList balances;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            balances << list->index(i, 0).data(AccountListModel::BalanceRole).toString();
+        }
+        QCOMPARE(balances, (QStringList{"100,00 (100,00) €", "0,50 (0,25) ₿"}));
+
+        // Back on the account in euros, everything is in euros again.
+        form.ledger().RefreshBankAccount(euros);
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->text(), QStringLiteral("100,00 €"));
+        QCOMPARE(grid->index(0, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("100,00 €"));
+
+        // A symbol cleared in the dialog gives the program's own back rather than amounts without one.
+        whenModal([&](QWidget* w) {
+            named<QLineEdit>(w, "Ed_CurrencySymbol")->clear();
+            QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+        });
+        form.ledger().RefreshBankAccount(bitcoins);
+        form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
     }
 
     // A double-click on a free field's caption renames it for the whole folder.

@@ -30,23 +30,23 @@ private Q_SLOTS:
         f.session().setBalances(real, estimated);
         f.ledger->ShowBalances();
         QCOMPARE(f.ledger->notCheckedText(), text);
-        TViewBankBalanceTotal view(*f.ctx, real, estimated);
+        TViewBankBalanceTotal view(*f.ctx, {{QStringLiteral("€"), real, estimated}});
         QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), text);
     }
 
     // The totals sum the stored balances of the folder's accounts only, in a window without assignment.
     void folderTotals() {
         WithWindows<BalanceFixture> f;
-        QCOMPARE(f.ledger->folderTotals(), std::make_pair(0.0, 0.0));
+        QCOMPARE(f.ledger->folderTotals(), (std::vector<CurrencyTotals>{{QStringLiteral("€"), 0.0, 0.0}}));
         const qint64 other = f.addFolder(QStringLiteral("Autre"), false);
         f.account(QStringLiteral("A"), 10, 15);
         f.account(QStringLiteral("B"), -30, -40);
-        f.account(QStringLiteral("X"), 1000, 1000, other);
-        const auto [real, estimated] = f.ledger->folderTotals();
-        QCOMPARE(real, -20.0);
-        QCOMPARE(estimated, -25.0);
-        TViewBankBalanceTotal view(*f.ctx, real, estimated);
+        f.account(QStringLiteral("X"), 1000, 1000, other, QStringLiteral("£"));
+        const std::vector<CurrencyTotals> totals = f.ledger->folderTotals();
+        QCOMPARE(totals, (std::vector<CurrencyTotals>{{QStringLiteral("€"), -20.0, -25.0}}));
+        TViewBankBalanceTotal view(*f.ctx, totals);
         view.show();
+        QVERIFY(!view.findChild<QLabel*>("Lab_Currencies")->isVisible());
         QCOMPARE(view.windowTitle(), QStringLiteral("Totaux des soldes des comptes banques"));
         QCOMPARE(view.findChild<QLabel*>("Lab_RealBalance")->text(), QStringLiteral("-20,00 €"));
         QCOMPARE(view.findChild<QLabel*>("Lab_EstimatedBalance")->text(), QStringLiteral("-25,00 €"));
@@ -54,6 +54,28 @@ private Q_SLOTS:
         QVERIFY(!view.findChild<QPushButton*>("Btn_Assign")->isVisible());
         QTest::mouseClick(view.findChild<QPushButton*>("Btn_Close"), Qt::LeftButton);
         QVERIFY(!view.isVisible());
+    }
+
+    // Accounts kept in other currencies are summed apart, one figure per currency in the order of the
+    // list, and the window says why there is more than one.
+    void folderTotalsByCurrency() {
+        WithWindows<BalanceFixture> f;
+        f.account(QStringLiteral("Courant"), 100, 150);
+        f.account(QStringLiteral("Compte UK"), 40, 40, -1, QStringLiteral("£"));
+        f.account(QStringLiteral("Livret"), 20, 20);
+        f.account(QStringLiteral("Portefeuille"), 0.5, 0.75, -1, QStringLiteral("₿"));
+        const std::vector<CurrencyTotals> totals = f.ledger->folderTotals();
+        QCOMPARE(totals, (std::vector<CurrencyTotals>{{QStringLiteral("€"), 120, 170},
+                                                      {QStringLiteral("£"), 40, 40},
+                                                      {QStringLiteral("₿"), 0.5, 0.75}}));
+        TViewBankBalanceTotal view(*f.ctx, totals);
+        view.show();
+        QCOMPARE(view.findChild<QLabel*>("Lab_RealBalance")->text(),
+                 QStringLiteral("120,00 €\n40,00 £\n0,50 ₿"));
+        QCOMPARE(view.findChild<QLabel*>("Lab_EstimatedBalance")->text(),
+                 QStringLiteral("170,00 €\n40,00 £\n0,75 ₿"));
+        QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), QStringLiteral("50,00 €\n0,00 £\n0,25 ₿"));
+        QVERIFY(view.findChild<QLabel*>("Lab_Currencies")->isVisible());
     }
 
     // Recomputation sums the account's own operations; the window stores them only once confirmed.
@@ -74,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(estimated, 32.25);
         QCOMPARE(f.ledger->recomputeBalances(id + 100), std::make_pair(0.0, 0.0));
 
-        TViewBankBalanceTotal view(*f.ctx, real, estimated, id,
+        TViewBankBalanceTotal view(*f.ctx, {{QStringLiteral("€"), real, estimated}}, id,
                                    QStringLiteral("  Calcul des soldes du compte banque"));
         view.setAssignHandler([&f](qint64 a, double r, double e) { f.ledger->assignBalances(a, r, e); });
         view.show();
