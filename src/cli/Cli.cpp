@@ -404,7 +404,8 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
             const QString symbol = Format::accountSymbol(a.CurrencySymbol);
-            auto t = std::find_if(totals.begin(), totals.end(), [&](const auto& x) { return std::get<0>(x) == symbol; });
+            auto t = std::find_if(totals.begin(), totals.end(),
+                                  [&](const auto& x) { return std::get<0>(x) == symbol; });
             if (t == totals.end()) {
                 totals.emplace_back(symbol, 0.0, 0.0);
                 t = totals.end() - 1;

@@ -109,7 +109,8 @@ const QString& Ledger::currencySymbol() const {
 }
 
 QString Ledger::currencySymbolOf(qint64 accountId) const {
-    const QVariant v = db().value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    const QVariant v =
+        db().value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {accountId});
     return v.isValid() ? Format::accountSymbol(v.toString()) : session().currencySymbol;
 }
 

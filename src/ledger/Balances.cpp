@@ -94,12 +94,13 @@ std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
 
 std::vector<CurrencyTotals> Ledger::folderTotals() const {
     std::vector<CurrencyTotals> totals;
-    QSqlQuery q = db().exec(QStringLiteral("SELECT CurrencySymbol, RealBalance, EstimatedBalance FROM BANKACCOUNT "
-                                           "WHERE Id_File=? ORDER BY Pos, Id"),
+    QSqlQuery q = db().exec(QStringLiteral("SELECT CurrencySymbol, RealBalance, EstimatedBalance "
+                                           "FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
                             {session().folderId()});
     while (q.next()) {
         const QString symbol = Format::accountSymbol(q.value(0).toString());
-        auto t = std::find_if(totals.begin(), totals.end(), [&](const CurrencyTotals& c) { return c.symbol == symbol; });
+        auto t = std::find_if(totals.begin(), totals.end(),
+                              [&](const CurrencyTotals& c) { return c.symbol == symbol; });
         if (t == totals.end()) {
             totals.push_back({symbol, 0, 0});
             t = totals.end() - 1;

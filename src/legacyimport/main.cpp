@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 #include "legacyimport/CommandLine.h"
 #include "legacyimport/windows/TLegacyImport.h"
+#include "ui/SymbolFont.h"
 #include "ui/windows/Dialogs.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(&qtFrench);
         }
+        // The balances of accounts kept in bitcoins show "₿".
+        SymbolFont::install();
         DesktopDialogs dialogs;
         return runLegacyImportWindow(AppPaths::resolve(), dialogs);
     }

@@ -188,7 +188,8 @@ QString ReportRenderer::totalText(int column, int group) const {
         if (group >= 0 && groupOf_[r] != group) {
             continue;
         }
-        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == symbols_[r]; });
+        auto it = std::find_if(sums.begin(), sums.end(),
+                               [&](const auto& s) { return s.first == symbols_[r]; });
         if (it == sums.end()) {
             sums.emplace_back(symbols_[r], 0.0);
             it = sums.end() - 1;

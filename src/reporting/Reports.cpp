@@ -119,7 +119,8 @@ ReportRenderer Reports::render(const ReportRequest& r, ReportData data) const {
 QString Reports::currencySymbol(const ReportRequest& r, const ReportData& data) const {
     const Database& db = bank_.db();
     if (r.account >= 0) {
-        const QVariant v = db.value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {r.account});
+        const QVariant v =
+            db.value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {r.account});
         if (v.isValid()) {
             return Format::accountSymbol(v.toString());
         }
@@ -130,8 +131,9 @@ QString Reports::currencySymbol(const ReportRequest& r, const ReportData& data) 
             symbols.insert(Format::accountSymbol(row.value(c).toString()));
         }
     } else {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT CurrencySymbol FROM BANKACCOUNT WHERE Id_File=?"),
-                              {r.binds.value(QStringLiteral(":folder"), bank_.session().folderId())});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT DISTINCT CurrencySymbol FROM BANKACCOUNT WHERE Id_File=?"),
+                    {r.binds.value(QStringLiteral(":folder"), bank_.session().folderId())});
         while (q.next()) {
             symbols.insert(Format::accountSymbol(q.value(0).toString()));
         }

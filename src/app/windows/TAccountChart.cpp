@@ -319,7 +319,8 @@ TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QD
     lay->addWidget(chart_, 1);
     // The account's own currency: an account kept in pounds shows pounds on its axis and points.
     const std::optional<BankAccountRow> account = ctx_.core.bank->bankAccount(ctx_.core.session.accountId());
-    chart_->setCurrency(account ? Format::accountSymbol(account->CurrencySymbol) : ctx_.core.session.currencySymbol);
+    chart_->setCurrency(account ? Format::accountSymbol(account->CurrencySymbol)
+                                : ctx_.core.session.currencySymbol);
     auto* bottom = new QHBoxLayout;
     Btn_Print = new QPushButton(QStringLiteral(" &Imprimer"), this);
     Btn_Print->setObjectName(QStringLiteral("Btn_Print"));

@@ -22,10 +22,11 @@ class SearchResultModel : public QAbstractTableModel {
 public:
     // symbols: each account's currency symbol, for the lines of a search over every account (ids);
     // symbol: the one of the other lines.
-    SearchResultModel(const std::vector<SearchLine>& lines, const QStringList& accounts, const std::vector<qint64>& ids,
-                      QHash<qint64, QString> symbols, QString symbol, QObject* parent)
-        : QAbstractTableModel(parent), lines_(lines), accounts_(accounts), ids_(ids), symbols_(std::move(symbols)),
-          symbol_(std::move(symbol)) {
+    SearchResultModel(const std::vector<SearchLine>& lines, const QStringList& accounts,
+                      const std::vector<qint64>& ids, QHash<qint64, QString> symbols, QString symbol,
+                      QObject* parent)
+        : QAbstractTableModel(parent), lines_(lines), accounts_(accounts), ids_(ids),
+          symbols_(std::move(symbols)), symbol_(std::move(symbol)) {
         headers_ = {QStringLiteral("Date"),    QStringLiteral("Titre"),     QStringLiteral("Référence"),
                     QStringLiteral("Type"),    QStringLiteral("Montant"),   QStringLiteral("Catégorie"),
                     QStringLiteral("Pointée"), QStringLiteral("Pointée le")};
@@ -131,7 +132,8 @@ void TBankSearchResult::build() {
         }
     }
     Grid_SearchResult->setModel(
-        new SearchResultModel(lines_, accountTitles_, accounts_, std::move(symbols), symbol, Grid_SearchResult));
+        new SearchResultModel(lines_, accountTitles_, accounts_, std::move(symbols), symbol,
+                              Grid_SearchResult));
     Grid_SearchResult->verticalHeader()->hide();
     Grid_SearchResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_SearchResult->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,10 +6,14 @@
 #include "ledger/windows/TEnterBank.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
+#include "ui/SymbolFont.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -603,6 +607,28 @@ private Q_SLOTS:
         form.ledger().RefreshBankAccount(bitcoins);
         form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
         QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
+    }
+
+    // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box.
+    void bitcoinSignHasAGlyph() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        QVERIFY(QFont::substitutes(QStringLiteral("DejaVu Sans")).contains(QLatin1String(SymbolFont::family), Qt::CaseInsensitive));
+        const QFont font = form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->font();
+        const QString text = QStringLiteral("0,50 ₿");
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool drawn = false;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            for (const quint32 glyph : run.glyphIndexes()) {
+                QVERIFY2(glyph != 0, qPrintable(raw.familyName())); // glyph 0: the empty box
+            }
+            drawn = drawn || raw.supportsCharacter(QChar(0x20BF));
+        }
+        QVERIFY2(drawn, "no installed font has U+20BF: scripts/setup-deps installs fonts-symbola");
     }
 
     // A double-click on a free field's caption renames it for the whole folder.
