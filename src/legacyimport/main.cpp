@@ -1,7 +1,6 @@
 #include "app/AppPaths.h"
 #include "legacyimport/CommandLine.h"
 #include "legacyimport/windows/TLegacyImport.h"
-#include "ui/SymbolFont.h"
 #include "ui/windows/Dialogs.h"
 
 #include <QApplication>
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(&qtFrench);
         }
-        // The balances of accounts kept in bitcoins show "₿".
-        SymbolFont::install();
         DesktopDialogs dialogs;
         return runLegacyImportWindow(AppPaths::resolve(), dialogs);
     }

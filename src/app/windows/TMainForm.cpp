@@ -22,7 +22,6 @@
 #include "reporting/windows/StatCommands.h"
 #include "tools/windows/ToolCommands.h"
 #include "ui/Placement.h"
-#include "ui/SymbolFont.h"
 #include "ui/windows/BigFonts.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
@@ -366,8 +365,6 @@ void TMainForm::FormCreate() {
             setFont(f);
         }
     }
-    // An account kept in bitcoins shows "₿", which the fonts above lack.
-    SymbolFont::install();
     buildMenus();
     buildLayout();
 

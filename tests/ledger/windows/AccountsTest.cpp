@@ -6,7 +6,6 @@
 #include "ledger/windows/TEnterBank.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
-#include "ui/SymbolFont.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -609,11 +608,11 @@ private Q_SLOTS:
         QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
     }
 
-    // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box.
+    // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box:
+    // the labels' font lacks it, and Qt falls back to the symbol font that scripts/setup-deps installs.
     void bitcoinSignHasAGlyph() {
         AccountFixture f;
         TMainForm form(*f.ctx);
-        QVERIFY(QFont::substitutes(QStringLiteral("DejaVu Sans")).contains(QLatin1String(SymbolFont::family), Qt::CaseInsensitive));
         const QFont font = form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->font();
         const QString text = QStringLiteral("0,50 ₿");
         QTextLayout layout(text, font);

@@ -1,11 +1,16 @@
 #include "reporting/Reports.h"
 #include "reporting/ReportRenderer.h"
+#include "reporting/windows/TViewBankStat.h"
 #include "support/TestMain.h"
+#include "support/windows/WindowFixture.h"
 
 #include "ReportFixture.h"
+#include "StatFolder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 static void initReportResources() { Q_INIT_RESOURCE(resources); }
@@ -105,6 +110,30 @@ private Q_SLOTS:
         const ReportRenderer pounds = reports.render(r, reports.run(r));
         QCOMPARE(pounds.expand(QStringLiteral("${SUM:%1}").arg(amount + 1), 0, 0), QStringLiteral("704,80 £"));
         QCOMPARE(pounds.expand(QStringLiteral("${CURRENCYSYMBOL}"), 0, 0), QStringLiteral("£"));
+    }
+
+    // The statistics of an account are in its currency; over every account, in the one they share, and
+    // without a symbol, saying why, when they have several.
+    void statisticsInTheAccountsCurrency() {
+        StatFolderT<WindowFixture> s;
+        s.f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='£'"));
+        s.f.session().setAccount(s.current);
+        s.f.clock->set(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
+        TViewBankStat w(*s.f.ctx, Stats::Chart::ExpenseCategories);
+        auto* total = w.findChild<QLabel*>(QStringLiteral("Lab_Total"));
+        QCOMPARE(total->text(), QStringLiteral("Total : 812,34 £"));
+        auto* account = w.findChild<QComboBox*>(QStringLiteral("Cbx_Account"));
+        account->setCurrentIndex(0); // "Tous les comptes", all in pounds
+        QCOMPARE(total->text(), QStringLiteral("Total : 912,34 £"));
+
+        s.f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='₿' WHERE Id=?"), {s.savings});
+        TViewBankStat mixed(*s.f.ctx, Stats::Chart::ExpenseCategories);
+        auto* mixedAccount = mixed.findChild<QComboBox*>(QStringLiteral("Cbx_Account"));
+        mixedAccount->setCurrentIndex(mixedAccount->findData(s.savings));
+        QCOMPARE(mixed.findChild<QLabel*>(QStringLiteral("Lab_Total"))->text(), QStringLiteral("Total : 100,00 ₿"));
+        mixedAccount->setCurrentIndex(0);
+        QCOMPARE(mixed.findChild<QLabel*>(QStringLiteral("Lab_Total"))->text(),
+                 QStringLiteral("Total : 912,34 (comptes en plusieurs devises, sans conversion)"));
     }
 };
 
