@@ -1,10 +1,12 @@
 #include "BalanceFixture.h"
+#include "ledger/windows/TBankSearchResult.h"
 #include "ledger/windows/TViewBankBalanceTotal.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 class BalanceTotalWindowTest : public QObject {
@@ -76,6 +78,27 @@ private Q_SLOTS:
                  QStringLiteral("170,00 €\n40,00 £\n0,75 ₿"));
         QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), QStringLiteral("50,00 €\n0,00 £\n0,25 ₿"));
         QVERIFY(view.findChild<QLabel*>("Lab_Currencies")->isVisible());
+    }
+
+    // A search over every account shows each line's amount in its own account's currency; a search of
+    // the current account, in that account's.
+    void searchResultInEachAccountsCurrency() {
+        WithWindows<BalanceFixture> f;
+        const qint64 euros = f.account(QStringLiteral("Courant"));
+        const qint64 pounds = f.account(QStringLiteral("Compte UK"), 0, 0, -1, QStringLiteral("£"));
+        SearchLine a, b;
+        a.IdOperation = 1;
+        a.OperationAmount = -12.5;
+        b.IdOperation = 2;
+        b.OperationAmount = 40;
+        TBankSearchResult all(*f.ctx, std::vector<FolderSearchLine>{{a, euros, QStringLiteral("Courant")},
+                                                                     {b, pounds, QStringLiteral("Compte UK")}});
+        const QAbstractItemModel* m = all.Grid_SearchResult->model();
+        QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("-12,50 €"));
+        QCOMPARE(m->index(1, 4).data().toString(), QStringLiteral("40,00 £"));
+        f.session().setAccount(pounds);
+        TBankSearchResult one(*f.ctx, std::vector<SearchLine>{b});
+        QCOMPARE(one.Grid_SearchResult->model()->index(0, 4).data().toString(), QStringLiteral("40,00 £"));
     }
 
     // Recomputation sums the account's own operations; the window stores them only once confirmed.
