@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -411,13 +412,29 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
         out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
-        double real = 0, estimated = 0;
+        // Amounts of different currencies are never added: a folder whose accounts are kept in several
+        // has one total per currency ("Total £"), in the order of its accounts.
+        std::vector<std::tuple<QString, double, double>> totals;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
-            real += a.RealBalance;
-            estimated += a.EstimatedBalance;
+            const QString symbol = Format::accountSymbol(a.CurrencySymbol);
+            auto t = std::find_if(totals.begin(), totals.end(),
+                                  [&](const auto& x) { return std::get<0>(x) == symbol; });
+            if (t == totals.end()) {
+                totals.emplace_back(symbol, 0.0, 0.0);
+                t = totals.end() - 1;
+            }
+            std::get<1>(*t) += a.RealBalance;
+            std::get<2>(*t) += a.EstimatedBalance;
         }
-        figuresLine(out, QStringLiteral("Total"), real, estimated);
+        if (totals.size() <= 1) {
+            figuresLine(out, QStringLiteral("Total"), totals.empty() ? 0.0 : std::get<1>(totals.front()),
+                        totals.empty() ? 0.0 : std::get<2>(totals.front()));
+        } else {
+            for (const auto& [symbol, real, estimated] : totals) {
+                figuresLine(out, QStringLiteral("Total ") + symbol, real, estimated);
+            }
+        }
     }
     saySkipped(skipped, err);
     return 0;

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/OperationWriter.h"
+#include "data/Schema.h"
 #include "data/Session.h"
 #include "data/Values.h"
 #include "folders/Folders.h"
@@ -324,11 +325,13 @@ private:
             if (a.closed) {
                 remarks << QStringLiteral("Compte clos dans %1.").arg(file_.programName);
             }
+            // The account keeps its currency's symbol; its amounts are those of the file, unconverted.
+            row.CurrencySymbol = bank_.session().currencySymbol;
             if (a.currency >= 0 && isForeignCurrency(file_.currencies[static_cast<size_t>(a.currency)],
                                                      bank_.session().currencySymbol)) {
-                const QString name = currencyName(file_.currencies[static_cast<size_t>(a.currency)]);
-                remarks << QStringLiteral("Devise du compte : %1. Les montants sont ceux de %2, sans conversion.")
-                               .arg(name, file_.programName);
+                const Currency& c = file_.currencies[static_cast<size_t>(a.currency)];
+                const QString name = currencyName(c);
+                row.CurrencySymbol = accountCurrencySymbol(c);
                 result_.notes << QStringLiteral("Le compte « %1 » est tenu en %2 : ses montants sont repris tels "
                                                 "quels, sans conversion.")
                                      .arg(a.name, name);
@@ -676,6 +679,18 @@ bool isForeignCurrency(const Currency& c, const QString& programSymbol) {
     const QString programIso = programSymbol == QStringLiteral("€") ? QStringLiteral("EUR")
                                                                      : QLocale().currencySymbol(QLocale::CurrencyIsoCode);
     return c.iso.isEmpty() || c.iso.compare(programIso, Qt::CaseInsensitive) != 0;
+}
+
+QString accountCurrencySymbol(const Currency& c) {
+    const int size = Schema::textSize(QStringLiteral("BANKACCOUNT"), QStringLiteral("CurrencySymbol"));
+    const QString symbol = c.symbol.trimmed();
+    if (!symbol.isEmpty() && symbol.size() <= size) {
+        return symbol;
+    }
+    if (!c.iso.trimmed().isEmpty()) {
+        return Format::currencySymbolOfCode(c.iso);
+    }
+    return c.name.trimmed().left(size);
 }
 
 QString balanceText(const LegacyFile& file, const AccountOverview& account, const QString& programSymbol) {

@@ -94,6 +94,10 @@ std::pair<QString, QString> categoryLevels(const LegacyFile& file, int index);
 // The folder's currency is the program's own symbol; is the account's currency another one?
 bool isForeignCurrency(const Currency& currency, const QString& programSymbol);
 
+// The symbol an account of the file kept in that currency shows here: the file's own sign, else the
+// one of its ISO code, else its name.
+QString accountCurrencySymbol(const Currency& currency);
+
 // An account's balance as the file shows it: "1234,50 €" in the program's currency, "80,00 USD" in
 // another one.
 QString balanceText(const LegacyFile& file, const AccountOverview& account, const QString& programSymbol);

@@ -76,7 +76,13 @@ private:
     void paintBand(QPainter& p, const LayoutBand& band, double y, int row, int page, double k) const;
     void paintColumnHeader(QPainter& p, double y, double k) const;
     void paintRow(QPainter& p, const Block& b, double k) const;
-    void paintTotals(QPainter& p, double y, const std::vector<double>& sums, const QString& caption, double k) const;
+    void paintTotals(QPainter& p, double y, int group, const QString& caption, double k) const;
+    // The currency of a row's amounts: its CurrencySymbol field when the rows carry one, else the
+    // report's.
+    const QString& symbolOf(int row) const;
+    // The total of a column over the rows (group -1) or one group: one figure per currency when the
+    // rows are kept in several, never a sum across currencies.
+    QString totalText(int column, int group) const;
     QFont font(double size, bool bold, bool italic, double k) const;
 
     ReportLayout layout_;
@@ -88,6 +94,7 @@ private:
     std::vector<double> sums_;                // per column over all rows
     std::vector<std::vector<double>> groupSums_;
     std::vector<int> groupOf_;                // per row
+    std::vector<QString> symbols_;            // per row, when the rows are in several currencies
 };
 
 // Formats one value as a layout format asks ("money", "date", "debit" ...).

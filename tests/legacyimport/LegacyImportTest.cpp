@@ -685,13 +685,14 @@ private Q_SLOTS:
         QCOMPARE(r.categories, 6);
         QCOMPARE(t.count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_File=?"), {folder}), qint64(6 * 11));
 
-        // The account in dollars keeps its amounts and says so.
+        // The account in dollars keeps its amounts and its currency's symbol, and the summary says so.
         const BankAccountRow us = t.account(QStringLiteral("Compte US"), folder);
         QCOMPARE(us.EstimatedBalance, 80.0);
-        QVERIFY2(us.Remark1.contains(QStringLiteral("US Dollar (USD)")), qPrintable(us.Remark1));
+        QCOMPARE(us.CurrencySymbol, QStringLiteral("$"));
+        QVERIFY2(!us.Remark1.contains(QStringLiteral("Devise")), qPrintable(us.Remark1));
         QVERIFY(us.Remark1.startsWith(QStringLiteral("Ouvert à Boston")));
         QVERIFY(r.notes.join('\n').contains(QStringLiteral("« Compte US » est tenu en US Dollar (USD)")));
-        QVERIFY(!courant.Remark1.contains(QStringLiteral("Devise")));
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
 
         // Scheduled operations that come back by months become standing orders, a transfer one on each side;
         // the others are said.
@@ -773,8 +774,9 @@ private Q_SLOTS:
         QCOMPARE(t.tree(folder, CategoryType::Income), (QStringList{"Salaire", "  Prime"}));
 
         const BankAccountRow uk = t.account(QStringLiteral("Compte UK"), folder);
-        QVERIFY2(uk.Remark1.contains(QStringLiteral("Livre sterling (GBP)")), qPrintable(uk.Remark1));
-        QVERIFY(uk.Remark1.contains(QStringLiteral("Compte clos dans Grisbi")));
+        QCOMPARE(uk.CurrencySymbol, QStringLiteral("£"));
+        QCOMPARE(uk.Remark1, QStringLiteral("Compte de type « Banque » dans Grisbi.\nCompte clos dans Grisbi."));
+        QCOMPARE(cheques.CurrencySymbol, QStringLiteral("€"));
         QCOMPARE(uk.EstimatedBalance, 40.0);
         const std::vector<BankAutomaticRow> orders = t.standingOrders(folder);
         QCOMPARE(orders.size(), size_t(2));
@@ -790,6 +792,39 @@ private Q_SLOTS:
         QVERIFY(r.notes.join('\n').contains(QStringLiteral("Opération planifiée non reprise (les ordres permanents "
                                                            "reviennent de mois en mois) : Piscine (Compte chèques) : "
                                                            "-15,00, tous les 2 semaines")));
+    }
+
+    // Bitcoin accounts keep their sign, the file's own or the one of their code when the file gives
+    // none, and their amounts to the last digit; their ledger and list show it.
+    void bitcoinAccounts() {
+        ImportFixture t;
+        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("bitcoin.xhb")), {});
+        QCOMPARE(r.accounts, 3);
+        const BankAccountRow courant = t.account(QStringLiteral("Compte courant"), r.folder);
+        const BankAccountRow wallet = t.account(QStringLiteral("Portefeuille"), r.folder);
+        const BankAccountRow platform = t.account(QStringLiteral("Plateforme"), r.folder);
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
+        QCOMPARE(wallet.CurrencySymbol, QStringLiteral("₿"));
+        QCOMPARE(platform.CurrencySymbol, QStringLiteral("₿"));
+        QCOMPARE(wallet.Remark1, QStringLiteral("Clé sur papier\nCompte de type « Banque » dans HomeBank."));
+        QCOMPARE(wallet.EstimatedBalance, 0.25);
+        QCOMPARE(platform.RealBalance, 0.25);
+        QVERIFY(r.notes.join('\n').contains(QStringLiteral("« Portefeuille » est tenu en Bitcoin (XBT)")));
+
+        Ledger ledger(*t.core->bank, t.core->dm1.get());
+        t.session().setFolder(r.folder, r.folderName);
+        ledger.RefreshBankAccountList(-1);
+        ledger.RefreshBankAccount(wallet.Id);
+        QCOMPARE(ledger.currencySymbol(), QStringLiteral("₿"));
+        QCOMPARE(ledger.estimatedBalanceText(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(ledger.accounts().at(1).CurrencySymbol, QStringLiteral("₿"));
+        const std::vector<CurrencyTotals> totals = ledger.folderTotals();
+        QCOMPARE(totals.size(), size_t(2));
+        QCOMPARE(totals[0].symbol, QStringLiteral("€"));
+        QVERIFY(std::abs(totals[0].estimated - 954.2) < 0.005);
+        QCOMPARE(totals[1].symbol, QStringLiteral("₿"));
+        QCOMPARE(totals[1].real, 0.75);
+        QCOMPARE(totals[1].estimated, 0.5);
     }
 
     // A standing order books nothing once its end has come: a scheduled operation that ended is said and
