@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <map>
@@ -220,6 +221,19 @@ void ReportRenderer::computeCells() {
     values_.assign(nr, std::vector<double>(nc, 0));
     sums_.assign(nc, 0);
     groupOf_.assign(nr, 0);
+    symbols_.clear();
+    if (const int sc = data_.column(QStringLiteral("CurrencySymbol")); sc >= 0) {
+        bool several = false;
+        std::vector<QString> symbols(static_cast<size_t>(nr));
+        for (int r = 0; r < nr; ++r) {
+            const QString s = data_.rows[r].value(sc).toString().trimmed();
+            symbols[static_cast<size_t>(r)] = s.isEmpty() ? vars_.currencySymbol : s;
+            several = several || symbols[static_cast<size_t>(r)] != vars_.currencySymbol;
+        }
+        if (several) {
+            symbols_ = std::move(symbols);
+        }
+    }
     std::vector<double> balance(nc, 0);
     for (int c = 0; c < nc; ++c) {
         const LayoutColumn& col = layout_.columns[c];
@@ -247,9 +261,9 @@ void ReportRenderer::computeCells() {
             if (col.format == QLatin1String("running")) {
                 balance[c] += n;
                 counted = balance[c];
-                text = Format::money(balance[c], vars_.currencySymbol);
+                text = Format::money(balance[c], symbolOf(r));
             } else {
-                text = formatReportValue(v, col.format, vars_.currencySymbol);
+                text = formatReportValue(v, col.format, symbolOf(r));
                 if (col.format == QLatin1String("debit")) {
                     counted = n < 0 ? -n : 0;
                 } else if (col.format == QLatin1String("credit")) {
@@ -299,11 +313,10 @@ void ReportRenderer::layoutColumns() {
             }
         }
         if (col.sum) {
-            n.text = std::max(n.text, boldFont.width(formatReportValue(sums_[c], totalFormat(col), vars_.currencySymbol)));
+            n.text = std::max(n.text, boldFont.width(totalText(static_cast<int>(c), -1)));
             if (layout_.groupTotals) {
-                for (const std::vector<double>& g : groupSums_) {
-                    n.text = std::max(n.text,
-                                      boldFont.width(formatReportValue(g[c], totalFormat(col), vars_.currencySymbol)));
+                for (size_t g = 0; g < groupSums_.size(); ++g) {
+                    n.text = std::max(n.text, boldFont.width(totalText(static_cast<int>(c), static_cast<int>(g))));
                 }
             }
         }
@@ -434,6 +447,39 @@ double ReportRenderer::mapX(double x) const {
     return x;
 }
 
+const QString& ReportRenderer::symbolOf(int row) const {
+    return row >= 0 && row < static_cast<int>(symbols_.size()) ? symbols_[static_cast<size_t>(row)]
+                                                              : vars_.currencySymbol;
+}
+
+QString ReportRenderer::totalText(int column, int group) const {
+    const QString format = totalFormat(layout_.columns[column]);
+    const bool money = format == QLatin1String("money") || format == QLatin1String("amount");
+    if (symbols_.empty() || !money) {
+        const double sum = group < 0 ? sums_[column] : groupSums_[group][column];
+        return formatReportValue(sum, format, vars_.currencySymbol);
+    }
+    // In the order the currencies first come in the rows.
+    std::vector<std::pair<QString, double>> sums;
+    for (size_t r = 0; r < symbols_.size(); ++r) {
+        if (group >= 0 && groupOf_[r] != group) {
+            continue;
+        }
+        auto it = std::find_if(sums.begin(), sums.end(),
+                               [&](const auto& s) { return s.first == symbols_[r]; });
+        if (it == sums.end()) {
+            sums.emplace_back(symbols_[r], 0.0);
+            it = sums.end() - 1;
+        }
+        it->second += values_[r][column];
+    }
+    QStringList texts;
+    for (const auto& [symbol, sum] : sums) {
+        texts << formatReportValue(sum, format, symbol);
+    }
+    return texts.join(QStringLiteral(" ; "));
+}
+
 void ReportRenderer::paginate() {
     pages_.clear();
     const double pageHeight = layout_.pageSizeMm().height();
@@ -534,9 +580,9 @@ QString ReportRenderer::variable(const QString& name, const QString& format, int
         if (n == QLatin1String("LAST")) {
             return cells_.empty() ? QString() : cells_.back()[c];
         }
-        return formatReportValue(sums_[c], totalFormat(layout_.columns[c]), vars_.currencySymbol);
+        return totalText(c, -1);
     }
-    return formatReportValue(data_.value(row, name.trimmed()), format, vars_.currencySymbol);
+    return formatReportValue(data_.value(row, name.trimmed()), format, symbolOf(row));
 }
 
 QString ReportRenderer::expand(const QString& text, int row, int page) const {
@@ -788,8 +834,7 @@ void ReportRenderer::paintRow(QPainter& p, const Block& b, double k) const {
     }
 }
 
-void ReportRenderer::paintTotals(QPainter& p, double y, const std::vector<double>& sums, const QString& caption,
-                                 double k) const {
+void ReportRenderer::paintTotals(QPainter& p, double y, int group, const QString& caption, double k) const {
     const double x0 = layout_.margins.left();
     const double width = colX_.empty() ? layout_.contentWidth() : colX_.back() + colW_.back();
     p.setPen(QPen(Qt::black, std::max(1.0, 0.25 * k)));
@@ -800,9 +845,8 @@ void ReportRenderer::paintTotals(QPainter& p, double y, const std::vector<double
         const LayoutColumn& col = layout_.columns[c];
         const QRectF r(x0 + colX_[c] + cellPadding, y, colW_[c] - 2 * cellPadding, layout_.rowHeight);
         if (col.sum) {
-            drawText(p, r, static_cast<int>(col.align) | Qt::AlignVCenter,
-                     formatReportValue(sums[c], totalFormat(col), vars_.currencySymbol), tableSize(), true, false,
-                     false, k);
+            drawText(p, r, static_cast<int>(col.align) | Qt::AlignVCenter, totalText(static_cast<int>(c), group),
+                     tableSize(), true, false, false, k);
         } else if (!captionDrawn) {
             // The caption runs over the columns up to the first total.
             double right = width;
@@ -873,7 +917,7 @@ void ReportRenderer::paintPageTo(QPainter& p, int page, double k) const {
             break;
         }
         case Block::GroupFooter:
-            paintTotals(p, b.y, groupSums_[b.group], QStringLiteral("Sous-total"), k);
+            paintTotals(p, b.y, b.group, QStringLiteral("Sous-total"), k);
             break;
         case Block::Form:
             paintBand(p, layout_.form, b.y, b.row, page, k);

@@ -123,7 +123,13 @@ private:
                    bool followColumns = false) const;
     void paintColumnHeader(QPainter& p, double y, double k) const;
     void paintRow(QPainter& p, const Block& b, double k) const;
-    void paintTotals(QPainter& p, double y, const std::vector<double>& sums, const QString& caption, double k) const;
+    void paintTotals(QPainter& p, double y, int group, const QString& caption, double k) const;
+    // The currency of a row's amounts: its CurrencySymbol field when the rows carry one, else the
+    // report's.
+    const QString& symbolOf(int row) const;
+    // The total of a column over the rows (group -1) or one group: one figure per currency when the
+    // rows are kept in several, never a sum across currencies.
+    QString totalText(int column, int group) const;
     // Draws a text in a box (mm on the page) and notes it for drawnTexts.
     void drawText(QPainter& p, const QRectF& box, int flags, const QString& text, double size, bool bold,
                   bool italic, bool wrap, double k) const;
@@ -138,6 +144,7 @@ private:
     std::vector<double> sums_;                // per column over all rows
     std::vector<std::vector<double>> groupSums_;
     std::vector<int> groupOf_;                // per row
+    std::vector<QString> symbols_;            // per row, when the rows are in several currencies
     double tableScale_ = 1;                   // the table's font against the page's
     std::vector<double> colX_, colW_;         // the columns as laid out, mm from the left margin
     std::vector<bool> colWraps_;              // a text column whose values wrap

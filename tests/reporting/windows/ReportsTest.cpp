@@ -334,7 +334,8 @@ private Q_SLOTS:
         layout.write("[PageHeader]\nHeight=10\nText=0|0|180|6|left||bold|Mon état ${title} / ${CurrencySymbol} / "
                      "${VAR1}\n[Columns]\nColumn=Title|Quoi|80|left|upper\n");
         layout.close();
-        f.core->session.currencySymbol = QStringLiteral("$");
+        // The folder's accounts are kept in dollars: the amounts and CURRENCYSYMBOL are in their currency.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='$' WHERE Id_File=?"), {f.folder});
         const ReportRenderer renderer = reports.render(r, reports.run(r));
         const QString pdf = f.root() + QStringLiteral("mine.pdf");
         QVERIFY(renderer.writePdf(pdf));
