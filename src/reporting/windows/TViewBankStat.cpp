@@ -116,7 +116,8 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
 
     Chart_Stat = new StatChartView(this);
     Chart_Stat->setObjectName(QStringLiteral("Chart_Stat"));
-    Chart_Stat->setMinimumSize(820, 500);
+    // Room enough to read a chart; the window opens larger where the screen allows (below).
+    Chart_Stat->setMinimumSize(420, 260);
     lay->addWidget(Chart_Stat, 1);
     Lab_Total = new QLabel(this);
     Lab_Total->setObjectName(QStringLiteral("Lab_Total"));
@@ -148,6 +149,8 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
     connect(Btn_SavePng, &QPushButton::clicked, this, &TViewBankStat::Btn_SavePngClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
     prepareWindow(ctx_, this, QStringLiteral("  Statistiques"), true);
+    // A chart reads best large, but the total and the buttons under it stay on a small screen.
+    resizeWithin(this, 900, 700);
     loading_ = false;
     reload();
 }
