@@ -25,14 +25,15 @@
 
 namespace {
 
-// The file dialogs answer the bench's file; the duplicate question is answered "skip them".
+// The file dialogs answer the bench's file; the duplicate question ("Faut-il les importer quand même ?")
+// is answered No, which leaves them out; other questions Yes.
 class BenchDialogs : public Dialogs {
 public:
     void information(QWidget*, const QString& text) override { informations << text; }
     void error(QWidget*, const QString& text) override { errors << text; }
     bool confirm(QWidget*, const QString& text) override {
         confirms << text;
-        return true;
+        return !text.contains(QStringLiteral("quand même"));
     }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
