@@ -219,9 +219,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("fr.cartovanel.Cartovanel"), icon));
     // The data are private: everything the program creates is for its user only, and a data root left
     // open by an older version is closed to other users.
-    ::umask(077);
-    QDir().mkpath(paths.root);
-    paths.restrictModes();
+    paths.preparePrivateRoot();
     // One instance per data root: a second one would write over the first one's files.
     QLockFile lock(paths.lockFile());
     lock.setStaleLockTime(0);

@@ -143,6 +143,11 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(paths.root + "Data/Access/BANK.db"));
         QVERIFY(QFile::exists(paths.helpFile()));
         QVERIFY(QFile::exists(paths.mdacHtml()));
+        // The pages copied from the program are private like everything else of the data root.
+        for (const QString& copied : {paths.mdacHtml(), paths.helpFile()}) {
+            QCOMPARE(QFile::permissions(copied) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+        }
         for (const char* d : {"Export", "Backup", "Data/Images", "Reports", "Stat", "Query", "Html/Temp"}) {
             QVERIFY2(QFileInfo(paths.root + d).isDir(), d);
         }
