@@ -264,7 +264,7 @@ void TMainForm::buildMenus() {
     doc->setShortcut(QKeySequence::HelpContents);
     addAction(help, "Popup_Help_About", QStringLiteral("&A propos"));
 
-    connect(doc, &QAction::triggered, this, &TMainForm::openGuide);
+    connect(doc, &QAction::triggered, this, [this] { openGuide(GuideRequest::Asked); });
 }
 
 void TMainForm::buildLayout() {
@@ -461,23 +461,30 @@ void TMainForm::startupTimerTick() {
         Popup_File_OpenClick();
     }
     if (showGuideAtStart_ && QFile::exists(core.paths.helpFile())) {
-        openGuide();
+        openGuide(GuideRequest::AtStart);
     }
 }
 
-void TMainForm::openGuide() {
+void TMainForm::openGuide(GuideRequest request) {
     const QString help = ctx_.core.paths.helpFile();
     if (!QFile::exists(help)) {
         ctx_.dialogs.information(this, QStringLiteral("Le fichier d'aide est introuvable !"));
         return;
     }
-    // Without a browser the desktop opens nothing: the user is told where the guide is.
-    if (!ctx_.dialogs.openUrl(QUrl::fromLocalFile(help))) {
-        ctx_.dialogs.information(
-            this, QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur.\n"
-                                 "Vous pouvez l'ouvrir vous-même : %1")
-                      .arg(QDir::toNativeSeparators(help)));
+    if (ctx_.dialogs.openUrl(QUrl::fromLocalFile(help))) {
+        return;
     }
+    // The guide opened at start is a page the user did not ask for: a box about it would greet every
+    // start on a machine without a browser, so start.log keeps the failure instead.
+    if (request == GuideRequest::AtStart) {
+        ctx_.core.log.trace(QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur : %1")
+                                .arg(QDir::toNativeSeparators(help)));
+        return;
+    }
+    // Without a browser the desktop opens nothing: the user is told where the guide is.
+    ctx_.dialogs.information(this, QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur.\n"
+                                                  "Vous pouvez l'ouvrir vous-même : %1")
+                                       .arg(QDir::toNativeSeparators(help)));
 }
 
 void TMainForm::clockTick() {

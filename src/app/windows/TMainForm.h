@@ -109,8 +109,10 @@ private:
     void fitSideColumns(int windowWidth);
     void updateMaximiseHint();
     void startupTimerTick();
-    // "Documentation" and F1: the user guide in the browser, or where it is when none opens.
-    void openGuide();
+    // "Documentation" and F1: the user guide in the browser, or where it is when none opens. Opened by
+    // itself at start, a failure only goes to start.log.
+    enum class GuideRequest { Asked, AtStart };
+    void openGuide(GuideRequest request);
     void clockTick();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption);
 

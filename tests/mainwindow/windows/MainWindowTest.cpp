@@ -978,11 +978,25 @@ private Q_SLOTS:
         QCOMPARE(pagesOpenedAtStart(f), 1);
     }
 
+    // Opened by itself at start, a guide that no browser opens is noted in start.log, not in a box;
+    // asked for through the Aide menu, it is said.
     void withoutABrowser() {
         WindowFixture f;
         writeGuide(f);
-        TMainForm form(*f.ctx);
+        QFile::remove(f.core->paths.compteIni());
+        QFile::remove(f.core->paths.traceFile());
         f.dialogs.urlsOpen = false;
+        f.dialogs.clear();
+        TMainForm form(*f.ctx);
+        form.show();
+        QTest::qWait(300);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("openUrl")).size(), 1); // tried, at start
+        QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
+        QVERIFY(f.dialogs.texts(QStringLiteral("error")).isEmpty());
+        const QString log = f.core->log.readAll();
+        QVERIFY2(log.contains(QStringLiteral("Aucun navigateur")), qPrintable(log));
+        QVERIFY2(log.contains(QDir::toNativeSeparators(f.core->paths.helpFile())), qPrintable(log));
+
         f.dialogs.clear();
         form.action(QStringLiteral("Popup_Help_Doc"))->trigger();
         const QString said = f.dialogs.last(QStringLiteral("information"));
