@@ -302,18 +302,23 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         }
         if (!failed && !terminating) {
             try {
-                // One writer per database file, even when another data root's db.ini points at it.
-                QString busy;
-                if (!core.lockDatabase(&busy)) {
-                    throw DbError(busy, DbError::Cause::Busy);
-                }
-                // A restore or a compaction that a kill interrupted is finished or rolled back before
-                // the database is read, and the work files of interrupted runs go.
-                core.recoverInterruptedWork();
-                ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
                 core.stopRequested = [] { return terminating; };
                 core.createModule1();
-                core.dm1->openConnection(core.connectionSource(), [&log](const QString& step) { log.trace(step); });
+                // The lock and the recovery belong to the connection: a failure there is traced and
+                // reported like a database that does not open.
+                core.dm1->openConnection(
+                    core.connectionSource(), [&log](const QString& step) { log.trace(step); },
+                    [&core] {
+                        // One writer per database file, even when another data root's db.ini points at it.
+                        QString busy;
+                        if (!core.lockDatabase(&busy)) {
+                            throw DbError(busy, DbError::Cause::Busy);
+                        }
+                        // A restore or a compaction that a kill interrupted is finished or rolled back
+                        // before the database is read, and the work files of interrupted runs go.
+                        core.recoverInterruptedWork();
+                        ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
+                    });
                 log.trace(QStringLiteral("10"));
                 core.createModuleBank();
                 log.trace(QStringLiteral("11"));

@@ -199,6 +199,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(paths.root + "Data/Access/BANK.db"));
     }
 
+    // The database held by another program (through another data root): a failed connection, traced
+    // to its end, and nothing written.
+    void databaseLockedElsewhere() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        QDir().mkpath(paths.root + "Data/Access");
+        QLockFile held(paths.root + "Data/Access/BANK.db.lock");
+        QVERIFY(held.tryLock(0));
+        ScriptedDialogs dialogs;
+        dialogs.confirmAnswers << false;
+        QCOMPARE(runProgram(*qApp, paths, dialogs), 1);
+        QCOMPARE(steps(paths.root), failedRun);
+        QVERIFY2(dialogs.last("error").contains(QStringLiteral("déjà utilisée")), qPrintable(dialogs.last("error")));
+        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXECUTION IMPOSSIBLE !!")));
+        QVERIFY(!QFile::exists(paths.root + "Data/Access/BANK.db"));
+    }
+
     void failedConnectionWithoutReport() {
         QTemporaryDir dir;
         const AppPaths paths = AppPaths::at(dir.path());
