@@ -65,7 +65,7 @@ public:
 
     // The "&Ouvrir un dossier" command: folder list, password; false when nothing was opened.
     bool Popup_File_OpenClick();
-    // At show: opens the first folder when the program's OpenFirstFile is on and it has no password.
+    // At show: opens the first folder when the program's OpenFirstFile is on (asking its password).
     void autoOpenFirstFolder();
 
     // The parts the window is made of.
