@@ -500,17 +500,25 @@ void TMainForm::restorePlacement() {
     const QScreen* screen = QApplication::primaryScreen();
     const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const CompteIni& ini = ctx_.core.ini;
-    const QRect r = Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
+    // Nothing stored yet: the first start uses the whole screen, whatever its size; later starts
+    // come back at the size the window was left, maximised again when it was.
+    const bool neverSaved = ini.Width < 0;
+    const QRect r = neverSaved ? wa : Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
     // The stored rectangle is the client area, as savePlacement reads it: moving the frame to it
     // instead would shift the window by its frame at every start.
     fitSideColumns(r.width());
     setGeometry(r);
+    if (neverSaved || ini.Maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     updateMaximiseHint();
 }
 
 void TMainForm::savePlacement() {
     CompteIni& ini = ctx_.core.ini;
-    const QRect g = geometry();
+    // A maximised window keeps the rectangle it returns to, so that the next start can give both.
+    ini.Maximized = isMaximized();
+    const QRect g = ini.Maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.Left = g.left();
     ini.Top = g.top();
     ini.Width = g.width();
