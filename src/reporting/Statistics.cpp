@@ -299,9 +299,9 @@ QString caption(Chart chart) {
     case Chart::MonthlyFlows:
         return QStringLiteral("Dépenses et recettes par mois");
     case Chart::Balance:
-        return QStringLiteral("Evolution du solde");
+        return QStringLiteral("Évolution du solde");
     case Chart::BalanceByYear:
-        return QStringLiteral("Evolution du solde d'une année sur l'autre");
+        return QStringLiteral("Évolution du solde d'une année sur l'autre");
     case Chart::BudgetReal:
         return QStringLiteral("Budget et réalisé par catégorie");
     case Chart::ExpenseTypes:

@@ -197,7 +197,7 @@ QString errorReportHtml(const QString& errorText, const QString& trace) {
                       trace;
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
                           "<title>%1</title></head><body>\n"
-                          "<h1>EXECUTION IMPOSSIBLE !!</h1>\n"
+                          "<h1>EXÉCUTION IMPOSSIBLE !!</h1>\n"
                           "<form method=\"post\" action=\"mailto:support@cartovanel.fr\" enctype=\"text/plain\">\n"
                           "<p>Votre adresse e-mail : <input type=\"email\" name=\"email\" size=\"40\"></p>\n"
                           "<p>Sujet : <input type=\"text\" name=\"subject\" size=\"80\" value=\"%1\"></p>\n"
@@ -396,7 +396,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
 
     if (failed && !terminating) {
         const bool send = dialogs.confirm(
-            nullptr, QStringLiteral("EXECUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
+            nullptr, QStringLiteral("EXÉCUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
                                     "connexion à la base de données.{CR}{CR}Voulez-vous préparer un rapport "
                                     "d'erreur pour le support technique ?"));
         if (send && !terminating) {

@@ -186,7 +186,7 @@ void TMainForm::buildMenus() {
     addAction(actionsMenu, "Popup_Actions_Transfers", QStringLiteral("Virements automatiques"));
     actionsMenu->addSeparator();
     addAction(actionsMenu, "Popup_Actions_TransferA2A", QStringLiteral("&Virement compte à compte"));
-    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Echéancier"));
+    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Échéancier"));
 
     QMenu* stat = newMenu(nullptr, "Popup_Stat", QStringLiteral("&Statistiques"));
     const char* statNames[] = {"Popup_Stat_1", "Popup_Stat_2", "Popup_Stat_3", "Popup_Stat_4",
@@ -196,8 +196,8 @@ void TMainForm::buildMenus() {
         QStringLiteral("Recettes par catégorie"),
         QStringLiteral("Dépenses par sous-catégorie"),
         QStringLiteral("Dépenses et recettes par mois"),
-        QStringLiteral("Evolution du solde"),
-        QStringLiteral("Evolution du solde d'une année sur l'autre"),
+        QStringLiteral("Évolution du solde"),
+        QStringLiteral("Évolution du solde d'une année sur l'autre"),
         QStringLiteral("Budget et réalisé par catégorie"),
         QStringLiteral("Dépenses par type d'opération")};
     for (int i = 0; i < 8; ++i) {
@@ -214,7 +214,7 @@ void TMainForm::buildMenus() {
     addAction(pInc, "Popup_Print_IncomeDetail", QStringLiteral("&Détaillé"));
     addAction(print, "Popup_Print_Debits", QStringLiteral("&Prélèvements automatiques"));
     addAction(print, "Popup_Print_Transfers", QStringLiteral("&Virements automatiques"));
-    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Echéances"));
+    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Échéances"));
     addAction(print, "Popup_Print_ChequeNote", QStringLiteral("&Bordereau de remise de chèques"));
     addAction(print, "Popup_Print_Rib", QStringLiteral("Relevé d'&identité bancaire"));
 
@@ -262,7 +262,7 @@ void TMainForm::buildMenus() {
     QMenu* help = newMenu(nullptr, "Popup_Help", QStringLiteral("&Aide"));
     QAction* doc = addAction(help, "Popup_Help_Doc", QStringLiteral("&Documentation"));
     doc->setShortcut(QKeySequence::HelpContents);
-    addAction(help, "Popup_Help_About", QStringLiteral("&A propos"));
+    addAction(help, "Popup_Help_About", QStringLiteral("&À propos"));
 
     connect(doc, &QAction::triggered, this, [this] { openGuide(GuideRequest::Asked); });
 }
@@ -310,7 +310,7 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
         {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
         {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
         {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
-        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr},
+        {"Btn_Schedule", QStringLiteral("Échéanc."), nullptr},
         {"Btn_Search", QStringLiteral("Chercher"), nullptr},
     };
     for (const BarButton& b : buttons) {
@@ -321,7 +321,7 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
         }
         leftLay->addWidget(btn);
     }
-    alarmButton_ = parts::button(left, "Btn_BankScheduleAlarm", QStringLiteral("Echéances"));
+    alarmButton_ = parts::button(left, "Btn_BankScheduleAlarm", QStringLiteral("Échéances"));
     QPushButton* alarm = alarmButton_;
     alarm->setEnabled(false);
     leftLay->addWidget(alarm);

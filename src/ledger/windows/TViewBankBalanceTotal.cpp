@@ -41,10 +41,10 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, do
         grid->addWidget(label, row, 1);
         ++row;
     };
-    addFigure(QStringLiteral("SOLDE REEL"), Lab_RealBalance, "Lab_RealBalance", real);
-    addFigure(QStringLiteral("SOLDE PREVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance", estimated);
+    addFigure(QStringLiteral("SOLDE RÉEL"), Lab_RealBalance, "Lab_RealBalance", real);
+    addFigure(QStringLiteral("SOLDE PRÉVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance", estimated);
     // Format::money shows a "-0,00" difference as "0,00".
-    addFigure(QStringLiteral("A POINTER"), Lab_NotChecked, "Lab_NotChecked", estimated - real);
+    addFigure(QStringLiteral("À POINTER"), Lab_NotChecked, "Lab_NotChecked", estimated - real);
     lay->addWidget(figures);
 
     auto* bottom = new QHBoxLayout;

@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!spy.shown.contains("MainForm"));
         QCOMPARE(dialogs.texts("error").size(), 1);
         QVERIFY2(dialogs.last("error").contains(errorPart), qPrintable(dialogs.last("error")));
-        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXECUTION IMPOSSIBLE !!")));
+        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXÉCUTION IMPOSSIBLE !!")));
         QVERIFY(dialogs.last("confirm").contains(QStringLiteral(
             "Ce logiciel a rencontré un problème lors de la connexion à la base de données.")));
         QCOMPARE(dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(paths.errorHtml())});
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(runProgram(*qApp, paths, dialogs), 1);
         QCOMPARE(steps(paths.root), failedRun);
         QVERIFY2(dialogs.last("error").contains(QStringLiteral("déjà utilisée")), qPrintable(dialogs.last("error")));
-        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXECUTION IMPOSSIBLE !!")));
+        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXÉCUTION IMPOSSIBLE !!")));
         QVERIFY(!QFile::exists(paths.root + "Data/Access/BANK.db"));
     }
 

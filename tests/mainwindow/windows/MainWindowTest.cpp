@@ -16,6 +16,7 @@
 #include "tools/windows/TProperties.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCompleter>
@@ -338,6 +339,36 @@ private Q_SLOTS:
         for (const QString& n : writing) {
             QVERIFY2(w.action(n)->isEnabled(), qPrintable(n));
         }
+    }
+
+    // Words the window writes in capitals, or starts with a capital É or À, keep their accents; the
+    // mnemonic stays on the same letter.
+    void accentedCapitals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("real balance") << "Lab_RealBalanceCaption" << QStringLiteral("SOLDE RÉEL");
+        QTest::newRow("estimated balance") << "Lab_EstimatedBalanceCaption" << QStringLiteral("SOLDE PRÉVISIONNEL");
+        QTest::newRow("to check") << "Lab_NotCheckedCaption" << QStringLiteral("À POINTER");
+        QTest::newRow("schedule menu") << "Popup_Actions_Schedule" << QStringLiteral("&Échéancier");
+        QTest::newRow("schedule report") << "Popup_Print_Schedule" << QStringLiteral("&Échéances");
+        QTest::newRow("about") << "Popup_Help_About" << QStringLiteral("&À propos");
+        QTest::newRow("schedule button") << "Btn_Schedule" << QStringLiteral("Échéanc.");
+        QTest::newRow("alarm button") << "Btn_BankScheduleAlarm" << QStringLiteral("Échéances");
+    }
+    void accentedCapitals() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        WindowFixture f;
+        TMainForm w(*f.ctx);
+        QString shown;
+        if (auto* a = w.findChild<QAction*>(name)) {
+            shown = a->text();
+        } else if (auto* l = w.findChild<QLabel*>(name)) {
+            shown = l->text();
+        } else if (auto* b = w.findChild<QAbstractButton*>(name)) {
+            shown = b->text();
+        }
+        QCOMPARE(shown, text);
     }
 
     // Closing the folder blanks the three balances of the account that was shown.
@@ -768,7 +799,7 @@ private Q_SLOTS:
         QCOMPARE(steps.last().y(), opening + 25);
         QCOMPARE(c->pointCount(QStringLiteral("Solde")), today.month());
         QCOMPARE(testsupport::named<QLabel>(l.w(), "Lab_Chart_BankMini")->text(),
-                 QStringLiteral("Evolution du compte en %1").arg(today.year()));
+                 QStringLiteral("Évolution du compte en %1").arg(today.year()));
         const double before = c->lastValue(QStringLiteral("Solde (inter.)"));
 
         // An amount edited in place (same date: a row refresh) redraws the chart too.
@@ -829,7 +860,7 @@ private Q_SLOTS:
         QTest::mouseClick(testsupport::named<QLabel>(l.w(), "Lab_Chart_BankMini"), Qt::LeftButton);
         static const QRegularExpression tipForm(QStringLiteral("^31/12/2024 – Solde : -?\\d{1,3}(\u00A0\\d{3})*,\\d\\d €$"));
         QVERIFY2(tipForm.match(tip).hasMatch(), qPrintable(tip));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("Evolution du compte en 2024")));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Évolution du compte en 2024")));
         QCOMPARE(QImage(png).size(), chartSize);
     }
 

@@ -126,8 +126,8 @@ private Q_SLOTS:
                                             << QStringList{"Virements automatiques", "Epargne mensuelle", "100,00"}
                                             << QStringList{"Loyer"};
         QTest::newRow("schedule") << Kind::Schedule << 2
-                                  << QStringList{"Echéancier", "Echéances à effectuer", "Impôts", "01/07/2025",
-                                                 "Echéances effectuées", "Cotisation club", "-300,00 €",
+                                  << QStringList{"Échéancier", "Échéances à effectuer", "Impôts", "01/07/2025",
+                                                 "Échéances effectuées", "Cotisation club", "-300,00 €",
                                                  "3 jour(s)", "2 échéance(s)"}
                                   << QStringList{};
         QTest::newRow("expense dashboard")
