@@ -352,7 +352,7 @@ Figures figures(const Database& db, Chart chart, const Criteria& c) {
 QStringList operationTypes(const Database& db, qint64 folder) {
     QStringList types;
     QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT OperationType FROM BANKOPERATION WHERE Id_File=? AND "
-                                         "OperationType<>'' ORDER BY OperationType"),
+                                         "OperationType<>'' ORDER BY OperationType COLLATE FRENCH"),
                           {folder});
     while (q.next()) {
         types << q.value(0).toString();

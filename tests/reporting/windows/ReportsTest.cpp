@@ -210,6 +210,21 @@ private Q_SLOTS:
         QVERIFY(reports.run(Reports::automatic(f.addFolder(QStringLiteral("Autre")), AutomaticKind::Debit)).rows.empty());
     }
 
+    // The standing orders print in French order: an accented capital among its letter.
+    void standingOrdersInFrenchOrder() {
+        PrintFixture f;
+        for (const char* title : {"Mutuelle", "Électricité", "assurance", "Zoo", "Eau"}) {
+            f.automatic(AutomaticKind::Debit, QString::fromUtf8(title), 10, 5);
+        }
+        Reports reports(*f.core->bank, f.core->paths);
+        const ReportData data = reports.run(Reports::automatic(f.folder, AutomaticKind::Debit));
+        QStringList titles;
+        for (int i = 0; i < static_cast<int>(data.rows.size()); ++i) {
+            titles << data.value(i, QStringLiteral("Title")).toString();
+        }
+        QCOMPARE(titles, (QStringList{"assurance", "Eau", "Électricité", "Mutuelle", "Zoo"}));
+    }
+
     // The shipped files are copied into the data root once; the copy there is the user's and is the
     // one read, with the engine variables it asks for.
     void userCopyOfTheReportIsUsed() {
