@@ -75,7 +75,7 @@ void dashboardYear(const bench::Options& o) {
     auto bare = [&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(core.db.raw(),
-                           "SELECT o.Id_Category, o.Id_SubCategory, SUM(ABS(o.Amount)) FROM BANKOPERATION o "
+                           "SELECT o.Id_Category, o.Id_SubCategory, -SUM(o.Amount) FROM BANKOPERATION o "
                            "JOIN BANKCATEGORY c ON c.Id=o.Id_Category WHERE o.Id_File=? AND c.CategoryType=1 "
                            "AND o.OperationDate>=? AND o.OperationDate<? GROUP BY o.Id_Category, o.Id_SubCategory",
                            -1, &st, nullptr);
@@ -91,8 +91,9 @@ void dashboardYear(const bench::Options& o) {
     };
     const auto [tOurs, tBare] = bench::medianPair(o.quick ? 3 : 9, ours, bare);
 
-    // Every expense of the year is on one line of the detailed dashboard (its sub-category, or its
-    // category when that has none), so the page's real total is the bare query's.
+    // Every expense of the year is on one line of the detailed dashboard (its sub-category, its
+    // category's own line, or its category when that has none), so the page's real total is the bare
+    // query's: what was spent, refunds taken off.
     QStringList faults;
     QFile page(pagePath);
     const QString html = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();

@@ -11,6 +11,8 @@ public:
     void information(QWidget*, const QString& text) override { informations << text; }
     void error(QWidget*, const QString& text) override { errors << text; }
     bool confirm(QWidget*, const QString&) override { return false; }
+    // A question with buttons of its own is closed without an answer, unless a bench gives one.
+    int ask(QWidget*, const QString&, const QStringList&, int) override { return askAnswer; }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override {
@@ -20,4 +22,5 @@ public:
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
 
     QStringList informations, errors;
+    int askAnswer = -1;
 };

@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Qif::Record& r : file.records) {
         FUZZ_CHECK(r.line >= 1 && r.line <= count);
         QString transfer;
-        Qif::categoryText(r.category, file.colonCategories, &transfer);
+        Qif::categoryText(r.category, !file.colonCategories && file.ownHeader, &transfer);
         if (const auto parts = Values::dateParts(r.date)) {
             Values::toDate(*parts, Values::DateOrder::Auto);
         }
         Values::readAmount(r.amount);
         for (const Qif::Split& s : r.splits) {
             FUZZ_CHECK(s.line >= r.line && s.line <= count);
-            Qif::categoryText(s.category, file.colonCategories, &transfer);
+            Qif::categoryText(s.category, !file.colonCategories && file.ownHeader, &transfer);
             Values::readAmount(s.amount);
         }
     }

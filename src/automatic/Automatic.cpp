@@ -3,6 +3,7 @@
 #include "automatic/AutomaticDates.h"
 #include "categories/Categories.h"
 #include "data/Database.h"
+#include "data/Format.h"
 #include "ledger/Ledger.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,55 +28,93 @@ bool readsAsNumber(const QVariant& v) {
 
 bool readsAsDate(const QVariant& v) { return dateFrom(v).isValid(); }
 
+// The folder's accounts: only they receive operations.
+QHash<qint64, QString> accountTitles(const Database& db, qint64 folder) {
+    QHash<qint64, QString> titles;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Id, Title FROM BANKACCOUNT WHERE Id_File=?"), {folder});
+    while (q.next()) {
+        titles.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    return titles;
+}
+
+int monthKey(const QDate& d) { return d.year() * 12 + d.month(); }
+
+// The months in which the order has booked an operation on its account.
+QSet<int> bookedMonths(const Database& db, const BankAutomaticRow& order) {
+    QSet<int> months;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT OperationDate FROM BANKOPERATION WHERE Id_Automatic=? AND Id_Bank=?"),
+        {order.Id, order.Id_Bank});
+    while (q.next()) {
+        if (const QDate d = dateFrom(q.value(0)); d.isValid()) {
+            months.insert(monthKey(d));
+        }
+    }
+    return months;
+}
+
+AutomaticPlan plan(const Database& db, qint64 folder, const QDate& today, const HeldOccurrences& held,
+                   const QHash<qint64, QString>& accounts) {
+    // Read whole before anything else: the bookings write to the same database.
+    std::vector<BankAutomaticRow> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) || !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Day"))) || !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Amount")))) {
+            continue;
+        }
+        BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
+        // Only a debit takes money out: a kind stored as anything else books a transfer.
+        order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
+                                  ? AutomaticKind::Debit
+                                  : AutomaticKind::Transfer;
+        rows.push_back(order);
+    }
+    AutomaticPlan p;
+    for (const BankAutomaticRow& order : rows) {
+        if (!accounts.contains(order.Id_Bank)) {
+            continue;
+        }
+        const std::vector<QDate> dates =
+            dueOccurrences(StandingOrderTerms{order.BeginDate, order.EndDate, order.Day, order.Frequency}, today);
+        if (dates.empty()) {
+            continue;
+        }
+        const QSet<int> booked = bookedMonths(db, order);
+        const QSet<QDate> putOff = held.value(order.Id);
+        DueStandingOrder due{order, accounts.value(order.Id_Bank), {}};
+        for (const QDate& d : dates) {
+            if (!booked.contains(monthKey(d)) && !putOff.contains(d)) {
+                due.dates.push_back(d);
+            }
+        }
+        if (!due.dates.empty()) {
+            p.orders.push_back(std::move(due));
+        }
+    }
+    return p;
+}
+
 class Pass {
 public:
     Pass(Ledger& ledger, qint64 folder, const QDate& today)
-        : ledger_(ledger), db_(ledger.db()), folder_(folder), today_(today), categories_(ledger.bank()) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT Id, Title FROM BANKACCOUNT WHERE Id_File=?"), {folder});
-        while (q.next()) {
-            accountTitles_.insert(q.value(0).toLongLong(), q.value(1).toString());
-        }
-    }
+        : ledger_(ledger), db_(ledger.db()), folder_(folder), today_(today), categories_(ledger.bank()),
+          accountTitles_(accountTitles(db_, folder)) {}
 
-    void standingOrders() {
-        // Read whole before booking: the insertions write to the same database.
-        std::vector<BankAutomaticRow> due;
-        QSqlQuery q =
-            db_.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder_});
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) ||
-                !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
-                !readsAsNumber(r.value(QStringLiteral("Day"))) ||
-                !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
-                !readsAsNumber(r.value(QStringLiteral("Amount")))) {
-                continue;
-            }
-            BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
-            // Only a debit takes money out: a kind stored as anything else books a transfer.
-            order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
-                                      ? AutomaticKind::Debit
-                                      : AutomaticKind::Transfer;
-            due.push_back(order);
-        }
-        for (const BankAutomaticRow& order : due) {
-            const StandingOrderTerms terms{order.BeginDate, order.EndDate, order.Day, order.Frequency};
-            if (!terms.activeOn(today_) || !accountTitles_.contains(order.Id_Bank)) {
-                continue;
-            }
-            const std::vector<QDate> dates = dueOccurrences(terms, today_);
-            if (dates.empty()) {
-                continue;
-            }
-            const QSet<QDate> booked = bookedDates(order);
+    void standingOrders(const HeldOccurrences& held) {
+        const AutomaticPlan due = plan(db_, folder_, today_, held, accountTitles_);
+        for (const DueStandingOrder& d : due.orders) {
+            const BankAutomaticRow& order = d.order;
             const QString category = categories_.CategoryText(order.Id_Category, order.Id_SubCategory);
-            for (const QDate& d : dates) {
-                if (!booked.contains(d)) {
-                    ledger_.InsertBankOperation(automaticOperation(order, d, category));
-                    counted(order.Id_Bank);
-                    ++result_.standingOrders;
-                }
+            for (const QDate& date : d.dates) {
+                ledger_.InsertBankOperation(automaticOperation(order, date, category));
+                counted(order.Id_Bank);
+                ++result_.standingOrders;
             }
+            result_.orders.push_back({order.Id, order.Title, d.accountTitle, static_cast<int>(d.dates.size())});
         }
     }
 
@@ -93,13 +133,16 @@ public:
         for (const BankScheduleRow& entry : due) {
             const QString category = categories_.CategoryText(entry.Id_Category, entry.Id_SubCategory);
             const BankOperationRow o = scheduleOperation(entry, category);
-            // An operation of the same account, date, texts and amount is this entry booked already
-            // (typed by hand, say): it is not booked twice.
-            if (alreadyBooked(o)) {
+            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
+            // An operation of the same account, date and amount is this entry, typed by the user when
+            // the bank showed it: the entry is done, and booking it would count the money twice. Each
+            // operation stands for one entry only, so two like entries need two operations.
+            if (const qint64 found = unclaimedOperation(o); found >= 0) {
+                claimed_.insert(found);
+                ++result_.scheduleFoundBooked;
                 continue;
             }
-            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
-            ledger_.InsertBankOperation(o);
+            claimed_.insert(ledger_.InsertBankOperation(o));
             counted(entry.Id_Bank);
             ++result_.scheduleEntries;
         }
@@ -108,25 +151,18 @@ public:
     AutomaticTasksResult result() const { return result_; }
 
 private:
-    QSet<QDate> bookedDates(const BankAutomaticRow& order) const {
-        QSet<QDate> dates;
-        QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT OperationDate FROM BANKOPERATION WHERE Id_Automatic=? AND Id_Bank=?"),
-            {order.Id, order.Id_Bank});
-        while (q.next()) {
-            dates.insert(dateFrom(q.value(0)));
-        }
-        return dates;
-    }
-
-    bool alreadyBooked(const BankOperationRow& o) const {
+    qint64 unclaimedOperation(const BankOperationRow& o) const {
         // Amounts are compared to the cent: a stored double need not be the typed one bit for bit.
-        QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT 1 FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? AND "
-                           "IFNULL(Title,'')=? AND IFNULL(Reference,'')=? AND IFNULL(OperationType,'')=? "
-                           "AND ABS(Amount-?)<0.005 LIMIT 1"),
-            {o.Id_Bank, dateValue(o.OperationDate), o.Title, o.Reference, o.OperationType, o.Amount});
-        return q.next();
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? "
+                                              "AND ABS(Amount-?)<0.005 ORDER BY Id"),
+                               {o.Id_Bank, dateValue(o.OperationDate), o.Amount});
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            if (!claimed_.contains(id)) {
+                return id;
+            }
+        }
+        return -1;
     }
 
     void counted(qint64 account) {
@@ -144,7 +180,8 @@ private:
     qint64 folder_;
     QDate today_;
     Categories categories_;
-    QHash<qint64, QString> accountTitles_; // the folder's accounts: only they receive operations
+    QHash<qint64, QString> accountTitles_;
+    QSet<qint64> claimed_; // operations that stand for an entry of this pass
     AutomaticTasksResult result_;
 };
 
@@ -194,15 +231,53 @@ BankOperationRow scheduleOperation(const BankScheduleRow& entry, const QString& 
     return o;
 }
 
-AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDate& today) {
+int AutomaticPlan::occurrences() const {
+    int n = 0;
+    for (const DueStandingOrder& d : orders) {
+        n += static_cast<int>(d.dates.size());
+    }
+    return n;
+}
+
+bool AutomaticPlan::needsConsent(const QDate& today) const {
+    if (occurrences() > quietCatchUp) {
+        return true;
+    }
+    const QDate yearAgo = today.addYears(-1);
+    return std::any_of(orders.begin(), orders.end(),
+                       [&](const DueStandingOrder& d) { return d.dates.front() < yearAgo; });
+}
+
+HeldOccurrences AutomaticPlan::heldExcept(const std::vector<bool>& taken) const {
+    HeldOccurrences held;
+    for (size_t i = 0; i < orders.size(); ++i) {
+        if (i >= taken.size() || !taken[i]) {
+            QSet<QDate>& dates = held[orders[i].order.Id];
+            for (const QDate& d : orders[i].dates) {
+                dates.insert(d);
+            }
+        }
+    }
+    return held;
+}
+
+AutomaticPlan planStandingOrders(const Database& db, qint64 folder, const QDate& today, const HeldOccurrences& held) {
+    if (folder < 0 || !db.isOpen()) {
+        return {};
+    }
+    return plan(db, folder, today, held, accountTitles(db, folder));
+}
+
+AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDate& today, const HeldOccurrences& held) {
     if (folder < 0 || !ledger.db().isOpen()) {
         return {};
     }
     // One transaction: the ledger tells the balances once it has committed, so a pass that fails
-    // leaves nothing to put back.
+    // leaves nothing to put back. The occurrences are planned again inside it, so what it books is
+    // what the database holds now, whatever a plan read before.
     Transaction tr(ledger.db());
     Pass pass(ledger, folder, today);
-    pass.standingOrders();
+    pass.standingOrders(held);
     pass.schedule();
     tr.commit();
     return pass.result();
@@ -223,4 +298,30 @@ QString bookedText(const AutomaticTasksResult& result) {
         parts << QStringLiteral("%1 (%2)").arg(a.title).arg(a.count);
     }
     return text + parts.join(QStringLiteral(", "));
+}
+
+QString catchUpLine(const DueStandingOrder& due) {
+    const QString head = QStringLiteral("%1 (%2) : ").arg(due.order.Title, due.accountTitle);
+    if (due.dates.size() == 1) {
+        return head + QStringLiteral("1 opération le %1").arg(Format::date(due.dates.front()));
+    }
+    return head + QStringLiteral("%1 opérations depuis le %2").arg(due.dates.size()).arg(Format::date(due.dates.front()));
+}
+
+QString catchUpQuestion(const AutomaticPlan& plan) {
+    const int n = plan.occurrences();
+    QString text = n == 1 ? QStringLiteral("Passer l'opération en retard ?")
+                          : QStringLiteral("Passer les %1 opérations en retard ?").arg(n);
+    text += QStringLiteral("{CR}");
+    // A long list would push the buttons off the screen: the first orders, then how many more.
+    constexpr size_t shown = 12;
+    for (size_t i = 0; i < plan.orders.size() && i < shown; ++i) {
+        text += QStringLiteral("{CR}") + catchUpLine(plan.orders[i]);
+    }
+    if (plan.orders.size() > shown) {
+        text += QStringLiteral("{CR}… et %1 autre(s)").arg(plan.orders.size() - shown);
+    }
+    return text + (n == 1 ? QStringLiteral("{CR}{CR}Non : elle sera proposée à nouveau à la prochaine ouverture du dossier.")
+                          : QStringLiteral("{CR}{CR}Non : elles seront proposées à nouveau à la prochaine ouverture du "
+                                           "dossier."));
 }

@@ -28,10 +28,6 @@ bool StandingOrderTerms::usable() const {
     return begin.isValid() && end.isValid() && day >= 1 && frequency >= 1;
 }
 
-bool StandingOrderTerms::activeOn(const QDate& today) const {
-    return usable() && end > today && begin <= today;
-}
-
 namespace {
 
 // The first occurrence: the order's day in the month of its beginning, or in the next month when that
@@ -49,10 +45,11 @@ QDate following(const StandingOrderTerms& t, const QDate& d) {
 
 std::vector<QDate> dueOccurrences(const StandingOrderTerms& terms, const QDate& today) {
     std::vector<QDate> dates;
-    if (!terms.activeOn(today)) {
+    if (!terms.usable() || terms.begin > today) {
         return dates;
     }
-    for (QDate d = firstOccurrence(terms); d <= today; d = following(terms, d)) {
+    const QDate last = std::min(today, terms.end.addDays(-1));
+    for (QDate d = firstOccurrence(terms); d <= last; d = following(terms, d)) {
         dates.push_back(d);
     }
     return dates;

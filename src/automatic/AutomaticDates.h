@@ -5,7 +5,7 @@
 #include <vector>
 
 // The calendar of a standing order: a fixed day of the month, every `frequency` months, from `begin`
-// while `end` has not come. Dates are compared as calendar dates only.
+// up to the day before `end`. Dates are compared as calendar dates only.
 
 // date plus n months; a day past the end of the resulting month becomes its last day (31 January plus
 // one month is 28 or 29 February). n is a count of months, 0 or more.
@@ -22,12 +22,11 @@ struct StandingOrderTerms {
     // The dates read as dates, the day is a day of a month and the frequency moves forward; anything
     // else would give no calendar (a frequency of 0 would repeat the same date for ever).
     bool usable() const;
-    // Still producing on `today`: begun on or before it and ending after it.
-    bool activeOn(const QDate& today) const;
 };
 
-// The occurrences on or before today, in date order; none unless the order is usable and active on
-// today.
+// The occurrences on or before today and before the end date, in date order; none unless the order is
+// usable. An order that ended since the last pass still has the occurrences of its period that no pass
+// booked.
 std::vector<QDate> dueOccurrences(const StandingOrderTerms& terms, const QDate& today);
 
 // The first occurrence after today that a later pass will book (it falls before the end date); an

@@ -149,6 +149,13 @@ BankScheduleRow ScheduleList::newRow(const QDate& today) const {
     return r;
 }
 
+QString ScheduleList::check(const BankScheduleRow& row) {
+    if (row.Automatic && !row.Executed && row.Id_Bank < 0) {
+        return QStringLiteral("Vous devez sélectionner un compte banque pour l'insertion automatique de l'opération.");
+    }
+    return {};
+}
+
 qint64 ScheduleList::add(BankScheduleRow row) {
     row.Id_File = folder_;
     return bank_.insertBankSchedule(row);

@@ -50,6 +50,9 @@ public:
 
     // A new entry with the defaults: today, inserted by itself, not executed, no alarm, no amount.
     BankScheduleRow newRow(const QDate& today) const;
+    // What saving the entry refuses (the French text to show), empty when it may be saved: an entry to
+    // insert by itself needs the account that receives it, or it would wait for ever, alarm lit.
+    static QString check(const BankScheduleRow& row);
     qint64 add(BankScheduleRow row);
     void update(const BankScheduleRow& row);
     void remove(qint64 id);

@@ -1,5 +1,7 @@
 #include "categories/Categories.h"
 
+#include "categories/Budget.h"
+
 #include "data/Clock.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -95,13 +97,8 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
             db.execute(QStringLiteral(
                            "UPDATE BANKCATEGORY SET Pos=Pos+1 WHERE Id_File=? AND CategoryType=? AND Pos>?"),
                        {folder, code(categoryType), categoryPos});
-            BankCategoryRow row = bank_.newBankCategory();
-            row.Title = subTitle;
-            row.CategoryType = categoryType;
-            row.Level = 1;
-            row.Pos = static_cast<int>(categoryPos + 1);
-            idSubCategory = bank_.insertBankCategory(row);
-            EnsureBudgetYears(idCategory, idSubCategory);
+            idSubCategory =
+                AddSubCategory(idCategory, categoryType, subTitle, static_cast<int>(categoryPos + 1));
         }
     }
     tr.commit();
@@ -135,6 +132,23 @@ void Categories::EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory) {
         bank_.insertBankBudget(b);
     }
     tr.commit();
+}
+
+qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, const QString& title,
+                                  int pos) {
+    Transaction tr(bank_.db());
+    BankCategoryRow row = bank_.newBankCategory();
+    row.Title = title.left(maxTitle);
+    row.CategoryType = categoryType;
+    row.Level = 1;
+    row.Pos = pos;
+    const qint64 id = bank_.insertBankCategory(row);
+    EnsureBudgetYears(idCategory, id);
+    // The category's own plan would otherwise stay beside its sub-categories' sum: its months turn read
+    // only in the editor and the dashboards would plan money that no sub-category carries.
+    Budget(bank_).recomputeCategory(idCategory);
+    tr.commit();
+    return id;
 }
 
 void Categories::ReassignCategory(qint64 oldCategory, qint64 oldSubCategory, qint64 newCategory,

@@ -162,17 +162,13 @@ NodeRef CategoryTree::addSubCategory(const NodeRef& selected, const QString& tit
     CategoryNode& parent = nodes_[selected.top];
     Database& db = bank_.db();
     Transaction tr(db);
-    BankCategoryRow row = bank_.newBankCategory();
-    row.CategoryType = type_;
-    row.Title = cleanTitle(title);
-    row.Level = 1;
-    row.Id = bank_.insertBankCategory(row);
+    const QString clean = cleanTitle(title);
+    const qint64 id = Categories(bank_).AddSubCategory(parent.id, type_, clean, 0);
     // The row must follow its category's group in the Pos order, or the category before it would
     // adopt it.
-    placeRow(row.Id, parent.id, Place::AfterGroup);
-    Categories(bank_).EnsureBudgetYears(parent.id, row.Id);
+    placeRow(id, parent.id, Place::AfterGroup);
     tr.commit();
-    parent.children.push_back({row.Id, row.Title, {}});
+    parent.children.push_back({id, clean, {}});
     return {selected.top, static_cast<int>(parent.children.size()) - 1};
 }
 

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,12 +93,16 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
                             ? isoDate(p.month == 12 ? p.year + 1 : p.year, p.month == 12 ? 1 : p.month + 1, 1)
                             : isoDate(p.year + 1, 1, 1);
     const QString account = p.account >= 0 ? QStringLiteral(" AND Id_Bank=:account") : QString();
-    // One grouped pass over the period's operations gives both levels: a pair's sum counts for its
-    // category and for its sub-category.
-    QHash<qint64, double> byCategory, bySubCategory;
+    // One grouped pass over the period's operations gives both levels. Amounts are summed with their
+    // sign, so a refund filed on an expense takes back what it refunds instead of adding to it.
+    struct PairSum {
+        qint64 category, subCategory;
+        double amount;
+    };
+    std::vector<PairSum> sums;
     {
         QSqlQuery q = bank_.db().prepare(
-            QStringLiteral("SELECT Id_Category, Id_SubCategory, SUM(ABS(Amount)) FROM BANKOPERATION "
+            QStringLiteral("SELECT Id_Category, Id_SubCategory, SUM(Amount) FROM BANKOPERATION "
                            "WHERE Id_File=:folder AND OperationDate>=:begin AND OperationDate<:end%1 "
                            "GROUP BY Id_Category, Id_SubCategory")
                 .arg(account));
@@ -109,9 +114,7 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
         }
         Database::run(q);
         while (q.next()) {
-            const double v = q.value(2).toDouble();
-            byCategory[q.value(0).toLongLong()] += v;
-            bySubCategory[q.value(1).toLongLong()] += v;
+            sums.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble()});
         }
     }
     // Then the categories of the type joined to their budgets, so that a category without operations
@@ -131,36 +134,76 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
     q.bindValue(QStringLiteral(":type"), code(p.categoryType));
     Database::run(q);
 
-    struct Read {
-        DashboardRow own;   // as a category: by Id_Category and its own budget rows
-        DashboardRow asSub; // as a sub-category: by Id_SubCategory
+    // The tree as the category windows build it: a sub-category belongs to the nearest category before
+    // it (one before any category belongs to none and is left out, as the windows leave it out).
+    struct Group {
+        DashboardRow category;                   // by Id_Category and its own budget rows
+        std::vector<DashboardRow> subCategories; // by their own budget rows
+        double ownAmount = 0;                    // what the category carries beside its sub-categories
+        bool ownOperations = false;
     };
-    std::vector<Read> all;
+    std::vector<Group> groups;
+    QHash<qint64, size_t> groupOf;                  // category id -> index in groups
+    QHash<qint64, std::pair<size_t, size_t>> subOf; // sub-category id -> (group, index in it)
     while (q.next()) {
-        Read r;
-        r.own.Id = q.value(0).toLongLong();
-        r.own.Title = q.value(1).toString();
-        r.own.Pos = q.value(2).toInt();
-        r.own.Level = q.value(3).toInt();
-        r.asSub = r.own;
-        r.own.RealValue = byCategory.value(r.own.Id);
-        r.asSub.RealValue = bySubCategory.value(r.own.Id);
-        r.own.EstimatedValue = q.value(4).toDouble();
-        r.asSub.EstimatedValue = q.value(5).toDouble();
-        all.push_back(r);
+        DashboardRow r;
+        r.Id = q.value(0).toLongLong();
+        r.Title = q.value(1).toString();
+        r.Pos = q.value(2).toInt();
+        r.Level = q.value(3).toInt();
+        if (r.Level == 0) {
+            r.EstimatedValue = q.value(4).toDouble();
+            groupOf.insert(r.Id, groups.size());
+            groups.push_back({r, {}, 0, false});
+        } else if (!groups.empty()) {
+            r.EstimatedValue = q.value(5).toDouble();
+            subOf.insert(r.Id, {groups.size() - 1, groups.back().subCategories.size()});
+            groups.back().subCategories.push_back(r);
+        }
+    }
+
+    // Expenses are negative amounts: the spending of a category is the opposite of its sum.
+    const double sign = p.categoryType == CategoryType::Expense ? -1 : 1;
+    for (const PairSum& s : sums) {
+        const auto g = groupOf.constFind(s.category);
+        if (g == groupOf.constEnd()) {
+            continue; // no category, or one of the other type or another folder
+        }
+        Group& group = groups[*g];
+        group.category.RealValue += sign * s.amount;
+        // An operation counts for its sub-category only when that stands under the operation's category;
+        // anything else is the category's own, so the detailed lines add up to the category's.
+        const auto sub = subOf.constFind(s.subCategory);
+        if (s.subCategory >= 0 && sub != subOf.constEnd() && sub->first == *g) {
+            group.subCategories[sub->second].RealValue += sign * s.amount;
+        } else {
+            group.ownAmount += sign * s.amount;
+            group.ownOperations = true;
+        }
     }
 
     std::vector<DashboardRow> rows;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const DashboardRow& row = all[i].own;
-        if (p.level == 0) {
-            if (row.Level == 0) {
-                rows.push_back(row);
-            }
-        } else if (row.Level != 0) {
-            rows.push_back(all[i].asSub);
-        } else if (i + 1 == all.size() || all[i + 1].own.Level == 0) {
-            rows.push_back(row); // a category without sub-categories stands for itself
+    for (const Group& g : groups) {
+        if (p.level == 0 || g.subCategories.empty()) {
+            rows.push_back(g.category); // a category without sub-categories stands for itself
+            continue;
+        }
+        double subPlans = 0;
+        for (const DashboardRow& sub : g.subCategories) {
+            rows.push_back(sub);
+            subPlans += sub.EstimatedValue;
+        }
+        // What the category holds beside its sub-categories: operations filed on the category alone,
+        // and a plan of its own that its sub-categories' sum does not make up. Without this line the
+        // detailed dashboard's totals would fall short of the general one's.
+        const double ownPlan = g.category.EstimatedValue - subPlans;
+        if (g.ownOperations || std::abs(ownPlan) >= 0.005) {
+            DashboardRow own = g.category;
+            own.Title = g.category.Title + QStringLiteral(" (sans sous-catégorie)");
+            own.Level = 1;
+            own.RealValue = g.ownAmount;
+            own.EstimatedValue = ownPlan;
+            rows.push_back(own);
         }
     }
     return rows;

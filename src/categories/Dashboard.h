@@ -25,7 +25,7 @@ struct DashboardRow {
     QString Title;
     int Pos = 0;
     int Level = 0;
-    double RealValue = 0;      // sum of the operations' absolute amounts
+    double RealValue = 0;      // spent (expenses) or received (income): signed sum, refunds taken off
     double EstimatedValue = 0; // the budget of the period
 };
 
@@ -45,8 +45,9 @@ public:
     Dashboard(const TDataModuleBank& bank, const AppPaths& paths) : bank_(bank), paths_(paths) {}
 
     // The rows of the current folder in Pos order. The general dashboard lists the categories; the
-    // detailed one lists the sub-categories and, in their place, the categories that have none, so
-    // that what is booked on them is not left out.
+    // detailed one lists the sub-categories and, in their place, the categories that have none, and
+    // after a category's sub-categories a line "Title (sans sous-catégorie)" when the category has
+    // operations of its own, so that the two dashboards come to the same totals.
     std::vector<DashboardRow> query(const DashboardParams& p) const;
 
     static DashboardFigures figures(const std::vector<DashboardRow>& rows, CategoryType categoryType);

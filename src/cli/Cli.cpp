@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -27,6 +28,9 @@
 namespace Cli {
 
 namespace {
+
+// The exit status of an import that stored what it could read and refused unreadable lines.
+constexpr int refusedLines = 3;
 
 // A failure told to the user in one French sentence; nothing has been written.
 struct Failure {
@@ -57,7 +61,10 @@ const std::vector<CliCommand>& commands() {
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
-         "  (--duplicates keep les importe quand même).\n"},
+         "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
+         "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
+         "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
+         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -86,8 +93,9 @@ const std::vector<CliCommand>& commands() {
          "  fichiers ou lignes orphelins ; sort avec 1 à la moindre anomalie.\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
-         "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron) ;\n"
-         "  sans --folder, dans chaque dossier sans mot de passe.\n"},
+         "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
+         "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
+         "  dans chaque dossier sans mot de passe.\n"},
     };
     return list;
 }
@@ -312,7 +320,7 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
                                                                           : Values::DateOrder::Auto;
     Exchange::ImportPlan plan;
     if (isQif(o)) {
-        plan = Exchange::planQif(lines, order);
+        plan = Exchange::planQif(lines, order, Exchange::knownSubCategories(bank));
     } else {
         if (lines.isEmpty()) {
             throw Failure{QStringLiteral("Le fichier %1 est vide.").arg(o.file)};
@@ -340,8 +348,12 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
     for (const QString& l : Exchange::describe(plan.unreadable)) {
         err << l << '\n';
     }
+    for (const QString& l : Exchange::describe(plan.remarks)) {
+        err << l << QStringLiteral(" (ligne importée)") << '\n';
+    }
     out << Exchange::summary(r, dup) << '\n';
-    return 0;
+    // A script must see that some of the file did not go in.
+    return r.unreadable > 0 ? refusedLines : 0;
 }
 
 // A ".csv" file takes ";" (what a French spreadsheet opens), any other text file a tab.
@@ -361,9 +373,12 @@ int exportFile(const Database& db, const Options& o, qint64 account, QTextStream
         isQif(o) ? Exchange::ExportOperationsQif(db, account, criteria, o.file)
                  : Exchange::ExportOperationsText(db, account, criteria, Exchange::fieldLabels(),
                                                   textSeparator(o.file), o.file);
-    QString line = QStringLiteral("%1 opération%2 exportée%2").arg(r.count).arg(r.count > 1 ? "s" : "");
+    QString line = Exchange::counted(r.count, "opération exportée", "opérations exportées");
     if (r.unmappable > 0) {
-        line += QStringLiteral(", %1 caractère(s) hors Windows-1252 remplacé(s) par « ? »").arg(r.unmappable);
+        line += QStringLiteral(", ") +
+                Exchange::counted(r.unmappable, "caractère hors Windows-1252 remplacé",
+                                  "caractères hors Windows-1252 remplacés") +
+                QStringLiteral(" par « ? »");
     }
     out << line << '\n';
     return 0;
@@ -397,13 +412,29 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
         out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
-        double real = 0, estimated = 0;
+        // Amounts of different currencies are never added: a folder whose accounts are kept in several
+        // has one total per currency ("Total £"), in the order of its accounts.
+        std::vector<std::tuple<QString, double, double>> totals;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
-            real += a.RealBalance;
-            estimated += a.EstimatedBalance;
+            const QString symbol = Format::accountSymbol(a.CurrencySymbol);
+            auto t = std::find_if(totals.begin(), totals.end(),
+                                  [&](const auto& x) { return std::get<0>(x) == symbol; });
+            if (t == totals.end()) {
+                totals.emplace_back(symbol, 0.0, 0.0);
+                t = totals.end() - 1;
+            }
+            std::get<1>(*t) += a.RealBalance;
+            std::get<2>(*t) += a.EstimatedBalance;
         }
-        figuresLine(out, QStringLiteral("Total"), real, estimated);
+        if (totals.size() <= 1) {
+            figuresLine(out, QStringLiteral("Total"), totals.empty() ? 0.0 : std::get<1>(totals.front()),
+                        totals.empty() ? 0.0 : std::get<2>(totals.front()));
+        } else {
+            for (const auto& [symbol, real, estimated] : totals) {
+                figuresLine(out, QStringLiteral("Total ") + symbol, real, estimated);
+            }
+        }
     }
     saySkipped(skipped, err);
     return 0;
@@ -516,9 +547,15 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
     for (const ProfileRow& p : folders) {
         bank.session().setFolder(p.ID, p.LoginName);
         Ledger ledger(bank, &dm1);
+        // Running the command is the request: a long catch-up is booked whole, with no question.
         const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';
+        // Then what each standing order booked, so that a catch-up after an absence can be checked.
+        for (const AutomaticTasksResult::OrderCount& c : r.orders) {
+            out << p.LoginName << '\t' << c.title << " (" << c.accountTitle << ")\t"
+                << (c.count == 1 ? QStringLiteral("1 opération") : QStringLiteral("%1 opérations").arg(c.count)) << '\n';
+        }
     }
     saySkipped(skipped, err);
     return 0;
@@ -531,12 +568,19 @@ QString usage() {
     for (const CliCommand& c : commands()) {
         text += QStringLiteral("  ") + c.help.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
     }
-    text += QStringLiteral("compte-cli COMMANDE --help explique une commande.\n"
-                           "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n");
+    text += QStringLiteral("compte-cli COMMANDE --help explique une commande ; compte-cli --version donne la "
+                           "version.\n"
+                           "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
+                           "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
     return text;
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.contains(QLatin1String("--version"))) {
+        out << QStringLiteral("compte-cli (Cartovanel) %1").arg(QLatin1String(CARTOVANEL_VERSION)) << '\n';
+        return 0;
+    }
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         for (const QString& a : arguments) {
             if (const CliCommand* cmd = findCommand(a)) {

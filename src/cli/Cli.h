@@ -9,7 +9,8 @@ class QTextStream;
 namespace Cli {
 
 // Runs one command line (without the program name); what it says goes to out, errors and unreadable
-// lines to err. Returns the exit status: 0 done, 1 failure (nothing written), 2 wrong usage.
+// lines to err. Returns the exit status: 0 done, 1 failure (nothing written, the database locked by
+// the program included), 2 wrong usage, 3 an import that refused unreadable lines and stored the rest.
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 QString usage();

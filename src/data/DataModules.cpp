@@ -245,6 +245,7 @@ BankAccountRow TDataModuleBank::newBankAccount() const {
     a.Id_File = session_.folderId();
     a.RealBalance = 0;
     a.EstimatedBalance = 0;
+    a.CurrencySymbol = session_.currencySymbol;
     const qint64 maxPos = db_.scalar(QStringLiteral("SELECT MAX(Pos) AS MaxValue FROM BANKACCOUNT"));
     a.Pos = maxPos < 0 ? 1 : static_cast<int>(maxPos) + 1;
     return a;

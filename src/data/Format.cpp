@@ -1,5 +1,6 @@
 #include "data/Format.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -194,6 +195,28 @@ QString currencySymbol(const QString& systemSymbol) {
 }
 
 QString systemCurrencySymbol() { return currencySymbol(QLocale::system().currencySymbol()); }
+
+QString currencySymbolOfCode(const QString& code) {
+    // Only signs that name one currency without doubt: "$" alone would not tell a Canadian dollar from
+    // an American one, so those keep their code.
+    static const QHash<QString, QString> signs = {
+        {QStringLiteral("EUR"), QStringLiteral("€")}, {QStringLiteral("USD"), QStringLiteral("$")},
+        {QStringLiteral("GBP"), QStringLiteral("£")}, {QStringLiteral("JPY"), QStringLiteral("¥")},
+        {QStringLiteral("INR"), QStringLiteral("₹")}, {QStringLiteral("KRW"), QStringLiteral("₩")},
+        {QStringLiteral("ILS"), QStringLiteral("₪")}, {QStringLiteral("UAH"), QStringLiteral("₴")},
+        {QStringLiteral("RUB"), QStringLiteral("₽")}, {QStringLiteral("TRY"), QStringLiteral("₺")},
+        {QStringLiteral("VND"), QStringLiteral("₫")}, {QStringLiteral("NGN"), QStringLiteral("₦")},
+        {QStringLiteral("PHP"), QStringLiteral("₱")}, {QStringLiteral("THB"), QStringLiteral("฿")},
+        {QStringLiteral("XBT"), QStringLiteral("₿")}, {QStringLiteral("BTC"), QStringLiteral("₿")},
+    };
+    const QString up = code.trimmed().toUpper();
+    return signs.value(up, up);
+}
+
+QString accountSymbol(const QString& stored) {
+    const QString s = stored.trimmed();
+    return s.isEmpty() ? QStringLiteral("€") : s;
+}
 
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 

@@ -32,6 +32,11 @@ QString plainNumber(double value);
 // symbol become the euro sign.
 QString currencySymbol(const QString& systemSymbol);
 QString systemCurrencySymbol();
+// The symbol an account kept in a currency shows, from the currency's ISO 4217 code: "GBP" gives "£",
+// "XBT" and "BTC" give "₿". A code without a sign of its own is shown as it stands ("CHF", "SEK").
+QString currencySymbolOfCode(const QString& code);
+// Where an account has no symbol of its own (a row read before it had one): the euro sign.
+QString accountSymbol(const QString& stored);
 
 // Dates typed and shown as dd/MM/yyyy.
 QString date(const QDate& d);

@@ -114,6 +114,9 @@ BankAccountRow BankAccountRow::fromRecord(const QSqlRecord& r) {
     readMisc(r, a);
     a.Tag = str(r, "Tag");
     a.Pos = integer(r, "Pos");
+    if (const QVariant symbol = field(r, "CurrencySymbol"); !symbol.isNull()) {
+        a.CurrencySymbol = symbol.toString();
+    }
     return a;
 }
 
@@ -141,7 +144,8 @@ QVariantMap BankAccountRow::values() const {
                   {"Img1", blobValue(Img1)},
                   {"ImgMini1", blobValue(ImgMini1)},
                   {"Tag", Tag},
-                  {"Pos", Pos}};
+                  {"Pos", Pos},
+                  {"CurrencySymbol", CurrencySymbol}};
     putMisc(*this, v);
     return v;
 }

@@ -33,6 +33,7 @@ struct BankAccountRow {
     QString Misc01, Misc02, Misc03, Misc04, Misc05, Misc06, Misc07, Misc08, Misc09, Misc10, Misc11, Misc12;
     QString Tag;
     int Pos = 0;
+    QString CurrencySymbol = QStringLiteral("€"); // what the account's amounts are shown with
 
     static BankAccountRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

@@ -1,7 +1,10 @@
 #include "data/Schema.h"
 
 #include "data/Database.h"
+#include "data/Format.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace Schema {
@@ -68,7 +71,11 @@ std::vector<Table> build() {
                                 {"Img1", T::Blob},
                                 {"ImgMini1", T::Blob}},
                                miscColumns(10, 11, 12)),
-                        {{"Tag", T::Text, 128}, {"Pos", T::Int}})});
+                        {{"Tag", T::Text, 128},
+                         {"Pos", T::Int},
+                         // The symbol every amount of the account is shown with; an account is kept
+                         // in one currency and its amounts are never converted.
+                         {"CurrencySymbol", T::Text, 16, "€"}})});
     t.push_back({"BANKOPERATION",
                  {{"Id", T::AutoId},
                   {"Id_File", T::Ref},
@@ -250,7 +257,10 @@ QString createStatement(const Table& t) {
         case T::Int: def += "INTEGER DEFAULT 0"; break;
         case T::Bool: def += "INTEGER DEFAULT 0"; break;
         case T::Real: def += "REAL DEFAULT 0"; break;
-        case T::Text: def += "TEXT DEFAULT ''"; break;
+        case T::Text:
+            def += c.defaultText ? QStringLiteral("TEXT DEFAULT '%1'").arg(QString::fromUtf8(c.defaultText))
+                                 : QStringLiteral("TEXT DEFAULT ''");
+            break;
         case T::Memo: def += "TEXT DEFAULT ''"; break;
         case T::Date: def += "TEXT"; break;
         case T::DateTime: def += "TEXT"; break;
@@ -273,11 +283,62 @@ void addAutomaticIndex(Database& db) {
                               "BANKOPERATION(Id_Automatic, Id_Bank, OperationDate)"));
 }
 
+// Version 3: every account keeps the symbol of its own currency. Until then the program showed every
+// account with its own symbol, and the import of other programs' files said an account's currency in a
+// sentence of its remark; that sentence gives its place to the symbol, the rest of the remark stays.
+void addCurrencySymbol(Database& db) {
+    db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN CurrencySymbol TEXT DEFAULT '€'"));
+    const QString shown = Format::systemCurrencySymbol();
+    if (shown != QStringLiteral("€")) {
+        db.execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol=?"), {shown});
+    }
+    // "Devise du compte : Livre sterling (GBP). Les montants sont ceux de Grisbi, sans conversion."
+    static const QRegularExpression sentence(
+        QStringLiteral("(?:^|\\n)Devise du compte : (.+?)\\. Les montants sont ceux de [^\\n]*?, sans "
+                       "conversion\\.(?=\\n|$)"));
+    static const QRegularExpression named(QStringLiteral("\\(([A-Za-z]{3})\\)$"));
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{3}$"));
+    std::vector<std::pair<qint64, QString>> remarks;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Id, Remark1 FROM BANKACCOUNT WHERE Remark1 LIKE ?"),
+                              {QStringLiteral("%Devise du compte : %")});
+        while (q.next()) {
+            remarks.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+        }
+    }
+    for (auto& [id, remark] : remarks) {
+        const QRegularExpressionMatch m = sentence.match(remark);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        // The import named the currency "Name (ISO)", "ISO", "Name" or, lacking both, by its symbol.
+        const QString name = m.captured(1).trimmed();
+        QString symbol;
+        if (const QRegularExpressionMatch iso = named.match(name); iso.hasMatch()) {
+            symbol = Format::currencySymbolOfCode(iso.captured(1));
+        } else if (code.match(name).hasMatch()) {
+            symbol = Format::currencySymbolOfCode(name);
+        } else if (name.size() <= 16) {
+            symbol = name;
+        } else {
+            continue; // nothing short enough to show beside an amount: the remark keeps saying it
+        }
+        QString rest = remark;
+        rest.remove(m.capturedStart(), m.capturedLength());
+        if (m.capturedStart() == 0 && rest.startsWith(QLatin1Char('\n'))) {
+            rest.remove(0, 1);
+        }
+        db.execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol=?, Remark1=? WHERE Id=?"),
+                   {symbol, rest, id});
+    }
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
+        {3, addCurrencySymbol},
     };
     return s;
 }

@@ -26,6 +26,7 @@ struct Column {
     const char* name;
     ColType type;
     int size = 0; // for Text
+    const char* defaultText = nullptr; // for Text: the value a row gets when none is given ('' else)
 };
 
 struct Table {
@@ -41,7 +42,7 @@ QString createStatement(const Table& t);
 
 // The version this program writes. A file of an older version is brought to it one step at a time; a
 // file of a newer one is refused.
-constexpr int version = 2;
+constexpr int version = 3;
 
 // What takes a file from version to - 1 to version to. Steps are never edited once released: a change
 // of the schema adds a step, bumps `version`, and changes the declaration above to match.

@@ -3,7 +3,9 @@
 #include "data/Values.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 // One record of ledger criteria: the ledger filter and the search criteria are two of them. A range's
@@ -58,6 +60,10 @@ public:
     OperationCriteria searchCriteria;
     // The search's "Tous les comptes": like its criteria, kept while the program runs.
     bool searchAllAccounts = false;
+
+    // Standing-order occurrences (order id -> dates) whose catch-up the user put off at this opening of
+    // the folder: the passes leave them until the folder is opened again, when they are asked about.
+    QHash<qint64, QSet<QDate>> putOffOccurrences;
 
     bool hints = true;                         // the folder's HintBubble setting
     QString currencySymbol = QStringLiteral("€"); // fixed at start by the currency rule

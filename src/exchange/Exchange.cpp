@@ -72,6 +72,7 @@ void settleAmounts(ImportPlan& plan, const std::vector<PendingAmount>& pending, 
 void settleDates(ImportPlan& plan, std::vector<PendingDate>& pending, Values::DateOrder order,
                  std::vector<bool> bad = {}) {
     bad.resize(plan.rows.size(), false);
+    std::vector<std::pair<size_t, QString>> remarked;
     if (order == Values::DateOrder::Auto) {
         std::vector<Values::DateParts> all;
         all.reserve(pending.size());
@@ -89,9 +90,20 @@ void settleDates(ImportPlan& plan, std::vector<PendingDate>& pending, Values::Da
         const QDate d = Values::toDate(p.parts, order);
         if (d.isValid()) {
             plan.rows[p.row].date = d;
+            if (!p.parts.trailing.isEmpty()) {
+                remarked.emplace_back(p.row, QStringLiteral("texte après la date laissé de côté ") +
+                                                 quoted(p.parts.trailing));
+            }
         } else {
             bad[p.row] = true;
             plan.unreadable.push_back({plan.rows[p.row].line, QStringLiteral("date illisible ") + quoted(p.text)});
+        }
+    }
+    for (auto& [row, text] : remarked) {
+        // The lines of a split share their record's date: one remark for the record.
+        const int line = plan.rows[row].line;
+        if (!bad[row] && (plan.remarks.empty() || plan.remarks.back().line != line)) {
+            plan.remarks.push_back({line, std::move(text)});
         }
     }
     std::vector<ImportRow> kept;
@@ -259,7 +271,7 @@ ImportPlan planText(const QStringList& lines, const QStringList& links, const QS
     return plan;
 }
 
-ImportPlan planQif(const QStringList& lines, Values::DateOrder order) {
+ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
     ImportPlan plan;
     const Qif::File file = Qif::read(lines);
     for (const Qif::Problem& p : file.problems) {
@@ -295,7 +307,8 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order) {
         // A record without splits has its amount (checked above).
         const bool hasTotal = total.has_value();
         double stated = total.value_or(0.0);
-        QString title = r.payee.isEmpty() ? r.memo : r.payee;
+        QString title = Qif::joinTitle(r.payee, r.memo);
+        const QString payeeOrMemo = r.payee.isEmpty() ? r.memo : r.payee;
         if (r.investment) {
             // The amount of an investment record is the trade's value; its action says which way the
             // account's cash goes, if at all.
@@ -316,12 +329,18 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order) {
         ImportRow base;
         base.line = r.line;
         base.title = title.left(maxValue);
+        if (payeeOrMemo != title) {
+            base.formerTitle = payeeOrMemo.left(maxValue);
+        }
         base.reference = r.number.left(maxValue);
-        // Every operation read from a QIF file is taken as checked against the bank statement.
-        base.checked = true;
+        // A file that tells the cleared state of its records is taken at its word; one that tells none
+        // was written to be taken as checked against the bank statement.
+        base.checked = !file.statesGiven || Qif::isCleared(r.cleared);
         auto withCategory = [&](ImportRow row, const QString& value) {
             QString transfer;
-            row.category = Qif::categoryText(value, file.colonCategories, &transfer).left(maxValue);
+            const bool slashSub =
+                !file.colonCategories && (file.ownHeader || knownSubCategories.contains(value.trimmed()));
+            row.category = Qif::categoryText(value, slashSub, &transfer).left(maxValue);
             if (!transfer.isEmpty()) {
                 row.type = QStringLiteral("Virement");
                 row.reference = transfer.left(maxValue);
@@ -342,8 +361,11 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order) {
                 break;
             }
             ImportRow row = withCategory(base, s.category);
-            if (row.title.isEmpty()) {
-                row.title = s.memo.left(maxValue);
+            // Each line of a split keeps its own memo, or the record's when it has none.
+            if (!s.memo.trimmed().isEmpty()) {
+                row.title = Qif::joinTitle(r.payee, s.memo).left(maxValue);
+                const QString former = (payeeOrMemo.isEmpty() ? s.memo : payeeOrMemo).left(maxValue);
+                row.formerTitle = former != row.title ? former : QString();
             }
             row.amount = *a;
             splitSum += *a;
@@ -370,6 +392,22 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order) {
     }
     settleDates(plan, pending, order);
     return plan;
+}
+
+QSet<QString> knownSubCategories(const TDataModuleBank& bank) {
+    QSet<QString> known;
+    const qint64 folder = bank.session().folderId();
+    for (const CategoryType type : {CategoryType::Expense, CategoryType::Income}) {
+        QString category;
+        for (const BankCategoryRow& c : bank.bankCategories(folder, type)) {
+            if (c.Level == 0) {
+                category = c.Title;
+            } else if (!category.isEmpty()) {
+                known.insert(category + QLatin1Char('/') + c.Title);
+            }
+        }
+    }
+    return known;
 }
 
 std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std::vector<ImportRow>& rows) {
@@ -401,13 +439,16 @@ std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std:
     if (existing.empty()) {
         return dup;
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto it =
-            existing.find(Key{rows[i].date.toJulianDay(), cents(rows[i].amount), rows[i].title.left(titleSize)});
-        if (it != existing.end() && it->second > 0) {
-            --it->second;
-            dup[i] = true;
+    auto take = [&](const ImportRow& r, const QString& title) {
+        const auto it = existing.find(Key{r.date.toJulianDay(), cents(r.amount), title.left(titleSize)});
+        if (it == existing.end() || it->second == 0) {
+            return false;
         }
+        --it->second;
+        return true;
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        dup[i] = take(rows[i], rows[i].title) || (!rows[i].formerTitle.isEmpty() && take(rows[i], rows[i].formerTitle));
     }
     return dup;
 }
@@ -520,14 +561,15 @@ ImportResult ImportOperationsText(const TDataModule1& dm1, TDataModuleBank& bank
     return applyImport(dm1, bank, accountId, plan, duplicates, progress);
 }
 
+QString counted(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n > 1 || n < -1 ? many : one));
+}
+
 QString summary(const ImportResult& r, Duplicates duplicates) {
-    auto plural = [](qint64 n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n > 1 ? many : one));
-    };
-    return plural(r.imported, "opération importée", "opérations importées") + QStringLiteral(", ") +
-           (duplicates == Duplicates::Skip ? plural(r.duplicates, "doublon ignoré", "doublons ignorés")
-                                           : plural(r.duplicates, "doublon importé", "doublons importés")) +
-           QStringLiteral(", ") + plural(r.unreadable, "ligne illisible", "lignes illisibles");
+    return counted(r.imported, "opération importée", "opérations importées") + QStringLiteral(", ") +
+           (duplicates == Duplicates::Skip ? counted(r.duplicates, "doublon ignoré", "doublons ignorés")
+                                           : counted(r.duplicates, "doublon importé", "doublons importés")) +
+           QStringLiteral(", ") + counted(r.unreadable, "ligne illisible", "lignes illisibles");
 }
 
 QStringList describe(const std::vector<Unreadable>& unreadable) {
@@ -827,8 +869,10 @@ public:
     void ascii(char letter, QByteArrayView v) {
         char* p = out_.room(v.size() + 3);
         *p++ = letter;
-        std::memcpy(p, v.data(), static_cast<size_t>(v.size()));
-        p += v.size();
+        if (!v.isEmpty()) {
+            std::memcpy(p, v.data(), static_cast<size_t>(v.size()));
+            p += v.size();
+        }
         *p++ = '\r';
         *p++ = '\n';
         out_.wrote(p);
@@ -969,6 +1013,7 @@ ExportResult ExportOperationsQif(const Database& db, qint64 accountId, const Ope
     out.append("\r\n");
     QifItems items(out, result.unmappable);
     char text[64];
+    QByteArray categoryBytes;
     result.count = exportRows(db, accountId, criteria, true, out, total, progress, [&](sqlite3_stmt* st) {
         if (const int n = storedDate(utf8At(st, DateColumn), text); n >= 0) {
             items.ascii('D', QByteArrayView(text, n));
@@ -983,17 +1028,31 @@ ExportResult ExportOperationsQif(const Database& db, qint64 accountId, const Ope
         } else {
             items.value('T', Format::amount(amount));
         }
-        items.utf8('L', utf8At(st, CategoryColumn));
+        // Cleared ("X") or not (blank): the state comes back when the file is read again.
+        items.ascii('C', sqlite3_column_int64(st, CheckedColumn) != 0 ? QByteArrayView("X") : QByteArrayView());
+        // In QIF a "/" starts a class: the sub-category goes after a ":", where other programs read it.
+        const QByteArrayView category = utf8At(st, CategoryColumn);
+        if (const qsizetype slash = category.indexOf('/'); slash >= 0) {
+            categoryBytes.truncate(0);
+            categoryBytes.append(category.data(), category.size());
+            categoryBytes[slash] = ':';
+            items.utf8('L', categoryBytes);
+        } else {
+            items.utf8('L', category);
+        }
         items.endRecord();
     });
     return result;
 }
 
 QString exportMessage(const ExportResult& r) {
-    QString text = QStringLiteral("Exportation terminée.{CR}%1 enregistrements exportés.").arg(r.count);
+    QString text = QStringLiteral("Exportation terminée.{CR}") +
+                   counted(r.count, "enregistrement exporté", "enregistrements exportés") + QLatin1Char('.');
     if (r.unmappable > 0) {
-        text += QStringLiteral("{CR}%1 caractère(s) absent(s) du jeu Windows-1252 remplacé(s) par « ? ».")
-                    .arg(r.unmappable);
+        text += QStringLiteral("{CR}") +
+                counted(r.unmappable, "caractère absent du jeu Windows-1252 remplacé",
+                        "caractères absents du jeu Windows-1252 remplacés") +
+                QStringLiteral(" par « ? ».");
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include "exchange/Values.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,9 @@ struct ImportRow {
     QString title, reference, type, category;
     double amount = 0;
     bool checked = false;
+    // The title an earlier version gave the same line (a QIF payee without its memo), when it differs:
+    // an operation imported then under it is still found as a duplicate.
+    QString formerTitle;
 };
 
 // A line of the file that holds no readable operation; it is reported, never stored.
@@ -57,9 +61,13 @@ struct Unreadable {
     QString reason; // "date illisible « 31/02/2008 »"
 };
 
+// Something of a line left out while the line itself was read and stored (text after its date).
+using Remark = Unreadable;
+
 struct ImportPlan {
     std::vector<ImportRow> rows;
     std::vector<Unreadable> unreadable;
+    std::vector<Remark> remarks;
     // Day and month could be read either way: the caller asks and plans again with the order chosen.
     bool dateOrderAmbiguous = false;
     QString error; // the file as a whole cannot be imported (too many columns...)
@@ -69,8 +77,15 @@ struct ImportPlan {
 // order Auto is found from the file; without a linked date, an operation is dated today.
 ImportPlan planText(const QStringList& lines, const QStringList& links, const QString& separator,
                     Values::DateOrder order, const QDate& today);
-// The rows of a QIF file (its lines).
-ImportPlan planQif(const QStringList& lines, Values::DateOrder order);
+// The rows of a QIF file (its lines). A category written "Cat:Sub" is a category and its
+// sub-category, and what follows a "/" is a class, left out; this program's older files wrote
+// "Cat/Sub", which is read so in a file that writes no ":" when it begins with this program's header
+// or when "Cat/Sub" is among knownSubCategories (the folder's, see knownSubCategories()). A file with
+// "C" lines keeps each record's state ("C*", "Cc", "CX" or "CR" checked, else not); in a file without
+// any, every operation is checked. A memo follows the payee in the title: "Payee - memo".
+ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories = {});
+// "Cat/Sub" for each sub-category of the session's folder, expenses and income.
+QSet<QString> knownSubCategories(const TDataModuleBank& bank);
 
 enum class Duplicates { Skip, Keep };
 
@@ -99,6 +114,10 @@ ImportResult ImportOperationsText(const TDataModule1& dm1, TDataModuleBank& bank
                                   Values::DateOrder order = Values::DateOrder::DayMonth,
                                   Duplicates duplicates = Duplicates::Keep, const Progress& progress = {});
 
+// "0 enregistrement importé", "1 enregistrement importé", "2 enregistrements importés": the singular
+// for 0 and 1, as French counts.
+QString counted(qint64 n, const char* one, const char* many);
+
 // The one-line summary: "152 opérations importées, 3 doublons ignorés, 0 ligne illisible".
 QString summary(const ImportResult& r, Duplicates duplicates);
 // The unreadable lines, one "ligne N : reason" each.
@@ -117,11 +136,12 @@ struct ExportResult {
 ExportResult ExportOperationsText(const Database& db, qint64 accountId, const OperationCriteria& criteria,
                                   const QStringList& labels, const QString& separator, const QString& path,
                                   const Progress& progress = {});
-// The same operations as QIF records, in date order; with none the file holds its header alone.
+// The same operations as QIF records, in date order; with none the file holds its header alone. Each
+// record says whether it is cleared ("CX", or a blank "C") and writes its category "Cat:Sub".
 ExportResult ExportOperationsQif(const Database& db, qint64 accountId, const OperationCriteria& criteria,
                                  const QString& path, const Progress& progress = {});
 
-// "Exportation terminée.{CR}%1 enregistrements exportés." and the characters replaced, when any.
+// "Exportation terminée.{CR}12 enregistrements exportés." and the characters replaced, when any.
 QString exportMessage(const ExportResult& r);
 
 } // namespace Exchange

@@ -78,7 +78,7 @@ template <class F> bool walk(const QString& line, const QString& sep, bool wantV
 } // namespace
 
 const QStringList& separatorChoices() {
-    static const QStringList choices = {QStringLiteral("Tabulation"), QStringLiteral("Point virgule"),
+    static const QStringList choices = {QStringLiteral("Tabulation"), QStringLiteral("Point-virgule"),
                                         QStringLiteral("Virgule"), QStringLiteral("Espace"),
                                         QStringLiteral("Autre caractère")};
     return choices;
@@ -88,7 +88,8 @@ std::optional<QString> separatorFor(const QString& choice, const QString& other)
     if (choice == QLatin1String("Tabulation")) {
         return QStringLiteral("\t");
     }
-    if (choice == QLatin1String("Point virgule")) {
+    // "Point virgule" is how the choice was spelt before: a text typed so still chooses it.
+    if (choice == QLatin1String("Point-virgule") || choice == QLatin1String("Point virgule")) {
         return QStringLiteral(";");
     }
     if (choice == QLatin1String("Virgule")) {

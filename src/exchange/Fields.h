@@ -17,7 +17,7 @@ constexpr int maxFields = 1000;
 
 // The separator names of the separator pick list, in their order.
 const QStringList& separatorChoices();
-// The separator of a choice ("Tabulation", "Point virgule", "Virgule", "Espace"; "Autre caractère"
+// The separator of a choice ("Tabulation", "Point-virgule", "Virgule", "Espace"; "Autre caractère"
 // gives other, cut to 10 characters); nullopt for any other text.
 std::optional<QString> separatorFor(const QString& choice, const QString& other);
 

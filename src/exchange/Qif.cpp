@@ -45,6 +45,7 @@ File read(const QStringList& lines) {
     QString accountName; // the "N" of the account block being read
     Record current;
     bool open = false;
+    int firstLine = 0; // the first line that is not blank
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // Blanks before the letter are an editor's indentation, not part of the item.
@@ -56,7 +57,13 @@ File read(const QStringList& lines) {
         if (raw.trimmed().isEmpty()) {
             continue;
         }
+        if (firstLine == 0) {
+            firstLine = lineNo;
+        }
         const QChar letter = raw[0];
+        if (lineNo == firstLine) {
+            file.ownHeader = raw.trimmed() == QLatin1String(header);
+        }
         if (letter == QLatin1Char('!')) {
             const QString h = raw.trimmed().toString().toLower();
             // Options switch nothing that matters here; they do not open a section.
@@ -148,6 +155,7 @@ File read(const QStringList& lines) {
             break;
         case 'C':
             current.cleared = value;
+            file.statesGiven = true;
             break;
         case 'S':
             current.splits.push_back({lineNo, value, {}, {}, false});
@@ -190,7 +198,7 @@ int investmentCash(const QString& action) {
     return 0;
 }
 
-QString categoryText(const QString& value, bool colonCategories, QString* transfer) {
+QString categoryText(const QString& value, bool slashSubCategory, QString* transfer) {
     QString v = value.trimmed();
     transfer->clear();
     if (v.startsWith(QLatin1Char('['))) {
@@ -198,17 +206,38 @@ QString categoryText(const QString& value, bool colonCategories, QString* transf
         *transfer = (close < 0 ? v.mid(1) : v.mid(1, close - 1)).trimmed();
         return {};
     }
-    if (colonCategories) {
-        const qsizetype cls = v.indexOf(QLatin1Char('/'));
-        if (cls >= 0) {
-            v.truncate(cls);
-        }
-        const qsizetype colon = v.indexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            v[colon] = QLatin1Char('/');
-        }
+    const qsizetype colon = v.indexOf(QLatin1Char(':'));
+    if (colon < 0 && slashSubCategory) {
+        return v;
+    }
+    const qsizetype cls = v.indexOf(QLatin1Char('/'));
+    if (cls >= 0) {
+        v.truncate(cls);
+        v = v.trimmed();
+    }
+    if (colon >= 0 && (cls < 0 || colon < cls)) {
+        // "Cat:Sub:Detail": this tree has two levels, the rest stays in the sub-category's title.
+        v[colon] = QLatin1Char('/');
     }
     return v;
+}
+
+bool isCleared(const QString& value) {
+    const QString v = value.trimmed();
+    return v == QLatin1String("*") || v.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0 ||
+           v.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0 ||
+           v.compare(QLatin1String("r"), Qt::CaseInsensitive) == 0;
+}
+
+QString joinTitle(const QString& payee, const QString& memo) {
+    const QString m = memo.trimmed();
+    if (payee.trimmed().isEmpty()) {
+        return m;
+    }
+    if (m.isEmpty() || m == payee.trimmed()) {
+        return payee;
+    }
+    return payee.trimmed() + QStringLiteral(" - ") + m;
 }
 
 void appendItem(QString& out, char letter, const QString& value) {

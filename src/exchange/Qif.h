@@ -41,9 +41,12 @@ struct Problem {
 struct File {
     std::vector<Record> records; // the transactions, in file order
     std::vector<Problem> problems;
-    // The file writes its categories "Cat:Sub" (Quicken and the others) and "/" starts a class; else
-    // "/" is this program's own "Cat/Sub".
+    // The file writes its categories "Cat:Sub" (Quicken and the others) and "/" starts a class.
     bool colonCategories = false;
+    // Its first line is this program's header, as the files it wrote with "Cat/Sub" categories begin.
+    bool ownHeader = false;
+    // Some record has a "C" item: the file tells which operations are cleared.
+    bool statesGiven = false;
 };
 
 // Reads the transactions of a QIF file. Lists of accounts, categories, classes, memorised
@@ -51,9 +54,16 @@ struct File {
 // skipped, a first line of any other kind is read as an item.
 File read(const QStringList& lines);
 
-// The category text of a "L" or "S" value: "Cat:Sub" becomes "Cat/Sub", a class after "/" is dropped
-// (colonCategories), a transfer "[Account]" gives an empty text and the account name in *transfer.
-QString categoryText(const QString& value, bool colonCategories, QString* transfer);
+// The category text of a "L" or "S" value: "Cat:Sub" becomes "Cat/Sub" and a class after "/" is
+// dropped; with slashSubCategory a value without ":" is the older "Cat/Sub" of this program and stays
+// as it is. A transfer "[Account]" gives an empty text and the account name in *transfer.
+QString categoryText(const QString& value, bool slashSubCategory, QString* transfer);
+
+// A "C" value that says cleared ("*", "c") or reconciled ("X", "R"); blank is not cleared.
+bool isCleared(const QString& value);
+
+// The title of an operation with a payee and a memo: "Payee - memo", or the one that is given.
+QString joinTitle(const QString& payee, const QString& memo);
 
 // One item as this program writes it: the letter, the value on one line (a line break inside it
 // becomes a space), CR LF. A record is its D, P, N, T and L items, then recordEnd.

@@ -116,11 +116,12 @@ bool countMarks(const QString& s, int* digits, int* commas, int* points) {
     return true;
 }
 
-// One separator with one to three digits before it (not a lone 0) and exactly three after: "1,234"
-// is a thousand and more or one and a bit, as the file's other amounts tell.
+// One separator with up to three digits before it (not a lone 0) and exactly three after: "1,234"
+// is a thousand and more or one and a bit, as the file's other amounts tell; so is ",300", which a
+// file of point decimals writes with a stray grouping mark.
 bool groupOrDecimal(const QString& s, QChar sep) {
     const qsizetype at = s.indexOf(sep);
-    return at >= 1 && at <= 3 && s.size() - at - 1 == 3 && s[0] != QLatin1Char('0');
+    return at >= 0 && at <= 3 && s.size() - at - 1 == 3 && s[0] != QLatin1Char('0');
 }
 
 } // namespace
@@ -156,6 +157,11 @@ std::optional<double> readAmount(QStringView text, DecimalMark mark) {
             group = decimal;
             decimal = QChar();
         }
+    }
+    // Some banks write a grouping mark before the first digit of amounts under a thousand
+    // (",300.00", "-,109.59" beside "-1,222.33"): it groups nothing.
+    if (!group.isNull() && s.front() == group) {
+        s.remove(0, 1);
     }
     QString plain;
     plain.reserve(s.size() + 8);
@@ -244,42 +250,48 @@ void DecimalMarkVote::add(QStringView amount) {
     }
 }
 
-std::optional<DateParts> dateParts(QStringView text) {
-    QStringView t = text.trimmed();
-    // A time of day after the date: "05/01/2008 00:00:00", "2008-01-05T10:30".
-    for (const QChar sep : {QLatin1Char('T'), QLatin1Char(' ')}) {
-        const qsizetype colon = t.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            break;
-        }
-        const qsizetype at = t.left(colon).lastIndexOf(sep);
-        if (at > 0) {
-            for (const QChar c : t.mid(at + 1)) {
-                if (!(c.isDigit() && c.unicode() <= '9') && c != QLatin1Char(':') && c != QLatin1Char('.')) {
-                    return std::nullopt;
-                }
-            }
-            t = t.left(at).trimmed();
-            break;
+namespace {
+
+bool isDateSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('\'');
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A time of day after a date: "00:00:00", "T10:30", "10:30:00.000".
+bool isTimeOfDay(QStringView t) {
+    if (!t.isEmpty() && (t.front() == QLatin1Char('T') || t.front() == QLatin1Char('t'))) {
+        t = t.mid(1);
+    }
+    if (!t.contains(QLatin1Char(':')) || !isAsciiDigit(t.front())) {
+        return false;
+    }
+    for (const QChar c : t) {
+        if (!isAsciiDigit(c) && c != QLatin1Char(':') && c != QLatin1Char('.')) {
+            return false;
         }
     }
-    if (t.isEmpty() || t.size() > 16) {
+    return true;
+}
+
+} // namespace
+
+std::optional<DateParts> dateParts(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty()) {
         return std::nullopt;
     }
     DateParts p;
-    p.ownForm = t.size() == 10 && t[2] == QLatin1Char('/') && t[5] == QLatin1Char('/');
-
     int numbers[3] = {0, 0, 0};
     int lengths[3] = {0, 0, 0};
     QChar seps[2];
     int count = 0;
     bool inNumber = false;
-    for (const QChar c : t) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+    qsizetype end = t.size(); // where the date stops and what follows it begins
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (isAsciiDigit(c)) {
             if (!inNumber) {
-                if (count == 3) {
-                    return std::nullopt;
-                }
                 inNumber = true;
                 ++count;
             }
@@ -287,16 +299,25 @@ std::optional<DateParts> dateParts(QStringView text) {
                 return std::nullopt;
             }
             numbers[count - 1] = numbers[count - 1] * 10 + (c.unicode() - '0');
-        } else if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
-                   c == QLatin1Char('\'')) {
-            if (count == 0 || count == 3 || !seps[count - 1].isNull() || (count == 1 && !inNumber)) {
+            continue;
+        }
+        // The end of the third number (or of the eight digits of "20080131") completes the date.
+        if (inNumber && (count == 3 || (count == 1 && lengths[0] == 8 && !isDateSeparator(c)))) {
+            if (isDateSeparator(c)) {
+                return std::nullopt; // "1/2/3/4": no date of three numbers
+            }
+            end = i;
+            break;
+        }
+        if (isDateSeparator(c)) {
+            if (count == 0 || !seps[count - 1].isNull() || !inNumber) {
                 return std::nullopt;
             }
             seps[count - 1] = c;
             inNumber = false;
         } else if (c == QLatin1Char(' ')) {
-            // Quicken pads one-digit days and months with a blank: "1/ 5'04".
-            if (inNumber && count < 3 && seps[count - 1].isNull()) {
+            // Quicken pads one-digit days and months with a blank: "1/ 5'04", and writes 2000 "' 0".
+            if (inNumber && seps[count - 1].isNull()) {
                 return std::nullopt;
             }
             inNumber = false;
@@ -304,6 +325,11 @@ std::optional<DateParts> dateParts(QStringView text) {
             return std::nullopt;
         }
     }
+    const QStringView rest = t.mid(end).trimmed();
+    if (!rest.isEmpty() && !isTimeOfDay(rest)) {
+        p.trailing = rest.left(60).toString();
+    }
+    const QStringView date = t.left(end).trimmed();
     if (count == 1 && lengths[0] == 8) {
         // 20080131
         const int v = numbers[0];
@@ -316,8 +342,9 @@ std::optional<DateParts> dateParts(QStringView text) {
     if (count != 3 || seps[0].isNull() || seps[1].isNull()) {
         return std::nullopt;
     }
+    p.ownForm = date.size() == 10 && date[2] == QLatin1Char('/') && date[5] == QLatin1Char('/');
     if (lengths[0] == 4) {
-        if (lengths[1] > 2 || lengths[2] > 2 || seps[0] != seps[1]) {
+        if (lengths[1] > 2 || lengths[2] > 2 || seps[0] != seps[1] || seps[0] == QLatin1Char('\'')) {
             return std::nullopt;
         }
         p.yearFirst = true;
@@ -336,12 +363,21 @@ std::optional<DateParts> dateParts(QStringView text) {
     }
     p.first = numbers[0];
     p.second = numbers[1];
-    if (lengths[2] == 4) {
+    switch (lengths[2]) {
+    case 4:
         p.year = numbers[2];
-    } else if (lengths[2] <= 2) {
+        break;
+    case 3:
+        // Years counted from 1900, as a C library's tm_year: "099" is 1999, "124" is 2024.
+        p.year = 1900 + numbers[2];
+        break;
+    case 1:
+    case 2: {
         const int yy = numbers[2];
         p.year = quote ? 2000 + yy : (yy < 70 ? 2000 + yy : 1900 + yy);
-    } else {
+        break;
+    }
+    default:
         return std::nullopt;
     }
     return p;

@@ -42,11 +42,15 @@ struct DateParts {
     int first = 0, second = 0, year = 0; // year with its century
     bool yearFirst = false;              // 2008-01-31: first is the month, second the day
     bool ownForm = false;                // exactly "dd/mm/yyyy", the form this program writes
+    QString trailing;                    // text after the complete date, left out (a time of day is not)
 };
 
 // The numbers of a date written "31/01/2008", "1/31/95", "1/31'05" (a quote: the 2000s), " 1/ 5'04",
-// "31.01.2008", "31-01-08", "2008-01-31" or "20080131", a time of day after a blank ignored. Two-digit
-// years run from 1970 to 2069. nullopt when the text is no date of these forms.
+// "1/ 5' 0", "31.01.2008", "31-01-08", "2008-01-31" or "20080131", a time of day after it ignored.
+// Two-digit years run from 1970 to 2069 (2000 to 2099 after a quote), three-digit years count from
+// 1900 ("03/25/099" is in 1999). Text right after a complete date ("03/25/099Share Withdrawal") is not
+// part of it: the date is read and the text given in trailing. nullopt when the text is no date of
+// these forms.
 std::optional<DateParts> dateParts(QStringView text);
 // The date the parts make in that order (order Auto reads day first); invalid when it is no calendar
 // date or its year is outside 1900..2099.

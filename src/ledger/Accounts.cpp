@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/Format.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -31,6 +32,10 @@ std::optional<qint64> chequeCounter(const QString& checkNumber) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+QDate openingDateOf(const BankAccountRow& row, const Clock& clock) {
+    return row.BeginDate.isValid() ? row.BeginDate : QDate(clock.today().year(), 1, 1);
+}
+
 QString sevenDigits(qint64 n) {
     return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
 }
@@ -44,7 +49,7 @@ void Ledger::RefreshBankAccountList(qint64 selectId) {
         // Only what the list draws: the full picture (Img1) stays in the database.
         QSqlQuery q = db().exec(
             QStringLiteral("SELECT Id, Title, BankName, BankAccountNumber, RealBalance, EstimatedBalance, "
-                           "ImgMini1 FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
+                           "ImgMini1, CurrencySymbol FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
             {session().folderId()});
         while (q.next()) {
             AccountLine l;
@@ -55,6 +60,7 @@ void Ledger::RefreshBankAccountList(qint64 selectId) {
             l.RealBalance = q.value(4).toDouble();
             l.EstimatedBalance = q.value(5).toDouble();
             l.ImgMini1 = q.value(6).toByteArray();
+            l.CurrencySymbol = Format::accountSymbol(q.value(7).toString());
             if (l.Id == selectId) {
                 selected = static_cast<int>(accounts_.size());
             }
@@ -78,6 +84,7 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
         currentAccount_ = bank_.bankAccount(accountId);
     }
     if (currentAccount_) {
+        currentSymbol_ = Format::accountSymbol(currentAccount_->CurrencySymbol);
         session().setBalances(currentAccount_->RealBalance, currentAccount_->EstimatedBalance);
         session().setAccount(accountId);
     } else {
@@ -95,6 +102,16 @@ QString Ledger::BankAccountTitleOf(qint64 accountId) const {
         return {};
     }
     return db().value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=?"), {accountId}).toString();
+}
+
+const QString& Ledger::currencySymbol() const {
+    return currentAccount_ ? currentSymbol_ : session().currencySymbol;
+}
+
+QString Ledger::currencySymbolOf(qint64 accountId) const {
+    const QVariant v =
+        db().value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {accountId});
+    return v.isValid() ? Format::accountSymbol(v.toString()) : session().currencySymbol;
 }
 
 qint64 Ledger::operationCountOf(qint64 accountId) const {
@@ -142,14 +159,16 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
         if (moveToTop) {
             MoveBankAccountToTop(id, false);
         }
-        const QDate jan1 = QDate(clock().today().year(), 1, 1);
+        // The opening balance stands on the account's opening day when it has one, so that the
+        // operations booked since then follow it; else on 1 January of this year.
+        const QDate openingDate = openingDateOf(row, clock());
         BankOperationRow opening;
         opening.Id_File = row.Id_File;
         opening.Id_Bank = id;
         opening.Id_Category = opening.Id_SubCategory = opening.Id_Automatic = OpeningBalanceMarker;
         opening.Checked = true;
         opening.Reference = opening.Title = QStringLiteral("SOLDE INITIAL");
-        opening.CheckedDate = opening.OperationDate = jan1;
+        opening.CheckedDate = opening.OperationDate = openingDate;
         opening.Amount = openingBalance;
         InsertBankOperation(opening);
         tr.commit();
@@ -172,6 +191,13 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     {
         Transaction tr(db());
         updateRow(db(), QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        // An opening day set or changed takes the opening balance along: it is checked and keeps its
+        // amount, so only its dates move and the balances stay as they are.
+        if (row.BeginDate.isValid() && row.BeginDate != stored->BeginDate) {
+            db().execute(QStringLiteral("UPDATE BANKOPERATION SET OperationDate=?, CheckedDate=? "
+                                        "WHERE Id_Bank=? AND Id_Automatic=?"),
+                         {dateValue(row.BeginDate), dateValue(row.BeginDate), row.Id, OpeningBalanceMarker});
+        }
         if (moveToTop) {
             MoveBankAccountToTop(row.Id, false);
         }

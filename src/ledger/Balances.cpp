@@ -92,21 +92,34 @@ std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
     return {q.value(0).toDouble(), q.value(1).toDouble()};
 }
 
-std::pair<double, double> Ledger::folderTotals() const {
-    QSqlQuery q = db().exec(
-        QStringLiteral("SELECT TOTAL(RealBalance), TOTAL(EstimatedBalance) FROM BANKACCOUNT WHERE Id_File=?"),
-        {session().folderId()});
-    if (!q.next()) {
-        return {0, 0};
+std::vector<CurrencyTotals> Ledger::folderTotals() const {
+    std::vector<CurrencyTotals> totals;
+    QSqlQuery q = db().exec(QStringLiteral("SELECT CurrencySymbol, RealBalance, EstimatedBalance "
+                                           "FROM BANKACCOUNT WHERE Id_File=? ORDER BY Pos, Id"),
+                            {session().folderId()});
+    while (q.next()) {
+        const QString symbol = Format::accountSymbol(q.value(0).toString());
+        auto t = std::find_if(totals.begin(), totals.end(),
+                              [&](const CurrencyTotals& c) { return c.symbol == symbol; });
+        if (t == totals.end()) {
+            totals.push_back({symbol, 0, 0});
+            t = totals.end() - 1;
+        }
+        t->real += q.value(1).toDouble();
+        t->estimated += q.value(2).toDouble();
     }
-    return {q.value(0).toDouble(), q.value(1).toDouble()};
+    if (totals.empty()) {
+        totals.push_back({session().currencySymbol, 0, 0});
+    }
+    return totals;
 }
 
 void Ledger::ShowBalances() {
     const Session& s = session();
-    realText_ = Format::money(s.realBalance(), s.currencySymbol);
-    estimatedText_ = Format::money(s.estimatedBalance(), s.currencySymbol);
-    notCheckedText_ = Format::money(s.estimatedBalance() - s.realBalance(), s.currencySymbol);
+    const QString symbol = currencySymbol();
+    realText_ = Format::money(s.realBalance(), symbol);
+    estimatedText_ = Format::money(s.estimatedBalance(), symbol);
+    notCheckedText_ = Format::money(s.estimatedBalance() - s.realBalance(), symbol);
     Q_EMIT balancesShown();
 }
 

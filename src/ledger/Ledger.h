@@ -21,6 +21,15 @@ struct AccountLine {
     QString Title, BankName, BankAccountNumber;
     double RealBalance = 0, EstimatedBalance = 0;
     QByteArray ImgMini1; // empty: the default bank picture
+    QString CurrencySymbol;
+};
+
+// What the folder's accounts kept in one currency add up to: amounts of different currencies are
+// never added together, as nothing here knows a rate between them.
+struct CurrencyTotals {
+    QString symbol;
+    double real = 0, estimated = 0;
+    bool operator==(const CurrencyTotals&) const = default;
 };
 
 // One line of the ledger, in query order.
@@ -59,6 +68,10 @@ public:
     void RefreshBankAccount(qint64 accountId);
     const std::optional<BankAccountRow>& currentAccount() const { return currentAccount_; }
     QString BankAccountTitleOf(qint64 accountId) const;
+    // The symbol the current account's amounts are shown with (the program's own without an account).
+    const QString& currencySymbol() const;
+    // The symbol of any account; the program's own for one that does not exist.
+    QString currencySymbolOf(qint64 accountId) const;
     // How many operations are booked on the account.
     qint64 operationCountOf(qint64 accountId) const;
     void MoveBankAccountToTop(qint64 accountId, bool refresh);
@@ -95,8 +108,9 @@ public:
     void assignBalances(qint64 accountId, double real, double estimated);
     // (real, estimated) recomputed from the account's operations.
     std::pair<double, double> recomputeBalances(qint64 accountId) const;
-    // (real, estimated) summed over the folder's accounts.
-    std::pair<double, double> folderTotals() const;
+    // The stored balances summed over the folder's accounts, one sum per currency, in the order of the
+    // account list (a folder without accounts gives one zero sum in the program's currency).
+    std::vector<CurrencyTotals> folderTotals() const;
     void ShowBalances();
     QString realBalanceText() const { return realText_; }
     QString estimatedBalanceText() const { return estimatedText_; }
@@ -173,6 +187,7 @@ private:
     std::vector<AccountLine> accounts_;
     int selectedAccountRow_ = -1;
     std::optional<BankAccountRow> currentAccount_;
+    QString currentSymbol_; // the current account's, made once for every amount the grid draws
     bool refreshingAccount_ = false;
 
     std::vector<LedgerLine> lines_;

@@ -24,6 +24,7 @@ class OperationEntry : public QObject {
     Q_OBJECT
 public:
     explicit OperationEntry(Ledger& ledger, QObject* parent = nullptr);
+    Ledger& ledger() const { return ledger_; }
 
     // AddOperation: a new record with the defaults of the current folder and account.
     void openNew();

@@ -350,6 +350,7 @@ private:
                 file_.warnings << QStringLiteral("Ligne %1 : opération sur un compte inconnu (%2), non reprise.")
                                       .arg(t.line)
                                       .arg(t.account);
+                ++file_.unknownAccount;
                 continue;
             }
             if (t.mother > 0) {

@@ -323,6 +323,7 @@ private:
             file_.warnings << QStringLiteral("Ligne %1 : opération sur un compte inconnu (clé %2), non reprise.")
                                   .arg(o.line)
                                   .arg(o.account);
+            ++file_.unknownAccount;
             return;
         }
         if (o.status == (dataVersion_ >= dataVersionNewStatus ? statusVoid : statusOldVoid)) {

@@ -88,6 +88,7 @@ struct LegacyFile {
     std::vector<Operation> operations;
     std::vector<Scheduled> scheduled;
     int voidSkipped = 0;  // operations marked void in the other program, which count in no balance
+    int unknownAccount = 0; // operations on an account the file does not have, said in warnings
     QStringList warnings; // what was read with a repair, in French
 
     // "Maison - Electricité - Abonnement" for a chain of categories.

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/OperationWriter.h"
+#include "data/Schema.h"
 #include "data/Session.h"
 #include "data/Values.h"
 #include "folders/Folders.h"
@@ -67,6 +68,106 @@ struct FolderScope {
     ~FolderScope() { session.setFolder(id, name); }
 };
 
+// The line of a new folder's remarks that says where it came from; a later import of a file of the
+// same name finds the folder by it.
+QString importedFromLine(const QString& program, const QDate& day, const QString& fileName) {
+    return QStringLiteral("Importé de %1 le %2 depuis le fichier %3.")
+        .arg(program, Format::date(day), fileName);
+}
+
+// Empty when the scheduled operation fits a standing order, else why not, in French.
+QString standingOrderRefusal(const Scheduled& s) {
+    if (s.account < 0) {
+        return QStringLiteral("compte inconnu");
+    }
+    if (s.every <= 0 || s.unit.isEmpty()) {
+        return QStringLiteral("elle ne revient pas");
+    }
+    if (s.unit != QLatin1String("mois") && s.unit != QLatin1String("an")) {
+        return QStringLiteral("les ordres permanents reviennent de mois en mois");
+    }
+    if (s.weekdayOfMonth) {
+        return QStringLiteral(
+            "elle revient un jour de la semaine du mois, un ordre permanent à une date du mois");
+    }
+    if (!s.next.isValid()) {
+        return QStringLiteral("sans date de prochaine échéance");
+    }
+    if (std::abs(s.amount) < 0.005) {
+        return QStringLiteral("sans montant");
+    }
+    if (s.remaining == 0 || (s.limit.isValid() && s.limit < s.next)) {
+        return QStringLiteral("elle n'a plus d'échéance");
+    }
+    return {};
+}
+
+// The standing order a scheduled operation of the file makes, seen on a given day.
+struct OrderPlan {
+    QString refusal;          // why it makes none, in French; empty when it makes one
+    StandingOrderTerms terms; // from the file's next date
+    std::vector<QDate> late;  // its occurrences on or before the day, which a pass would book at once
+};
+
+OrderPlan planStandingOrder(const Scheduled& s, const QDate& today) {
+    OrderPlan plan;
+    plan.refusal = standingOrderRefusal(s);
+    if (!plan.refusal.isEmpty()) {
+        return plan;
+    }
+    const int months = s.unit == QLatin1String("an") ? 12 * s.every : s.every;
+    QDate end(2099, 12, 31); // no end in the file: the last date the program's date fields take
+    if (s.limit.isValid()) {
+        end = std::min(end, s.limit.addDays(1));
+    } else if (s.remaining > 0) {
+        // Counted in months from the next date; a count that goes past the end keeps the end.
+        const qint64 span = qint64(months) * (s.remaining - 1);
+        if (span < 12 * (end.year() - s.next.year())) {
+            end = AddMonths(static_cast<int>(span), s.next).addDays(1);
+        }
+    }
+    if (s.next >= end) {
+        plan.refusal = QStringLiteral("elle n'a plus d'échéance");
+    } else if (end <= today) {
+        // A standing order books nothing once its end has come, not even what it missed.
+        plan.refusal =
+            QStringLiteral("elle a pris fin le %1, ses échéances depuis le %2 n'ont pas été passées")
+                .arg(Format::date(end.addDays(-1)), Format::date(s.next));
+    }
+    if (plan.refusal.isEmpty()) {
+        plan.terms = StandingOrderTerms{s.next, end, s.next.day(), months};
+        plan.late = dueOccurrences(plan.terms, today);
+    }
+    return plan;
+}
+
+void addLate(LateCount& count, const std::vector<QDate>& late) {
+    if (late.empty()) {
+        return;
+    }
+    ++count.orders;
+    count.occurrences += static_cast<int>(late.size());
+    if (!count.since.isValid() || late.front() < count.since) {
+        count.since = late.front();
+    }
+}
+
+// The accounts an import brings: those chosen, or all when none is named.
+std::vector<bool> chosenAccounts(const LegacyFile& file, const std::vector<int>& accounts) {
+    std::vector<bool> chosen(file.accounts.size(), accounts.empty());
+    for (const int i : accounts) {
+        if (i >= 0 && static_cast<size_t>(i) < chosen.size()) {
+            chosen[static_cast<size_t>(i)] = true;
+        }
+    }
+    return chosen;
+}
+
+// Is the scheduled operation one the import looks at? Those of accounts left behind are not.
+bool considered(const Scheduled& s, const std::vector<bool>& chosen) {
+    return s.account < 0 || chosen[static_cast<size_t>(s.account)];
+}
+
 struct OurCategory {
     qint64 id = -1, sub = -1;
     QString text;
@@ -98,6 +199,7 @@ public:
         for (const QString& w : file_.warnings) {
             result_.notes << w;
         }
+        result_.leftOut += file_.unknownAccount + file_.voidSkipped;
         if (file_.voidSkipped == 1) {
             result_.notes << QStringLiteral("1 opération annulée dans %1 (elle ne compte dans aucun solde) n'a pas "
                                             "été reprise.")
@@ -113,12 +215,7 @@ public:
 
 private:
     void chooseAccounts() {
-        chosen_.assign(file_.accounts.size(), options_.accounts.empty());
-        for (const int i : options_.accounts) {
-            if (i >= 0 && static_cast<size_t>(i) < chosen_.size()) {
-                chosen_[static_cast<size_t>(i)] = true;
-            }
-        }
+        chosen_ = chosenAccounts(file_, options_.accounts);
         if (std::none_of(chosen_.begin(), chosen_.end(), [](bool b) { return b; })) {
             throw LegacyError(QStringLiteral("Aucun compte à importer : le fichier n'en contient pas ou aucun "
                                              "n'a été choisi."));
@@ -147,9 +244,8 @@ private:
             edit.LoginName = defaultFolderName(dm1_, file_.path);
         }
         edit.FullName = file_.title;
-        edit.Functions = QStringLiteral("Importé de %1 le %2 depuis le fichier %3.")
-                             .arg(file_.programName, Format::date(bank_.clock().today()),
-                                  QFileInfo(file_.path).fileName());
+        edit.Functions =
+            importedFromLine(file_.programName, bank_.clock().today(), QFileInfo(file_.path).fileName());
         edit.defaultTypes = false; // the other program's payment modes come over instead
         result_.folder = Folders::create(dm1_, bank_, edit);
         result_.folderName = edit.LoginName;
@@ -229,11 +325,13 @@ private:
             if (a.closed) {
                 remarks << QStringLiteral("Compte clos dans %1.").arg(file_.programName);
             }
+            // The account keeps its currency's symbol; its amounts are those of the file, unconverted.
+            row.CurrencySymbol = bank_.session().currencySymbol;
             if (a.currency >= 0 && isForeignCurrency(file_.currencies[static_cast<size_t>(a.currency)],
                                                      bank_.session().currencySymbol)) {
-                const QString name = currencyName(file_.currencies[static_cast<size_t>(a.currency)]);
-                remarks << QStringLiteral("Devise du compte : %1. Les montants sont ceux de %2, sans conversion.")
-                               .arg(name, file_.programName);
+                const Currency& c = file_.currencies[static_cast<size_t>(a.currency)];
+                const QString name = currencyName(c);
+                row.CurrencySymbol = accountCurrencySymbol(c);
                 result_.notes << QStringLiteral("Le compte « %1 » est tenu en %2 : ses montants sont repris tels "
                                                 "quels, sans conversion.")
                                      .arg(a.name, name);
@@ -343,82 +441,64 @@ private:
 
     // A scheduled operation that comes back every month or every few months or years becomes a standing
     // order (two for a transfer between two accounts brought, one on each side); the others are said.
+    // Its occurrences that fell due while the other program was not opened start it at the first one after
+    // today, or stay for the folder's first opening to book, as the user chose.
     void writeStandingOrders() {
+        const QDate today = bank_.clock().today();
+        result_.today = today;
+        result_.lateChoice = options_.late;
         for (const Scheduled& s : file_.scheduled) {
-            if (s.account >= 0 && !chosen_[static_cast<size_t>(s.account)]) {
+            if (!considered(s, chosen_)) {
                 continue;
             }
-            QString why = standingOrderRefusal(s);
-            const int months = s.unit == QLatin1String("an") ? 12 * s.every : s.every;
-            QDate end(2099, 12, 31); // no end in the file: the last date the program's date fields take
+            const OrderPlan plan = planStandingOrder(s, today);
+            QString why = plan.refusal;
+            QDate begin = s.next;
             if (why.isEmpty()) {
-                if (s.limit.isValid()) {
-                    end = std::min(end, s.limit.addDays(1));
-                } else if (s.remaining > 0) {
-                    // Counted in months from the next date; a count that goes past the end keeps the end.
-                    const qint64 span = qint64(months) * (s.remaining - 1);
-                    if (span < 12 * (end.year() - s.next.year())) {
-                        end = AddMonths(static_cast<int>(span), s.next).addDays(1);
+                addLate(result_.late, plan.late);
+                if (!plan.late.empty() && options_.late == LateOccurrences::Skip) {
+                    begin = nextOccurrence(plan.terms, today);
+                    if (!begin.isValid()) {
+                        why = QStringLiteral(
+                            "ses échéances restantes sont toutes en retard et n'ont pas été passées");
                     }
-                }
-                if (s.next >= end) {
-                    why = QStringLiteral("elle n'a plus d'échéance");
-                } else if (end <= bank_.clock().today()) {
-                    // A standing order books nothing once its end has come, not even what it missed.
-                    why = QStringLiteral("elle a pris fin le %1, ses échéances depuis le %2 n'ont pas été passées")
-                              .arg(Format::date(end.addDays(-1)), Format::date(s.next));
                 }
             }
             if (!why.isEmpty()) {
                 result_.notes << QStringLiteral("Opération planifiée non reprise (%1) : %2.")
                                      .arg(why, describeScheduled(file_, s));
+                ++result_.leftOut;
                 continue;
             }
             const bool transfer = s.transferAccount >= 0 && chosen_[static_cast<size_t>(s.transferAccount)];
             const QString other =
                 s.transferAccount >= 0 ? file_.accounts[static_cast<size_t>(s.transferAccount)].name : QString();
-            addStandingOrder(s, static_cast<size_t>(s.account), s.amount, other, months, end);
+            addStandingOrder(s, static_cast<size_t>(s.account), s.amount, other, plan.terms, begin);
             if (transfer) {
                 addStandingOrder(s, static_cast<size_t>(s.transferAccount), -s.amount,
-                                 file_.accounts[static_cast<size_t>(s.account)].name, months, end);
+                                 file_.accounts[static_cast<size_t>(s.account)].name, plan.terms, begin);
             }
             QString note = QStringLiteral("Ordre permanent repris : %1.").arg(describeScheduled(file_, s));
-            if (s.next < bank_.clock().today()) {
+            const int late = static_cast<int>(plan.late.size());
+            if (late > 0 && options_.late == LateOccurrences::Book) {
                 note += QStringLiteral(" Les échéances passées depuis le %1 seront passées à l'ouverture du dossier.")
                             .arg(Format::date(s.next));
+            } else if (late == 1) {
+                note +=
+                    QStringLiteral(" Son occurrence en retard du %1 n'est pas passée : il commence le %2.")
+                        .arg(Format::date(plan.late.front()), Format::date(begin));
+            } else if (late > 1) {
+                note += QStringLiteral(
+                            " Ses %1 occurrences en retard depuis le %2 ne sont pas passées : il commence "
+                            "le %3.")
+                            .arg(numberText(late), Format::date(plan.late.front()), Format::date(begin));
             }
             result_.notes << note;
         }
     }
 
-    // Empty when the scheduled operation fits a standing order, else why not, in French.
-    QString standingOrderRefusal(const Scheduled& s) const {
-        if (s.account < 0) {
-            return QStringLiteral("compte inconnu");
-        }
-        if (s.every <= 0 || s.unit.isEmpty()) {
-            return QStringLiteral("elle ne revient pas");
-        }
-        if (s.unit != QLatin1String("mois") && s.unit != QLatin1String("an")) {
-            return QStringLiteral("les ordres permanents reviennent de mois en mois");
-        }
-        if (s.weekdayOfMonth) {
-            return QStringLiteral("elle revient un jour de la semaine du mois, un ordre permanent à une date du mois");
-        }
-        if (!s.next.isValid()) {
-            return QStringLiteral("sans date de prochaine échéance");
-        }
-        if (std::abs(s.amount) < 0.005) {
-            return QStringLiteral("sans montant");
-        }
-        if (s.remaining == 0 || (s.limit.isValid() && s.limit < s.next)) {
-            return QStringLiteral("elle n'a plus d'échéance");
-        }
-        return {};
-    }
-
-    void addStandingOrder(const Scheduled& s, size_t account, double amount, const QString& reference, int months,
-                          const QDate& end) {
+    void addStandingOrder(const Scheduled& s, size_t account, double amount, const QString& reference,
+                          const StandingOrderTerms& terms, const QDate& begin) {
         BankAutomaticRow row;
         row.Id_File = result_.folder;
         // The kind gives the direction: a debit takes the money out, a transfer brings it in.
@@ -437,10 +517,10 @@ private:
             row.Id_SubCategory = ours_[static_cast<size_t>(s.category)].sub;
         }
         row.Amount = std::abs(amount);
-        row.BeginDate = s.next;
-        row.EndDate = end;
-        row.Frequency = months;
-        row.Day = s.next.day();
+        row.BeginDate = begin;
+        row.EndDate = terms.end;
+        row.Frequency = terms.frequency;
+        row.Day = terms.day;
         row.Reference = reference;
         row.Remark1 = QStringLiteral("Repris de %1.").arg(file_.programName);
         bank_.insertBankAutomatic(row);
@@ -475,7 +555,84 @@ QString ImportResult::summaryLine() const {
     s += QStringLiteral(", %1 dans %2 « %3 ».")
              .arg(plural(categories, "catégorie créée", "catégories créées"),
                   newFolder ? QStringLiteral("le nouveau dossier") : QStringLiteral("le dossier"), folderName);
+    if (late.occurrences > 0) {
+        const bool one = late.occurrences == 1;
+        s += QLatin1Char(' ') + plural(late.occurrences, "occurrence", "occurrences") +
+             QStringLiteral(" en retard depuis le ") + Format::date(late.since);
+        if (lateChoice == LateOccurrences::Book) {
+            s += one ? QStringLiteral(" sera passée") : QStringLiteral(" seront passées");
+            s += QStringLiteral(" à la première ouverture du dossier.");
+        } else {
+            s += one ? QStringLiteral(" n'est pas passée") : QStringLiteral(" ne sont pas passées");
+            s += QStringLiteral(" : chaque ordre commence à sa première occurrence après le %1.")
+                     .arg(Format::date(today));
+        }
+    }
+    if (leftOut > 0) {
+        s += QLatin1Char(' ') +
+             plural(leftOut, "élément du fichier n'a pas été repris",
+                    "éléments du fichier n'ont pas été repris") +
+             QStringLiteral(" (voir les remarques).");
+    }
     return s;
+}
+
+LateCount lateOccurrences(const LegacyFile& file, const std::vector<int>& accounts, const QDate& today) {
+    const std::vector<bool> chosen = chosenAccounts(file, accounts);
+    LateCount count;
+    for (const Scheduled& s : file.scheduled) {
+        if (considered(s, chosen)) {
+            const OrderPlan plan = planStandingOrder(s, today);
+            addLate(count, plan.late);
+        }
+    }
+    return count;
+}
+
+QString lateText(const LateCount& late) {
+    if (late.occurrences <= 0) {
+        return {};
+    }
+    return QStringLiteral("%1 %2 %3 en retard depuis le %4")
+        .arg(plural(late.orders, "opération planifiée", "opérations planifiées"),
+             late.orders > 1 ? QStringLiteral("ont") : QStringLiteral("a"),
+             plural(late.occurrences, "occurrence", "occurrences"), Format::date(late.since));
+}
+
+std::vector<FolderFromFile> foldersMadeFrom(const TDataModule1& dm1, const LegacyFile& file) {
+    // The line made when the folder was: its date varies, the program and the file's name do not.
+    const QString line =
+        importedFromLine(file.programName, QDate(2000, 1, 1), QFileInfo(file.path).fileName());
+    const QString day = Format::date(QDate(2000, 1, 1));
+    const qsizetype at = line.indexOf(day);
+    const QString head = line.left(at), tail = line.mid(at + day.size());
+    std::vector<FolderFromFile> out;
+    for (const ProfileRow& p : dm1.profiles()) {
+        for (const QString& l : p.Functions.split(QLatin1Char('\n'))) {
+            const QString t = l.trimmed();
+            if (t.size() == head.size() + day.size() + tail.size() && t.startsWith(head) &&
+                t.endsWith(tail)) {
+                out.push_back({p.ID, p.LoginName});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QString madeFromText(const LegacyFile& file, const std::vector<FolderFromFile>& folders) {
+    QStringList names;
+    for (const FolderFromFile& f : folders) {
+        names << QStringLiteral("« %1 »").arg(f.name);
+    }
+    const QString last = names.isEmpty() ? QString() : names.takeLast();
+    const QString all =
+        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
+    return QStringLiteral("%1 %2 déjà été %3 à partir du fichier %4.")
+        .arg(folders.size() > 1 ? QStringLiteral("Les dossiers ") + all : QStringLiteral("Le dossier ") + all,
+             folders.size() > 1 ? QStringLiteral("ont") : QStringLiteral("a"),
+             folders.size() > 1 ? QStringLiteral("faits") : QStringLiteral("fait"),
+             QFileInfo(file.path).fileName());
 }
 
 qint64 folderNamed(const TDataModule1& dm1, const QString& name) {
@@ -522,6 +679,18 @@ bool isForeignCurrency(const Currency& c, const QString& programSymbol) {
     const QString programIso = programSymbol == QStringLiteral("€") ? QStringLiteral("EUR")
                                                                      : QLocale().currencySymbol(QLocale::CurrencyIsoCode);
     return c.iso.isEmpty() || c.iso.compare(programIso, Qt::CaseInsensitive) != 0;
+}
+
+QString accountCurrencySymbol(const Currency& c) {
+    const int size = Schema::textSize(QStringLiteral("BANKACCOUNT"), QStringLiteral("CurrencySymbol"));
+    const QString symbol = c.symbol.trimmed();
+    if (!symbol.isEmpty() && symbol.size() <= size) {
+        return symbol;
+    }
+    if (!c.iso.trimmed().isEmpty()) {
+        return Format::currencySymbolOfCode(c.iso);
+    }
+    return c.name.trimmed().left(size);
 }
 
 QString balanceText(const LegacyFile& file, const AccountOverview& account, const QString& programSymbol) {

@@ -14,10 +14,23 @@ class TDataModuleBank;
 
 namespace legacy {
 
+// What becomes of the occurrences of a scheduled operation that fell due while the other program was
+// not opened: its standing order starts at the first occurrence after today (Skip), or it starts on the
+// file's next date and the folder's first opening books every occurrence since (Book).
+enum class LateOccurrences { Skip, Book };
+
+// The occurrences on or before today of the scheduled operations that become standing orders.
+struct LateCount {
+    int orders = 0; // scheduled operations of the file with at least one
+    int occurrences = 0;
+    QDate since; // the first of them
+};
+
 struct ImportOptions {
     qint64 folder = -1;       // an existing folder, or -1 for a new one named newFolderName
     QString newFolderName;
     std::vector<int> accounts; // indexes into the file's accounts; empty brings them all
+    LateOccurrences late = LateOccurrences::Skip;
 };
 
 struct ImportResult {
@@ -26,6 +39,12 @@ struct ImportResult {
     bool newFolder = false;
     QString programName;
     int accounts = 0, operations = 0, transfers = 0, categories = 0, standingOrders = 0;
+    LateCount late;
+    LateOccurrences lateChoice = LateOccurrences::Skip;
+    QDate today; // the day the late occurrences were counted on
+    // Records of the file that were not brought: operations on an unknown account or void ones,
+    // scheduled operations that make no standing order. Each is said in notes.
+    int leftOut = 0;
     QStringList notes; // foreign currencies, what was not brought, repairs made while reading
 
     // One line for the command line and the top of the window's summary.
@@ -40,6 +59,21 @@ public:
 
 // Called now and then with (done, total); returning false stops the import.
 using ImportProgress = std::function<bool(int done, int total)>;
+
+// The late occurrences of the scheduled operations of the chosen accounts (indexes into the file's
+// accounts; empty: all of them), counted on today as the import counts them.
+LateCount lateOccurrences(const LegacyFile& file, const std::vector<int>& accounts, const QDate& today);
+// "3 opérations planifiées ont 800 occurrences en retard depuis le 24/05/2004"; empty when none.
+QString lateText(const LateCount& late);
+
+// A folder that an earlier import made from a file of the same name, as its remarks record it.
+struct FolderFromFile {
+    qint64 id = -1;
+    QString name;
+};
+std::vector<FolderFromFile> foldersMadeFrom(const TDataModule1& dm1, const LegacyFile& file);
+// "Le dossier « famille » a déjà été fait à partir du fichier famille.xhb."
+QString madeFromText(const LegacyFile& file, const std::vector<FolderFromFile>& folders);
 
 // The name a new folder gets by default: the file's name without its extension, made unique among the
 // folders of the database.
@@ -59,6 +93,10 @@ std::pair<QString, QString> categoryLevels(const LegacyFile& file, int index);
 
 // The folder's currency is the program's own symbol; is the account's currency another one?
 bool isForeignCurrency(const Currency& currency, const QString& programSymbol);
+
+// The symbol an account of the file kept in that currency shows here: the file's own sign, else the
+// one of its ISO code, else its name.
+QString accountCurrencySymbol(const Currency& currency);
 
 // An account's balance as the file shows it: "1234,50 €" in the program's currency, "80,00 USD" in
 // another one.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -109,15 +110,41 @@ ReportData Reports::run(const ReportRequest& r) const {
 ReportRenderer Reports::render(const ReportRequest& r, ReportData data) const {
     ReportVariables vars;
     vars.title = r.title;
-    vars.currencySymbol = bank_.session().currencySymbol;
+    vars.currencySymbol = currencySymbol(r, data);
     vars.var1 = r.var1;
     vars.date = bank_.clock().today();
     return ReportRenderer(layout(r.name), std::move(data), vars);
 }
 
+QString Reports::currencySymbol(const ReportRequest& r, const ReportData& data) const {
+    const Database& db = bank_.db();
+    if (r.account >= 0) {
+        const QVariant v =
+            db.value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=?"), {r.account});
+        if (v.isValid()) {
+            return Format::accountSymbol(v.toString());
+        }
+    }
+    QSet<QString> symbols;
+    if (const int c = data.column(QStringLiteral("CurrencySymbol")); c >= 0) {
+        for (const QVariantList& row : data.rows) {
+            symbols.insert(Format::accountSymbol(row.value(c).toString()));
+        }
+    } else {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT DISTINCT CurrencySymbol FROM BANKACCOUNT WHERE Id_File=?"),
+                    {r.binds.value(QStringLiteral(":folder"), bank_.session().folderId())});
+        while (q.next()) {
+            symbols.insert(Format::accountSymbol(q.value(0).toString()));
+        }
+    }
+    return symbols.size() == 1 ? *symbols.cbegin() : bank_.session().currencySymbol;
+}
+
 ReportRequest Reports::statement(qint64 account, const QDate& begin, const QDate& end) {
     ReportRequest r;
     r.name = QStringLiteral("BankAcount");
+    r.account = account;
     r.title = QStringLiteral("Relevé de compte du ") + Format::date(begin) + QStringLiteral(" au ") +
               Format::date(end);
     r.clauses.where = QStringLiteral("BANKACCOUNT.Id=:account AND BANKOPERATION.OperationDate>=:begin AND "
@@ -152,6 +179,7 @@ ReportRequest Reports::schedule(qint64 folder) {
 ReportRequest Reports::chequeNote(qint64 account) {
     ReportRequest r;
     r.name = QStringLiteral("BankChequeNote");
+    r.account = account;
     r.title = QStringLiteral("Bordereau de remise de chèques");
     r.clauses.where = QStringLiteral("BANKACCOUNT.Id=:account AND BANKOPERATION.OperationType=:type AND "
                                      "BANKOPERATION.Amount>0 AND BANKOPERATION.Checked=0");
@@ -163,6 +191,7 @@ ReportRequest Reports::chequeNote(qint64 account) {
 ReportRequest Reports::rib(qint64 account) {
     ReportRequest r;
     r.name = QStringLiteral("BankRib");
+    r.account = account;
     r.title = QStringLiteral("Relevé d'identité bancaire");
     r.clauses.where = QStringLiteral("BANKACCOUNT.Id=:account");
     r.binds = {{QStringLiteral(":account"), account}};
@@ -195,6 +224,7 @@ ReportRequest Reports::rib(qint64 account) {
 ReportRequest Reports::dashboard(const DashboardParams& p) const {
     ReportRequest r;
     r.name = QStringLiteral("BankBudget");
+    r.account = p.account;
     r.title = Dashboard::title(p.categoryType);
     r.var1 = p.year;
     r.rows = [&bank = bank_, &paths = paths_, p] {

@@ -21,6 +21,9 @@ struct ReportRequest {
     QString title;
     ReportClauses clauses;
     QVariantMap binds; // ":account" -> 12 ...
+    // The one account the report is about, whose currency its amounts are in (-1: the rows' own
+    // CurrencySymbol field, else the currency the folder's accounts share).
+    qint64 account = -1;
     int var1 = 0;
     // Rows given by the program instead of the report's SQL (the dashboards).
     std::function<ReportData()> rows;
@@ -58,6 +61,10 @@ public:
     ReportRequest dashboard(const DashboardParams& p) const;
 
     static const QString emptyText; // "Il n'y a pas d'enregistrements dans cette liste."
+
+    // CURRENCYSYMBOL and the amounts' symbol: the account's for a report about one account, the one of
+    // every row or of every account of the folder when they share one, else the program's own.
+    QString currencySymbol(const ReportRequest& r, const ReportData& data) const;
 
 private:
     // The file of the data root, copied from the shipped one when missing.

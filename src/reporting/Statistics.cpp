@@ -30,7 +30,39 @@ struct Filter {
     QVariantList binds;
 };
 
-Filter operations(const Criteria& c, const QString& prefix, bool fromStart = true) {
+// The ids of the period's transfers between two accounts of the folder: a debit and a credit of the
+// same size, on the same day, on two different accounts. The program writes no link between the two
+// sides of a transfer, and a transfer booked by hand or by two standing orders has none either, so
+// the pair is found from the rows: on each day and for each size, the n-th debit goes with the n-th
+// credit (in the order they were booked), so that one credit never pairs with two debits.
+QString transferIds(const Criteria& c, QVariantList& binds) {
+    const auto period = [&](const QString& t) {
+        binds << c.folder << iso(c.from) << iso(c.to.addDays(1)) << OpeningBalanceMarker;
+        return QStringLiteral("%1Id_File=? AND %1OperationDate>=? AND %1OperationDate<? AND %1Amount<>0 AND "
+                              "COALESCE(%1Id_Automatic, -1)<>?")
+            .arg(t);
+    };
+    // The days and sizes that have a debit and a credit on two accounts come first, so that only
+    // their rows are numbered.
+    const QString days = period(QString());
+    const QString rows = period(QStringLiteral("t."));
+    return QStringLiteral(
+               "WITH k AS (SELECT substr(OperationDate,1,10) AS d, CAST(ROUND(ABS(Amount)*100) AS INTEGER) AS c "
+               "FROM BANKOPERATION WHERE %1 GROUP BY d, c "
+               "HAVING MIN(Amount)<0 AND MAX(Amount)>0 AND MIN(Id_Bank)<>MAX(Id_Bank)), "
+               "s AS (SELECT t.Id, t.Id_Bank, k.d, k.c, t.Amount<0 AS debit, ROW_NUMBER() OVER "
+               "(PARTITION BY k.d, k.c, t.Amount<0 ORDER BY t.Id) AS n FROM BANKOPERATION t JOIN k ON "
+               "k.d=substr(t.OperationDate,1,10) AND k.c=CAST(ROUND(ABS(t.Amount)*100) AS INTEGER) WHERE %2) "
+               "SELECT x.Id FROM s x JOIN s y ON y.d=x.d AND y.c=x.c AND y.n=x.n AND y.debit<>x.debit AND "
+               "y.Id_Bank<>x.Id_Bank")
+        .arg(days, rows);
+}
+
+// flows: the chart counts money come in and gone out. The opening balance of an account is money the
+// account held, not income; over every account, a transfer from one to another leaves the folder's
+// money as it was, so neither of its sides is an expense or an income. One account's own chart keeps
+// its transfers: for that account the money did come or go.
+Filter operations(const Criteria& c, const QString& prefix, bool fromStart = true, bool flows = true) {
     Filter f;
     f.sql = prefix + QStringLiteral("Id_File=?");
     f.binds << c.folder;
@@ -41,6 +73,14 @@ Filter operations(const Criteria& c, const QString& prefix, bool fromStart = tru
     // Dates may carry a time of day: everything before the next day belongs to the last one.
     f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("OperationDate<?");
     f.binds << iso(c.to.addDays(1));
+    if (flows) {
+        f.sql += QStringLiteral(" AND COALESCE(") + prefix + QStringLiteral("Id_Automatic, -1)<>?");
+        f.binds << OpeningBalanceMarker;
+        if (c.account < 0) {
+            f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("Id NOT IN (") + transferIds(c, f.binds) +
+                     QLatin1Char(')');
+        }
+    }
     if (c.account >= 0) {
         f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("Id_Bank=?");
         f.binds << c.account;
@@ -168,7 +208,7 @@ struct MonthlyNet {
 };
 
 MonthlyNet monthlyNet(const Database& db, const Criteria& c, const QDate& since) {
-    Filter w = operations(c, QString(), false);
+    Filter w = operations(c, QString(), false, false);
     // One pass: the rows before the first month fold into one group keyed ''.
     const QString sql = QStringLiteral("SELECT CASE WHEN OperationDate<? THEN '' ELSE substr(OperationDate,1,7) "
                                        "END AS M, TOTAL(Amount) FROM BANKOPERATION WHERE %1 GROUP BY M")

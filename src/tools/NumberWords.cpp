@@ -9,25 +9,14 @@ namespace NumberWords {
 
 namespace {
 
-// 0 to 19, each with its trailing blank.
-const char* const unitWords[20] = {"zéro ",     "un ",       "deux ",     "trois ",    "quatre ",
-                                   "cinq ",     "six ",      "sept ",     "huit ",     "neuf ",
-                                   "dix ",      "onze ",     "douze ",    "treize ",   "quatorze ",
-                                   "quinze ",   "seize ",    "dix-sept ", "dix-huit ", "dix-neuf "};
+const char* const unitWords[20] = {"zéro",   "un",       "deux",   "trois",    "quatre",   "cinq",     "six",
+                                   "sept",   "huit",     "neuf",   "dix",      "onze",     "douze",    "treize",
+                                   "quatorze", "quinze", "seize",  "dix-sept", "dix-huit", "dix-neuf"};
 // By tens digit; 7 and 9 go on with the words of 10 to 19.
-const char* const tensWords[10] = {"",          "dix ",      "vingt ",    "trente ",       "quarante ",
-                                   "cinquante ", "soixante ", "soixante ", "quatre-vingt ", "quatre-vingt "};
+const char* const tensWords[10] = {"",          "dix",      "vingt",    "trente",       "quarante",
+                                   "cinquante", "soixante", "soixante", "quatre-vingt", "quatre-vingt"};
 
-QString unit(int v) {
-    return QString::fromUtf8(unitWords[v]);
-}
-QString tens(int t) {
-    return QString::fromUtf8(tensWords[t]);
-}
-// The same words without their blank, for the hyphenated form.
-QString bare(const QString& word) {
-    return word.trimmed();
-}
+QString unit(int v) { return QString::fromUtf8(unitWords[v]); }
 
 struct Parts {
     int milliards = 0, millions = 0, thousands = 0, units = 0, cents = 0;
@@ -64,6 +53,48 @@ std::optional<Parts> split(double amount) {
     return p;
 }
 
+// The separator of the number words that make one number: a blank, or a hyphen in the 1990 spelling.
+QChar joint(Spelling sp) { return sp == Spelling::Recommended ? QLatin1Char('-') : QLatin1Char(' '); }
+
+// 1 to 99. plural: nothing but a noun (million, milliard, euros) follows, so that 80 is "quatre-vingts".
+QString belowHundred(int r, bool plural, Spelling sp) {
+    if (r < 20) {
+        return unit(r); // "dix-sept" keeps its hyphen in both spellings
+    }
+    const int t = r / 10;
+    const int u = r % 10;
+    if (t == 8 && u == 0) {
+        return QLatin1String(plural ? "quatre-vingts" : "quatre-vingt");
+    }
+    const QString tens = QString::fromUtf8(tensWords[t]);
+    const int rest = (t == 7 || t == 9) ? 10 + u : u;
+    if (rest == 0) {
+        return tens;
+    }
+    // "et" joins one to the tens from twenty to seventy, never to eighty or ninety.
+    if (u == 1 && t <= 7) {
+        return tens + joint(sp) + QStringLiteral("et") + joint(sp) + unit(rest);
+    }
+    return tens + QLatin1Char('-') + unit(rest);
+}
+
+// One group of three digits, 1 to 999; plural as above ("deux cents", but "deux cent mille").
+QString groupWords(int v, bool plural, Spelling sp) {
+    QStringList w;
+    const int h = v / 100;
+    const int r = v % 100;
+    if (h > 1) {
+        w << unit(h);
+    }
+    if (h > 0) {
+        w << QLatin1String(h > 1 && r == 0 && plural ? "cents" : "cent");
+    }
+    if (r > 0) {
+        w << belowHundred(r, plural, sp);
+    }
+    return w.join(joint(sp));
+}
+
 QString capitalised(QString s) {
     if (!s.isEmpty() && s[0] >= QLatin1Char('a') && s[0] <= QLatin1Char('z')) {
         s[0] = s[0].toUpper();
@@ -71,153 +102,25 @@ QString capitalised(QString s) {
     return s;
 }
 
-// ---- the 1990 spelling
-
-// The number words of one group (1..999), without blanks. "vingt" of 80 and "cent" of the hundreds take
-// their plural only when the group ends the number or a noun (million, milliard, euros) follows it.
-QStringList groupTokens(int v, bool endsNumber) {
-    QStringList w;
-    const int h = v / 100;
-    const int r = v % 100;
-    if (h > 0) {
-        if (h > 1) {
-            w << bare(unit(h));
-        }
-        w << QString((h > 1 && r == 0 && endsNumber) ? QStringLiteral("cents") : QStringLiteral("cent"));
-    }
-    if (r == 0) {
-        return w;
-    }
-    const int t = r / 10;
-    const int u = r % 10;
-    if (r < 20) {
-        w << bare(unit(r));
-    } else if (t == 8) {
-        w << QString(u == 0 && endsNumber ? QStringLiteral("quatre-vingts") : QStringLiteral("quatre-vingt"));
-        if (u > 0) {
-            w << bare(unit(u));
-        }
-    } else if (t == 7 || t == 9) {
-        w << bare(tens(t));
-        if (t == 7 && u == 1) {
-            w << QStringLiteral("et");
-        }
-        w << bare(unit(10 + u));
-    } else {
-        w << bare(tens(t));
-        if (u == 1) {
-            w << QStringLiteral("et");
-        }
-        if (u > 0) {
-            w << bare(unit(u));
-        }
-    }
-    return w;
-}
-
 } // namespace
 
-QString threeDigitWords(int value, bool zero) {
-    const int v = ((value % 1000) + 1000) % 1000;
-    if (v == 0) {
-        return zero ? unit(0) : QString();
-    }
-    const int h = v / 100;
-    const int t = (v / 10) % 10;
-    const int u = v % 10;
-    QString s;
-    if (h > 1) {
-        s += unit(h) + QStringLiteral("cent") + QLatin1String((t != 0 || u != 0) ? " " : "s ");
-    } else if (h == 1) {
-        s += QStringLiteral("cent ");
-    }
-    switch (t) {
-    case 0:
-        if (u != 0) {
-            s += unit(u);
-        }
-        break;
-    case 1:
-        s += unit(10 + u);
-        break;
-    case 7:
-    case 9:
-        s += tens(t);
-        if (u == 1) {
-            s += QStringLiteral("et ");
-        }
-        s += unit(10 + u);
-        break;
-    case 8:
-        if (u != 0) {
-            s += tens(8) + unit(u);
-        } else {
-            s += QStringLiteral("quatre-vingts ");
-        }
-        break;
-    default: // 2 to 6
-        s += tens(t);
-        if (u == 1) {
-            s += QStringLiteral("et ");
-        }
-        if (u != 0) {
-            s += unit(u);
-        }
-        break;
-    }
-    return s;
-}
-
-QString amountInWords(const QString& unitWord, const QString& centsWord, bool plural, double amount) {
+QString amountInWords(double amount, Spelling spelling) {
     const std::optional<Parts> p = split(amount);
     if (!p) {
         return {};
     }
-    QString s;
-    if (p->milliards != 0) {
-        s += threeDigitWords(p->milliards, false) + QStringLiteral("milliard") +
-             QLatin1String(p->milliards > 1 ? "s " : " ");
-    }
-    if (p->millions != 0) {
-        s += threeDigitWords(p->millions, false) + QStringLiteral("million") +
-             QLatin1String(p->millions > 1 ? "s " : " ");
-    }
-    if (p->thousands > 1) {
-        s += threeDigitWords(p->thousands, false) + QStringLiteral("mille ");
-    } else if (p->thousands == 1) {
-        s += QStringLiteral("mille ");
-    }
-    const bool nothingAbove = p->milliards == 0 && p->millions == 0 && p->thousands == 0;
-    s += threeDigitWords(p->units, nothingAbove) + unitWord;
-    // Two or more of the unit: "mille" and "un million" count as well as "deux".
-    if (plural && p->whole() > 1 && !unitWord.isEmpty() && !unitWord.endsWith(QLatin1Char('s'))) {
-        s += QLatin1Char('s');
-    }
-    if (p->cents != 0) {
-        s += QStringLiteral(" et ") + threeDigitWords(p->cents, false) + centsWord;
-        if (p->cents > 1 && !centsWord.isEmpty() && !centsWord.endsWith(QLatin1Char('s'))) {
-            s += QLatin1Char('s');
-        }
-    }
-    return capitalised(s);
-}
-
-QString amountInWordsRecommended(double amount) {
-    const std::optional<Parts> p = split(amount);
-    if (!p) {
-        return {};
-    }
-    // Runs of number words are hyphenated; the nouns million and milliard stand apart with blanks.
+    // The nouns million and milliard stand apart with blanks in both spellings; what lies between them
+    // is one run of number words.
     QStringList pieces;
     QStringList run;
     const auto endRun = [&] {
         if (!run.isEmpty()) {
-            pieces << run.join(QLatin1Char('-'));
+            pieces << run.join(joint(spelling));
             run.clear();
         }
     };
     const auto noun = [&](int count, const char* singular) {
-        run << groupTokens(count, true);
+        run << groupWords(count, true, spelling);
         endRun();
         pieces << QLatin1String(singular) + QLatin1String(count > 1 ? "s" : "");
     };
@@ -227,28 +130,29 @@ QString amountInWordsRecommended(double amount) {
     if (p->millions != 0) {
         noun(p->millions, "million");
     }
+    // "mille" is invariable and takes no "un" before it.
     if (p->thousands > 1) {
-        run << groupTokens(p->thousands, false);
+        run << groupWords(p->thousands, false, spelling);
     }
     if (p->thousands != 0) {
         run << QStringLiteral("mille");
     }
     if (p->units != 0) {
-        run << groupTokens(p->units, true);
+        run << groupWords(p->units, true, spelling);
     }
     const qint64 whole = p->whole();
     if (whole == 0) {
-        run << QStringLiteral("zéro");
+        run << unit(0);
     }
     endRun();
-    if (p->thousands == 0 && p->units == 0 && whole != 0) {
+    if (whole != 0 && p->thousands == 0 && p->units == 0) {
         pieces << QStringLiteral("d'euros"); // "un million d'euros"
     } else {
         pieces << QLatin1String(whole > 1 ? "euros" : "euro");
     }
     QString s = pieces.join(QLatin1Char(' '));
     if (p->cents != 0) {
-        s += QStringLiteral(" et ") + groupTokens(p->cents, true).join(QLatin1Char('-')) +
+        s += QStringLiteral(" et ") + groupWords(p->cents, true, spelling) +
              QLatin1String(p->cents > 1 ? " centimes" : " centime");
     }
     return capitalised(s);

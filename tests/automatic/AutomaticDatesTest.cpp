@@ -61,8 +61,13 @@ private Q_SLOTS:
             << "01/03/2020 01/03/2021 01/03/2022 01/03/2023";
         QTest::newRow("frequency 14 from January: March of the next year")
             << d(1, 1, 2024) << d(1, 1, 2030) << 15 << 14 << d(1, 6, 2025) << "15/01/2024 15/03/2025";
-        QTest::newRow("end date today: nothing") << d(1, 1, 2024) << d(1, 4, 2024) << 1 << 1 << d(1, 4, 2024)
-                                                 << "";
+        QTest::newRow("end date today: the occurrences before it")
+            << d(1, 1, 2024) << d(1, 4, 2024) << 1 << 1 << d(1, 4, 2024) << "01/01/2024 01/02/2024 01/03/2024";
+        QTest::newRow("ended since: its whole period, never the end date")
+            << d(1, 1, 2024) << d(1, 4, 2024) << 1 << 1 << d(20, 9, 2024) << "01/01/2024 01/02/2024 01/03/2024";
+        QTest::newRow("quarterly, ended between two passes")
+            << d(1, 1, 2024) << d(1, 12, 2024) << 1 << 3 << d(1, 3, 2025)
+            << "01/01/2024 01/04/2024 01/07/2024 01/10/2024";
         QTest::newRow("end date tomorrow: everything so far")
             << d(1, 1, 2024) << d(2, 4, 2024) << 1 << 1 << d(1, 4, 2024)
             << "01/01/2024 01/02/2024 01/03/2024 01/04/2024";

@@ -93,14 +93,141 @@ private Q_SLOTS:
         QVERIFY(sameMoney(f.stored("EstimatedBalance", f.account), -2100));
     }
 
-    void changedDayBooksTheNewDates() {
+    // The occurrences of a standing order whose end date came between two passes are booked by the
+    // later pass, up to the day before the end date.
+    void endedBetweenTwoPassesBooksWhatFellDue_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QDate>("firstPass");
+        QTest::addColumn<QDate>("secondPass");
+        QTest::addColumn<QList<QDate>>("secondBooks");
+        QTest::newRow("quarterly credit") << int(AutomaticKind::Transfer) << 3 << QDate(2024, 12, 1)
+                                          << QDate(2024, 5, 1) << QDate(2025, 3, 1)
+                                          << QList<QDate>{QDate(2024, 7, 1), QDate(2024, 10, 1)};
+        QTest::newRow("monthly debit") << int(AutomaticKind::Debit) << 1 << QDate(2024, 8, 1) << QDate(2024, 5, 20)
+                                       << QDate(2024, 9, 3) << QList<QDate>{QDate(2024, 6, 1), QDate(2024, 7, 1)};
+        QTest::newRow("monthly debit, the last on the day before the end")
+            << int(AutomaticKind::Debit) << 1 << QDate(2024, 7, 2) << QDate(2024, 5, 20) << QDate(2025, 1, 1)
+            << QList<QDate>{QDate(2024, 6, 1), QDate(2024, 7, 1)};
+    }
+    void endedBetweenTwoPassesBooksWhatFellDue() {
+        QFETCH(int, kind);
+        QFETCH(int, frequency);
+        QFETCH(QDate, end);
+        QFETCH(QDate, firstPass);
+        QFETCH(QDate, secondPass);
+        QFETCH(QList<QDate>, secondBooks);
         AutomaticFixture f;
-        const qint64 order = f.addOrder(AutomaticKind::Debit, QStringLiteral("Loyer"), 10, QDate(2024, 4, 1),
-                                        QDate(2025, 1, 1), 5);
-        QCOMPARE(f.pass(f.today).standingOrders, 2);
-        f.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Day=6 WHERE Id=?"), {order});
-        QCOMPARE(f.pass(f.today).standingOrders, 2);
-        QCOMPARE(f.operations(), 4);
+        const qint64 order = f.addOrder(static_cast<AutomaticKind>(kind), QStringLiteral("Ordre"), 100,
+                                        QDate(2024, 1, 1), end, 1, frequency);
+        const qint64 first = f.pass(firstPass).standingOrders;
+        QVERIFY(first > 0);
+        const AutomaticTasksResult r = f.pass(secondPass);
+        QCOMPARE(r.standingOrders, secondBooks.size());
+        QSqlQuery q = f.db().exec(
+            QStringLiteral("SELECT OperationDate FROM BANKOPERATION WHERE Id_Automatic=? AND OperationDate>? "
+                           "ORDER BY OperationDate"),
+            {order, dateValue(firstPass)});
+        QList<QDate> booked;
+        while (q.next()) {
+            booked << dateFrom(q.value(0));
+        }
+        QCOMPARE(booked, secondBooks);
+        QVERIFY(!f.pass(secondPass.addMonths(6)).inserted());
+        const double sign = kind == int(AutomaticKind::Debit) ? -1 : 1;
+        QVERIFY(sameMoney(f.stored("EstimatedBalance", f.account), sign * 100 * double(first + secondBooks.size())));
+    }
+
+    // A changed day of the month moves the bookings still to come: a month already booked is not booked
+    // again on the new day, a month not booked yet is booked on it.
+    void changedDayKeepsTheBookedMonths() {
+        AutomaticFixture f;
+        const qint64 rent = f.addOrder(AutomaticKind::Debit, QStringLiteral("Loyer"), 10, QDate(2024, 4, 1),
+                                       QDate(2025, 1, 1), 5);
+        const qint64 gas = f.addOrder(AutomaticKind::Debit, QStringLiteral("Gaz"), 10, QDate(2024, 4, 1),
+                                      QDate(2025, 1, 1), 25);
+        QCOMPARE(f.pass(f.today).standingOrders, 3); // 5 April, 5 May; 25 April
+        f.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Day=6 WHERE Id=?"), {rent});
+        f.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Day=5 WHERE Id=?"), {gas});
+        const AutomaticTasksResult r = f.pass(f.today);
+        QCOMPARE(r.standingOrders, 1);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=? AND OperationDate='2024-05-05'"), {gas}), 1);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=?"), {rent}), 2);
+        QVERIFY(sameMoney(f.stored("EstimatedBalance", f.account), -40));
+        // The next month comes on the new day.
+        QCOMPARE(f.pass(QDate(2024, 6, 10)).standingOrders, 2);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=? AND OperationDate='2024-06-06'"), {rent}), 1);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=? AND OperationDate='2024-06-05'"), {gas}), 1);
+        QCOMPARE(f.operations(), 6);
+    }
+
+    // A pass is planned without writing; past a year or past 24 operations the catch-up needs consent.
+    void longCatchUpNeedsConsent_data() {
+        QTest::addColumn<QList<QDate>>("begins");
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<int>("occurrences");
+        QTest::addColumn<bool>("consent");
+        QTest::newRow("24 within the year") << QList<QDate>{QDate(2023, 6, 1), QDate(2023, 6, 1)} << 1 << 24 << false;
+        QTest::newRow("25 within the year")
+            << QList<QDate>{QDate(2023, 6, 1), QDate(2023, 6, 1), QDate(2024, 5, 1)} << 1 << 25 << true;
+        QTest::newRow("one of thirteen months ago") << QList<QDate>{QDate(2023, 4, 1)} << 12 << 2 << true;
+        QTest::newRow("one of a year ago to the day") << QList<QDate>{QDate(2023, 5, 15)} << 12 << 2 << false;
+    }
+    void longCatchUpNeedsConsent() {
+        QFETCH(QList<QDate>, begins);
+        QFETCH(int, frequency);
+        QFETCH(int, occurrences);
+        QFETCH(bool, consent);
+        AutomaticFixture f;
+        for (const QDate& b : begins) {
+            f.addOrder(AutomaticKind::Debit, QStringLiteral("Ordre"), 10, b, QDate(2030, 1, 1), b.day(), frequency);
+        }
+        const AutomaticPlan plan = planStandingOrders(f.core->db, f.folder, f.today);
+        QCOMPARE(plan.occurrences(), occurrences);
+        QCOMPARE(plan.needsConsent(f.today), consent);
+        QCOMPARE(f.operations(), 0);
+        QCOMPARE(f.pass(f.today).standingOrders, occurrences);
+        QVERIFY(planStandingOrders(f.core->db, f.folder, f.today).empty());
+    }
+
+    // What the user puts off is neither booked nor planned while it is held, and is booked by the
+    // first pass that no longer holds it.
+    void heldOccurrencesWaitForALaterPass() {
+        AutomaticFixture f;
+        const qint64 rent = f.addOrder(AutomaticKind::Debit, QStringLiteral("Loyer"), 700, QDate(2022, 1, 1),
+                                       QDate(2030, 1, 1), 5);
+        const qint64 power = f.addOrder(AutomaticKind::Debit, QStringLiteral("EDF"), 60, QDate(2024, 3, 1),
+                                        QDate(2030, 1, 1), 10, 1, f.savings);
+        const AutomaticPlan plan = planStandingOrders(f.core->db, f.folder, f.today);
+        QCOMPARE(plan.orders.size(), size_t(2));
+        QCOMPARE(plan.orders[0].order.Id, rent);
+        QCOMPARE(plan.orders[0].dates.size(), size_t(29)); // January 2022 to May 2024
+        QVERIFY(plan.needsConsent(f.today));
+        QCOMPARE(catchUpQuestion(plan),
+                 QStringLiteral("Passer les 32 opérations en retard ?{CR}"
+                                "{CR}Loyer (Compte courant) : 29 opérations depuis le 05/01/2022"
+                                "{CR}EDF (Livret A) : 3 opérations depuis le 10/03/2024"
+                                "{CR}{CR}Non : elles seront proposées à nouveau à la prochaine ouverture du dossier."));
+
+        // "Choisir", only the second order ticked.
+        const HeldOccurrences held = plan.heldExcept({false, true});
+        QCOMPARE(held.keys(), QList<qint64>{rent});
+        AutomaticTasksResult r = BankAutomaticTasks(*f.ledger, f.folder, f.today, held);
+        QCOMPARE(r.standingOrders, 3);
+        QCOMPARE(r.orders.size(), size_t(1));
+        QCOMPARE(r.orders.front().order, power);
+        QCOMPARE(r.orders.front().count, 3);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=?"), {rent}), 0);
+        QVERIFY(planStandingOrders(f.core->db, f.folder, f.today, held).empty());
+        QVERIFY(!BankAutomaticTasks(*f.ledger, f.folder, f.today, held).inserted());
+        // On 5 June the held ones still wait, and June's occurrence, never put off, is booked.
+        QCOMPARE(BankAutomaticTasks(*f.ledger, f.folder, QDate(2024, 6, 5), held).standingOrders, 1);
+
+        r = f.pass(QDate(2024, 6, 5));
+        QCOMPARE(r.standingOrders, 29);
+        QCOMPARE(f.operations(QStringLiteral("Id_Automatic=?"), {rent}), 30);
+        QVERIFY(sameMoney(f.stored("EstimatedBalance", f.account), -700 * 30));
     }
 
     void unusableOrdersAreSkipped() {
@@ -124,7 +251,9 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Day='le deux' WHERE Id=?"), {badDay});
         const qint64 badAmount = f.addOrder(AutomaticKind::Debit, QStringLiteral("Montant"), 10, begin, end, 2);
         f.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Amount=NULL WHERE Id=?"), {badAmount});
-        f.addOrder(AutomaticKind::Debit, QStringLiteral("Fini aujourd'hui"), 10, begin, f.today, 2);
+        // Its only occurrence falls on its end date, when it has ended.
+        f.addOrder(AutomaticKind::Debit, QStringLiteral("Fini aujourd'hui"), 10, f.today.addDays(-10), f.today,
+                   f.today.day());
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Pas commencé"), 10, f.today.addDays(1), end, 2);
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Jamais"), 10, begin, end, 2, 0);
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Valide"), 10, begin, end, 2);
@@ -202,21 +331,66 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), 2);
     }
 
-    void scheduleEntryAlreadyInTheLedgerIsNotBookedTwice() {
+    // An entry whose operation the user typed already (same account, date and amount) is done: the pass
+    // marks it executed, which puts its alarm out, and books nothing. Anything else is booked.
+    void scheduleEntryAlreadyInTheLedgerIsMarkedExecuted_data() {
+        QTest::addColumn<QString>("typedTitle");
+        QTest::addColumn<double>("typedAmount");
+        QTest::addColumn<int>("typedDay");
+        QTest::addColumn<bool>("onSavings");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the same operation") << "Garage" << -80.25 << 1 << false << true;
+        QTest::newRow("typed with its own title") << "CB GARAGE DU PONT" << -80.25 << 1 << false << true;
+        QTest::newRow("another amount") << "Garage" << -80.20 << 1 << false << false;
+        QTest::newRow("another day") << "Garage" << -80.25 << 2 << false << false;
+        QTest::newRow("another account") << "Garage" << -80.25 << 1 << true << false;
+    }
+    void scheduleEntryAlreadyInTheLedgerIsMarkedExecuted() {
+        QFETCH(QString, typedTitle);
+        QFETCH(double, typedAmount);
+        QFETCH(int, typedDay);
+        QFETCH(bool, onSavings);
+        QFETCH(bool, found);
         AutomaticFixture f;
         const qint64 entry = f.addEntry(QStringLiteral("Garage"), -80.25, QDate(2024, 5, 1));
         BankOperationRow typed;
         typed.Id_File = f.folder;
-        typed.Id_Bank = f.account;
-        typed.Amount = -80.25;
-        typed.OperationType = QStringLiteral("Chèque");
-        typed.Reference = QStringLiteral("ECH");
-        typed.Title = QStringLiteral("Garage");
-        typed.OperationDate = QDate(2024, 5, 1);
+        typed.Id_Bank = onSavings ? f.savings : f.account;
+        typed.Amount = typedAmount;
+        typed.OperationType = QStringLiteral("Carte");
+        typed.Title = typedTitle;
+        typed.OperationDate = QDate(2024, 5, typedDay);
         f.ledger->InsertBankOperation(typed);
+        QVERIFY(ScheduleAlarmDue(f.core->db, f.folder, f.today));
+
+        const AutomaticTasksResult r = f.pass(f.today);
+        QVERIFY(f.executed(entry));
+        QVERIFY(!ScheduleAlarmDue(f.core->db, f.folder, f.today));
+        QCOMPARE(r.scheduleFoundBooked, found ? 1 : 0);
+        QCOMPARE(r.scheduleEntries, found ? 0 : 1);
+        QCOMPARE(f.operations(), found ? 1 : 2);
         QVERIFY(!f.pass(f.today).inserted());
-        QCOMPARE(f.operations(), 1);
-        QVERIFY(!f.executed(entry));
+    }
+
+    // One typed operation stands for one entry: of two like entries, the second is booked.
+    void typedOperationStandsForOneEntry() {
+        AutomaticFixture f;
+        const qint64 first = f.addEntry(QStringLiteral("Cantine"), -45, QDate(2024, 5, 2));
+        const qint64 second = f.addEntry(QStringLiteral("Cantine"), -45, QDate(2024, 5, 2));
+        BankOperationRow typed;
+        typed.Id_File = f.folder;
+        typed.Id_Bank = f.account;
+        typed.Amount = -45;
+        typed.Title = QStringLiteral("Cantine");
+        typed.OperationDate = QDate(2024, 5, 2);
+        f.ledger->InsertBankOperation(typed);
+        const AutomaticTasksResult r = f.pass(f.today);
+        QCOMPARE(r.scheduleFoundBooked, 1);
+        QCOMPARE(r.scheduleEntries, 1);
+        QVERIFY(f.executed(first));
+        QVERIFY(f.executed(second));
+        QCOMPARE(f.operations(), 2);
+        QVERIFY(sameMoney(f.stored("EstimatedBalance", f.account), -90));
     }
 
     void executingByHandBooksTheSameOperation() {

@@ -1,5 +1,6 @@
 #include "categories/Dashboard.h"
 #include "categories/Budget.h"
+#include "data/Format.h"
 #include "support/TestMain.h"
 
 #include "CategoryFixture.h"
@@ -62,19 +63,19 @@ private Q_SLOTS:
         f.plan(f.maison, f.eau, 2024, {{3, 999}}); // another year
         f.book(f.maison, f.eau, QDate(2025, 3, 2), -30);
         f.book(f.maison, f.eau, QDate(2025, 6, 30), -20, 2);
-        f.book(f.maison, f.gaz, QDate(2025, 3, 31), 5); // a refund counts by its size
+        f.book(f.maison, f.gaz, QDate(2025, 3, 31), 5); // a refund takes back what it refunds
         f.book(f.maison, f.eau, QDate(2024, 12, 31), -1000);
         f.book(f.maison, f.eau, QDate(2026, 1, 1), -1000);
         f.book(f.loisirs, -1, QDate(2025, 3, 15), -12);
 
         const auto year = f.query(1, 0);
         QCOMPARE(DashboardFixture::titles(year), QStringList({"Alimentation", "Maison", "Loisirs"}));
-        QCOMPARE(DashboardFixture::line(year, "Maison").RealValue, 55.0);
+        QCOMPARE(DashboardFixture::line(year, "Maison").RealValue, 45.0);
         QCOMPARE(DashboardFixture::line(year, "Maison").EstimatedValue, 160.0);
         QCOMPARE(DashboardFixture::line(year, "Alimentation").RealValue, 0.0); // no operation, still there
 
         const auto march = f.query(1, 0, 3);
-        QCOMPARE(DashboardFixture::line(march, "Maison").RealValue, 35.0);
+        QCOMPARE(DashboardFixture::line(march, "Maison").RealValue, 25.0);
         QCOMPARE(DashboardFixture::line(march, "Maison").EstimatedValue, 60.0);
 
         // Detailed: the sub-categories, and the category without any in their place.
@@ -82,6 +83,7 @@ private Q_SLOTS:
         QCOMPARE(DashboardFixture::titles(detail),
                  QStringList({"Pain", "Lait", "Eau", "Gaz", "Electricité", "Loisirs"}));
         QCOMPARE(DashboardFixture::line(detail, "Eau").RealValue, 50.0);
+        QCOMPARE(DashboardFixture::line(detail, "Gaz").RealValue, -5.0);
         QCOMPARE(DashboardFixture::line(detail, "Eau").EstimatedValue, 150.0);
         QCOMPARE(DashboardFixture::line(detail, "Loisirs").RealValue, 12.0);
         QCOMPARE(DashboardFixture::line(detail, "Eau").Level, 1);
@@ -94,6 +96,122 @@ private Q_SLOTS:
         QCOMPARE(DashboardFixture::line(onAccount2, "Loisirs").RealValue, 0.0);
 
         QCOMPARE(DashboardFixture::titles(f.query(2, 0)), QStringList({"Salaire"}));
+    }
+
+    // The issue's own figures: 12,34 spent and 5,00 refunded make 7,34; an income reversed in part
+    // counts what remains.
+    void refundsTakeBackWhatTheyRefund_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("level");
+        QTest::newRow("expenses, general") << 1 << 0;
+        QTest::newRow("expenses, detailed") << 1 << 1;
+        QTest::newRow("income, general") << 2 << 0;
+        QTest::newRow("income, detailed") << 2 << 1;
+    }
+    void refundsTakeBackWhatTheyRefund() {
+        QFETCH(int, type);
+        QFETCH(int, level);
+        DashboardFixture f;
+        f.plan(f.loisirs, -1, 2025, {{5, 10}});
+        f.book(f.loisirs, -1, QDate(2025, 5, 2), -12.34);
+        f.book(f.loisirs, -1, QDate(2025, 5, 9), 5);
+        f.book(f.salaire, -1, QDate(2025, 5, 28), 2100);
+        f.book(f.salaire, -1, QDate(2025, 5, 29), -100); // an overpayment taken back
+        const auto rows = f.query(type, level, 5);
+        const DashboardRow& r = DashboardFixture::line(rows, type == 1 ? "Loisirs" : "Salaire");
+        QCOMPARE(r.RealValue, type == 1 ? 7.34 : 2000.0);
+        const QString page = Dashboard::html(rows, {categoryTypeFromCode(type), level, 2025, 5, -1},
+                                             QStringLiteral("€"));
+        QVERIFY(page.contains(type == 1 ? QStringLiteral(">7,34 €&nbsp;<")
+                                        : QStringLiteral(">2000,00 €&nbsp;<")));
+        if (type == 1) {
+            QVERIFY(page.contains(QStringLiteral(">2,66 €&nbsp;<"))); // 10,00 planned, 7,34 spent
+            QVERIFY(!page.contains(QStringLiteral("17,34")));
+        }
+    }
+
+    // Operations filed on a category that has sub-categories, without one, get a line of their own in
+    // the detailed dashboard, after the category's sub-categories; both dashboards then agree.
+    void detailedDashboardShowsTheCategorysOwnOperations() {
+        DashboardFixture f;
+        f.plan(f.maison, f.eau, 2025, {{3, 40}});
+        f.book(f.maison, f.eau, QDate(2025, 3, 2), -30);
+        f.book(f.maison, -1, QDate(2025, 3, 5), -500);
+        f.book(f.maison, -1, QDate(2025, 3, 6), 20);
+        f.book(f.maison, f.pain, QDate(2025, 3, 7), -7); // a sub-category of another category
+        f.book(f.alim, f.lait, QDate(2025, 3, 8), -3);
+
+        const auto detail = f.query(1, 1);
+        QCOMPARE(DashboardFixture::titles(detail),
+                 QStringList({"Pain", "Lait", "Eau", "Gaz", "Electricité", "Maison (sans sous-catégorie)",
+                              "Loisirs"}));
+        const DashboardRow& own = DashboardFixture::line(detail, "Maison (sans sous-catégorie)");
+        QCOMPARE(own.RealValue, 487.0);
+        QCOMPARE(own.EstimatedValue, 0.0);
+        QCOMPARE(own.Level, 1);
+        QCOMPARE(DashboardFixture::line(detail, "Pain").RealValue, 0.0);
+        QCOMPARE(DashboardFixture::line(detail, "Lait").RealValue, 3.0);
+        // Alimentation has no operation of its own: no line for it.
+        QVERIFY(!DashboardFixture::titles(detail).contains(
+            QStringLiteral("Alimentation (sans sous-catégorie)")));
+        QCOMPARE(DashboardFixture::line(f.query(1, 0), "Maison").RealValue, 517.0);
+    }
+
+    // The general and the detailed dashboard of the same period come to the same totals, to the cent,
+    // whatever the operations are filed on.
+    void bothDashboardsAgree_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<qint64>("account");
+        QTest::newRow("expenses, year") << 1 << 0 << qint64(-1);
+        QTest::newRow("expenses, March") << 1 << 3 << qint64(-1);
+        QTest::newRow("expenses, one account") << 1 << 0 << qint64(2);
+        QTest::newRow("income, year") << 2 << 0 << qint64(-1);
+    }
+    void bothDashboardsAgree() {
+        QFETCH(int, type);
+        QFETCH(int, month);
+        QFETCH(qint64, account);
+        DashboardFixture f;
+        const qint64 prime = f.row(2, "Prime", 1, 10);
+        f.plan(f.maison, f.eau, 2025, {{3, 45.5}, {6, 12.25}});
+        f.plan(f.alim, f.pain, 2025, {{3, 60}});
+        f.plan(f.loisirs, -1, 2025, {{3, 100}});
+        f.plan(f.salaire, prime, 2025, {{3, 300}});
+        // A plan the category kept of its own beside its sub-categories, as older folders may hold.
+        f.db().execute(QStringLiteral("UPDATE BANKBUDGET SET March=March+25 WHERE Id_Category=? AND "
+                                      "Id_SubCategory=-1 AND Year=2025"),
+                       {f.alim});
+        f.book(f.maison, -1, QDate(2025, 3, 1), -510.0);
+        f.book(f.maison, f.eau, QDate(2025, 3, 2), -42.54);
+        f.book(f.maison, f.gaz, QDate(2025, 3, 3), 8.5, 2);
+        f.book(f.maison, f.lait, QDate(2025, 3, 4), -2.5, 2); // a sub-category of another category
+        f.book(f.alim, f.pain, QDate(2025, 6, 10), -20.0);
+        f.book(f.loisirs, -1, QDate(2025, 3, 20), -12.34, 2);
+        f.book(f.loisirs, -1, QDate(2025, 3, 21), 5.0);
+        f.book(f.salaire, -1, QDate(2025, 3, 28), 1800.0);
+        f.book(f.salaire, prime, QDate(2025, 3, 28), 250.0, 2);
+        f.book(-1, -1, QDate(2025, 3, 28), -99.0); // no category: on neither dashboard
+
+        const auto general = f.query(type, 0, month, account);
+        const auto detail = f.query(type, 1, month, account);
+        const CategoryType t = categoryTypeFromCode(type);
+        const DashboardFigures g = Dashboard::figures(general, t);
+        const DashboardFigures d = Dashboard::figures(detail, t);
+        QVERIFY(g.realTotal != 0);
+        QCOMPARE(Format::amount(d.realTotal), Format::amount(g.realTotal));
+        QCOMPARE(Format::amount(d.estimatedTotal), Format::amount(g.estimatedTotal));
+        QCOMPARE(Format::amount(d.differenceTotal), Format::amount(g.differenceTotal));
+        // And so do the pages' totals rows.
+        const auto totals = [&](const std::vector<DashboardRow>& rows, int level) {
+            const QString page =
+                Dashboard::html(rows, {t, level, 2025, month, account}, QStringLiteral("€"));
+            return page.mid(page.indexOf(QStringLiteral("<b>TOTAUX</b>")));
+        };
+        QCOMPARE(totals(detail, 1), totals(general, 0));
+        if (type == 1 && month == 0 && account < 0) {
+            QCOMPARE(Format::amount(g.realTotal), QStringLiteral("573,88"));
+        }
     }
 
     void pageFigures() {

@@ -78,7 +78,12 @@ private Q_SLOTS:
         r = f.run({"accounts", "--folder", "Famille"});
         QCOMPARE(r.status, 0);
         const double estimated = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?", {f.account}).toDouble();
-        QCOMPARE(r.out, QStringLiteral("Courant\t%1\t%1\t0,00\n").arg(Format::amount(estimated)));
+        // The file says which records are cleared ("CX", "C*"): only those count in the real balance.
+        const double real = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Checked=1",
+                                         {f.account}).toDouble();
+        QCOMPARE(real, 2 * (-1234.56 + 5762.36));
+        QCOMPARE(r.out, QStringLiteral("Courant\t%1\t%2\t%3\n")
+                            .arg(Format::amount(real), Format::amount(estimated), Format::amount(estimated - real)));
     }
 
     void bankCsvAndUnreadableLines() {
@@ -87,11 +92,43 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("4 opérations importées, 0 doublon ignoré, 0 ligne illisible\n"));
         f.write("bad.csv", "Date;Titre;Montant\n01/02/2008;Bon;-1,00\n31/02/2008;Date fausse;-2,00\n02/02/2008;Montant faux;abc\n");
+        // Refused lines: the rest is imported, and the exit status says that some of the file is missing.
         r = f.import(f.dir.filePath("bad.csv"));
-        QCOMPARE(r.status, 0);
+        QCOMPARE(r.status, 3);
         QCOMPARE(r.out, QStringLiteral("1 opération importée, 0 doublon ignoré, 2 lignes illisibles\n"));
         QVERIFY2(r.err.contains(QStringLiteral("ligne 3 : date illisible")), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("ligne 4 : montant illisible")), qPrintable(r.err));
+        // Again: the good line is a duplicate left out, the others still refused.
+        r = f.import(f.dir.filePath("bad.csv"));
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.out, QStringLiteral("0 opération importée, 1 doublon ignoré, 2 lignes illisibles\n"));
+        // Nothing readable at all.
+        f.write("none.csv", "Date;Titre;Montant\nhier;A;-1,00\n");
+        r = f.import(f.dir.filePath("none.csv"));
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.out, QStringLiteral("0 opération importée, 0 doublon ignoré, 1 ligne illisible\n"));
+        // Text after a date is a remark on a line that is imported: no refusal.
+        f.write("site.qif", "!Type:Bank\nD03/25/099Share Withdrawal\nT-10.00\nPRetrait\n^\n");
+        r = f.import(f.dir.filePath("site.qif"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("1 opération importée, 0 doublon ignoré, 0 ligne illisible\n"));
+        QVERIFY2(r.err.contains(QStringLiteral("ligne 2 : texte après la date laissé de côté « Share Withdrawal »")),
+                 qPrintable(r.err));
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE OperationDate='1999-03-25'"), 1);
+    }
+
+    // The version of the build, without touching the data root.
+    void version() {
+        CliFixture f;
+        const Run r = f.run({"--version"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("compte-cli (Cartovanel) %1\n").arg(QLatin1String(CARTOVANEL_VERSION)));
+        QVERIFY(QString::fromLatin1(CARTOVANEL_VERSION).contains(QLatin1Char('.')));
+        const Run help = f.run({"--help"});
+        QVERIFY2(help.out.contains(QStringLiteral("--version")), qPrintable(help.out));
+        QVERIFY2(help.out.contains(QStringLiteral("3 importation faite sauf des lignes illisibles")), qPrintable(help.out));
+        const Run importHelp = f.run({"import", "--help"});
+        QVERIFY2(importHelp.out.contains(QStringLiteral("3 quand des lignes illisibles")), qPrintable(importHelp.out));
     }
 
     void ambiguousDatesNeedAnOrder() {
@@ -365,26 +402,38 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains(said), qPrintable(r.out));
     }
 
-    // A standing order due since two months is booked by the first run and never again.
+    // Standing orders due since two months and since three years are booked by the first run, with no
+    // question, each with its count, and never again.
     void standingOrdersForCron() {
         CliFixture f;
-        BankAutomaticRow order = f.bank().newBankAutomatic();
-        order.Id_File = f.folder;
-        order.Id_Bank = f.account;
-        order.Title = QStringLiteral("Loyer");
-        order.Amount = 750;
-        order.BeginDate = QDate::currentDate().addMonths(-2);
-        order.EndDate = QDate::currentDate().addYears(1);
-        order.Frequency = 1;
-        order.Day = order.BeginDate.day();
-        f.bank().insertBankAutomatic(order);
+        const auto addOrder = [&](const QString& title, const QDate& begin) {
+            BankAutomaticRow order = f.bank().newBankAutomatic();
+            order.Id_File = f.folder;
+            order.Id_Bank = f.account;
+            order.Title = title;
+            order.Amount = 750;
+            order.BeginDate = begin;
+            order.EndDate = QDate::currentDate().addYears(1);
+            order.Frequency = 1;
+            order.Day = std::min(begin.day(), 28);
+            return f.bank().insertBankAutomatic(order);
+        };
+        const qint64 rent = addOrder(QStringLiteral("Loyer"), QDate::currentDate().addMonths(-2));
+        const qint64 old = addOrder(QStringLiteral("Assurance"), QDate::currentDate().addYears(-3));
 
         Run r = f.run({"run-standing-orders"});
         QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.startsWith(QStringLiteral("Famille\t")) && r.out.contains(QStringLiteral("Courant")),
-                 qPrintable(r.out));
         const qint64 booked = f.operations();
-        QVERIFY(booked >= 2);
+        const qint64 rentBooked = f.count("BANKOPERATION", "Id_Automatic=?", {rent});
+        const qint64 oldBooked = f.count("BANKOPERATION", "Id_Automatic=?", {old});
+        QVERIFY(rentBooked >= 2);
+        QVERIFY(oldBooked >= 36);
+        QCOMPARE(r.out, QStringLiteral("Famille\t%1 opérations automatiques passées sur Courant\n"
+                                       "Famille\tLoyer (Courant)\t%2 opérations\n"
+                                       "Famille\tAssurance (Courant)\t%3 opérations\n")
+                            .arg(booked)
+                            .arg(rentBooked)
+                            .arg(oldBooked));
         const double sum = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?", {f.account}).toDouble();
         QCOMPARE(sum, -750.0 * double(booked));
 

@@ -47,7 +47,8 @@ const char* const dataModel[][2] = {
      "BankRibKey:text IBAN:text BIC:text HolderName:text BankAddress:text HolderAddress:text BeginDate:text "
      "EndDate:text CBTermDay:int RealBalance:real EstimatedBalance:real CheckNumber:text Remark1:text "
      "Remark2:text Img1:blob ImgMini1:blob Misc01:text Misc02:text Misc03:text Misc04:text Misc05:text "
-     "Misc06:text Misc07:text Misc08:text Misc09:text Misc10:text Misc11:text Misc12:text Tag:text Pos:int"},
+     "Misc06:text Misc07:text Misc08:text Misc09:text Misc10:text Misc11:text Misc12:text Tag:text Pos:int "
+     "CurrencySymbol:text"},
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "
@@ -243,6 +244,8 @@ private Q_SLOTS:
         QCOMPARE(old.value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=1")).toString(),
                  QStringLiteral("Courant"));
         QCOMPARE(old.value(QStringLiteral("SELECT RealBalance FROM BANKACCOUNT WHERE Id=1")).toDouble(), 100.0);
+        QCOMPARE(old.value(QStringLiteral("SELECT CurrencySymbol FROM BANKACCOUNT WHERE Id=1")).toString(),
+                 QStringLiteral("€"));
         Database fresh(QStringLiteral("fresh"));
         fresh.open(dir.filePath(QStringLiteral("new.db")));
         QCOMPARE(shape(old), shape(fresh));
@@ -250,6 +253,56 @@ private Q_SLOTS:
         old.close();
         old.open(path);
         QCOMPARE(old.scalar(QStringLiteral("PRAGMA user_version")), qint64(Schema::version));
+    }
+
+    // A file of version 2 gets each account's currency symbol: the one of the sentence that the import
+    // of another program's file wrote into the remark, which the rest of the remark keeps without it,
+    // and the euro for the others.
+    void currencySymbolTakenFromTheRemark_data() {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("rest");
+        const QString grisbi = QStringLiteral(". Les montants sont ceux de Grisbi, sans conversion.");
+        const QString homebank = QStringLiteral(". Les montants sont ceux de HomeBank, sans conversion.");
+        QTest::newRow("name and code") << "Devise du compte : Livre sterling (GBP)" + grisbi << "£" << "";
+        QTest::newRow("after the notes")
+            << "Ouvert à Boston\nCompte clos dans HomeBank.\nDevise du compte : U.S. Dollar (USD)" + homebank
+            << "$" << "Ouvert à Boston\nCompte clos dans HomeBank.";
+        QTest::newRow("bitcoin") << "Devise du compte : Bitcoin (XBT)" + homebank << "₿" << "";
+        QTest::newRow("code alone") << "Devise du compte : CHF" + grisbi << "CHF" << "";
+        QTest::newRow("symbol alone") << "Devise du compte : ₿" + grisbi << "₿" << "";
+        QTest::newRow("before the user's words")
+            << "Devise du compte : GBP" + grisbi + "\nà fermer" << "£" << "à fermer";
+        QTest::newRow("no such sentence") << "Compte joint" << "€" << "Compte joint";
+        QTest::newRow("the user's own words")
+            << "Devise du compte : à voir avec la banque" << "€" << "Devise du compte : à voir avec la banque";
+        QTest::newRow("empty") << "" << "€" << "";
+    }
+    void currencySymbolTakenFromTheRemark() {
+        QFETCH(QString, remark);
+        QFETCH(QString, symbol);
+        QFETCH(QString, rest);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("BANK.db"));
+        {
+            // A version 2 file: today's schema without the column.
+            Database db(QStringLiteral("version-two-maker"));
+            db.open(path);
+            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT DROP COLUMN CurrencySymbol"));
+            db.execute(QStringLiteral("INSERT INTO BANKACCOUNT (Id_File, Title, Remark1) VALUES (1, 'Compte', ?)"),
+                       {remark});
+            db.execute(QStringLiteral("PRAGMA user_version=2"));
+            db.close();
+        }
+        Database db(QStringLiteral("version-two"));
+        db.open(path);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), qint64(Schema::version));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKACCOUNT"));
+        QVERIFY(q.next());
+        const BankAccountRow a = BankAccountRow::fromRecord(q.record());
+        QCOMPARE(a.CurrencySymbol, symbol);
+        QCOMPARE(a.Remark1, rest);
+        QCOMPARE(a.Title, QStringLiteral("Compte"));
     }
 
     // Every step goes one version further than the one before it, and the last one reaches ours.

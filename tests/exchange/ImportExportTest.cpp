@@ -1,5 +1,6 @@
 #include "ExchangeFixture.h"
 
+#include "categories/Categories.h"
 #include "support/TestMain.h"
 
 #include <QSqlQuery>
@@ -137,14 +138,25 @@ private Q_SLOTS:
         QCOMPARE(ops[0].OperationDate, QDate(1999, 12, 24));
         QCOMPARE(ops[0].Amount, -50.0);
         QCOMPARE(ops[0].Category, QStringLiteral("Courses/Alimentation"));
+        // A split line's memo follows the payee; a line without one has the payee alone.
+        QCOMPARE(ops[0].Title, QStringLiteral("Supermarket - Food"));
         QCOMPARE(ops[1].Amount, -30.0);
         QCOMPARE(ops[1].Category, QStringLiteral("Maison"));
+        QCOMPARE(ops[1].Title, QStringLiteral("Supermarket"));
         QCOMPARE(ops[2].OperationDate, QDate(2005, 1, 31));
         QCOMPARE(ops[2].Amount, -1234.56);
         QCOMPARE(ops[2].Category, QStringLiteral("Maison/Travaux"));
         QCOMPARE(ops[2].Reference, QStringLiteral("1001"));
+        QCOMPARE(ops[2].Title, QStringLiteral("Home Depot - Kitchen"));
         QCOMPARE(ops[3].OperationDate, QDate(2005, 2, 5));
         QCOMPARE(ops[3].Amount, 5762.36);
+        // The file tells the cleared state: "CX" and "C*" are checked, the records without "C" not.
+        QVERIFY(!ops[0].Checked);
+        QVERIFY(!ops[1].Checked);
+        QVERIFY(ops[2].Checked);
+        QVERIFY(ops[3].Checked);
+        QVERIFY(!ops[4].Checked);
+        QVERIFY(!ops[5].Checked);
         QCOMPARE(ops[4].OperationType, QStringLiteral("Virement"));
         QCOMPARE(ops[4].Reference, QStringLiteral("Livret bleu"));
         QVERIFY(ops[4].Category.isEmpty());
@@ -185,7 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("category");
-        QTest::newRow("CR line ends") << QByteArray("!Type:Bank\rD15/03/2008\rT-650,00\rLLogement/Loyer\r^\r") << 1
+        QTest::newRow("CR line ends") << QByteArray("!Type:Bank\rD15/03/2008\rT-650,00\rLLogement:Loyer\r^\r") << 1
                                       << QDate(2008, 3, 15) << -650.0 << "Logement/Loyer";
         QTest::newRow("ISO dates") << QByteArray("!Type:Bank\r\nD2024-01-02\r\nT-12.50\r\n^\r\n") << 1
                                    << QDate(2024, 1, 2) << -12.5 << "";
@@ -234,6 +246,102 @@ private Q_SLOTS:
         QCOMPARE(ops[0].OperationDate, date);
         QCOMPARE(ops[0].Amount, amount);
         QCOMPARE(ops[0].Category, category);
+        f.verifyBalances();
+    }
+
+    // The checked state: a file with "C" items is taken at its word, record by record; a file without
+    // any has every operation checked.
+    void qifStates_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<bool>>("checked");
+        QTest::newRow("no C item") << QByteArray("!Type:Bank\nD1/2/2008\nT-1\n^\nD1/3/2008\nT-2\n^\n")
+                                   << QList<bool>{true, true};
+        QTest::newRow("C items") << QByteArray("!Type:Bank\nD1/2/2008\nT-1\nC*\n^\nD1/3/2008\nT-2\n^\n"
+                                               "D1/4/2008\nT-3\nCX\n^\nD1/5/2008\nT-4\nC\n^\n"
+                                               "D1/6/2008\nT-5\nCR\n^\nD1/7/2008\nT-6\nCc\n^\n")
+                                 << QList<bool>{true, false, true, false, true, true};
+        QTest::newRow("only blank C items") << QByteArray("!Type:Bank\nD1/2/2008\nT-1\nC\n^\nD1/3/2008\nT-2\n^\n")
+                                            << QList<bool>{false, false};
+    }
+    void qifStates() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<bool>, checked);
+        ExchangeFixture f;
+        const QString path = f.path("states.qif");
+        f.write(path, file);
+        QCOMPARE(f.importQif(path, Duplicates::Keep, DateOrder::DayMonth).imported, checked.size());
+        const auto ops = f.operations();
+        for (qsizetype i = 0; i < checked.size(); ++i) {
+            QVERIFY2(ops[size_t(i)].Checked == checked[i], qPrintable(QString::number(i)));
+        }
+        f.verifyBalances();
+    }
+
+    // "Cat:Sub" is a category and its sub-category, a "/" starts a class, except in this program's
+    // older files (its own header, or a sub-category the folder knows) which wrote "Cat/Sub".
+    void qifCategoryReading_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("known"); // the folder already has Logement/Loyer
+        QTest::addColumn<QString>("category");
+        QTest::newRow("colon") << QByteArray("!Type:Bank") << "Logement:Loyer" << false << "Logement/Loyer";
+        QTest::newRow("colon and class") << QByteArray("!Type:Bank") << "Logement:Loyer/Pro" << false
+                                         << "Logement/Loyer";
+        QTest::newRow("colon in own file") << QByteArray("!type:Bank") << "Logement:Loyer" << false
+                                           << "Logement/Loyer";
+        QTest::newRow("own older file") << QByteArray("!type:Bank") << "Logement/Loyer" << false << "Logement/Loyer";
+        QTest::newRow("class in another's file") << QByteArray("!Type:Bank") << "Logement/Loyer" << false
+                                                 << "Logement";
+        QTest::newRow("known sub-category") << QByteArray("!Type:Bank") << "Logement/Loyer" << true
+                                            << "Logement/Loyer";
+        QTest::newRow("unknown beside known") << QByteArray("!Type:Bank") << "Logement/Pro" << true << "Logement";
+    }
+    void qifCategoryReading() {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, value);
+        QFETCH(bool, known);
+        QFETCH(QString, category);
+        ExchangeFixture f;
+        if (known) {
+            Categories(f.bank()).FindOrCreateCategory(QStringLiteral("Logement/Loyer"), CategoryType::Expense);
+        }
+        const QString path = f.path("cat.qif");
+        f.write(path, header + "\nD15/03/2008\nT-650,00\nL" + value.toLatin1() + "\n^\n");
+        const auto plan = Exchange::planQif(f.linesOf(path), DateOrder::Auto, Exchange::knownSubCategories(f.bank()));
+        QCOMPARE(plan.rows.size(), size_t(1));
+        QCOMPARE(plan.rows[0].category, category);
+        Exchange::applyImport(*f.core->dm1, *f.core->bank, f.account, plan, Duplicates::Keep);
+        const auto ops = f.operations();
+        QCOMPARE(categoryTitle(f.db(), ops[0].Id_Category), category.section('/', 0, 0));
+        QCOMPARE(ops[0].Id_SubCategory >= 0, category.contains('/'));
+    }
+
+    // A French bank's QIF: amounts under a thousand with a stray grouping comma, a bank site's date with
+    // a three-digit year and text glued on, memos. Everything goes in; the text is a remark.
+    void qifFrenchBank() {
+        ExchangeFixture f;
+        const QString path = f.path("banque.qif");
+        f.write(path, "!Type:Bank\nD03/20/099\nT,300.00\nPVirement\n^\nD03/22/099\nT-,109.59\nPCarte\n"
+                      "MSupermarch\xE9\n^\nD03/24/099\nT-1,222.33\nPLoyer\n^\n"
+                      "D03/25/099Share Withdrawal\nT-10.00\nPRetrait\n^\n");
+        const auto plan = Exchange::planQif(f.linesOf(path), DateOrder::Auto);
+        QVERIFY(plan.unreadable.empty());
+        QVERIFY(!plan.dateOrderAmbiguous);
+        const QStringList remarks = Exchange::describe(plan.remarks);
+        QCOMPARE(remarks.size(), 1);
+        QVERIFY2(remarks[0].startsWith(QStringLiteral("ligne 15 : ")) && remarks[0].contains("Share Withdrawal"),
+                 qPrintable(remarks[0]));
+        const auto r = Exchange::applyImport(*f.core->dm1, *f.core->bank, f.account, plan, Duplicates::Skip);
+        QCOMPARE(r.imported, 4);
+        QCOMPARE(r.unreadable, 0);
+        const auto ops = f.operations();
+        QCOMPARE(ops[0].Amount, 300.0);
+        QCOMPARE(ops[0].OperationDate, QDate(1999, 3, 20));
+        QCOMPARE(ops[1].Amount, -109.59);
+        QCOMPARE(ops[1].Title, QStringLiteral("Carte - Supermarché"));
+        QCOMPARE(ops[2].Amount, -1222.33);
+        QCOMPARE(ops[3].OperationDate, QDate(1999, 3, 25));
+        QCOMPARE(ops[3].Amount, -10.0);
         f.verifyBalances();
     }
 
@@ -347,7 +455,8 @@ private Q_SLOTS:
                                  [&](const BankOperationRow& y) {
                                      return y.OperationDate == x.OperationDate && y.Title == x.Title &&
                                             y.Amount == x.Amount && y.Reference == x.Reference &&
-                                            y.Category == x.Category && y.Checked && y.OperationType.isEmpty();
+                                            y.Category == x.Category && y.Checked == x.Checked &&
+                                            y.OperationType.isEmpty();
                                  }),
                      qPrintable(x.Title));
         }
@@ -385,6 +494,18 @@ private Q_SLOTS:
         const auto t = f.importQif(timed);
         QCOMPARE(t.imported, 1);
         QCOMPARE(t.duplicates, 1);
+
+        // Operations imported when a QIF memo was not yet part of the title are still found.
+        f.book("Carte", QDate(2008, 4, 2), -109.59);
+        f.book("Marché", QDate(2008, 4, 3), -10);
+        const QString memos = f.path("memos.qif");
+        f.write(memos, "!Type:Bank\nD04/02/2008\nPCarte\nMSupermarch\xE9\nT-109.59\n^\n"
+                       "D04/03/2008\nPMarch\xE9\nT-30.00\nSA\nEpommes\n$-10.00\nSB\n$-20.00\n^\n");
+        const auto m = f.importQif(memos, Duplicates::Skip, DateOrder::MonthDay);
+        QCOMPARE(m.duplicates, 2);
+        QCOMPARE(m.imported, 1);
+        QCOMPARE(f.operations().back().Title, QStringLiteral("Marché"));
+        QCOMPARE(f.operations().back().Amount, -20.0);
     }
 
     // One transaction: a failure or a cancel midway stores nothing, balances included.
@@ -486,6 +607,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(none));
         QCOMPARE(Exchange::ExportOperationsQif(f.core->db, f.account, onlyThat, none).count, 0);
         QCOMPARE(f.read(none), QByteArray("!type:Bank\r\n"));
+    }
+
+    // A QIF record tells whether it is cleared and writes its sub-category after a ":", where other
+    // programs read it ("/" would start a class there).
+    void exportQifRecords() {
+        ExchangeFixture f;
+        f.book("Loyer", QDate(2008, 1, 2), -650, true, "", "", "Logement/Loyer");
+        f.book("Cinéma", QDate(2008, 1, 3), -9.5, false, "", "12", "Loisirs");
+        OperationCriteria january;
+        january.dateOn = true;
+        january.dateFrom = QDate(2008, 1, 1);
+        january.dateTo = QDate(2008, 1, 31);
+        const QString file = f.path("out.qif");
+        QCOMPARE(Exchange::ExportOperationsQif(f.core->db, f.account, january, file).count, 2);
+        QCOMPARE(f.read(file), QByteArray("!type:Bank\r\n"
+                                          "D02/01/2008\r\nPLoyer\r\nN\r\nT-650,00\r\nCX\r\nLLogement:Loyer\r\n^\r\n"
+                                          "D03/01/2008\r\nPCin\xE9ma\r\nN12\r\nT-9,50\r\nC\r\nLLoisirs\r\n^\r\n"));
     }
 };
 

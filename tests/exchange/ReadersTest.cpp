@@ -35,6 +35,11 @@ private Q_SLOTS:
         QTest::newRow("parentheses") << "(12,50)" << true << -12.5;
         QTest::newRow("trailing minus") << "12,50-" << true << -12.5;
         QTest::newRow("no integer part") << ",50" << true << 0.5;
+        // A French bank's file: a grouping comma before amounts under a thousand.
+        QTest::newRow("stray leading group") << ",300.00" << true << 300.0;
+        QTest::newRow("stray leading group, debit") << "-,109.59" << true << -109.59;
+        QTest::newRow("beside a real group") << "-1,222.33" << true << -1222.33;
+        QTest::newRow("stray group, comma decimal") << ".300,00" << true << 300.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("words") << "douze" << false << 0.0;
         QTest::newRow("two decimal marks") << "1,234,56.7,8" << false << 0.0;
@@ -71,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("both marks") << "5,762.36" << comma << 5762.36 << point;
         QTest::newRow("groups only") << "1.234.567" << point << 1234567.0 << comma;
         QTest::newRow("whole number") << "12" << point << 12.0 << autoMark;
+        QTest::newRow("stray group, point file") << "-,300" << point << -300.0 << autoMark;
+        QTest::newRow("no integer part, comma file") << ",300" << comma << 0.3 << autoMark;
     }
     void amountsByFileMark() {
         QFETCH(QString, text);
@@ -122,6 +129,54 @@ private Q_SLOTS:
         const std::optional<Values::DateParts> p = Values::dateParts(text);
         const QDate got = p ? Values::toDate(*p, DateOrder(order)) : QDate();
         QCOMPARE(got, date);
+    }
+
+    // The dates of QIF files as programs and bank sites write them, read as outside input: each form
+    // the format allows, text after a complete date set aside (a time of day is no remark), and
+    // near-dates refused.
+    void qifDates_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("order"); // DateOrder
+        QTest::addColumn<QDate>("date");  // invalid: not read
+        QTest::addColumn<QString>("trailing");
+        const int dm = int(DateOrder::DayMonth), md = int(DateOrder::MonthDay);
+        QTest::newRow("bank site, three-digit year and text")
+            << "03/25/099Share Withdrawal" << md << QDate(1999, 3, 25) << "Share Withdrawal";
+        QTest::newRow("three-digit year 2000s") << "3/25/124" << md << QDate(2024, 3, 25) << "";
+        QTest::newRow("three-digit year 1900") << "1/1/000" << dm << QDate(1900, 1, 1) << "";
+        QTest::newRow("padded day, quote year") << "1/ 2'98" << md << QDate(2098, 1, 2) << "";
+        QTest::newRow("quote, blank-padded 2000") << "1/ 5' 0" << md << QDate(2000, 1, 5) << "";
+        QTest::newRow("quote, one digit") << "12/31'9" << md << QDate(2009, 12, 31) << "";
+        QTest::newRow("four-digit, day first") << "01/02/1998" << dm << QDate(1998, 2, 1) << "";
+        QTest::newRow("four-digit, month first") << "01/02/1998" << md << QDate(1998, 1, 2) << "";
+        QTest::newRow("dots, two-digit year") << "1.2.98" << dm << QDate(1998, 2, 1) << "";
+        QTest::newRow("dashes, month first") << "03-25-99" << md << QDate(1999, 3, 25) << "";
+        QTest::newRow("ISO") << "2024-03-25" << dm << QDate(2024, 3, 25) << "";
+        QTest::newRow("ISO with slashes") << "2024/03/25" << md << QDate(2024, 3, 25) << "";
+        QTest::newRow("ISO with time") << "2024-03-25T10:30:00" << dm << QDate(2024, 3, 25) << "";
+        QTest::newRow("time after a blank") << "25/03/2024 10:30" << dm << QDate(2024, 3, 25) << "";
+        QTest::newRow("text after a blank") << "25/03/2024 virement: mars" << dm << QDate(2024, 3, 25)
+                                            << "virement: mars";
+        QTest::newRow("compact with text") << "20240325 x" << dm << QDate(2024, 3, 25) << "x";
+        QTest::newRow("a fourth number") << "03/25/99/1" << md << QDate() << "";
+        QTest::newRow("five-digit year") << "03/25/19100" << md << QDate() << "";
+        QTest::newRow("two numbers and text") << "03/25 Share" << md << QDate() << "";
+        QTest::newRow("text first") << "le 03/25/99" << md << QDate() << "";
+        QTest::newRow("quote first") << "3'25/99" << md << QDate() << "";
+        QTest::newRow("ISO with a quote") << "2024'03'25" << md << QDate() << "";
+        QTest::newRow("long digits") << QString(200, QLatin1Char('9')) << dm << QDate() << "";
+    }
+    void qifDates() {
+        QFETCH(QString, text);
+        QFETCH(int, order);
+        QFETCH(QDate, date);
+        QFETCH(QString, trailing);
+        const std::optional<Values::DateParts> p = Values::dateParts(text);
+        const QDate got = p ? Values::toDate(*p, DateOrder(order)) : QDate();
+        QCOMPARE(got, date);
+        if (date.isValid()) {
+            QCOMPARE(p->trailing, trailing);
+        }
     }
 
     void dateOrder_data() {
@@ -301,11 +356,28 @@ private Q_SLOTS:
         QCOMPARE(f.problems[0].line, 15);
 
         QString transfer;
-        QCOMPARE(Qif::categoryText("Loisirs:Cinéma", true, &transfer), QStringLiteral("Loisirs/Cinéma"));
+        QCOMPARE(Qif::categoryText("Loisirs:Cinéma", false, &transfer), QStringLiteral("Loisirs/Cinéma"));
+        QCOMPARE(Qif::categoryText("Loisirs:Resto/Vacances", false, &transfer), QStringLiteral("Loisirs/Resto"));
         QCOMPARE(Qif::categoryText("Loisirs:Resto/Vacances", true, &transfer), QStringLiteral("Loisirs/Resto"));
-        QCOMPARE(Qif::categoryText("Logement/Loyer", false, &transfer), QStringLiteral("Logement/Loyer"));
-        QCOMPARE(Qif::categoryText("[Livret bleu]", true, &transfer), QString());
+        QCOMPARE(Qif::categoryText("Logement/Loyer", true, &transfer), QStringLiteral("Logement/Loyer"));
+        QCOMPARE(Qif::categoryText("Voyage/Pro", false, &transfer), QStringLiteral("Voyage"));
+        QCOMPARE(Qif::categoryText("[Livret bleu]", false, &transfer), QString());
         QCOMPARE(transfer, QStringLiteral("Livret bleu"));
+
+        QVERIFY(!f.ownHeader);
+        QVERIFY(Qif::read({"", "!type:Bank", "D1/2/2008"}).ownHeader);
+        QVERIFY(!f.statesGiven);
+        QVERIFY(Qif::read({"!Type:Bank", "D1/2/2008", "T1", "C", "^"}).statesGiven);
+        for (const char* yes : {"*", "X", "x", "c", "R", " X "}) {
+            QVERIFY2(Qif::isCleared(QString::fromLatin1(yes)), yes);
+        }
+        for (const char* no : {"", " ", "?", "XX"}) {
+            QVERIFY2(!Qif::isCleared(QString::fromLatin1(no)), no);
+        }
+        QCOMPARE(Qif::joinTitle("Carrefour", "courses"), QStringLiteral("Carrefour - courses"));
+        QCOMPARE(Qif::joinTitle("", " courses "), QStringLiteral("courses"));
+        QCOMPARE(Qif::joinTitle("Carrefour", "Carrefour"), QStringLiteral("Carrefour"));
+        QCOMPARE(Qif::joinTitle("Carrefour", ""), QStringLiteral("Carrefour"));
     }
 };
 

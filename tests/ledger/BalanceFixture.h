@@ -13,9 +13,11 @@ struct BalanceFixture : Fixture {
         ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
     }
 
-    qint64 account(const QString& title, double real = 0, double estimated = 0, qint64 inFolder = -1) {
+    qint64 account(const QString& title, double real = 0, double estimated = 0, qint64 inFolder = -1,
+                   const QString& symbol = QStringLiteral("€")) {
         BankAccountRow r = bank().newBankAccount();
         r.Id_File = inFolder < 0 ? folder : inFolder;
+        r.CurrencySymbol = symbol;
         r.Title = title;
         r.RealBalance = real;
         r.EstimatedBalance = estimated;

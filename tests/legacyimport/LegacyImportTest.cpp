@@ -1,6 +1,9 @@
-#include "categories/Categories.h"
-#include "legacyimport/CommandLine.h"
 #include "legacyimport/LegacyImport.h"
+#include "automatic/Automatic.h"
+#include "automatic/AutomaticDates.h"
+#include "categories/Categories.h"
+#include "ledger/Ledger.h"
+#include "legacyimport/CommandLine.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
 #include "support/Fixture.h"
@@ -621,9 +624,13 @@ class LegacyImportTest : public QObject {
 private Q_SLOTS:
     void homeBankFieldByField() {
         ImportFixture t;
-        // A day when every scheduled operation of the file still comes back.
+        // A day when every scheduled operation of the file still comes back; the orders keep the file's
+        // next dates, their late occurrences left to the folder's opening.
         t.clock->set(QDateTime(day(2024, 3, 1), QTime(12, 0)));
-        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.xhb")), {});
+        ImportOptions options;
+        options.late = LateOccurrences::Book;
+        const ImportResult r =
+            importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.xhb")), options);
         QVERIFY(r.newFolder);
         QCOMPARE(r.folderName, QStringLiteral("famille"));
         QCOMPARE(r.accounts, 3);
@@ -678,13 +685,14 @@ private Q_SLOTS:
         QCOMPARE(r.categories, 6);
         QCOMPARE(t.count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_File=?"), {folder}), qint64(6 * 11));
 
-        // The account in dollars keeps its amounts and says so.
+        // The account in dollars keeps its amounts and its currency's symbol, and the summary says so.
         const BankAccountRow us = t.account(QStringLiteral("Compte US"), folder);
         QCOMPARE(us.EstimatedBalance, 80.0);
-        QVERIFY2(us.Remark1.contains(QStringLiteral("US Dollar (USD)")), qPrintable(us.Remark1));
+        QCOMPARE(us.CurrencySymbol, QStringLiteral("$"));
+        QVERIFY2(!us.Remark1.contains(QStringLiteral("Devise")), qPrintable(us.Remark1));
         QVERIFY(us.Remark1.startsWith(QStringLiteral("Ouvert à Boston")));
         QVERIFY(r.notes.join('\n').contains(QStringLiteral("« Compte US » est tenu en US Dollar (USD)")));
-        QVERIFY(!courant.Remark1.contains(QStringLiteral("Devise")));
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
 
         // Scheduled operations that come back by months become standing orders, a transfer one on each side;
         // the others are said.
@@ -709,13 +717,22 @@ private Q_SLOTS:
         QCOMPARE(t.dm1().comboList(folder, QStringLiteral("BankOperationType")),
                  (QStringList{"Carte bancaire", "Chèque", "Espèces", "Virement"}));
         QVERIFY(t.dm1().comboList(folder, QStringLiteral("BankAccount_Misc01")).contains(QStringLiteral("Café & Thé")));
-        QCOMPARE(r.summaryLine(), QStringLiteral("Import HomeBank terminé : 3 comptes, 7 opérations (dont 1 virement), "
-                                                 "3 ordres permanents, 6 catégories créées dans le nouveau dossier « famille »."));
+        // The void operation and the weekly market are what the file held and the folder does not.
+        QCOMPARE(r.leftOut, 2);
+        QCOMPARE(r.summaryLine(),
+                 QStringLiteral("Import HomeBank terminé : 3 comptes, 7 opérations (dont 1 virement), "
+                                "3 ordres permanents, 6 catégories créées dans le nouveau dossier "
+                                "« famille ». 3 occurrences en retard depuis le 01/02/2024 seront "
+                                "passées à la première ouverture du dossier. 2 éléments du fichier "
+                                "n'ont pas été repris (voir les remarques)."));
     }
 
     void grisbiFieldByField() {
         ImportFixture t;
-        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.gsb")), {});
+        ImportOptions options;
+        options.late = LateOccurrences::Book;
+        const ImportResult r =
+            importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.gsb")), options);
         const qint64 folder = r.folder;
         QCOMPARE(r.operations, 7);
         QCOMPARE(r.transfers, 1);
@@ -757,8 +774,9 @@ private Q_SLOTS:
         QCOMPARE(t.tree(folder, CategoryType::Income), (QStringList{"Salaire", "  Prime"}));
 
         const BankAccountRow uk = t.account(QStringLiteral("Compte UK"), folder);
-        QVERIFY2(uk.Remark1.contains(QStringLiteral("Livre sterling (GBP)")), qPrintable(uk.Remark1));
-        QVERIFY(uk.Remark1.contains(QStringLiteral("Compte clos dans Grisbi")));
+        QCOMPARE(uk.CurrencySymbol, QStringLiteral("£"));
+        QCOMPARE(uk.Remark1, QStringLiteral("Compte de type « Banque » dans Grisbi.\nCompte clos dans Grisbi."));
+        QCOMPARE(cheques.CurrencySymbol, QStringLiteral("€"));
         QCOMPARE(uk.EstimatedBalance, 40.0);
         const std::vector<BankAutomaticRow> orders = t.standingOrders(folder);
         QCOMPARE(orders.size(), size_t(2));
@@ -774,6 +792,39 @@ private Q_SLOTS:
         QVERIFY(r.notes.join('\n').contains(QStringLiteral("Opération planifiée non reprise (les ordres permanents "
                                                            "reviennent de mois en mois) : Piscine (Compte chèques) : "
                                                            "-15,00, tous les 2 semaines")));
+    }
+
+    // Bitcoin accounts keep their sign, the file's own or the one of their code when the file gives
+    // none, and their amounts to the last digit; their ledger and list show it.
+    void bitcoinAccounts() {
+        ImportFixture t;
+        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("bitcoin.xhb")), {});
+        QCOMPARE(r.accounts, 3);
+        const BankAccountRow courant = t.account(QStringLiteral("Compte courant"), r.folder);
+        const BankAccountRow wallet = t.account(QStringLiteral("Portefeuille"), r.folder);
+        const BankAccountRow platform = t.account(QStringLiteral("Plateforme"), r.folder);
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
+        QCOMPARE(wallet.CurrencySymbol, QStringLiteral("₿"));
+        QCOMPARE(platform.CurrencySymbol, QStringLiteral("₿"));
+        QCOMPARE(wallet.Remark1, QStringLiteral("Clé sur papier\nCompte de type « Banque » dans HomeBank."));
+        QCOMPARE(wallet.EstimatedBalance, 0.25);
+        QCOMPARE(platform.RealBalance, 0.25);
+        QVERIFY(r.notes.join('\n').contains(QStringLiteral("« Portefeuille » est tenu en Bitcoin (XBT)")));
+
+        Ledger ledger(*t.core->bank, t.core->dm1.get());
+        t.session().setFolder(r.folder, r.folderName);
+        ledger.RefreshBankAccountList(-1);
+        ledger.RefreshBankAccount(wallet.Id);
+        QCOMPARE(ledger.currencySymbol(), QStringLiteral("₿"));
+        QCOMPARE(ledger.estimatedBalanceText(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(ledger.accounts().at(1).CurrencySymbol, QStringLiteral("₿"));
+        const std::vector<CurrencyTotals> totals = ledger.folderTotals();
+        QCOMPARE(totals.size(), size_t(2));
+        QCOMPARE(totals[0].symbol, QStringLiteral("€"));
+        QVERIFY(std::abs(totals[0].estimated - 954.2) < 0.005);
+        QCOMPARE(totals[1].symbol, QStringLiteral("₿"));
+        QCOMPARE(totals[1].real, 0.75);
+        QCOMPARE(totals[1].estimated, 0.5);
     }
 
     // A standing order books nothing once its end has come: a scheduled operation that ended is said and
@@ -795,6 +846,137 @@ private Q_SLOTS:
         QCOMPARE(orders.size(), size_t(3));
         QCOMPARE(orders[1].EndDate, QDate(2099, 12, 31));
         QCOMPARE(orders[2].EndDate, QDate(2099, 12, 31));
+    }
+
+    // A file last opened in 2004: its three monthly orders have 800 occurrences due since. By default each
+    // order starts at its first occurrence after today and the folder's opening books nothing; asked, the
+    // orders keep the file's dates and the opening books all 800.
+    void lateOccurrences_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("book");
+        QTest::newRow("homebank, skipped") << "oublie.xhb" << false;
+        QTest::newRow("homebank, booked") << "oublie.xhb" << true;
+        QTest::newRow("grisbi, skipped") << "oublie.gsb" << false;
+        QTest::newRow("grisbi, booked") << "oublie.gsb" << true;
+    }
+    void lateOccurrences() {
+        QFETCH(QString, file);
+        QFETCH(bool, book);
+        ImportFixture t;
+        const QDate today = day(2027, 1, 3);
+        t.clock->set(QDateTime(today, QTime(12, 0)));
+        const LegacyFile f = readLegacyFile(fixture(qPrintable(file)));
+        const LateCount late = legacy::lateOccurrences(f, {}, today);
+        QCOMPARE(late.orders, 3);
+        QCOMPARE(late.occurrences, 800);
+        QCOMPARE(late.since, day(2004, 5, 24));
+        QCOMPARE(lateText(late),
+                 QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
+                                "24/05/2004"));
+        // The orders of an account left behind do not count.
+        QCOMPARE(legacy::lateOccurrences(f, {1}, today).occurrences, 0);
+        QVERIFY(lateText(legacy::lateOccurrences(f, {1}, today)).isEmpty());
+
+        ImportOptions options;
+        options.late = book ? LateOccurrences::Book : LateOccurrences::Skip;
+        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, f, options);
+        QCOMPARE(r.late.occurrences, 800);
+        QCOMPARE(r.leftOut, 0);
+        QVERIFY2(
+            r.summaryLine().endsWith(
+                book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à la "
+                                      "première ouverture du dossier.")
+                     : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas passées : "
+                                      "chaque ordre commence à sa première occurrence après le 03/01/2027.")),
+            qPrintable(r.summaryLine()));
+
+        // Rent, salary, and the savings transfer on both sides.
+        const std::vector<BankAutomaticRow> orders = t.standingOrders(r.folder);
+        QCOMPARE(orders.size(), size_t(4));
+        const QDate fileNext[] = {day(2004, 5, 24), day(2004, 6, 28), day(2005, 8, 5), day(2005, 8, 5)};
+        const QDate ahead[] = {day(2027, 1, 24), day(2027, 1, 28), day(2027, 1, 5), day(2027, 1, 5)};
+        const qint64 cheque = t.accountId(QStringLiteral("Cheque Account"), r.folder);
+        int due = 0;
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const BankAutomaticRow& o = orders[i];
+            QCOMPARE(o.BeginDate, book ? fileNext[i] : ahead[i]);
+            QCOMPARE(o.Day, fileNext[i].day());
+            const StandingOrderTerms terms{o.BeginDate, o.EndDate, o.Day, o.Frequency};
+            due += o.Id_Bank == cheque ? static_cast<int>(dueOccurrences(terms, today).size()) : 0;
+            // Skipped or not, the calendar goes on from the file's next date.
+            QCOMPARE(nextOccurrence(terms, today), ahead[i]);
+        }
+        QCOMPARE(due, book ? 800 : 0);
+
+        // The folder's first opening.
+        const double before = t.account(QStringLiteral("Cheque Account"), r.folder).RealBalance;
+        QCOMPARE(before, 4532.34);
+        t.session().setFolder(r.folder, r.folderName);
+        Ledger ledger(t.bank(), &t.dm1());
+        const AutomaticTasksResult pass = BankAutomaticTasks(ledger, r.folder, today);
+        t.session().setFolder(-1, QString());
+        if (!book) {
+            QCOMPARE(pass.booked(), 0);
+            QCOMPARE(t.account(QStringLiteral("Cheque Account"), r.folder).RealBalance, before);
+        } else {
+            QCOMPARE(t.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Id_Bank=? AND Id_Automatic>0"),
+                             {cheque}),
+                     qint64(800));
+        }
+        t.verifyBalancesAreSums();
+    }
+
+    // An order whose only occurrences left fell due already has nothing to start on when they are skipped:
+    // it is said and not brought; booked, it is brought with them.
+    void lateOccurrencesWithNothingAhead_data() {
+        QTest::addColumn<bool>("book");
+        QTest::newRow("skipped") << false;
+        QTest::newRow("booked") << true;
+    }
+    void lateOccurrencesWithNothingAhead() {
+        QFETCH(bool, book);
+        QTemporaryDir dir;
+        const LegacyFile f = readLegacyFile(write(
+            dir, QStringLiteral("s.gsb"),
+            grisbiDocument("<Scheduled Nb=\"1\" Dt=\"12/10/2026\" Ac=\"0\" Tra=\"-1\" Ca=\"1\" Am=\"-10.00\" "
+                           "Pe=\"2\" Dtl=\"01/08/2027\" No=\"Dernier\" Br=\"0\" Mo=\"0\" />")));
+        ImportFixture t;
+        t.clock->set(QDateTime(day(2027, 1, 3), QTime(12, 0)));
+        ImportOptions options;
+        options.late = book ? LateOccurrences::Book : LateOccurrences::Skip;
+        const ImportResult r = importFile(*t.core->dm1, *t.core->bank, f, options);
+        QCOMPARE(r.late.occurrences, 1);
+        QCOMPARE(t.standingOrders(r.folder).size(), size_t(book ? 1 : 0));
+        QCOMPARE(r.leftOut, book ? 0 : 1);
+        QCOMPARE(r.notes.join('\n').contains(
+                     QStringLiteral("Opération planifiée non reprise (ses échéances restantes "
+                                    "sont toutes en retard et n'ont pas été passées) : Dernier")),
+                 !book);
+    }
+
+    // The folders an earlier import made from a file of the same name, found by their remarks; a folder
+    // named alike by hand or made from another file is not one of them.
+    void foldersMadeFromTheFile() {
+        ImportFixture t;
+        const LegacyFile f = readLegacyFile(fixture("oublie.xhb"));
+        t.addFolder(QStringLiteral("oublie"), false);
+        QVERIFY(foldersMadeFrom(*t.core->dm1, f).empty());
+        importFile(*t.core->dm1, *t.core->bank, readLegacyFile(fixture("famille.xhb")), {});
+        QVERIFY(foldersMadeFrom(*t.core->dm1, f).empty());
+        const ImportResult first = importFile(*t.core->dm1, *t.core->bank, f, {});
+        QCOMPARE(first.folderName, QStringLiteral("oublie (2)"));
+        std::vector<FolderFromFile> made = foldersMadeFrom(*t.core->dm1, f);
+        QCOMPARE(made.size(), size_t(1));
+        QCOMPARE(made[0].id, first.folder);
+        QCOMPARE(madeFromText(f, made),
+                 QStringLiteral("Le dossier « oublie (2) » a déjà été fait à partir du fichier oublie.xhb."));
+        // The same name from the other program is another file.
+        QVERIFY(foldersMadeFrom(*t.core->dm1, readLegacyFile(fixture("oublie.gsb"))).empty());
+        importFile(*t.core->dm1, *t.core->bank, f, {});
+        made = foldersMadeFrom(*t.core->dm1, f);
+        QCOMPARE(madeFromText(f, made),
+                 QStringLiteral("Les dossiers « oublie (2) » et « oublie (3) » ont déjà été "
+                                "faits à partir du fichier oublie.xhb."));
     }
 
     // Into an existing folder with some accounts only: categories already there are reused, a transfer
@@ -875,11 +1057,13 @@ private:
         int code = -1;
         QString out, err;
     };
-    static Run run(ImportFixture& t, const QStringList& args) {
+    // Run on a fixed day, as the program would run on it.
+    static Run run(ImportFixture& t, const QStringList& args, const QDate& today = QDate(2024, 3, 1)) {
         return t.withoutCore([&](const AppPaths& paths) {
             Run r;
             QTextStream out(&r.out), err(&r.err);
-            r.code = runCommandLine(args, paths, out, err);
+            r.code = runCommandLine(args, paths, out, err,
+                                    std::make_unique<FixedClock>(QDateTime(today, QTime(12, 0))));
             return r;
         });
     }
@@ -902,16 +1086,113 @@ private Q_SLOTS:
         ImportFixture t;
         const qint64 existing = t.addFolder(QStringLiteral("Famille"), false);
         Run r = run(t, {fixture("famille.gsb"), QStringLiteral("--folder"), QStringLiteral("famille")});
-        QCOMPARE(r.code, int(Success));
+        // The scheduled swimming pool every two weeks makes no standing order.
+        QCOMPARE(r.code, int(Incomplete));
         QCOMPARE(r.out, QStringLiteral("Import Grisbi terminé : 3 comptes, 7 opérations (dont 1 virement), 2 "
-                                       "ordres permanents, 5 catégories créées dans le dossier « Famille ».\n"));
+                                       "ordres permanents, 5 catégories créées dans le dossier « Famille ». "
+                                       "1 élément du fichier n'a pas été repris (voir les remarques).\n"));
         QVERIFY(r.err.contains(QStringLiteral("Remarque : Opération planifiée non reprise")));
         QCOMPARE(t.count(QStringLiteral("BANKACCOUNT"), QStringLiteral("Id_File=?"), {existing}), qint64(3));
         // A name no folder has makes a new folder.
         r = run(t, {fixture("famille.xhb"), QStringLiteral("--folder"), QStringLiteral("Dupont")});
-        QCOMPARE(r.code, int(Success));
+        QCOMPARE(r.code, int(Incomplete));
         QVERIFY(folderNamed(*t.core->dm1, QStringLiteral("Dupont")) >= 0);
         t.verifyBalancesAreSums();
+    }
+
+    // The exit code tells a script whether the folder holds everything the file held.
+    void exitCodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("everything brought") << QStringList{fixture("oublie.xhb")} << int(Success) << "";
+        QTest::newRow("void and weekly left out") << QStringList{fixture("famille.xhb")} << int(Incomplete)
+                                                  << "Remarque : Opération planifiée non reprise";
+        QTest::newRow("version") << QStringList{"--version"} << int(Success) << "";
+        QTest::newRow("help") << QStringList{"--help"} << int(Success) << "";
+    }
+    void exitCodes() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        ImportFixture t;
+        const Run r = run(t, args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        if (args.first() == QLatin1String("--version")) {
+            QCOMPARE(r.out,
+                     QStringLiteral("LegacyImport (Cartovanel) %1\n").arg(QLatin1String(CARTOVANEL_VERSION)));
+        } else if (args.first() == QLatin1String("--help")) {
+            QVERIFY(r.out.contains(QStringLiteral("--new-folder")));
+            QVERIFY(r.out.contains(QStringLiteral("--late-occurrences book|skip")));
+            QVERIFY(r.out.contains(
+                QStringLiteral("  3  l'import est fait, mais des éléments du fichier n'ont pas été "
+                               "repris")));
+        }
+    }
+
+    // The command line's choice for the late occurrences, said on the summary line; --list counts them.
+    void lateOccurrences_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QDate>("begin");
+        QTest::newRow("default") << QStringList{}
+                                 << "ne sont pas passées : chaque ordre commence à sa première "
+                                    "occurrence après le 03/01/2027."
+                                 << QDate(2027, 1, 24);
+        QTest::newRow("skip") << QStringList{"--late-occurrences", "skip"} << "ne sont pas passées"
+                              << QDate(2027, 1, 24);
+        QTest::newRow("book") << QStringList{"--late-occurrences", "book"}
+                              << "seront passées à la première ouverture du dossier." << QDate(2004, 5, 24);
+    }
+    void lateOccurrences() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, said);
+        QFETCH(QDate, begin);
+        ImportFixture t;
+        const QDate today(2027, 1, 3);
+        const Run list = run(t, {fixture("oublie.gsb"), QStringLiteral("--list")}, today);
+        QVERIFY2(list.out.contains(
+                     QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le "
+                                    "24/05/2004")),
+                 qPrintable(list.out));
+        const Run r = run(t, QStringList{fixture("oublie.xhb")} + options, today);
+        QCOMPARE(r.code, int(Success));
+        QVERIFY2(r.out.contains(QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ") + said),
+                 qPrintable(r.out));
+        const qint64 folder = folderNamed(*t.core->dm1, QStringLiteral("oublie"));
+        const std::vector<BankAutomaticRow> orders = t.standingOrders(folder);
+        QCOMPARE(orders.size(), size_t(4));
+        QCOMPARE(orders.front().Title, QStringLiteral("Agence Immobilière - Loyer"));
+        QCOMPARE(orders.front().BeginDate, begin);
+    }
+
+    // A second import of the same file is refused, with the way to make the folder anyway: --new-folder.
+    // Into an existing folder the accounts go as asked.
+    void secondImportOfTheSameFile() {
+        ImportFixture t;
+        QCOMPARE(run(t, {fixture("oublie.xhb")}).code, int(Success));
+        const auto before = t.counts();
+        for (const QStringList& args : {QStringList{fixture("oublie.xhb")},
+                                        QStringList{fixture("oublie.xhb"), "--folder", "Autre nom"}}) {
+            const Run r = run(t, args);
+            QCOMPARE(r.code, int(Failure));
+            QVERIFY(r.out.isEmpty());
+            QVERIFY2(
+                r.err.startsWith(
+                    QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier "
+                                   "oublie.xhb. Rien n'a été importé : pour faire quand même le "
+                                   "nouveau dossier « %1 », ajoutez --new-folder")
+                        .arg(args.size() > 1 ? QStringLiteral("Autre nom") : QStringLiteral("oublie (2)"))),
+                qPrintable(r.err));
+            QCOMPARE(t.counts(), before);
+        }
+        Run r = run(t, {fixture("oublie.xhb"), QStringLiteral("--new-folder")});
+        QCOMPARE(r.code, int(Success));
+        QVERIFY2(r.out.contains(QStringLiteral("dans le nouveau dossier « oublie (2) »")), qPrintable(r.out));
+        r = run(t, {fixture("oublie.xhb"), QStringLiteral("--folder"), QStringLiteral("oublie")});
+        QCOMPARE(r.code, int(Success));
+        QCOMPARE(t.count(QStringLiteral("PROFILES")), qint64(2));
     }
 
     void refusals_data() {
@@ -923,6 +1204,15 @@ private Q_SLOTS:
                                         << "Option inconnue : --force";
         QTest::newRow("folder without name") << QStringList{fixture("famille.xhb"), "--folder"} << int(Usage)
                                              << "--folder attend";
+        QTest::newRow("late occurrences without a choice")
+            << QStringList{fixture("famille.xhb"), "--late-occurrences"} << int(Usage)
+            << "attend book ou skip";
+        QTest::newRow("late occurrences, another word")
+            << QStringList{fixture("famille.xhb"), "--late-occurrences", "tout"} << int(Usage)
+            << "attend book ou skip";
+        QTest::newRow("new folder into an existing one")
+            << QStringList{fixture("famille.xhb"), "--folder", "secret", "--new-folder"} << int(Usage)
+            << "or le dossier « Secret » existe déjà";
         QTest::newRow("missing file") << QStringList{"/nulle/part.xhb"} << int(Failure) << "introuvable";
         QTest::newRow("protected folder") << QStringList{fixture("famille.xhb"), "--folder", "Secret"} << int(Failure)
                                           << "protégé par un mot de passe";
@@ -956,13 +1246,13 @@ private Q_SLOTS:
             inner.code = runCommandLine({fixture("famille.xhb")}, paths, out, err);
             return inner;
         });
-        QCOMPARE(r.code, int(Locked));
+        QCOMPARE(r.code, int(Failure));
         QVERIFY2(r.err.contains(QStringLiteral("est déjà utilisée par un autre programme Cartovanel")),
                  qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("Rien n'a été importé.")));
         QCOMPARE(t.counts(), before);
         // Once compte is gone, the import goes through.
-        QCOMPARE(run(t, {fixture("famille.xhb")}).code, int(Success));
+        QCOMPARE(run(t, {fixture("oublie.xhb")}).code, int(Success));
     }
 };
 

@@ -1,4 +1,6 @@
 #include "StatFolder.h"
+#include "ledger/Ledger.h"
+#include "ledger/Transfer.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -70,6 +72,62 @@ private Q_SLOTS:
             names << x.name;
         }
         QCOMPARE(names, series);
+        QVERIFY2(sameMoney(f.series[0].values, first), qPrintable(show(f.series[0].values)));
+        if (f.series.size() > 1) {
+            QVERIFY2(sameMoney(f.series[1].values, second), qPrintable(show(f.series[1].values)));
+        }
+    }
+
+    // Money that only moves is no flow: a new account's opening balance, and over every account a
+    // transfer from one account to another (its two sides as the transfer writes them). One account's
+    // own chart still shows its side of a transfer; a second credit of the same size that day is a
+    // real income; the balances keep everything.
+    void openingBalanceAndTransfersAreNoFlows_data() {
+        QTest::addColumn<Stats::Chart>("chart");
+        QTest::addColumn<int>("account"); // 0 all, 1 current, 3 the new account
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<Values>("first");
+        QTest::addColumn<Values>("second");
+        using C = Stats::Chart;
+        QTest::newRow("monthly flows, all accounts")
+            << C::MonthlyFlows << 0 << QStringList{"janv. 2026", "févr. 2026", "mars 2026"}
+            << Values{100, 800, 12.34} << Values{0, 2300, 15};
+        QTest::newRow("monthly flows, the account debited")
+            << C::MonthlyFlows << 1 << QStringList{"janv. 2026", "févr. 2026", "mars 2026"}
+            << Values{100, 1000, 12.34} << Values{0, 2300, 15};
+        QTest::newRow("monthly flows, the new account")
+            << C::MonthlyFlows << 3 << QStringList{"janv. 2026", "févr. 2026", "mars 2026"}
+            << Values{0, 0, 0} << Values{0, 300, 0};
+        QTest::newRow("income by category, all accounts")
+            << C::IncomeCategories << 0 << QStringList{"Salaire", "Sans catégorie", "Alimentation"}
+            << Values{2000, 300, 15} << Values{};
+        QTest::newRow("expenses by type, all accounts")
+            << C::ExpenseTypes << 0 << QStringList{"Prélèvement", "Virement", "CB", "Chèque", "Sans type"}
+            << Values{700, 100, 80, 20, 12.34} << Values{};
+        QTest::newRow("balance, all accounts")
+            << C::Balance << 0 << QStringList{"janv. 2026", "févr. 2026", "mars 2026"}
+            << Values{1400, 2900, 2902.66} << Values{};
+    }
+    void openingBalanceAndTransfersAreNoFlows() {
+        QFETCH(Stats::Chart, chart);
+        QFETCH(int, account);
+        QFETCH(QStringList, labels);
+        QFETCH(Values, first);
+        QFETCH(Values, second);
+        StatFolder s;
+        s.f.clock->set(QDateTime(QDate(2026, 4, 2), QTime(10, 0)));
+        Ledger ledger(s.f.bank(), &s.f.dm1());
+        BankAccountRow row = s.f.bank().newBankAccount();
+        row.Title = QStringLiteral("Compte joint");
+        const qint64 joint = ledger.createBankAccount(row, false, 500); // on 01/01/2026
+        TransferSide from{s.current, QDate(2026, 2, 20), QStringLiteral("Vers le compte joint"), {}, {}, 300};
+        TransferSide to{joint, QDate(2026, 2, 20), QStringLiteral("Du compte courant"), {}, {}, 300};
+        TransferA2A(ledger, from, to);
+        // The same size the same day, on the account that paid the transfer: a cheque received.
+        s.op(s.current, "2026-02-20", 300, -1, -1, "Chèque");
+        const qint64 ids[] = {-1, s.current, s.savings, joint};
+        const Stats::Figures f = Stats::figures(s.f.db(), chart, s.criteria(ids[account]));
+        QCOMPARE(f.labels, labels);
         QVERIFY2(sameMoney(f.series[0].values, first), qPrintable(show(f.series[0].values)));
         if (f.series.size() > 1) {
             QVERIFY2(sameMoney(f.series[1].values, second), qPrintable(show(f.series[1].values)));

@@ -69,107 +69,175 @@ qint64 readAmount(const QString& text) {
     return whole < 0 || cents < 0 || cents > 99 ? -1 : whole * 100 + cents;
 }
 
-QString traditional(double v) {
-    return NumberWords::amountInWords(QStringLiteral("Euros"), QStringLiteral("Centimes"), true, v);
-}
+QString traditional(double v) { return NumberWords::amountInWords(v, NumberWords::Spelling::Traditional); }
+QString recommended(double v) { return NumberWords::amountInWords(v, NumberWords::Spelling::Recommended); }
 
 } // namespace
 
 class NumberWordsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void threeDigits_data() {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<bool>("zero");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("0 without zero") << 0 << false << "";
-        QTest::newRow("0 with zero") << 0 << true << "zéro ";
-        QTest::newRow("17") << 17 << false << "dix-sept ";
-        QTest::newRow("21") << 21 << false << "vingt et un ";
-        QTest::newRow("22") << 22 << false << "vingt deux ";
-        QTest::newRow("60") << 60 << false << "soixante ";
-        QTest::newRow("70") << 70 << false << "soixante dix ";
-        QTest::newRow("71") << 71 << false << "soixante et onze ";
-        QTest::newRow("77") << 77 << false << "soixante dix-sept ";
-        QTest::newRow("80") << 80 << false << "quatre-vingts ";
-        QTest::newRow("81") << 81 << false << "quatre-vingt un ";
-        QTest::newRow("91") << 91 << false << "quatre-vingt et onze ";
-        QTest::newRow("99") << 99 << false << "quatre-vingt dix-neuf ";
-        QTest::newRow("100") << 100 << false << "cent ";
-        QTest::newRow("101") << 101 << false << "cent un ";
-        QTest::newRow("200") << 200 << false << "deux cents ";
-        QTest::newRow("203") << 203 << false << "deux cent trois ";
-        QTest::newRow("999") << 999 << false << "neuf cent quatre-vingt dix-neuf ";
-    }
-    void threeDigits() {
-        QFETCH(int, value);
-        QFETCH(bool, zero);
-        QFETCH(QString, words);
-        QCOMPARE(NumberWords::threeDigitWords(value, zero), words);
-    }
-
-    // Both forms of every amount that matters on a cheque.
+    // Both spellings of amounts as a French grammar writes them (a cheque is a legal document).
     void amounts_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("traditional");
         QTest::addColumn<QString>("recommended");
-        QTest::newRow("0") << 0.0 << "Zéro Euros" << "Zéro euro";
-        QTest::newRow("0,50") << 0.5 << "Zéro Euros et cinquante Centimes" << "Zéro euro et cinquante centimes";
-        QTest::newRow("0,01") << 0.01 << "Zéro Euros et un Centimes" << "Zéro euro et un centime";
-        QTest::newRow("1") << 1.0 << "Un Euros" << "Un euro";
-        QTest::newRow("2") << 2.0 << "Deux Euros" << "Deux euros";
-        QTest::newRow("21") << 21.0 << "Vingt et un Euros" << "Vingt-et-un euros";
-        QTest::newRow("71") << 71.0 << "Soixante et onze Euros" << "Soixante-et-onze euros";
-        QTest::newRow("80") << 80.0 << "Quatre-vingts Euros" << "Quatre-vingts euros";
-        QTest::newRow("81") << 81.0 << "Quatre-vingt un Euros" << "Quatre-vingt-un euros";
-        QTest::newRow("91") << 91.0 << "Quatre-vingt et onze Euros" << "Quatre-vingt-onze euros";
-        QTest::newRow("200") << 200.0 << "Deux cents Euros" << "Deux-cents euros";
-        QTest::newRow("201") << 201.0 << "Deux cent un Euros" << "Deux-cent-un euros";
-        QTest::newRow("1000") << 1000.0 << "Mille Euros" << "Mille euros";
-        QTest::newRow("2000") << 2000.0 << "Deux mille Euros" << "Deux-mille euros";
-        QTest::newRow("80 000") << 80000.0 << "Quatre-vingts mille Euros" << "Quatre-vingt-mille euros";
-        QTest::newRow("200 000") << 200000.0 << "Deux cents mille Euros" << "Deux-cent-mille euros";
-        QTest::newRow("1 000 000") << 1e6 << "Un million Euros" << "Un million d'euros";
-        QTest::newRow("2 000 000") << 2e6 << "Deux millions Euros" << "Deux millions d'euros";
-        QTest::newRow("200 000 000") << 2e8 << "Deux cents millions Euros" << "Deux-cents millions d'euros";
-        QTest::newRow("2 500 001") << 2500001.0 << "Deux millions cinq cents mille un Euros"
-                                   << "Deux millions cinq-cent-mille-un euros";
-        QTest::newRow("1234,56") << 1234.56 << "Mille deux cent trente quatre Euros et cinquante six Centimes"
-                                 << "Mille-deux-cent-trente-quatre euros et cinquante-six centimes";
-        QTest::newRow("12,999 rounds up") << 12.999 << "Treize Euros" << "Treize euros";
-        QTest::newRow("negative") << -42.3 << "Quarante deux Euros et trente Centimes"
-                                  << "Quarante-deux euros et trente centimes";
-        QTest::newRow("999 999 999,99")
-            << 999999999.99
-            << "Neuf cent quatre-vingt dix-neuf millions neuf cent quatre-vingt dix-neuf mille neuf cent "
-               "quatre-vingt dix-neuf Euros et quatre-vingt dix-neuf Centimes"
-            << "Neuf-cent-quatre-vingt-dix-neuf millions neuf-cent-quatre-vingt-dix-neuf-mille-neuf-cent-"
-               "quatre-vingt-dix-neuf euros et quatre-vingt-dix-neuf centimes";
-        // A thousand millions is a milliard, not a millions group of 1000.
-        QTest::newRow("1 000 000 000") << 1e9 << "Un milliard Euros" << "Un milliard d'euros";
-        QTest::newRow("3 002 000 000") << 3002000000.0 << "Trois milliards deux millions Euros"
-                                       << "Trois milliards deux millions d'euros";
+        const auto row = [](const char* name, double amount, const char* t, const char* r) {
+            QTest::newRow(name) << amount << QString::fromUtf8(t) << QString::fromUtf8(r);
+        };
+        // Below a hundred: a hyphen between tens and units, except where "et" joins them.
+        row("0", 0, "Zéro euro", "Zéro euro");
+        row("0,01", 0.01, "Zéro euro et un centime", "Zéro euro et un centime");
+        row("0,21", 0.21, "Zéro euro et vingt et un centimes", "Zéro euro et vingt-et-un centimes");
+        row("0,50", 0.5, "Zéro euro et cinquante centimes", "Zéro euro et cinquante centimes");
+        row("0,71", 0.71, "Zéro euro et soixante et onze centimes", "Zéro euro et soixante-et-onze centimes");
+        row("0,80", 0.8, "Zéro euro et quatre-vingts centimes", "Zéro euro et quatre-vingts centimes");
+        row("0,81", 0.81, "Zéro euro et quatre-vingt-un centimes", "Zéro euro et quatre-vingt-un centimes");
+        row("0,99", 0.99, "Zéro euro et quatre-vingt-dix-neuf centimes",
+            "Zéro euro et quatre-vingt-dix-neuf centimes");
+        row("1", 1, "Un euro", "Un euro");
+        row("1,01", 1.01, "Un euro et un centime", "Un euro et un centime");
+        row("1,50", 1.5, "Un euro et cinquante centimes", "Un euro et cinquante centimes");
+        row("2", 2, "Deux euros", "Deux euros");
+        row("7", 7, "Sept euros", "Sept euros");
+        row("10", 10, "Dix euros", "Dix euros");
+        row("11", 11, "Onze euros", "Onze euros");
+        row("16", 16, "Seize euros", "Seize euros");
+        row("17", 17, "Dix-sept euros", "Dix-sept euros");
+        row("19", 19, "Dix-neuf euros", "Dix-neuf euros");
+        row("20", 20, "Vingt euros", "Vingt euros");
+        row("21", 21, "Vingt et un euros", "Vingt-et-un euros");
+        row("21,01", 21.01, "Vingt et un euros et un centime", "Vingt-et-un euros et un centime");
+        row("22", 22, "Vingt-deux euros", "Vingt-deux euros");
+        row("29", 29, "Vingt-neuf euros", "Vingt-neuf euros");
+        row("30", 30, "Trente euros", "Trente euros");
+        row("31", 31, "Trente et un euros", "Trente-et-un euros");
+        row("38", 38, "Trente-huit euros", "Trente-huit euros");
+        row("41", 41, "Quarante et un euros", "Quarante-et-un euros");
+        row("45", 45, "Quarante-cinq euros", "Quarante-cinq euros");
+        row("51", 51, "Cinquante et un euros", "Cinquante-et-un euros");
+        row("56", 56, "Cinquante-six euros", "Cinquante-six euros");
+        row("60", 60, "Soixante euros", "Soixante euros");
+        row("61", 61, "Soixante et un euros", "Soixante-et-un euros");
+        row("69", 69, "Soixante-neuf euros", "Soixante-neuf euros");
+        row("70", 70, "Soixante-dix euros", "Soixante-dix euros");
+        row("71", 71, "Soixante et onze euros", "Soixante-et-onze euros");
+        row("72", 72, "Soixante-douze euros", "Soixante-douze euros");
+        row("77", 77, "Soixante-dix-sept euros", "Soixante-dix-sept euros");
+        row("79", 79, "Soixante-dix-neuf euros", "Soixante-dix-neuf euros");
+        row("80", 80, "Quatre-vingts euros", "Quatre-vingts euros");
+        row("81", 81, "Quatre-vingt-un euros", "Quatre-vingt-un euros");
+        row("85", 85, "Quatre-vingt-cinq euros", "Quatre-vingt-cinq euros");
+        row("90", 90, "Quatre-vingt-dix euros", "Quatre-vingt-dix euros");
+        row("91", 91, "Quatre-vingt-onze euros", "Quatre-vingt-onze euros");
+        row("97", 97, "Quatre-vingt-dix-sept euros", "Quatre-vingt-dix-sept euros");
+        row("99", 99, "Quatre-vingt-dix-neuf euros", "Quatre-vingt-dix-neuf euros");
+        // Hundreds: "cent" without "un", "cents" only at the end of the number.
+        row("100", 100, "Cent euros", "Cent euros");
+        row("101", 101, "Cent un euros", "Cent-un euros");
+        row("110", 110, "Cent dix euros", "Cent-dix euros");
+        row("121", 121, "Cent vingt et un euros", "Cent-vingt-et-un euros");
+        row("171", 171, "Cent soixante et onze euros", "Cent-soixante-et-onze euros");
+        row("180", 180, "Cent quatre-vingts euros", "Cent-quatre-vingts euros");
+        row("181", 181, "Cent quatre-vingt-un euros", "Cent-quatre-vingt-un euros");
+        row("199", 199, "Cent quatre-vingt-dix-neuf euros", "Cent-quatre-vingt-dix-neuf euros");
+        row("200", 200, "Deux cents euros", "Deux-cents euros");
+        row("201", 201, "Deux cent un euros", "Deux-cent-un euros");
+        row("250", 250, "Deux cent cinquante euros", "Deux-cent-cinquante euros");
+        row("300", 300, "Trois cents euros", "Trois-cents euros");
+        row("380", 380, "Trois cent quatre-vingts euros", "Trois-cent-quatre-vingts euros");
+        row("400,40", 400.4, "Quatre cents euros et quarante centimes", "Quatre-cents euros et quarante centimes");
+        row("555", 555, "Cinq cent cinquante-cinq euros", "Cinq-cent-cinquante-cinq euros");
+        row("600", 600, "Six cents euros", "Six-cents euros");
+        row("777", 777, "Sept cent soixante-dix-sept euros", "Sept-cent-soixante-dix-sept euros");
+        row("891", 891, "Huit cent quatre-vingt-onze euros", "Huit-cent-quatre-vingt-onze euros");
+        row("900", 900, "Neuf cents euros", "Neuf-cents euros");
+        row("999", 999, "Neuf cent quatre-vingt-dix-neuf euros", "Neuf-cent-quatre-vingt-dix-neuf euros");
+        // Thousands: "mille" invariable, without "un", and no plural before it.
+        row("1000", 1000, "Mille euros", "Mille euros");
+        row("1000,01", 1000.01, "Mille euros et un centime", "Mille euros et un centime");
+        row("1001", 1001, "Mille un euros", "Mille-un euros");
+        row("1080", 1080, "Mille quatre-vingts euros", "Mille-quatre-vingts euros");
+        row("1100", 1100, "Mille cent euros", "Mille-cent euros");
+        row("1200", 1200, "Mille deux cents euros", "Mille-deux-cents euros");
+        row("1234,56", 1234.56, "Mille deux cent trente-quatre euros et cinquante-six centimes",
+            "Mille-deux-cent-trente-quatre euros et cinquante-six centimes");
+        row("1999", 1999, "Mille neuf cent quatre-vingt-dix-neuf euros", "Mille-neuf-cent-quatre-vingt-dix-neuf euros");
+        row("2000", 2000, "Deux mille euros", "Deux-mille euros");
+        row("2024", 2024, "Deux mille vingt-quatre euros", "Deux-mille-vingt-quatre euros");
+        row("10 000", 10000, "Dix mille euros", "Dix-mille euros");
+        row("17 000", 17000, "Dix-sept mille euros", "Dix-sept-mille euros");
+        row("21 000", 21000, "Vingt et un mille euros", "Vingt-et-un-mille euros");
+        row("21 021", 21021, "Vingt et un mille vingt et un euros", "Vingt-et-un-mille-vingt-et-un euros");
+        row("71 000", 71000, "Soixante et onze mille euros", "Soixante-et-onze-mille euros");
+        row("80 000", 80000, "Quatre-vingt mille euros", "Quatre-vingt-mille euros");
+        row("80 080", 80080, "Quatre-vingt mille quatre-vingts euros", "Quatre-vingt-mille-quatre-vingts euros");
+        row("81 000", 81000, "Quatre-vingt-un mille euros", "Quatre-vingt-un-mille euros");
+        row("91 000", 91000, "Quatre-vingt-onze mille euros", "Quatre-vingt-onze-mille euros");
+        row("100 000", 100000, "Cent mille euros", "Cent-mille euros");
+        row("100 080", 100080, "Cent mille quatre-vingts euros", "Cent-mille-quatre-vingts euros");
+        row("101 000", 101000, "Cent un mille euros", "Cent-un-mille euros");
+        row("180 000", 180000, "Cent quatre-vingt mille euros", "Cent-quatre-vingt-mille euros");
+        row("200 000", 200000, "Deux cent mille euros", "Deux-cent-mille euros");
+        row("200 200", 200200, "Deux cent mille deux cents euros", "Deux-cent-mille-deux-cents euros");
+        row("300 001", 300001, "Trois cent mille un euros", "Trois-cent-mille-un euros");
+        row("400 080", 400080, "Quatre cent mille quatre-vingts euros", "Quatre-cent-mille-quatre-vingts euros");
+        row("999 999", 999999, "Neuf cent quatre-vingt-dix-neuf mille neuf cent quatre-vingt-dix-neuf euros",
+            "Neuf-cent-quatre-vingt-dix-neuf-mille-neuf-cent-quatre-vingt-dix-neuf euros");
+        // Millions and milliards are nouns: an "s" from two on, "cents" and "quatre-vingts" before them,
+        // "d'euros" when nothing else follows them.
+        row("1 000 000", 1e6, "Un million d'euros", "Un million d'euros");
+        row("1 000 000,50", 1000000.5, "Un million d'euros et cinquante centimes",
+            "Un million d'euros et cinquante centimes");
+        row("1 000 002", 1000002, "Un million deux euros", "Un million deux euros");
+        row("1 001 000", 1001000, "Un million mille euros", "Un million mille euros");
+        row("2 000 000", 2e6, "Deux millions d'euros", "Deux millions d'euros");
+        row("2 000 000,10", 2000000.1, "Deux millions d'euros et dix centimes", "Deux millions d'euros et dix centimes");
+        row("2 200 000", 2200000, "Deux millions deux cent mille euros", "Deux millions deux-cent-mille euros");
+        row("2 500 001", 2500001, "Deux millions cinq cent mille un euros", "Deux millions cinq-cent-mille-un euros");
+        row("21 000 000", 21e6, "Vingt et un millions d'euros", "Vingt-et-un millions d'euros");
+        row("80 000 000", 80e6, "Quatre-vingts millions d'euros", "Quatre-vingts millions d'euros");
+        row("80 080 080", 80080080, "Quatre-vingts millions quatre-vingt mille quatre-vingts euros",
+            "Quatre-vingts millions quatre-vingt-mille-quatre-vingts euros");
+        row("100 000 000", 100e6, "Cent millions d'euros", "Cent millions d'euros");
+        row("200 000 000", 200e6, "Deux cents millions d'euros", "Deux-cents millions d'euros");
+        row("200 000 200", 200000200, "Deux cents millions deux cents euros", "Deux-cents millions deux-cents euros");
+        row("300 300 300", 300300300, "Trois cents millions trois cent mille trois cents euros",
+            "Trois-cents millions trois-cent-mille-trois-cents euros");
+        row("999 999 999,99", 999999999.99,
+            "Neuf cent quatre-vingt-dix-neuf millions neuf cent quatre-vingt-dix-neuf mille neuf cent "
+            "quatre-vingt-dix-neuf euros et quatre-vingt-dix-neuf centimes",
+            "Neuf-cent-quatre-vingt-dix-neuf millions neuf-cent-quatre-vingt-dix-neuf-mille-neuf-cent-"
+            "quatre-vingt-dix-neuf euros et quatre-vingt-dix-neuf centimes");
+        row("1 000 000 000", 1e9, "Un milliard d'euros", "Un milliard d'euros");
+        row("1 000 000 000,50", 1000000000.5, "Un milliard d'euros et cinquante centimes",
+            "Un milliard d'euros et cinquante centimes");
+        row("1 000 000 001", 1000000001, "Un milliard un euros", "Un milliard un euros");
+        row("1 000 080 000", 1000080000, "Un milliard quatre-vingt mille euros", "Un milliard quatre-vingt-mille euros");
+        row("1 001 000 000", 1001000000, "Un milliard un million d'euros", "Un milliard un million d'euros");
+        row("2 000 000 000", 2e9, "Deux milliards d'euros", "Deux milliards d'euros");
+        row("3 002 000 000", 3002000000, "Trois milliards deux millions d'euros", "Trois milliards deux millions d'euros");
+        row("80 000 000 000", 80e9, "Quatre-vingts milliards d'euros", "Quatre-vingts milliards d'euros");
+        row("200 000 000 000", 200e9, "Deux cents milliards d'euros", "Deux-cents milliards d'euros");
+        row("999 999 999 999,99", 999999999999.99,
+            "Neuf cent quatre-vingt-dix-neuf milliards neuf cent quatre-vingt-dix-neuf millions neuf cent "
+            "quatre-vingt-dix-neuf mille neuf cent quatre-vingt-dix-neuf euros et quatre-vingt-dix-neuf centimes",
+            "Neuf-cent-quatre-vingt-dix-neuf milliards neuf-cent-quatre-vingt-dix-neuf millions "
+            "neuf-cent-quatre-vingt-dix-neuf-mille-neuf-cent-quatre-vingt-dix-neuf euros et "
+            "quatre-vingt-dix-neuf centimes");
+        // The cents are rounded, a round up carrying into the euros; the sign is not written.
+        row("12,999 rounds up", 12.999, "Treize euros", "Treize euros");
+        row("1,999 rounds up", 1.999, "Deux euros", "Deux euros");
+        row("0,994 rounds down", 0.994, "Zéro euro et quatre-vingt-dix-neuf centimes",
+            "Zéro euro et quatre-vingt-dix-neuf centimes");
+        row("negative", -42.3, "Quarante-deux euros et trente centimes", "Quarante-deux euros et trente centimes");
     }
     void amounts() {
         QFETCH(double, amount);
         QFETCH(QString, traditional);
         QFETCH(QString, recommended);
         QCOMPARE(::traditional(amount), traditional);
-        QCOMPARE(NumberWords::amountInWordsRecommended(amount), recommended);
-    }
-
-    // The unit and cents words are used as given; the plural mark goes only to a word without one,
-    // and only when asked for.
-    void unitWords() {
-        using NumberWords::amountInWords;
-        QCOMPARE(amountInWords(QStringLiteral("Euro"), QStringLiteral("Centime"), true, 2.02),
-                 QStringLiteral("Deux Euros et deux Centimes"));
-        QCOMPARE(amountInWords(QStringLiteral("Euro"), QStringLiteral("Centime"), true, 1000),
-                 QStringLiteral("Mille Euros"));
-        QCOMPARE(amountInWords(QStringLiteral("Euro"), QStringLiteral("Centime"), false, 2.02),
-                 QStringLiteral("Deux Euro et deux Centimes"));
-        QCOMPARE(amountInWords(QStringLiteral("Euro"), QStringLiteral("Centime"), true, 1.01),
-                 QStringLiteral("Un Euro et un Centime"));
+        QCOMPARE(::recommended(amount), recommended);
     }
 
     // What cannot be written gives nothing rather than a wrong cheque.
@@ -183,27 +251,34 @@ private Q_SLOTS:
     void outOfRange() {
         QFETCH(double, amount);
         QVERIFY(traditional(amount).isEmpty());
-        QVERIFY(NumberWords::amountInWordsRecommended(amount).isEmpty());
+        QVERIFY(recommended(amount).isEmpty());
     }
 
-    // Every group value, and a wide sample of amounts up to 999 999 999,99, reads back to itself in
-    // both forms; the recommended form hyphenates its number words and uses "et" only in 21 to 71.
+    // Every amount below a thousand, and a wide sample up to 999 999 999,99, reads back to itself in both
+    // spellings. The recommended one hyphenates its number words and uses "et" only in 21 to 71; the
+    // traditional one puts a hyphen only between tens and units, never beside "et", "cent", "mille" or
+    // the nouns.
     void readsBack() {
-        for (int v = 0; v <= 999; ++v) {
-            QCOMPARE(readNumber(wordsOf(NumberWords::threeDigitWords(v, true))), v);
-        }
         QRandomGenerator rng(1234);
         const QRegularExpression badEt(QStringLiteral("(^|-)(quatre-vingt|cent|dix)-et-"));
+        const QRegularExpression badHyphen(
+            QStringLiteral("(^|[- ])(et|cents?|mille|millions?|milliards?)-|-(et|cents?|mille|millions?|milliards?)([- ]|$)"));
         const QRegularExpression blank(QStringLiteral(" "));
-        for (int i = 0; i < 5000; ++i) {
-            // Spread over every magnitude, not only the large ones a uniform draw would give.
-            const int digits = 1 + i % 11;
-            const qint64 cents = static_cast<qint64>(rng.bounded(std::pow(10.0, digits)));
+        for (int i = 0; i < 6000; ++i) {
+            qint64 cents;
+            if (i < 1000) {
+                cents = i * 100;
+            } else {
+                // Spread over every magnitude, not only the large ones a uniform draw would give.
+                const int digits = 1 + i % 11;
+                cents = static_cast<qint64>(rng.bounded(std::pow(10.0, digits)));
+            }
             const double amount = static_cast<double>(cents) / 100.0;
             const QString t = traditional(amount);
-            const QString r = NumberWords::amountInWordsRecommended(amount);
+            const QString r = recommended(amount);
             QCOMPARE(readAmount(t), cents);
             QCOMPARE(readAmount(r), cents);
+            QVERIFY2(!t.toLower().contains(badHyphen), qPrintable(t));
             QVERIFY2(!r.contains(badEt), qPrintable(r));
             // Blanks only around the nouns, the currency and the cents' "et".
             const QStringList pieces = r.toLower().split(blank);

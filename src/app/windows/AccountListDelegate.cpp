@@ -40,7 +40,7 @@ int AccountListModel::rowCount(const QModelIndex& parent) const {
 QString AccountListModel::balanceText(int row) const {
     const AccountLine& a = ledger_.accounts()[static_cast<size_t>(row)];
     return Format::amount(a.RealBalance) + QStringLiteral(" (") + Format::amount(a.EstimatedBalance) +
-           QStringLiteral(") ") + ledger_.session().currencySymbol;
+           QStringLiteral(") ") + a.CurrencySymbol;
 }
 
 QVariant AccountListModel::data(const QModelIndex& index, int role) const {

@@ -120,14 +120,14 @@ QString LedgerGridModel::amountText(const LedgerLine& l, int column) const {
         (column == CreditColumn && l.Amount < 0)) {
         return {};
     }
-    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.session().currencySymbol;
+    return Format::amount(std::abs(l.Amount)) + QStringLiteral(" ") + ledger_.currencySymbol();
 }
 
 QString LedgerGridModel::balanceText(int row) const {
     if (!line(row) || !ledger_.runningBalanceShown()) {
         return {};
     }
-    return Format::money(ledger_.runningBalance(row), ledger_.session().currencySymbol);
+    return Format::money(ledger_.runningBalance(row), ledger_.currencySymbol());
 }
 
 void LedgerGridModel::measureAmounts() {
@@ -191,7 +191,7 @@ void LedgerGridModel::makeWidestTexts() {
     widest_[CreditColumn] = texts(highest_, CreditColumn);
     widest_[BalanceColumn].clear();
     if (ledger_.runningBalanceShown() && !ledger_.lines().empty()) {
-        const QString& symbol = ledger_.session().currencySymbol;
+        const QString symbol = ledger_.currencySymbol();
         widest_[BalanceColumn] = QStringList{Format::money(balanceHigh_, symbol), Format::money(balanceLow_, symbol)};
     }
 }

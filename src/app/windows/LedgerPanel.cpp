@@ -10,6 +10,7 @@
 #include "ui/windows/WindowContext.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& entry, const QFont& bold,
@@ -20,7 +21,7 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 4);
     lay->setSpacing(4);
-    QLabel* title = parts::sectionTitle(this, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE"), bold);
+    QLabel* title = title_ = parts::sectionTitle(this, "Lab_LedgerTitle", QStringLiteral("GRAND LIVRE"), bold);
     lay->addWidget(title);
     // The counter sits at the right of the title bar, where even a narrow window has room for it
     // beside the buttons' row.
@@ -44,6 +45,8 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     auto* titleLay = new QHBoxLayout(title);
     titleLay->setContentsMargins(0, 0, 0, 0);
     titleLay->setSpacing(6);
+    // The title's own text keeps its room: what the bar shows beside it never covers it.
+    titleLay->addSpacing(title->fontMetrics().horizontalAdvance(title->text()));
     titleLay->addStretch(1);
     titleLay->addWidget(filterMark_);
     titleLay->addWidget(filterReset_);
@@ -81,9 +84,33 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
 
 void LedgerPanel::showCount() {
     counter_->setText(ledger_.operationCountText());
-    const bool filtered = ctx_.core.session.hasAccount() && filterIsActive(ctx_.core.session.ledgerFilter);
-    filterMark_->setVisible(filtered);
-    filterReset_->setVisible(filtered);
+    filtered_ = ctx_.core.session.hasAccount() && filterIsActive(ctx_.core.session.ledgerFilter);
+    fitTitleBar();
+}
+
+void LedgerPanel::fitTitleBar() {
+    // On a narrow window (800 pixels wide) "GRAND LIVRE", the mark, the reset and the counter do not all
+    // fit: the mark gives way and the reset takes its colour, so that the filter still shows.
+    const int spacing = 6;
+    // The title spans the panel (its own size may not have followed a resize yet).
+    const QMargins m = title_->contentsMargins();
+    const int room = width() - m.left() - m.right() - title_->fontMetrics().horizontalAdvance(title_->text()) - spacing;
+    const int needed = counter_->sizeHint().width() + filterReset_->sizeHint().width() +
+                       filterMark_->sizeHint().width() + 3 * spacing;
+    const bool markFits = needed <= room;
+    filterMark_->setVisible(filtered_ && markFits);
+    filterReset_->setVisible(filtered_);
+    const QString alone = filtered_ && !markFits ? QStringLiteral("QPushButton { color: #ffffff; background: #c62828; "
+                                                                  "border: none; border-radius: 3px; padding: 1px 8px; }")
+                                                 : QString();
+    if (filterReset_->styleSheet() != alone) {
+        filterReset_->setStyleSheet(alone);
+    }
+}
+
+void LedgerPanel::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    fitTitleBar();
 }
 
 void LedgerPanel::clearFilter() {

@@ -35,13 +35,19 @@ public:
     // The widget shown in the grid's place when setState asks for it (the panel of a first start).
     void setPlaceholder(QWidget* placeholder);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void showCount();
+    // The title bar's texts, each whole, "GRAND LIVRE" first.
+    void fitTitleBar();
     // The reset beside "Filtre actif": the ledger filter back to its defaults, the lines reloaded.
     void clearFilter();
 
     WindowContext& ctx_;
     Ledger& ledger_;
+    QLabel* title_;
     QLabel* counter_;
     QLabel* filterMark_;
     QPushButton* filterReset_;
@@ -50,4 +56,5 @@ private:
     EntryEditor* editor_;
     QWidget* box_;
     QWidget* placeholder_ = nullptr;
+    bool filtered_ = false;
 };

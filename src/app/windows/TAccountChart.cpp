@@ -1,6 +1,7 @@
 #include "app/windows/TAccountChart.h"
 
 #include "app/Core.h"
+#include "data/Format.h"
 #include "ledger/AccountEvolution.h"
 #include "reporting/Statistics.h"
 #include "reporting/windows/ChartOutput.h"
@@ -316,7 +317,10 @@ TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QD
     chart_->setObjectName(QStringLiteral("Chart_Bank"));
     chart_->setMinimumSize(720, 420);
     lay->addWidget(chart_, 1);
-    chart_->setCurrency(ctx_.core.session.currencySymbol);
+    // The account's own currency: an account kept in pounds shows pounds on its axis and points.
+    const std::optional<BankAccountRow> account = ctx_.core.bank->bankAccount(ctx_.core.session.accountId());
+    chart_->setCurrency(account ? Format::accountSymbol(account->CurrencySymbol)
+                                : ctx_.core.session.currencySymbol);
     auto* bottom = new QHBoxLayout;
     Btn_Print = new QPushButton(QStringLiteral(" &Imprimer"), this);
     Btn_Print->setObjectName(QStringLiteral("Btn_Print"));

@@ -1,6 +1,7 @@
 #include "automatic/windows/AutomaticCommands.h"
 
 #include "app/Core.h"
+#include "automatic/Automatic.h"
 #include "automatic/Schedule.h"
 #include "automatic/windows/TEnterBankAutomatic.h"
 #include "automatic/windows/TListBankSchedule.h"
@@ -9,15 +10,57 @@
 #include "ui/windows/Dialogs.h"
 
 #include <QAction>
+#include <QDate>
 #include <QPushButton>
 
+#include <optional>
+#include <vector>
+
 namespace {
+
+// Before a long catch-up (an occurrence more than a year old, or many of them), the user says whether
+// to book it all now ("Oui"), nothing of it ("Non") or which orders ("Choisir"). What is not taken is
+// put off for the rest of this opening of the folder, and asked about again at the next one.
+void askBeforeCatchUp(WindowContext& ctx, QWidget* parent, qint64 folder, const QDate& today) {
+    Session& session = ctx.core.session;
+    const AutomaticPlan plan = planStandingOrders(ctx.core.db, folder, today, session.putOffOccurrences);
+    if (!plan.needsConsent(today)) {
+        return;
+    }
+    // Escape answers "Non": nothing is lost by it.
+    const int answer = ctx.dialogs.ask(parent, catchUpQuestion(plan),
+                                       {QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("&Choisir")}, 1);
+    std::vector<bool> taken(plan.orders.size(), answer == 0);
+    if (answer == 2) {
+        QStringList items;
+        for (const DueStandingOrder& d : plan.orders) {
+            items << catchUpLine(d);
+        }
+        if (const std::optional<QList<bool>> ticked =
+                ctx.dialogs.chooseItems(parent, QStringLiteral("Opérations en retard"),
+                                        QStringLiteral("Cochez les opérations automatiques à passer maintenant :"), items)) {
+            for (size_t i = 0; i < taken.size() && i < static_cast<size_t>(ticked->size()); ++i) {
+                taken[i] = ticked->at(static_cast<qsizetype>(i));
+            }
+        }
+    }
+    const HeldOccurrences held = plan.heldExcept(taken);
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        session.putOffOccurrences[it.key()].unite(it.value());
+    }
+}
+
+// The pass over a folder from a window: a long catch-up is asked about first.
+AutomaticTasksResult runPass(WindowContext& ctx, Ledger& ledger, QWidget* parent, qint64 folder) {
+    const QDate today = ctx.core.clock().today();
+    askBeforeCatchUp(ctx, parent, folder, today);
+    return BankAutomaticTasks(ledger, folder, today, ctx.core.session.putOffOccurrences);
+}
 
 // The pass over the current folder after a window closed; what it booked is said (a failure too).
 AutomaticTasksResult passAfterWindow(WindowContext& ctx, Ledger& ledger, QWidget* parent) {
     AutomaticTasksResult result;
-    runGuarded(ctx.dialogs, parent,
-               [&] { result = BankAutomaticTasks(ledger, ctx.core.session.folderId(), ctx.core.clock().today()); });
+    runGuarded(ctx.dialogs, parent, [&] { result = runPass(ctx, ledger, parent, ctx.core.session.folderId()); });
     if (result.inserted()) {
         ctx.dialogs.information(parent, bookedText(result));
     }
@@ -61,7 +104,9 @@ QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder) {
     // this folder's stored ones, and its account list takes them in place.
     core.session.setAccount(-1);
     ledger.RefreshBankAccountList(-1);
-    return bookedText(BankAutomaticTasks(ledger, folder, core.clock().today()));
+    // A new opening asks again about what was put off at the last one.
+    core.session.putOffOccurrences.clear();
+    return bookedText(runPass(host.context(), ledger, host.widget(), folder));
 }
 
 void updateScheduleAlarm(CommandHost& host, qint64 folder) {

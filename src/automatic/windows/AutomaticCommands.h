@@ -21,9 +21,11 @@ AutomaticTasksResult EditAutomaticOperations(WindowContext& ctx, Ledger& ledger,
 // the main window's ledger, alarm flag and controls follow.
 void ShowSchedule(CommandHost& host, bool alarmedOnly);
 
-// At a folder's opening, before its accounts and ledger are loaded: the automatic pass over it. The
-// text saying what was booked (empty when nothing was), for the opening to show once it is done.
-// A database failure goes on to the caller with nothing booked.
+// At a folder's opening, before its accounts and ledger are loaded: the automatic pass over it. A long
+// catch-up is asked about first ("Passer les 34 opérations en retard ?" Oui / Non / Choisir), once per
+// opening: what the user puts off is left by every pass until the folder is opened again. The text
+// saying what was booked (empty when nothing was), for the opening to show once it is done. A
+// database failure goes on to the caller with nothing booked.
 QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder);
 // The main window's alarm flag from the folder's schedule.
 void updateScheduleAlarm(CommandHost& host, qint64 folder);

@@ -1,6 +1,7 @@
 #include "automatic/windows/TEnterBankSchedule.h"
 
 #include "app/Core.h"
+#include "automatic/Schedule.h"
 #include "categories/Categories.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
@@ -177,6 +178,11 @@ void TEnterBankSchedule::Btn_OkClick() {
     r.Remark1 = Ed_Remark1->toPlainText();
     r.Automatic = Check_Automatic->isChecked();
     r.Executed = Check_Executed->isChecked();
+    if (const QString refused = ScheduleList::check(r); !refused.isEmpty()) {
+        ctx_.dialogs.error(this, refused);
+        Ed_Bank->setFocus();
+        return;
+    }
     row_ = r;
     accept();
 }

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,14 +95,12 @@ void TEnterBankCategory::buildBudgetPanel(QWidget* box, QWidget*& panel) {
                                     "Ed_September", "Ed_October",  "Ed_November", "Ed_December"};
     static const char* captions[12] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
                                        "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
-    // Planned amounts are positive: digits with at most two decimals after a comma or a point.
-    auto* validator = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,9}([.,]\\d{0,2})?\\s*")), enter);
+    // Planned amounts are read by the rule of every amount field when they are kept, and refused there:
+    // a key filter would drop what it cannot take ("1 200,5" kept as 1, "1e3" as 13) without a word.
     for (int m = 0; m < 12; ++m) {
         auto* ed = new QLineEdit(enter);
         ed->setObjectName(QLatin1String(names[m]));
         ed->setAlignment(Qt::AlignRight);
-        ed->setValidator(validator);
         ed->setMaximumWidth(110);
         auto* label = new QLabel(QString::fromUtf8(captions[m]), enter);
         label->setBuddy(ed);
@@ -172,7 +169,28 @@ void TEnterBankCategory::updateBudgetTotal() {
                               Format::money(total, Format::systemCurrencySymbol()));
 }
 
+bool TEnterBankCategory::shownMonthsRead() {
+    if (!budgetEditable()) {
+        return true;
+    }
+    for (QLineEdit* ed : Ed_Months) {
+        bool ok = false;
+        Format::parseAmount(ed->text(), &ok);
+        if (!ok) {
+            ctx_.dialogs.error(this, Format::invalidAmountText());
+            ed->setFocus();
+            ed->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TEnterBankCategory::moveBudgetYear(int delta) {
+    // The year shown stays, with what was typed, until every month reads.
+    if (!shownMonthsRead()) {
+        return;
+    }
     keepShownBudget();
     budgetYear_ += delta;
     showBudgetYear();
@@ -405,17 +423,8 @@ void TEnterBankCategory::Btn_OkClick() {
         Ed_Title->setFocus();
         return;
     }
-    if (budgetEditable()) {
-        for (QLineEdit* ed : Ed_Months) {
-            bool ok = false;
-            Format::parseAmount(ed->text(), &ok);
-            if (!ok) {
-                ctx_.dialogs.error(this, Format::invalidAmountText());
-                ed->setFocus();
-                ed->selectAll();
-                return;
-            }
-        }
+    if (!shownMonthsRead()) {
+        return;
     }
     const NodeRef selected = Tree_Category->currentRef();
     NodeRef result = selected;

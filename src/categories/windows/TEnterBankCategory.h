@@ -67,6 +67,9 @@ private:
     void showBudgetYear();
     BudgetMonths shownMonths() const;
     void keepShownBudget();
+    // Whether every month shown reads as an amount; the first that does not is refused with the amount
+    // message and selected.
+    bool shownMonthsRead();
     void moveBudgetYear(int delta);
     void updateBudgetTotal();
 

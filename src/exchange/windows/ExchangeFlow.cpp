@@ -15,19 +15,33 @@ namespace {
 // The unreadable lines shown in the closing message; the rest are counted.
 constexpr int shownLines = 15;
 
-QString unreadableText(const std::vector<Exchange::Unreadable>& unreadable) {
-    if (unreadable.empty()) {
-        return {};
-    }
-    QStringList lines = Exchange::describe(unreadable);
+QString listed(const std::vector<Exchange::Unreadable>& items, const QString& heading) {
+    QStringList lines = Exchange::describe(items);
     const qsizetype more = lines.size() - shownLines;
     if (more > 0) {
         lines = lines.mid(0, shownLines);
-        lines << QStringLiteral("... et %1 autre(s)").arg(more);
+        lines << QStringLiteral("... et ") + Exchange::counted(more, "autre", "autres");
     }
-    return QStringLiteral("{CR}{CR}%1 ligne(s) illisible(s), non importée(s) :{CR}")
-               .arg(unreadable.size()) +
-           lines.join(QStringLiteral("{CR}"));
+    return QStringLiteral("{CR}{CR}") + heading + QStringLiteral(" :{CR}") + lines.join(QStringLiteral("{CR}"));
+}
+
+// The lines left out and the remarks on the lines read, after the count of the closing message.
+QString leftOutText(const Exchange::ImportPlan& plan) {
+    QString text;
+    const auto n = static_cast<qint64>(plan.unreadable.size());
+    if (n > 0) {
+        text += listed(plan.unreadable, Exchange::counted(n, "ligne illisible, non importée",
+                                                          "lignes illisibles, non importées"));
+    }
+    if (!plan.remarks.empty()) {
+        text += listed(plan.remarks, QStringLiteral("Remarques"));
+    }
+    return text;
+}
+
+QString importedText(qint64 n) {
+    return QStringLiteral("Importation terminée.{CR}") +
+           Exchange::counted(n, "enregistrement importé", "enregistrements importés") + QLatin1Char('.');
 }
 
 } // namespace
@@ -51,8 +65,7 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
         plan = planner(dayFirst ? Values::DateOrder::DayMonth : Values::DateOrder::MonthDay);
     }
     if (plan.rows.empty()) {
-        ctx.dialogs.information(parent, QStringLiteral("Importation terminée.{CR}0 enregistrements importés.") +
-                                            unreadableText(plan.unreadable));
+        ctx.dialogs.information(parent, importedText(0) + leftOutText(plan));
         return Exchange::ImportResult{0, 0, static_cast<qint64>(plan.unreadable.size())};
     }
     Exchange::Duplicates duplicates = Exchange::Duplicates::Keep;
@@ -60,13 +73,21 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
     if (!runGuarded(ctx.dialogs, parent, [&] {
             dup = Exchange::duplicateRows(core.db, account, plan.rows);
             const auto found = std::count(dup.begin(), dup.end(), true);
+            // The question's default answer (No, and Enter) leaves them out: a file read twice by mistake
+            // then adds nothing.
             if (found > 0) {
                 duplicates = ctx.dialogs.confirm(
-                                 parent, QStringLiteral("%1 opérations semblent déjà présentes.{CR}"
-                                                        "Faut-il les ignorer ?{CR}Non : tout importer.")
+                                 parent, (found > 1 ? QStringLiteral("%1 opérations du fichier semblent déjà "
+                                                                     "présentes dans le compte.{CR}"
+                                                                     "Faut-il les importer quand même ?{CR}"
+                                                                     "Non : les laisser de côté.")
+                                                    : QStringLiteral("%1 opération du fichier semble déjà "
+                                                                     "présente dans le compte.{CR}"
+                                                                     "Faut-il l'importer quand même ?{CR}"
+                                                                     "Non : la laisser de côté."))
                                              .arg(found))
-                                 ? Exchange::Duplicates::Skip
-                                 : Exchange::Duplicates::Keep;
+                                 ? Exchange::Duplicates::Keep
+                                 : Exchange::Duplicates::Skip;
             }
         })) {
         return std::nullopt;
@@ -80,11 +101,12 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
         const Exchange::ImportResult r = Exchange::applyImport(
             *core.dm1, *core.bank, account, plan, duplicates, [&gauge](qint64 done, qint64 total) { return gauge.step(done, total); }, &dup);
         gauge.close();
-        QString text = QStringLiteral("Importation terminée.{CR}%1 enregistrements importés.").arg(r.imported);
+        QString text = importedText(r.imported);
         if (duplicates == Exchange::Duplicates::Skip && r.duplicates > 0) {
-            text += QStringLiteral("{CR}%1 doublons ignorés.").arg(r.duplicates);
+            text += QStringLiteral("{CR}") + Exchange::counted(r.duplicates, "doublon ignoré", "doublons ignorés") +
+                    QLatin1Char('.');
         }
-        ctx.dialogs.information(parent, text + unreadableText(plan.unreadable));
+        ctx.dialogs.information(parent, text + leftOutText(plan));
         return r;
     } catch (const Exchange::Cancelled&) {
         gauge.close();

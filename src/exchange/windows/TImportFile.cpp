@@ -216,9 +216,13 @@ void TImportFile::separatorChanged() {
     lines_ = Fields::rejoinBrokenLines(fileLines_, separator());
     preview_->reset(&lines_, separator());
     raw_->setStringList(lines_);
+    const qsizetype records = std::max<qsizetype>(0, lines_.size() - 1);
     Lab_ImportFile->setText(
-        text("ImportFile", QStringLiteral("Aperçu du fichier formaté avec le séparateur sélectionné (%1 Enregistrements)"))
-            .arg(std::max<qsizetype>(0, lines_.size() - 1)));
+        (records > 1 ? text("ImportFile", QStringLiteral("Aperçu du fichier formaté avec le séparateur sélectionné "
+                                                         "(%1 Enregistrements)"))
+                     : text("ImportFileOne", QStringLiteral("Aperçu du fichier formaté avec le séparateur "
+                                                            "sélectionné (%1 Enregistrement)")))
+            .arg(records));
     Grid_ImportFile->setColumnWidth(0, 50);
     updateButtons();
 }
@@ -226,11 +230,11 @@ void TImportFile::separatorChanged() {
 void TImportFile::showPage(int page) {
     PageControl->setCurrentIndex(page);
     Lab_Page->setText(page == 0
-                          ? text("Page1", QStringLiteral("Cette étape vous permet de choisir le sérarateurs contenu dans vos "
+                          ? text("Page1", QStringLiteral("Cette étape vous permet de choisir les séparateurs contenus dans vos "
                                                          "données. Vous pouvez voir les changements sur votre texte dans "
                                                          "l'aperçu ci-dessous."))
                           : text("Page2", QStringLiteral("Cette étape vous permet de lier les colonnes du fichier texte à "
-                                                         "importer aux champs au champs disponibles dans le logiciel. "
+                                                         "importer aux champs disponibles dans le logiciel. "
                                                          "Cliquez sur le bouton [Ok] pour lancer l'importation.")));
     updateButtons();
 }
@@ -361,7 +365,7 @@ bool askFile(WindowContext& ctx, QWidget* parent, const QString& title, const QS
 bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
     QString path;
     QStringList lines;
-    if (!askFile(ctx, parent, QStringLiteral("Sélectionnez le fichier texte contenant les adresses à importer"),
+    if (!askFile(ctx, parent, QStringLiteral("Sélectionnez le fichier texte contenant les opérations à importer"),
                  ctx.core.paths.exportDir(), QStringLiteral("Fichiers texte (*.txt *.csv *.tab *.asc)"), path, lines)) {
         return false;
     }
@@ -376,6 +380,8 @@ bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
                  QStringLiteral("Importation au format Qif (*.qif)"), path, lines)) {
         return false;
     }
-    const auto r = ExchangeFlow::runImport(ctx, parent, [&](Values::DateOrder order) { return Exchange::planQif(lines, order); });
+    const QSet<QString> known = Exchange::knownSubCategories(*ctx.core.bank);
+    const auto r = ExchangeFlow::runImport(
+        ctx, parent, [&](Values::DateOrder order) { return Exchange::planQif(lines, order, known); });
     return r && r->imported > 0;
 }

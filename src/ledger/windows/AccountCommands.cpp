@@ -101,7 +101,7 @@ void installAccountCommands(CommandHost& host) {
                              return;
                          }
                          const auto [real, estimated] = led->recomputeBalances(id);
-                         TViewBankBalanceTotal view(ctx, real, estimated, id,
+                         TViewBankBalanceTotal view(ctx, {{led->currencySymbol(), real, estimated}}, id,
                                                     QStringLiteral("  Calcul des soldes du compte banque"),
                                                     self);
                          view.setAssignHandler([led](qint64 account, double r, double e) {
@@ -116,8 +116,7 @@ void installAccountCommands(CommandHost& host) {
                          }
                      }));
     const auto showTotals = guarded([&ctx, self, led] {
-        const auto [real, estimated] = led->folderTotals();
-        TViewBankBalanceTotal view(ctx, real, estimated, -1,
+        TViewBankBalanceTotal view(ctx, led->folderTotals(), -1,
                                    QStringLiteral("  Totaux des soldes des comptes banques"), self);
         view.exec();
     });

@@ -6,6 +6,7 @@
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -19,8 +20,13 @@ namespace {
 // hits builds no item per cell.
 class SearchResultModel : public QAbstractTableModel {
 public:
-    SearchResultModel(const std::vector<SearchLine>& lines, const QStringList& accounts, QString symbol, QObject* parent)
-        : QAbstractTableModel(parent), lines_(lines), accounts_(accounts), symbol_(std::move(symbol)) {
+    // symbols: each account's currency symbol, for the lines of a search over every account (ids);
+    // symbol: the one of the other lines.
+    SearchResultModel(const std::vector<SearchLine>& lines, const QStringList& accounts,
+                      const std::vector<qint64>& ids, QHash<qint64, QString> symbols, QString symbol,
+                      QObject* parent)
+        : QAbstractTableModel(parent), lines_(lines), accounts_(accounts), ids_(ids),
+          symbols_(std::move(symbols)), symbol_(std::move(symbol)) {
         headers_ = {QStringLiteral("Date"),    QStringLiteral("Titre"),     QStringLiteral("Référence"),
                     QStringLiteral("Type"),    QStringLiteral("Montant"),   QStringLiteral("Catégorie"),
                     QStringLiteral("Pointée"), QStringLiteral("Pointée le")};
@@ -59,7 +65,7 @@ public:
         case 1: return l.OperationTitle;
         case 2: return l.OperationReference;
         case 3: return l.OperationType;
-        case 4: return Format::money(l.OperationAmount, symbol_);
+        case 4: return Format::money(l.OperationAmount, symbolOf(index.row()));
         case 5: return l.OperationCategory;
         case 6: return l.OperationChecked ? QStringLiteral("Oui") : QStringLiteral("Non");
         case 7: return l.OperationChecked ? Format::date(l.OperationCheckedDate) : QString();
@@ -69,8 +75,20 @@ public:
     }
 
 private:
+    const QString& symbolOf(int row) const {
+        if (row < static_cast<int>(ids_.size())) {
+            const auto it = symbols_.constFind(ids_[static_cast<size_t>(row)]);
+            if (it != symbols_.constEnd()) {
+                return *it;
+            }
+        }
+        return symbol_;
+    }
+
     const std::vector<SearchLine>& lines_;
     const QStringList& accounts_;
+    const std::vector<qint64>& ids_;
+    QHash<qint64, QString> symbols_;
     QString symbol_;
     QStringList headers_;
 };
@@ -104,7 +122,18 @@ void TBankSearchResult::build() {
 
     Grid_SearchResult = new QTableView(this);
     Grid_SearchResult->setObjectName(QStringLiteral("Grid_SearchResult"));
-    Grid_SearchResult->setModel(new SearchResultModel(lines_, accountTitles_, ctx_.core.session.currencySymbol, Grid_SearchResult));
+    // Each line's amount in its own account's currency.
+    QHash<qint64, QString> symbols;
+    QString symbol = ctx_.core.session.currencySymbol;
+    for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+        symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
+        if (a.Id == ctx_.core.session.accountId()) {
+            symbol = symbols.value(a.Id);
+        }
+    }
+    Grid_SearchResult->setModel(
+        new SearchResultModel(lines_, accountTitles_, accounts_, std::move(symbols), symbol,
+                              Grid_SearchResult));
     Grid_SearchResult->verticalHeader()->hide();
     Grid_SearchResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_SearchResult->setSelectionMode(QAbstractItemView::SingleSelection);

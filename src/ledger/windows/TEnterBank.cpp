@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "data/Schema.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
@@ -225,6 +226,16 @@ QWidget* TEnterBank::buildGeneralPage() {
     Ed_CheckNumber = lineEdit(page, "Ed_CheckNumber");
     right->addWidget(new QLabel(QStringLiteral("N° du prochain chèque"), page), r, 0);
     right->addWidget(Ed_CheckNumber, r++, 1);
+    Ed_CurrencySymbol = lineEdit(page, "Ed_CurrencySymbol", Schema::textSize(QStringLiteral("BANKACCOUNT"),
+                                                                            QStringLiteral("CurrencySymbol")));
+    Ed_CurrencySymbol->setToolTip(QStringLiteral("Symbole de la devise du compte (€, £, $, ₿, CHF...) : ses "
+                                                 "montants sont affichés avec, sans conversion"));
+    {
+        auto* caption = new QLabel(QStringLiteral("De&vise"), page);
+        caption->setBuddy(Ed_CurrencySymbol);
+        right->addWidget(caption, r, 0);
+    }
+    right->addWidget(Ed_CurrencySymbol, r++, 1);
 
     auto* imageBox = new QGroupBox(QStringLiteral("Image"), page);
     imageBox->setObjectName(QStringLiteral("Pan_Image"));
@@ -324,6 +335,7 @@ void TEnterBank::fillFromRow() {
     Ed_RealBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.RealBalance));
     Ed_EstimatedBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.EstimatedBalance));
     Ed_CheckNumber->setText(row_.CheckNumber);
+    Ed_CurrencySymbol->setText(row_.CurrencySymbol);
     Ed_Remark1->setPlainText(row_.Remark1);
     const QString* misc[] = {&row_.Misc01, &row_.Misc02, &row_.Misc03, &row_.Misc04, &row_.Misc05};
     for (int i = 0; i < 5; ++i) {
@@ -378,6 +390,11 @@ bool TEnterBank::readIntoRow() {
         openingBalance_ = opening;
     }
     r.CheckNumber = Ed_CheckNumber->text();
+    // An amount always shows a currency: a field left empty gives the program's own.
+    r.CurrencySymbol = Ed_CurrencySymbol->text().trimmed();
+    if (r.CurrencySymbol.isEmpty()) {
+        r.CurrencySymbol = ctx_.core.session.currencySymbol;
+    }
     r.Remark1 = Ed_Remark1->toPlainText();
     QString* misc[] = {&r.Misc01, &r.Misc02, &r.Misc03, &r.Misc04, &r.Misc05};
     for (int i = 0; i < 5; ++i) {

@@ -3,6 +3,7 @@
 #include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
+#include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -109,7 +110,7 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
         grid->addWidget(l, r, 0);
         auto* line = new QHBoxLayout;
         line->addWidget(Ed_Amount);
-        auto* currency = new QLabel(ctx_.core.session.currencySymbol, this);
+        auto* currency = new QLabel(entry_.ledger().currencySymbolOf(entry_.accountId()), this);
         line->addWidget(currency);
         line->addStretch(1);
         grid->addLayout(line, r, 1);

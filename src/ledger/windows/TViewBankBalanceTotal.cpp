@@ -12,13 +12,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
-TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, double estimated,
+TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, std::vector<CurrencyTotals> totals,
                                              qint64 accountId, const QString& title, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), accountId_(accountId), real_(real), estimated_(estimated) {
+    : QDialog(parent), ctx_(ctx), accountId_(accountId) {
     setObjectName(QStringLiteral("TViewBankBalanceTotal"));
-    const QString& symbol = ctx_.core.session.currencySymbol;
+    if (totals.empty()) {
+        totals.push_back({ctx_.core.session.currencySymbol, 0, 0});
+    }
+    real_ = totals.front().real;
+    estimated_ = totals.front().estimated;
+    // One line per currency, in the order of the account list.
+    const auto figure = [&totals](double (*of)(const CurrencyTotals&)) {
+        QStringList lines;
+        for (const CurrencyTotals& t : totals) {
+            lines << Format::money(of(t), t.symbol);
+        }
+        return lines.join(QLatin1Char('\n'));
+    };
     auto* lay = new QVBoxLayout(this);
 
     auto* figures = new QFrame(this);
@@ -29,10 +42,11 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, do
     big.setBold(true);
     big.setPointSize(big.pointSize() + 2);
     int row = 0;
-    auto addFigure = [&](const QString& caption, QLabel*& label, const char* name, double value) {
+    auto addFigure = [&](const QString& caption, QLabel*& label, const char* name, const QString& text) {
         auto* c = new QLabel(caption, figures);
         c->setFont(big);
-        label = new QLabel(Format::money(value, symbol), figures);
+        c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label = new QLabel(text, figures);
         label->setObjectName(QLatin1String(name));
         label->setFont(big);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -41,11 +55,21 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, double real, do
         grid->addWidget(label, row, 1);
         ++row;
     };
-    addFigure(QStringLiteral("SOLDE RÉEL"), Lab_RealBalance, "Lab_RealBalance", real);
-    addFigure(QStringLiteral("SOLDE PRÉVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance", estimated);
+    addFigure(QStringLiteral("SOLDE RÉEL"), Lab_RealBalance, "Lab_RealBalance",
+              figure([](const CurrencyTotals& t) { return t.real; }));
+    addFigure(QStringLiteral("SOLDE PRÉVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance",
+              figure([](const CurrencyTotals& t) { return t.estimated; }));
     // Format::money shows a "-0,00" difference as "0,00".
-    addFigure(QStringLiteral("À POINTER"), Lab_NotChecked, "Lab_NotChecked", estimated - real);
+    addFigure(QStringLiteral("À POINTER"), Lab_NotChecked, "Lab_NotChecked",
+              figure([](const CurrencyTotals& t) { return t.estimated - t.real; }));
     lay->addWidget(figures);
+    Lab_Currencies = new QLabel(QStringLiteral("Les comptes sont tenus en plusieurs devises : chaque devise a son "
+                                               "total, sans conversion."),
+                                this);
+    Lab_Currencies->setObjectName(QStringLiteral("Lab_Currencies"));
+    Lab_Currencies->setWordWrap(true);
+    Lab_Currencies->setVisible(totals.size() > 1);
+    lay->addWidget(Lab_Currencies);
 
     auto* bottom = new QHBoxLayout;
     Pan_Assign = new QWidget(this);

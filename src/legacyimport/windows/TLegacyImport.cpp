@@ -114,6 +114,28 @@ TLegacyImport::TLegacyImport(WindowContext& ctx, QWidget* parent) : QDialog(pare
     g->setColumnStretch(1, 1);
     v->addWidget(target);
 
+    // Only shown while the accounts ticked have scheduled operations whose occurrences fell due since the
+    // other program was last opened: booking years of them without a word would invent the balance.
+    Grp_LateOccurrences = new QGroupBox(QStringLiteral("Occurrences en retard"), this);
+    Grp_LateOccurrences->setObjectName(QStringLiteral("Grp_LateOccurrences"));
+    auto* late = new QVBoxLayout(Grp_LateOccurrences);
+    Lbl_LateOccurrences = new QLabel(Grp_LateOccurrences);
+    Lbl_LateOccurrences->setObjectName(QStringLiteral("Lbl_LateOccurrences"));
+    Lbl_LateOccurrences->setWordWrap(true);
+    Rb_LateSkip =
+        new QRadioButton(QStringLiteral("&Commencer chaque ordre à sa première occurrence après aujourd'hui"),
+                         Grp_LateOccurrences);
+    Rb_LateSkip->setObjectName(QStringLiteral("Rb_LateSkip"));
+    Rb_LateSkip->setChecked(true);
+    Rb_LateBook = new QRadioButton(QStringLiteral("Les passer toutes à la première &ouverture du dossier"),
+                                   Grp_LateOccurrences);
+    Rb_LateBook->setObjectName(QStringLiteral("Rb_LateBook"));
+    late->addWidget(Lbl_LateOccurrences);
+    late->addWidget(Rb_LateSkip);
+    late->addWidget(Rb_LateBook);
+    Grp_LateOccurrences->setVisible(false);
+    v->addWidget(Grp_LateOccurrences);
+
     Pb_Import = new QProgressBar(this);
     Pb_Import->setObjectName(QStringLiteral("Pb_Import"));
     Pb_Import->setRange(0, 1);
@@ -230,7 +252,11 @@ void TLegacyImport::showFile() {
     if (!f.title.isEmpty()) {
         info += QStringLiteral(" « %1 »").arg(f.title);
     }
-    Lbl_FileInfo->setText(info + QLatin1Char('.'));
+    info += QLatin1Char('.');
+    if (const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.core.dm1, f); !made.empty()) {
+        info += QLatin1Char(' ') + madeFromText(f, made);
+    }
+    Lbl_FileInfo->setText(info);
 
     const QSignalBlocker blocker(Grid_Accounts);
     const QString symbol = ctx_.core.session.currencySymbol;
@@ -295,7 +321,28 @@ void TLegacyImport::showFile() {
 
     fillFolders();
     Ed_NewFolder->setText(defaultFolderName(*ctx_.core.dm1, f.path));
+    Rb_LateSkip->setChecked(true);
     updateState();
+}
+
+std::vector<int> TLegacyImport::chosenAccounts() const {
+    std::vector<int> accounts;
+    for (int i = 0; i < Grid_Accounts->topLevelItemCount(); ++i) {
+        if (Grid_Accounts->topLevelItem(i)->checkState(ColName) == Qt::Checked) {
+            accounts.push_back(i);
+        }
+    }
+    return accounts;
+}
+
+void TLegacyImport::showLateOccurrences() {
+    const std::vector<int> accounts = chosenAccounts();
+    // No account ticked is no import at all, not an import of every account.
+    const QString text = file_ && !accounts.empty()
+                             ? lateText(lateOccurrences(*file_, accounts, ctx_.core.clock().today()))
+                             : QString();
+    Lbl_LateOccurrences->setText(text);
+    Grp_LateOccurrences->setVisible(!text.isEmpty());
 }
 
 std::optional<qint64> TLegacyImport::targetFolder() {
@@ -329,11 +376,8 @@ void TLegacyImport::Btn_ImportClick() {
         return;
     }
     ImportOptions options;
-    for (int i = 0; i < Grid_Accounts->topLevelItemCount(); ++i) {
-        if (Grid_Accounts->topLevelItem(i)->checkState(ColName) == Qt::Checked) {
-            options.accounts.push_back(i);
-        }
-    }
+    options.accounts = chosenAccounts();
+    options.late = Rb_LateBook->isChecked() ? LateOccurrences::Book : LateOccurrences::Skip;
     if (options.accounts.empty()) {
         ctx_.dialogs.error(this, QStringLiteral("Cochez au moins un compte à importer."));
         Grid_Accounts->setFocus();
@@ -351,6 +395,14 @@ void TLegacyImport::Btn_ImportClick() {
                                                     "« Dossier existant » pour y ajouter les comptes.")
                                          .arg(options.newFolderName));
             Ed_NewFolder->setFocus();
+            return;
+        }
+        // A second folder from the same file holds the same accounts twice over.
+        const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.core.dm1, *file_);
+        if (!made.empty() && !ctx_.dialogs.confirm(this, madeFromText(*file_, made) +
+                                                             QStringLiteral("{CR}Faire quand même le nouveau "
+                                                                            "dossier « %1 » ?")
+                                                                 .arg(options.newFolderName))) {
             return;
         }
     } else {
@@ -434,17 +486,17 @@ void TLegacyImport::setImporting(bool on) {
 }
 
 void TLegacyImport::updateState() {
-    bool any = false;
-    for (int i = 0; i < Grid_Accounts->topLevelItemCount(); ++i) {
-        any = any || Grid_Accounts->topLevelItem(i)->checkState(ColName) == Qt::Checked;
-    }
+    const bool any = !chosenAccounts().empty();
     Btn_Import->setEnabled(!importing_ && file_ && any);
     Btn_Cancel->setEnabled(importing_);
     if (!importing_) {
         Ed_NewFolder->setEnabled(Rb_NewFolder->isChecked());
         Cb_Folder->setEnabled(Rb_ExistingFolder->isChecked());
         Rb_ExistingFolder->setEnabled(!folderIds_.empty());
+        showLateOccurrences();
     }
+    Rb_LateSkip->setEnabled(!importing_);
+    Rb_LateBook->setEnabled(!importing_);
 }
 
 void TLegacyImport::closeEvent(QCloseEvent* event) {
@@ -472,7 +524,7 @@ int runLegacyImportWindow(const AppPaths& paths, Dialogs& dialogs) {
         const Opening opening = openForImport(core, &refusal);
         if (opening != Opening::Opened) {
             dialogs.error(nullptr, refusal);
-            return opening == Opening::Locked ? Locked : Failure;
+            return Failure;
         }
         WindowContext ctx{core, dialogs};
         TLegacyImport window(ctx);

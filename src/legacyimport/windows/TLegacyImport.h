@@ -11,6 +11,7 @@
 struct AppPaths;
 class Dialogs;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,8 +22,9 @@ class QTreeWidget;
 
 // The window of LegacyImport: the file of another program chosen and shown (its accounts with their
 // operations, dates and balance, its categories and payees), the folder that receives it (a new one
-// named after the file, or an existing one), the accounts to bring, then "Importer" with a gauge the
-// user may stop. Nothing is written unless the whole import goes through.
+// named after the file, or an existing one), the accounts to bring, what becomes of the occurrences its
+// scheduled operations missed, then "Importer" with a gauge the user may stop. A new folder from a file
+// that already made one is asked for first. Nothing is written unless the whole import goes through.
 class TLegacyImport : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +49,10 @@ private:
     void setImporting(bool on);
     // The chosen existing folder, unlocked by its password when it has one; nullopt when refused.
     std::optional<qint64> targetFolder();
+    std::vector<int> chosenAccounts() const;
+    // Shows the late occurrences of the scheduled operations of the accounts ticked, and the choice of
+    // what becomes of them, while there are any.
+    void showLateOccurrences();
 
     WindowContext& ctx_;
     std::optional<legacy::LegacyFile> file_;
@@ -62,6 +68,10 @@ private:
     QLineEdit* Ed_NewFolder = nullptr;
     QRadioButton* Rb_ExistingFolder = nullptr;
     QComboBox* Cb_Folder = nullptr;
+    QGroupBox* Grp_LateOccurrences = nullptr;
+    QLabel* Lbl_LateOccurrences = nullptr;
+    QRadioButton* Rb_LateSkip = nullptr;
+    QRadioButton* Rb_LateBook = nullptr;
     QProgressBar* Pb_Import = nullptr;
     QPlainTextEdit* Ed_Summary = nullptr;
     QPushButton* Btn_Import = nullptr;

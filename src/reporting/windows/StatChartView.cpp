@@ -212,15 +212,25 @@ void StatChartView::fitLabels() {
     // Labels that would be cut short ("janv. ...") are written slanted and whole: the chart would
     // still cut a slanted label to the width of its column. Going back to level needs a margin, so
     // that the small change of plot area a slant makes cannot flip it back and forth.
+    // Where even a slanted label is wider than its column, the chart hides the first and the last
+    // ("janv.", "déc."): the labels then stand upright.
     const bool slanted = axis->labelsAngle() != 0;
     const qreal needed = widest + 8;
-    if (!slanted && needed > room) {
-        axis->setTruncateLabels(false);
-        axis->setLabelsAngle(-45);
-    } else if (slanted && needed < room * 0.9) {
-        axis->setLabelsAngle(0);
-        axis->setTruncateLabels(true);
+    const qreal slantedWidth = (widest + metrics.height()) * 0.7071 + 8;
+    int angle = axis->labelsAngle();
+    if ((!slanted && needed > room) || (slanted && needed >= room * 0.9)) {
+        angle = slantedWidth <= room ? -45 : -90;
+    } else if (slanted) {
+        angle = 0;
     }
+    if (angle != axis->labelsAngle()) {
+        axis->setTruncateLabels(angle == 0);
+        axis->setLabelsAngle(angle);
+    }
+}
+
+int StatChartView::labelsAngle() const {
+    return d_->categories ? static_cast<int>(d_->categories->labelsAngle()) : 0;
 }
 
 bool StatChartView::labelsSlanted() const {

@@ -26,6 +26,8 @@ public:
     QString tipFor(int series, int index) const;
     QString lastTip() const { return lastTip_; }
     // True while the category labels are written slanted because they would not fit level.
+    // The angle the category labels are written at: 0 level, -45 slanted, -90 upright.
+    int labelsAngle() const;
     bool labelsSlanted() const;
     // True when the chart shortens a category label ("janv. ...").
     bool labelsCut() const;

@@ -1,6 +1,7 @@
 #include "reporting/windows/TViewBankStat.h"
 
 #include "app/Core.h"
+#include "data/Format.h"
 #include "reporting/windows/ChartOutput.h"
 #include "reporting/windows/StatChartView.h"
 #include "ui/windows/Dialogs.h"
@@ -14,9 +15,13 @@
 #include <QLabel>
 #include <QStringList>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
+
+// The currency symbol of an account of the account list.
+constexpr int CurrencyRole = Qt::UserRole + 1;
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
     auto* e = new QDateEdit(d, parent);
@@ -71,15 +76,26 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
     Cbx_Account = new QComboBox(this);
     Cbx_Account->setObjectName(QStringLiteral("Cbx_Account"));
     Cbx_Account->addItem(QStringLiteral("Tous les comptes"), qint64(-1));
+    Cbx_Account->setItemData(0, core.session.currencySymbol, CurrencyRole);
     Cbx_Type = new QComboBox(this);
     Cbx_Type->setObjectName(QStringLiteral("Cbx_Type"));
     Cbx_Type->addItem(QStringLiteral("Tous les types"), QString());
     Cbx_Category = new QComboBox(this);
     Cbx_Category->setObjectName(QStringLiteral("Cbx_Category"));
     runGuarded(ctx_.dialogs, this, [&] {
+        // Each account's figures in its currency; "Tous les comptes" in the one they share, and with no
+        // symbol when they have several (its sums add amounts of different currencies).
+        QSet<QString> symbols;
         for (const BankAccountRow& a : core.bank->bankAccounts(folder)) {
             Cbx_Account->addItem(a.Title, a.Id);
+            const QString symbol = Format::accountSymbol(a.CurrencySymbol);
+            Cbx_Account->setItemData(Cbx_Account->count() - 1, symbol, CurrencyRole);
+            symbols.insert(symbol);
         }
+        Cbx_Account->setItemData(0, symbols.size() == 1 ? *symbols.cbegin()
+                                    : symbols.empty()   ? core.session.currencySymbol
+                                                        : QString(),
+                                 CurrencyRole);
         for (const QString& t : Stats::operationTypes(core.db, folder)) {
             Cbx_Type->addItem(t, t);
         }
@@ -100,7 +116,8 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
 
     Chart_Stat = new StatChartView(this);
     Chart_Stat->setObjectName(QStringLiteral("Chart_Stat"));
-    Chart_Stat->setMinimumSize(820, 500);
+    // Room enough to read a chart; the window opens larger where the screen allows (below).
+    Chart_Stat->setMinimumSize(420, 260);
     lay->addWidget(Chart_Stat, 1);
     Lab_Total = new QLabel(this);
     Lab_Total->setObjectName(QStringLiteral("Lab_Total"));
@@ -132,6 +149,8 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
     connect(Btn_SavePng, &QPushButton::clicked, this, &TViewBankStat::Btn_SavePngClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
     prepareWindow(ctx_, this, QStringLiteral("  Statistiques"), true);
+    // A chart reads best large, but the total and the buttons under it stay on a small screen.
+    resizeWithin(this, 900, 700);
     loading_ = false;
     reload();
 }
@@ -157,7 +176,7 @@ void TViewBankStat::reload() {
     }
     Cbx_Category->setEnabled(current() == Stats::Chart::ExpenseSubCategories);
     const Stats::Criteria c = criteria();
-    const QString currency = ctx_.core.session.currencySymbol;
+    const QString currency = Cbx_Account->currentData(CurrencyRole).toString();
     Stats::Figures f;
     if (!runGuarded(ctx_.dialogs, this, [&] { f = Stats::figures(ctx_.core.db, current(), c); })) {
         f.chart = current();
@@ -175,7 +194,10 @@ void TViewBankStat::reload() {
             sum += v;
         }
         if (f.kind != Stats::Kind::Lines) {
-            total = QStringLiteral("Total : ") + Stats::chartAmount(sum, currency);
+            total = currency.isEmpty()
+                        ? QStringLiteral("Total : %1 (comptes en plusieurs devises, sans conversion)")
+                              .arg(Stats::chartAmount(sum, currency).trimmed())
+                        : QStringLiteral("Total : ") + Stats::chartAmount(sum, currency);
         }
     }
     Lab_Total->setText(total);

@@ -39,8 +39,7 @@ TBankConvNumToLetter::TBankConvNumToLetter(WindowContext& ctx, QWidget* parent) 
     Check_Recommended = new QCheckBox(QStringLiteral("Orthographe &recommandée"), this);
     Check_Recommended->setObjectName(QStringLiteral("Check_Recommended"));
     Check_Recommended->setToolTip(
-        QStringLiteral("Traits d'union entre tous les mots du nombre (orthographe de 1990), comme on "
-                       "l'écrit sur un chèque"));
+        QStringLiteral("Traits d'union entre tous les mots du nombre (orthographe de 1990)"));
     lay->addWidget(Check_Recommended);
     auto* lettersLabel = new QLabel(QStringLiteral("Somme en &lettres :"), this);
     Memo_Letters = new QPlainTextEdit(this);
@@ -84,11 +83,10 @@ void TBankConvNumToLetter::Ed_NumberChange() {
     const double v = Format::parseAmount(Ed_Number->text(), &ok);
     QString words;
     if (ok) {
-        words = Check_Recommended->isChecked()
-                    ? NumberWords::amountInWordsRecommended(v)
-                    : NumberWords::amountInWords(QStringLiteral("Euros"), QStringLiteral("Centimes"), true, v);
+        words = NumberWords::amountInWords(v, Check_Recommended->isChecked() ? NumberWords::Spelling::Recommended
+                                                                             : NumberWords::Spelling::Traditional);
     }
-    Memo_Letters->setPlainText(words.isEmpty() ? QStringLiteral("Erreur dans la somme en chiffre") : words);
+    Memo_Letters->setPlainText(words.isEmpty() ? QStringLiteral("Erreur dans la somme en chiffres") : words);
 }
 
 void TBankConvNumToLetter::Check_RecommendedClick() {

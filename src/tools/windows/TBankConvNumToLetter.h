@@ -10,7 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "  Conversion de chiffres en lettres": an amount typed in figures, written out in words for a cheque,
-// in the program's traditional form or (Check_Recommended) in the spelling taught since 1990; the
+// in the traditional spelling or (Check_Recommended) in the spelling taught since 1990; the
 // choice is remembered for the program.
 class TBankConvNumToLetter : public QDialog {
     Q_OBJECT

@@ -123,28 +123,40 @@ void TLoanSimulation::showValues(const Loan::Simulation& s) {
     Ed_Payment->setText(s.payment > 0 ? Format::amount(s.payment) : QString());
 }
 
-bool TLoanSimulation::read(Loan::Simulation* s) const {
+bool TLoanSimulation::read(Loan::Simulation* s) {
     const Loan::Unknown u = unknown();
-    bool ok = true;
-    const auto number = [&](QLineEdit* e, bool wanted) {
+    QLineEdit* bad = nullptr;
+    QString error;
+    // The value to find is what the last computation showed: read when it reads, never refused.
+    const auto field = [&](QLineEdit* e, bool wanted, bool amount) {
         bool good = false;
-        const double v = loanNumber(e->text(), &good);
-        if (wanted && !good) {
-            ok = false;
+        const double v = e->text().trimmed().isEmpty() ? 0.0
+                         : amount                      ? Format::parseAmount(e->text(), &good)
+                                                       : loanRate(e->text(), &good);
+        if (wanted && !good && !bad) {
+            bad = e;
+            error = e->text().trimmed().isEmpty() || !amount
+                        ? QStringLiteral("Saisissez les trois valeurs connues en chiffres.")
+                        : Format::invalidAmountText();
         }
         return good ? v : 0.0;
     };
-    s->capital = number(Ed_Capital, u != Loan::Unknown::Capital);
-    s->annualRate = number(Ed_Rate, u != Loan::Unknown::Rate);
+    s->capital = field(Ed_Capital, u != Loan::Unknown::Capital, true);
+    s->annualRate = field(Ed_Rate, u != Loan::Unknown::Rate, false);
     s->months = Ed_Duration->value();
-    s->payment = number(Ed_Payment, u != Loan::Unknown::Payment);
-    return ok;
+    s->payment = field(Ed_Payment, u != Loan::Unknown::Payment, true);
+    if (bad) {
+        ctx_.dialogs.error(this, error);
+        bad->setFocus();
+        bad->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TLoanSimulation::Btn_ComputeClick() {
     Loan::Simulation given;
     if (!read(&given)) {
-        ctx_.dialogs.error(this, QStringLiteral("Saisissez les trois valeurs connues en chiffres."));
         return;
     }
     const Loan::Solved s = Loan::solve(given, unknown());
@@ -158,7 +170,6 @@ void TLoanSimulation::Btn_ComputeClick() {
 void TLoanSimulation::Btn_TableClick() {
     Loan::Simulation s;
     if (!read(&s)) {
-        ctx_.dialogs.error(this, QStringLiteral("Saisissez les trois valeurs connues en chiffres."));
         return;
     }
     TLoanTable table(ctx_, this);

@@ -20,8 +20,10 @@ public:
 
     void Btn_ComputeClick();
     void Btn_TableClick();
-    // The values shown, as the simulation reads them; false when one of the three given is no number.
-    bool read(Loan::Simulation* s) const;
+    // The values shown, as the simulation reads them. false when one of the three given does not read:
+    // that field is refused with its message (the amount fields' one for the capital and the payment)
+    // and takes the focus, its text kept.
+    bool read(Loan::Simulation* s);
 
 private:
     Loan::Unknown unknown() const;

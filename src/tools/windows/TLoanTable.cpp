@@ -60,18 +60,12 @@ QString rateText(double v) {
 
 } // namespace
 
-double loanNumber(const QString& text, bool* ok) {
+double loanRate(const QString& text, bool* ok) {
     QString s = text.trimmed();
     if (s.endsWith(QLatin1Char('%'))) {
         s.chop(1);
     }
-    if (s.trimmed().isEmpty()) {
-        *ok = false;
-        return 0;
-    }
-    // A capital reads as an amount (with its currency), a rate as a number with its decimals.
-    const double amount = Format::parseAmount(s, ok);
-    return *ok ? amount : Format::parseNumber(s, ok);
+    return Format::parseNumber(s, ok);
 }
 
 TLoanTable::TLoanTable(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -205,16 +199,16 @@ void TLoanTable::recompute() {
     }
     Loan::Terms t;
     bool okCapital = false, okRate = false, okInsurance = false;
-    t.capital = loanNumber(Ed_Capital->text(), &okCapital);
-    t.annualRate = loanNumber(Ed_Rate->text(), &okRate);
+    t.capital = Format::parseAmount(Ed_Capital->text(), &okCapital);
+    t.annualRate = loanRate(Ed_Rate->text(), &okRate);
     // No insurance typed is no insurance.
     t.insuranceRate = Ed_InsuranceRate->text().trimmed().isEmpty() ? (okInsurance = true, 0.0)
-                                                                  : loanNumber(Ed_InsuranceRate->text(), &okInsurance);
+                                                                  : loanRate(Ed_InsuranceRate->text(), &okInsurance);
     t.months = Ed_Duration->value();
     t.start = Ed_StartDate->date();
     QString error;
     if (!okCapital) {
-        error = QStringLiteral("Le capital emprunté n'est pas un montant.");
+        error = Format::invalidAmountText();
     } else if (!okRate) {
         error = QStringLiteral("Le taux annuel n'est pas un nombre.");
     } else if (!okInsurance) {

@@ -57,6 +57,7 @@ private:
     QPushButton* Btn_Close = nullptr;
 };
 
-// A number typed in a loan field: what the amount fields accept, and a rate may end in "%". false in
-// *ok for a text that is no number.
-double loanNumber(const QString& text, bool* ok);
+// A rate typed in a loan field: a number with any decimals, which may end in "%". false in *ok for a
+// text that is no number, or an empty one. (The capital and the payment are amounts, read by the rule of
+// every amount field.)
+double loanRate(const QString& text, bool* ok);

@@ -331,17 +331,31 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     Tree_Colors->setMinimumWidth(290);
     Tree_Colors->setToolTip(QStringLiteral("Choisissez l'élément à colorer"));
     editRow->addWidget(Tree_Colors, 1);
+    // The colour of the item chosen, and the picker that changes it. The picker is a window of its
+    // own: beside the tree and over the preview it would make the window taller than a screen of
+    // 800 x 600. The preview follows it while it is open; Annuler there puts the colour back.
     auto* pickLay = new QVBoxLayout;
-    Color_Picker = new QColorDialog(colorsBox);
-    Color_Picker->setObjectName(QStringLiteral("Color_Picker"));
-    Color_Picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-    Color_Picker->setWindowFlags(Qt::Widget);
-    pickLay->addWidget(Color_Picker);
+    Lab_Color = new QLabel(colorsBox);
+    Lab_Color->setObjectName(QStringLiteral("Lab_Color"));
+    Lab_Color->setFixedSize(120, 40);
+    Lab_Color->setFrameShape(QFrame::Box);
+    Lab_Color->setAutoFillBackground(true);
+    pickLay->addWidget(Lab_Color);
+    Btn_Color = new QPushButton(QStringLiteral("&Couleur..."), colorsBox);
+    Btn_Color->setObjectName(QStringLiteral("Btn_Color"));
+    Btn_Color->setAutoDefault(false);
+    Btn_Color->setToolTip(QStringLiteral("Choisir la couleur de l'élément"));
+    pickLay->addWidget(Btn_Color);
     Check_Bold = new QCheckBox(QStringLiteral("Texte en &gras"), colorsBox);
     Check_Bold->setObjectName(QStringLiteral("Check_Bold"));
     pickLay->addWidget(Check_Bold);
+    pickLay->addStretch(1);
     editRow->addLayout(pickLay);
     colorsLay->addLayout(editRow, 1);
+    Color_Picker = new QColorDialog(this);
+    Color_Picker->setObjectName(QStringLiteral("Color_Picker"));
+    Color_Picker->setOptions(QColorDialog::DontUseNativeDialog);
+    Color_Picker->setWindowTitle(QStringLiteral("Couleur"));
     auto* previewLabel = new QLabel(QStringLiteral("Aperçu :"), colorsBox);
     colorsLay->addWidget(previewLabel);
     Pan_Preview = new ThemePreview(colors_, colorsBox);
@@ -386,9 +400,13 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     selectItem(QString::fromLatin1(itemLabels[0].item));
 
     prepareWindow(ctx_, this, QStringLiteral("  Propriétés"));
-    fitToScreen(this);
+    // Wide enough for the preview to read as the main window does, within the screen.
+    const QSize wanted = sizeHint().expandedTo(QSize(800, 640));
+    resizeWithin(this, wanted.width(), wanted.height());
     connect(Tree_Colors, &QTreeWidget::currentItemChanged, this, [this] { itemChosen(); });
     connect(Color_Picker, &QColorDialog::currentColorChanged, this, &TProperties::colorPicked);
+    connect(Btn_Color, &QPushButton::clicked, this, &TProperties::Btn_ColorClick);
+    connect(Color_Picker, &QDialog::rejected, this, [this] { Color_Picker->setCurrentColor(before_); });
     connect(Check_Bold, &QCheckBox::toggled, this, &TProperties::boldToggled);
     connect(Btn_Defaults, &QPushButton::clicked, this, &TProperties::Btn_DefaultsClick);
     connect(Btn_Ok, &QPushButton::clicked, this, &TProperties::Btn_OkClick);
@@ -442,14 +460,31 @@ void TProperties::itemChosen() {
     showCurrent();
 }
 
+void TProperties::Btn_ColorClick() {
+    if (!Theme::item(currentItem())) {
+        return;
+    }
+    before_ = Color_Picker->currentColor();
+    Color_Picker->open();
+}
+
+void TProperties::showSwatch() {
+    const Theme::Item* def = Theme::item(currentItem());
+    QPalette pal = Lab_Color->palette();
+    pal.setColor(QPalette::Window, def ? rgb(colors_.of(currentItem())) : palette().color(QPalette::Window));
+    Lab_Color->setPalette(pal);
+}
+
 void TProperties::showCurrent() {
     const QString item = currentItem();
     const Theme::Item* def = Theme::item(item);
     showing_ = true;
     Color_Picker->setEnabled(def != nullptr);
+    Btn_Color->setEnabled(def != nullptr);
     if (def) {
         Color_Picker->setCurrentColor(rgb(colors_.of(item)));
     }
+    showSwatch();
     Check_Bold->setEnabled(def && def->hasBold);
     Check_Bold->setChecked(def && def->hasBold && colors_.boldOf(item));
     showing_ = false;
@@ -462,6 +497,7 @@ void TProperties::colorPicked(const QColor& c) {
     }
     colors_.color.insert(item, bgr(c));
     refreshSwatches();
+    showSwatch();
 }
 
 void TProperties::boldToggled(bool on) {

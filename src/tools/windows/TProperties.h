@@ -4,12 +4,14 @@
 #include "data/Theme.h"
 #include "ui/windows/WindowContext.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QColorDialog;
 class QPushButton;
 class QTreeWidget;
@@ -19,7 +21,7 @@ class ThemePreview;
 
 // "  Propriétés": the open folder's own settings, kept in its attribute store: the options (operations
 // typed in the grid's entry line or in a window of their own, the controls' hints), and the colours of
-// the main window, item by item in Tree_Colors with a picker, the bold flag of the ledger's texts and
+// the main window, item by item in Tree_Colors with a picker (Btn_Color opens Color_Picker), the bold flag of the ledger's texts and
 // a preview. Nothing is stored before Ok; "Valeurs par défaut" puts back the program's own settings.
 class TProperties : public QDialog {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     void Btn_OkClick();
     void Btn_CancelClick();
     void Btn_DefaultsClick();
+    // Opens the colour picker on the item chosen.
+    void Btn_ColorClick();
 
     // The theme text stored by Ok (the Properties/StringList form), for the main window to apply.
     const QString& themeText() const { return themeText_; }
@@ -54,6 +58,7 @@ private:
     void colorPicked(const QColor& c);
     void boldToggled(bool on);
     void showCurrent();
+    void showSwatch();
     void refreshSwatches();
     QString currentItem() const;
 
@@ -68,6 +73,9 @@ private:
     QCheckBox* Check_ShowStartWebSite = nullptr;
     QTreeWidget* Tree_Colors = nullptr;
     QColorDialog* Color_Picker = nullptr;
+    QLabel* Lab_Color = nullptr;
+    QPushButton* Btn_Color = nullptr;
+    QColor before_; // the colour when the picker opened
     QCheckBox* Check_Bold = nullptr;
     ThemePreview* Pan_Preview = nullptr;
     QPushButton* Btn_Defaults = nullptr;

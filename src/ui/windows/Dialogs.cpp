@@ -4,11 +4,19 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +45,58 @@ void DesktopDialogs::error(QWidget* parent, const QString& text, const QString& 
 bool DesktopDialogs::confirm(QWidget* parent, const QString& text) {
     return QMessageBox::question(parent, caption(), textLookup(text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+int DesktopDialogs::ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) {
+    QMessageBox box(QMessageBox::Question, caption(), textLookup(text), QMessageBox::NoButton, parent);
+    QList<QPushButton*> made;
+    for (const QString& b : buttons) {
+        made << box.addButton(b, QMessageBox::ActionRole);
+    }
+    if (!made.isEmpty()) {
+        box.setDefaultButton(made.front());
+    }
+    if (escapeButton >= 0 && escapeButton < made.size()) {
+        box.setEscapeButton(made.at(escapeButton));
+    }
+    box.exec();
+    return static_cast<int>(made.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+std::optional<QList<bool>> DesktopDialogs::chooseItems(QWidget* parent, const QString& title, const QString& label,
+                                                       const QStringList& items) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* caption = new QLabel(textLookup(label), &dialog);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("List_Items"));
+    for (const QString& text : items) {
+        auto* it = new QListWidgetItem(text, list);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        it->setCheckState(Qt::Checked);
+    }
+    // As wide as the longest item and as tall as the items, up to twelve of them; beyond, it scrolls.
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(std::min(720, list->sizeHintForColumn(0) + frame + 24));
+    const int rows = std::clamp(static_cast<int>(items.size()), 3, 12);
+    list->setFixedHeight(rows * std::max(1, list->sizeHintForRow(0)) + frame);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    QList<bool> ticked;
+    for (int i = 0; i < list->count(); ++i) {
+        ticked << (list->item(i)->checkState() == Qt::Checked);
+    }
+    return ticked;
 }
 
 QString DesktopDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QtGlobal>
 #include <QStringList>
 #include <QUrl>
@@ -25,6 +26,26 @@ public:
     }
     // Yes/No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // A question with buttons of its own (texts with their & mnemonics, the first one the default;
+    // Escape and the title bar's close press escapeButton): the index of the one pressed, -1 when there
+    // was no answer.
+    virtual int ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) {
+        Q_UNUSED(parent);
+        Q_UNUSED(text);
+        Q_UNUSED(buttons);
+        Q_UNUSED(escapeButton);
+        return -1;
+    }
+    // A list of items to tick, all ticked at first: which are ticked when accepted (one flag per
+    // item), nullopt when cancelled.
+    virtual std::optional<QList<bool>> chooseItems(QWidget* parent, const QString& title, const QString& label,
+                                                   const QStringList& items) {
+        Q_UNUSED(parent);
+        Q_UNUSED(title);
+        Q_UNUSED(label);
+        Q_UNUSED(items);
+        return std::nullopt;
+    }
     // Empty when cancelled. filter uses Qt's form: "Tout (*.jpg *.bmp);;JPEG (*.jpg)".
     virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
@@ -61,6 +82,9 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text, const QString& details) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    int ask(QWidget* parent, const QString& text, const QStringList& buttons, int escapeButton) override;
+    std::optional<QList<bool>> chooseItems(QWidget* parent, const QString& title, const QString& label,
+                                           const QStringList& items) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
                      const QString& filter) override;

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -208,6 +209,7 @@ private Q_SLOTS:
         QCOMPARE(f.operations(QStringLiteral("Title='Loyer'")), 4); // three months ago, and each month since
         QCOMPARE(f.dialogs.last(QStringLiteral("information")),
                  QStringLiteral("4 opérations automatiques passées sur Compte courant"));
+        QVERIFY(f.dialogs.texts(QStringLiteral("ask")).isEmpty()); // a short catch-up is booked as due
         // The ledger shows them, with the balances they moved.
         QCOMPARE(f.session().accountId(), f.account);
         int shown = 0;
@@ -223,6 +225,113 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.operations(QStringLiteral("Title='Loyer'")), 4);
         QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
+    }
+
+    // Back after more than two years: the opening asks once before booking the catch-up. What the user
+    // does not take is left by the later passes of that opening and asked about at the next one.
+    void openingAsksBeforeALongCatchUp_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<bool>>("ticks"); // "Choisir"'s list; none: cancelled
+        QTest::addColumn<int>("rent");
+        QTest::addColumn<int>("power");
+        QTest::newRow("Oui") << 0 << QList<bool>{} << 29 << 3;
+        QTest::newRow("Non") << 1 << QList<bool>{} << 0 << 0;
+        QTest::newRow("closed") << -1 << QList<bool>{} << 0 << 0;
+        QTest::newRow("Choisir, the second") << 2 << QList<bool>{false, true} << 0 << 3;
+        QTest::newRow("Choisir, cancelled") << 2 << QList<bool>{} << 0 << 0;
+    }
+    void openingAsksBeforeALongCatchUp() {
+        QFETCH(int, answer);
+        QFETCH(QList<bool>, ticks);
+        QFETCH(int, rent);
+        QFETCH(int, power);
+        Windowed f;
+        const qint64 rentId = f.addOrder(AutomaticKind::Debit, QStringLiteral("Loyer"), 700, QDate(2022, 1, 1),
+                                         QDate(2030, 1, 1), 5);
+        const qint64 powerId = f.addOrder(AutomaticKind::Debit, QStringLiteral("EDF"), 60, QDate(2024, 3, 1),
+                                          QDate(2030, 1, 1), 10, 1, f.savings);
+        const qint64 entry = f.addEntry(QStringLiteral("Impôts"), -300, QDate(2024, 5, 2));
+        const auto booked = [&](qint64 order) {
+            return static_cast<int>(f.operations(QStringLiteral("Id_Automatic=?"), {order}));
+        };
+        f.dialogs.askAnswers.enqueue(answer);
+        if (!ticks.isEmpty()) {
+            f.dialogs.chooseAnswers.enqueue(ticks);
+        }
+        f.open();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("ask")).size(), 1);
+        QVERIFY(f.dialogs.last(QStringLiteral("ask")).startsWith(QStringLiteral("Passer les 32 opérations en retard ?\n")));
+        QVERIFY(f.dialogs.last(QStringLiteral("ask")).contains(QStringLiteral("Loyer (Compte courant) : 29 opérations depuis le 05/01/2022")));
+        if (answer == 2) {
+            QCOMPARE(f.dialogs.lastChoiceItems,
+                     (QStringList{QStringLiteral("Loyer (Compte courant) : 29 opérations depuis le 05/01/2022"),
+                                  QStringLiteral("EDF (Livret A) : 3 opérations depuis le 10/03/2024")}));
+        }
+        QCOMPARE(booked(rentId), rent);
+        QCOMPARE(booked(powerId), power);
+        // The schedule is no part of the question.
+        QVERIFY(f.executed(entry));
+        QVERIFY(std::abs(f.stored("EstimatedBalance", f.account) - (-700.0 * rent - 300)) < 0.005);
+
+        // The pass after the schedule list, in the same opening, neither asks again nor books what was
+        // put off.
+        whenModal([](QWidget* d) { btn(d, "Btn_Close")->click(); });
+        named<QAction>(f.form.get(), "Popup_Actions_Schedule")->trigger();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("ask")).size(), 1);
+        QCOMPARE(booked(rentId), rent);
+        QCOMPARE(booked(powerId), power);
+
+        // The next opening asks about what is left, and "Oui" books it.
+        f.form->CloseFolder();
+        f.dialogs.askAnswers.enqueue(0);
+        f.open();
+        if (rent + power == 32) {
+            QCOMPARE(f.dialogs.texts(QStringLiteral("ask")).size(), 1);
+        } else {
+            QCOMPARE(f.dialogs.texts(QStringLiteral("ask")).size(), 2);
+            QVERIFY(f.dialogs.last(QStringLiteral("ask"))
+                        .startsWith(QStringLiteral("Passer les %1 opérations en retard ?").arg(32 - rent - power)));
+        }
+        QCOMPARE(booked(rentId), 29);
+        QCOMPARE(booked(powerId), 3);
+        QVERIFY(std::abs(f.session().estimatedBalance() - f.stored("EstimatedBalance", f.session().accountId())) < 0.005);
+    }
+
+    // An entry to insert by itself cannot be saved without its account; without the insertion it can.
+    void scheduleEntryToInsertNeedsAnAccount() {
+        WithWindows<AutomaticFixture> f;
+        TListBankSchedule list(*f.ctx, *f.ledger, nullptr, false);
+        list.show();
+        const qint64 account = f.account;
+        bool refused = false;
+        whenModal([account, &f, &refused](QWidget* d) {
+            edit(d, "Ed_Title")->setText(QStringLiteral("Impôts"));
+            edit(d, "Ed_Amount")->setText(QStringLiteral("-300"));
+            QVERIFY(named<QCheckBox>(d, "Check_Automatic")->isChecked());
+            btn(d, "Btn_Ok")->click();
+            QCOMPARE(f.dialogs.last(QStringLiteral("error")),
+                     QStringLiteral("Vous devez sélectionner un compte banque pour l'insertion automatique de "
+                                    "l'opération."));
+            QVERIFY(d->isVisible());
+            QCOMPARE(QApplication::focusWidget(), edit(d, "Ed_Bank"));
+            refused = true;
+            qobject_cast<TEnterBankSchedule*>(d)->chooseBank(account);
+            btn(d, "Btn_Ok")->click();
+        });
+        btn(&list, "Btn_Add")->click();
+        QVERIFY(refused);
+        QCOMPARE(f.count(QStringLiteral("BANKSCHEDULE"), QStringLiteral("Id_Bank=? AND Automatic<>0"), {f.account}), 1);
+
+        // A reminder only, inserted by nobody, needs no account.
+        whenModal([](QWidget* d) {
+            edit(d, "Ed_Title")->setText(QStringLiteral("Penser au contrôle technique"));
+            named<QCheckBox>(d, "Check_Automatic")->setChecked(false);
+            btn(d, "Btn_Ok")->click();
+        });
+        btn(&list, "Btn_Add")->click();
+        QCOMPARE(f.count(QStringLiteral("BANKSCHEDULE")), 2);
+        QCOMPARE(f.count(QStringLiteral("BANKSCHEDULE"), QStringLiteral("Id_Bank=-1 AND Automatic=0")), 1);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), 1);
     }
 
     void actionsMenuOpensTheEditorAndBooksAfterIt() {

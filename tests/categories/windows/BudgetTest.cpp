@@ -1,6 +1,7 @@
 #include "categories/Budget.h"
 #include "categories/windows/CategoryTreeWidget.h"
 #include "categories/windows/TEnterBankCategory.h"
+#include "categories/windows/TSelectBankCategory.h"
 #include "support/TestMain.h"
 
 #include "CategoryFixture.h"
@@ -193,6 +194,33 @@ private Q_SLOTS:
         const qint64 cinema = w.tree().nodes().back().children.at(0).id;
         QCOMPARE(f.storedMonth(f.loisirs, cinema, year, 6), 45.0);
         QCOMPARE(f.storedMonth(f.loisirs, -1, year, 6), 45.0);
+    }
+
+    // "Nouvelle sous-catégorie" of the picker on a category that had a plan of its own: the category
+    // then carries its sub-category's plan (nothing yet), shown read only in the editor.
+    void pickerSubCategoryTakesOverTheCategoryPlan() {
+        BudgetFixture f;
+        const int year = QDate::currentDate().year();
+        BudgetBuffer own;
+        own.set(year, monthsOf({{6, 80}}));
+        Budget(*f.core->bank).save(f.loisirs, -1, own);
+
+        f.dialogs.textAnswers << QStringLiteral("Cinéma");
+        whenModal([](QWidget* w) {
+            QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_NewSubCategory"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+        });
+        const CategoryChoice c =
+            PickCategory(*f.ctx, nullptr, CategoryType::Expense, QStringLiteral("Loisirs"));
+        QVERIFY(c.accepted);
+        QCOMPARE(c.text, QStringLiteral("Loisirs/Cinéma"));
+        QCOMPARE(f.storedMonth(f.loisirs, c.idSubCategory, year, 6), 0.0);
+        QCOMPARE(f.storedMonth(f.loisirs, -1, year, 6), 0.0);
+
+        TEnterBankCategory w(*f.ctx, nullptr, CategoryType::Expense, QStringLiteral("Loisirs"));
+        w.show();
+        QCOMPARE(monthField(&w, "Ed_June")->text(), QStringLiteral("0,00"));
+        QVERIFY(monthField(&w, "Ed_June")->isReadOnly());
     }
 };
 

@@ -64,7 +64,12 @@ private Q_SLOTS:
         QCOMPARE(w.ListBox_ExportFields->currentRow(), 4);
 
         // Separators by name, and "Autre caractère" through Edit1.
-        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule"));
+        QCOMPARE(Fields::separatorChoices(),
+                 (QStringList{"Tabulation", "Point-virgule", "Virgule", "Espace", "Autre caractère"}));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
+        QCOMPARE(w.separator(), QStringLiteral(";"));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Tabulation"));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule")); // the older spelling
         QCOMPARE(w.separator(), QStringLiteral(";"));
         w.show();
         w.separatorField()->Ed_Separator->setText(QStringLiteral("Autre caractère"));
@@ -93,7 +98,7 @@ private Q_SLOTS:
         f.importQif(fixture("own.qif"));
         f.session().setAccount(f.account);
         TExportFile w(*f.ctx);
-        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule"));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
         // A cancelled file dialog leaves the window open.
         click(w.Btn_Ok);
         QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -117,7 +122,10 @@ private Q_SLOTS:
         QCOMPARE(w.Lab_FormatFile->text(), QStringLiteral("Aperçu du fichier texte (%1)").arg(file));
         QVERIFY(!w.Btn_Prior->isEnabled());
         QVERIFY(!w.Btn_Ok->isEnabled());
-        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule"));
+        QCOMPARE(w.Lab_Page->text(), QStringLiteral("Cette étape vous permet de choisir les séparateurs contenus dans "
+                                                    "vos données. Vous pouvez voir les changements sur votre texte "
+                                                    "dans l'aperçu ci-dessous."));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
         QCOMPARE(w.Lab_ImportFile->text(),
                  QStringLiteral("Aperçu du fichier formaté avec le séparateur sélectionné (4 Enregistrements)"));
         QAbstractItemModel* grid = w.Grid_ImportFile->model();
@@ -128,6 +136,9 @@ private Q_SLOTS:
 
         click(w.Btn_Next);
         QCOMPARE(w.page(), 1);
+        QCOMPARE(w.Lab_Page->text(), QStringLiteral("Cette étape vous permet de lier les colonnes du fichier texte à "
+                                                    "importer aux champs disponibles dans le logiciel. Cliquez sur "
+                                                    "le bouton [Ok] pour lancer l'importation."));
         QCOMPARE(w.links(), (QStringList{"Date = Date", "Titre = Titre", "Montant = Montant", "Catégorie = Catégorie"}));
         QCOMPARE(items(w.DestinationFieldlist), (QStringList{"Référence", "Type", "Pointée"}));
         QVERIFY(items(w.SourceFieldlist).isEmpty());
@@ -158,7 +169,9 @@ private Q_SLOTS:
     void importWizardLinksIgnoringCase() {
         WithWindows<ExchangeFixture> f;
         TImportFile w(*f.ctx, "x.csv", {"DATE;titre;Montant X", "01/01/2008;a;1"});
-        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule"));
+        w.separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
+        QCOMPARE(w.Lab_ImportFile->text(),
+                 QStringLiteral("Aperçu du fichier formaté avec le séparateur sélectionné (1 Enregistrement)"));
         click(w.Btn_Next);
         QCOMPARE(w.links(), (QStringList{"Date = DATE", "Titre = titre"}));
         QCOMPARE(items(w.SourceFieldlist), QStringList{"Montant X"});
@@ -204,12 +217,15 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.last("information").contains(QStringLiteral("enregistrements exportés")));
         QVERIFY(f.read(out).startsWith("!type:Bank\r\n"));
 
-        // The same file again: every operation is found; skipping them adds nothing.
+        // The same file again: every operation is found; the question's default answer (No) leaves them
+        // out, so nothing is added.
         f.dialogs.fileAnswers.enqueue(fixture("quicken_us.qif"));
-        f.dialogs.confirmAnswers.enqueue(true);
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
         QCOMPARE(f.dialogs.texts("confirm").last(),
-                 QStringLiteral("6 opérations semblent déjà présentes.\nFaut-il les ignorer ?\nNon : tout importer."));
+                 QStringLiteral("6 opérations du fichier semblent déjà présentes dans le compte.\n"
+                                "Faut-il les importer quand même ?\nNon : les laisser de côté."));
+        QCOMPARE(f.dialogs.last("information"),
+                 QStringLiteral("Importation terminée.\n0 enregistrement importé.\n6 doublons ignorés."));
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 6);
 
         // A file whose day and month read both ways: the user is asked.
@@ -224,14 +240,26 @@ private Q_SLOTS:
         whenModal([&](QWidget* w) {
             auto* wizard = qobject_cast<TImportFile*>(w);
             QVERIFY(wizard);
-            wizard->separatorField()->Ed_Separator->setText(QStringLiteral("Point virgule"));
+            wizard->separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
             f.dialogs.confirmAnswers.enqueue(true);
             click(wizard->Btn_Next);
             click(wizard->Btn_Ok);
         });
         form.action(QStringLiteral("Popup_Tools_ImportText"))->trigger();
+        QCOMPARE(f.dialogs.texts("openFile").last(),
+                 QStringLiteral("Sélectionnez le fichier texte contenant les opérations à importer"));
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 12);
         f.verifyBalances(account);
+
+        // One operation, whose date has text glued on: imported, the text named in a remark.
+        const QString site = f.path("site.qif");
+        f.write(site, "!Type:Bank\nD03/25/099Share Withdrawal\nT-10.00\nPRetrait\n^\n");
+        f.dialogs.fileAnswers.enqueue(site);
+        form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
+        QCOMPARE(f.dialogs.last("information"),
+                 QStringLiteral("Importation terminée.\n1 enregistrement importé.\n\nRemarques :\n"
+                                "ligne 2 : texte après la date laissé de côté « Share Withdrawal »"));
+        QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 13);
 
         // A binary file is refused with a clear message and changes nothing.
         const QString junk = f.path("junk.qif");
@@ -239,7 +267,7 @@ private Q_SLOTS:
         f.dialogs.fileAnswers.enqueue(junk);
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
         QVERIFY(f.dialogs.last("error").contains(QStringLiteral("binaires")));
-        QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 12);
+        QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 13);
     }
 };
 

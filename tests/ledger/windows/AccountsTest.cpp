@@ -1,3 +1,5 @@
+#include "app/windows/AccountListDelegate.h"
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
@@ -8,6 +10,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QScreen>
 #include <QTest>
 
@@ -268,6 +274,53 @@ private Q_SLOTS:
         QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
     }
 
+    // The opening balance stands on the account's "Ouverture" day, so the operations booked since then
+    // sort after it; without one it stands on 1 January of this year. Setting the day later takes it along.
+    void openingBalanceOnTheOpeningDay_data() {
+        QTest::addColumn<QDate>("beginDate");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("no opening day") << QDate() << QDate(2026, 1, 1);
+        QTest::newRow("opened years ago") << QDate(2019, 3, 14) << QDate(2019, 3, 14);
+        QTest::newRow("opened this year") << QDate(2026, 5, 2) << QDate(2026, 5, 2);
+    }
+    void openingBalanceOnTheOpeningDay() {
+        QFETCH(QDate, beginDate);
+        QFETCH(QDate, expected);
+        AccountFixture f;
+        f.clock->set(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        r.BeginDate = beginDate;
+        const qint64 id = f.ledger->createBankAccount(r, false, 300);
+        BankOperationRow earlier;
+        earlier.Id_File = f.folder;
+        earlier.Id_Bank = id;
+        earlier.Title = QStringLiteral("Courses");
+        earlier.OperationDate = expected.addDays(10);
+        earlier.Amount = -20;
+        f.ledger->InsertBankOperation(earlier);
+        f.ledger->RefreshOperationList(-1, true);
+        const std::vector<LedgerLine>& lines = f.ledger->lines();
+        QCOMPARE(lines.size(), size_t(2));
+        QVERIFY(lines[0].isInitialBalance());
+        QCOMPARE(lines[0].OperationDate, expected);
+        const qint64 opId = f.db().scalar(
+            QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=-99"), {id});
+        QCOMPARE(f.bank().bankOperation(opId)->CheckedDate, expected);
+
+        // The opening day given afterwards moves the opening balance, and the balances stay.
+        r = *f.bank().bankAccount(id);
+        r.BeginDate = QDate(2018, 9, 1);
+        f.ledger->saveBankAccount(r, false);
+        const BankOperationRow moved = *f.bank().bankOperation(opId);
+        QCOMPARE(moved.OperationDate, QDate(2018, 9, 1));
+        QCOMPARE(moved.CheckedDate, QDate(2018, 9, 1));
+        QCOMPARE(moved.Amount, 300.0);
+        QCOMPARE(f.ledger->lines().front().Id, opId);
+        QCOMPARE(f.bank().bankAccount(id)->RealBalance, 300.0);
+        QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, 280.0);
+    }
+
     // Saving an edited account keeps the stored balances, whatever the row it is given holds.
     void savingAnAccountKeepsItsBalances() {
         AccountFixture f;
@@ -491,6 +544,90 @@ private Q_SLOTS:
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_EstimatedBalance"))->text(),
                  QStringLiteral("1500,00 €"));
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_NotChecked"))->text(), QStringLiteral("0,00 €"));
+    }
+
+    // An account kept in another currency, set in its dialog, shows its own symbol wherever one of its
+    // amounts is shown: the balances, the ledger's amounts and running balance, its line of the account
+    // list; the other accounts keep theirs.
+    void accountsShowTheirOwnCurrency() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow courant = f.bank().newBankAccount();
+        courant.Title = QStringLiteral("Courant");
+        QCOMPARE(courant.CurrencySymbol, QStringLiteral("€"));
+        const qint64 euros = form.ledger().createBankAccount(courant, false, 100);
+        whenModal([&](QWidget* w) {
+            QCOMPARE(named<QLineEdit>(w, "Ed_CurrencySymbol")->text(), QStringLiteral("€"));
+            named<QLineEdit>(w, "Ed_Title")->setText(QStringLiteral("Portefeuille"));
+            named<QLineEdit>(w, "Ed_CurrencySymbol")->setText(QStringLiteral("₿"));
+            named<QLineEdit>(w, "Ed_RealBalance")->setText(QStringLiteral("0,5"));
+            QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_BankAccount_Add"))->trigger();
+        const qint64 bitcoins = f.session().accountId();
+        QVERIFY(bitcoins != euros);
+        QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, QStringLiteral("₿"));
+        BankOperationRow o = f.bank().newBankOperation();
+        o.Id_Bank = bitcoins;
+        o.Title = QStringLiteral("Achat");
+        o.OperationDate = QDate(QDate::currentDate().year(), 2, 1);
+        o.Amount = -0.25;
+        form.ledger().InsertBankOperation(o);
+        form.ledger().RefreshOperationList(-1, true);
+
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->text(), QStringLiteral("0,50 ₿"));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_EstimatedBalance"))->text(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_NotChecked"))->text(), QStringLiteral("-0,25 ₿"));
+        const QAbstractItemModel* grid = named<QTableView>(form, "Grid_BankOperationList")->model();
+        const int row = form.ledger().rowOfOperation(form.ledger().lines().back().Id);
+        QCOMPARE(grid->index(row, LedgerGridModel::DebitColumn).data().toString(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(grid->index(0, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("0,50 ₿"));
+        if (form.ledger().runningBalanceShown()) {
+            QCOMPARE(grid->index(row, LedgerGridModel::BalanceColumn).data().toString(), QStringLiteral("0,25 ₿"));
+        }
+        const QAbstractItemModel* list = named<QAbstractItemView>(form, "Grid_BankAccountList")->model();
+        QStringList balances;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            balances << list->index(i, 0).data(AccountListModel::BalanceRole).toString();
+        }
+        QCOMPARE(balances, (QStringList{"100,00 (100,00) €", "0,50 (0,25) ₿"}));
+
+        // Back on the account in euros, everything is in euros again.
+        form.ledger().RefreshBankAccount(euros);
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->text(), QStringLiteral("100,00 €"));
+        QCOMPARE(grid->index(0, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("100,00 €"));
+
+        // A symbol cleared in the dialog gives the program's own back rather than amounts without one.
+        whenModal([&](QWidget* w) {
+            named<QLineEdit>(w, "Ed_CurrencySymbol")->clear();
+            QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+        });
+        form.ledger().RefreshBankAccount(bitcoins);
+        form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
+    }
+
+    // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box:
+    // the labels' font lacks it, and Qt falls back to the symbol font that scripts/setup-deps installs.
+    void bitcoinSignHasAGlyph() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        const QFont font = form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->font();
+        const QString text = QStringLiteral("0,50 ₿");
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool drawn = false;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            for (const quint32 glyph : run.glyphIndexes()) {
+                QVERIFY2(glyph != 0, qPrintable(raw.familyName())); // glyph 0: the empty box
+            }
+            drawn = drawn || raw.supportsCharacter(QChar(0x20BF));
+        }
+        QVERIFY2(drawn, "no installed font has U+20BF: scripts/setup-deps installs fonts-symbola");
     }
 
     // A double-click on a free field's caption renames it for the whole folder.

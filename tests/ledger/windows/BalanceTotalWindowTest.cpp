@@ -1,10 +1,12 @@
 #include "BalanceFixture.h"
+#include "ledger/windows/TBankSearchResult.h"
 #include "ledger/windows/TViewBankBalanceTotal.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 class BalanceTotalWindowTest : public QObject {
@@ -30,23 +32,23 @@ private Q_SLOTS:
         f.session().setBalances(real, estimated);
         f.ledger->ShowBalances();
         QCOMPARE(f.ledger->notCheckedText(), text);
-        TViewBankBalanceTotal view(*f.ctx, real, estimated);
+        TViewBankBalanceTotal view(*f.ctx, {{QStringLiteral("€"), real, estimated}});
         QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), text);
     }
 
     // The totals sum the stored balances of the folder's accounts only, in a window without assignment.
     void folderTotals() {
         WithWindows<BalanceFixture> f;
-        QCOMPARE(f.ledger->folderTotals(), std::make_pair(0.0, 0.0));
+        QCOMPARE(f.ledger->folderTotals(), (std::vector<CurrencyTotals>{{QStringLiteral("€"), 0.0, 0.0}}));
         const qint64 other = f.addFolder(QStringLiteral("Autre"), false);
         f.account(QStringLiteral("A"), 10, 15);
         f.account(QStringLiteral("B"), -30, -40);
-        f.account(QStringLiteral("X"), 1000, 1000, other);
-        const auto [real, estimated] = f.ledger->folderTotals();
-        QCOMPARE(real, -20.0);
-        QCOMPARE(estimated, -25.0);
-        TViewBankBalanceTotal view(*f.ctx, real, estimated);
+        f.account(QStringLiteral("X"), 1000, 1000, other, QStringLiteral("£"));
+        const std::vector<CurrencyTotals> totals = f.ledger->folderTotals();
+        QCOMPARE(totals, (std::vector<CurrencyTotals>{{QStringLiteral("€"), -20.0, -25.0}}));
+        TViewBankBalanceTotal view(*f.ctx, totals);
         view.show();
+        QVERIFY(!view.findChild<QLabel*>("Lab_Currencies")->isVisible());
         QCOMPARE(view.windowTitle(), QStringLiteral("Totaux des soldes des comptes banques"));
         QCOMPARE(view.findChild<QLabel*>("Lab_RealBalance")->text(), QStringLiteral("-20,00 €"));
         QCOMPARE(view.findChild<QLabel*>("Lab_EstimatedBalance")->text(), QStringLiteral("-25,00 €"));
@@ -54,6 +56,49 @@ private Q_SLOTS:
         QVERIFY(!view.findChild<QPushButton*>("Btn_Assign")->isVisible());
         QTest::mouseClick(view.findChild<QPushButton*>("Btn_Close"), Qt::LeftButton);
         QVERIFY(!view.isVisible());
+    }
+
+    // Accounts kept in other currencies are summed apart, one figure per currency in the order of the
+    // list, and the window says why there is more than one.
+    void folderTotalsByCurrency() {
+        WithWindows<BalanceFixture> f;
+        f.account(QStringLiteral("Courant"), 100, 150);
+        f.account(QStringLiteral("Compte UK"), 40, 40, -1, QStringLiteral("£"));
+        f.account(QStringLiteral("Livret"), 20, 20);
+        f.account(QStringLiteral("Portefeuille"), 0.5, 0.75, -1, QStringLiteral("₿"));
+        const std::vector<CurrencyTotals> totals = f.ledger->folderTotals();
+        QCOMPARE(totals, (std::vector<CurrencyTotals>{{QStringLiteral("€"), 120, 170},
+                                                      {QStringLiteral("£"), 40, 40},
+                                                      {QStringLiteral("₿"), 0.5, 0.75}}));
+        TViewBankBalanceTotal view(*f.ctx, totals);
+        view.show();
+        QCOMPARE(view.findChild<QLabel*>("Lab_RealBalance")->text(),
+                 QStringLiteral("120,00 €\n40,00 £\n0,50 ₿"));
+        QCOMPARE(view.findChild<QLabel*>("Lab_EstimatedBalance")->text(),
+                 QStringLiteral("170,00 €\n40,00 £\n0,75 ₿"));
+        QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), QStringLiteral("50,00 €\n0,00 £\n0,25 ₿"));
+        QVERIFY(view.findChild<QLabel*>("Lab_Currencies")->isVisible());
+    }
+
+    // A search over every account shows each line's amount in its own account's currency; a search of
+    // the current account, in that account's.
+    void searchResultInEachAccountsCurrency() {
+        WithWindows<BalanceFixture> f;
+        const qint64 euros = f.account(QStringLiteral("Courant"));
+        const qint64 pounds = f.account(QStringLiteral("Compte UK"), 0, 0, -1, QStringLiteral("£"));
+        SearchLine a, b;
+        a.IdOperation = 1;
+        a.OperationAmount = -12.5;
+        b.IdOperation = 2;
+        b.OperationAmount = 40;
+        TBankSearchResult all(*f.ctx, std::vector<FolderSearchLine>{{a, euros, QStringLiteral("Courant")},
+                                                                     {b, pounds, QStringLiteral("Compte UK")}});
+        const QAbstractItemModel* m = all.Grid_SearchResult->model();
+        QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("-12,50 €"));
+        QCOMPARE(m->index(1, 4).data().toString(), QStringLiteral("40,00 £"));
+        f.session().setAccount(pounds);
+        TBankSearchResult one(*f.ctx, std::vector<SearchLine>{b});
+        QCOMPARE(one.Grid_SearchResult->model()->index(0, 4).data().toString(), QStringLiteral("40,00 £"));
     }
 
     // Recomputation sums the account's own operations; the window stores them only once confirmed.
@@ -74,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(estimated, 32.25);
         QCOMPARE(f.ledger->recomputeBalances(id + 100), std::make_pair(0.0, 0.0));
 
-        TViewBankBalanceTotal view(*f.ctx, real, estimated, id,
+        TViewBankBalanceTotal view(*f.ctx, {{QStringLiteral("€"), real, estimated}}, id,
                                    QStringLiteral("  Calcul des soldes du compte banque"));
         view.setAssignHandler([&f](qint64 a, double r, double e) { f.ledger->assignBalances(a, r, e); });
         view.show();

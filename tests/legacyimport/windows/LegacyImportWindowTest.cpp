@@ -110,8 +110,12 @@ private Q_SLOTS:
 
         grid.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
         control<QPushButton>(t.window, "Btn_Import")->click();
-        const QString summary = QStringLiteral("Import HomeBank terminé : 2 comptes, 6 opérations (dont 1 virement), 3 "
-                                               "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ».");
+        const QString summary =
+            QStringLiteral("Import HomeBank terminé : 2 comptes, 6 opérations (dont 1 virement), 3 "
+                           "ordres permanents, 6 catégories créées dans le nouveau dossier « famille ». "
+                           "3 occurrences en retard depuis le 01/02/2024 ne sont pas passées : chaque "
+                           "ordre commence à sa première occurrence après le 01/03/2024. 2 éléments "
+                           "du fichier n'ont pas été repris (voir les remarques).");
         QCOMPARE(t.dialogs.last(QStringLiteral("information")), summary);
         QVERIFY(t.dialogs.texts(QStringLiteral("error")).isEmpty());
         QVERIFY(control<QPlainTextEdit>(t.window, "Ed_Summary")->toPlainText().startsWith(summary));
@@ -125,6 +129,91 @@ private Q_SLOTS:
         QCOMPARE(control<QComboBox>(t.window, "Cb_Folder")->currentText(), QStringLiteral("famille"));
         QCOMPARE(control<QLineEdit>(t.window, "Ed_NewFolder")->text(), QStringLiteral("famille (2)"));
         QVERIFY(!t.window.importing());
+    }
+
+    // A file last opened in 2004: the window says how many occurrences its scheduled operations missed, for
+    // the accounts ticked, and the standing orders start after today unless the user asks for them all.
+    void lateOccurrencesChoice_data() {
+        QTest::addColumn<bool>("book");
+        QTest::newRow("first occurrence after today") << false;
+        QTest::newRow("booked at the first opening") << true;
+    }
+    void lateOccurrencesChoice() {
+        QFETCH(bool, book);
+        ImportWindow t;
+        t.clock->set(QDateTime(QDate(2027, 1, 3), QTime(12, 0)));
+        auto* group = control<QWidget>(t.window, "Grp_LateOccurrences");
+        QVERIFY(!group->isVisible());
+        t.choose(fixture("oublie.xhb"));
+        QVERIFY(group->isVisible());
+        QCOMPARE(
+            control<QLabel>(t.window, "Lbl_LateOccurrences")->text(),
+            QStringLiteral("3 opérations planifiées ont 800 occurrences en retard depuis le 24/05/2004"));
+        QVERIFY(control<QRadioButton>(t.window, "Rb_LateSkip")->isChecked());
+        // Every order is on the cheque account: without it nothing is late.
+        t.accounts().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!group->isVisible());
+        t.accounts().topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QVERIFY(group->isVisible());
+        if (book) {
+            control<QRadioButton>(t.window, "Rb_LateBook")->click();
+            QVERIFY(control<QRadioButton>(t.window, "Rb_LateBook")->isChecked());
+        }
+        control<QPushButton>(t.window, "Btn_Import")->click();
+        QVERIFY2(
+            t.dialogs.last(QStringLiteral("information"))
+                .endsWith(
+                    book ? QStringLiteral("800 occurrences en retard depuis le 24/05/2004 seront passées à "
+                                          "la première ouverture du dossier.")
+                         : QStringLiteral("800 occurrences en retard depuis le 24/05/2004 ne sont pas "
+                                          "passées : chaque ordre commence à sa première occurrence après "
+                                          "le 03/01/2027.")),
+            qPrintable(t.dialogs.last(QStringLiteral("information"))));
+        const qint64 folder = legacy::folderNamed(*t.core->dm1, QStringLiteral("oublie"));
+        QCOMPARE(t.db().scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM BANKAUTOMATIC WHERE Id_File=? AND BeginDate<=?"),
+                     {folder, QStringLiteral("2027-01-03")}),
+                 qint64(book ? 4 : 0));
+        QCOMPARE(t.count(QStringLiteral("BANKAUTOMATIC"), QStringLiteral("Id_File=?"), {folder}), qint64(4));
+    }
+
+    // Importing the same file again into a new folder asks first; "Non" writes nothing.
+    void secondImportAsks_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void secondImportAsks() {
+        QFETCH(bool, yes);
+        ImportWindow t;
+        t.choose(fixture("oublie.xhb"));
+        control<QPushButton>(t.window, "Btn_Import")->click();
+        QVERIFY(t.dialogs.texts(QStringLiteral("confirm")).isEmpty());
+        QCOMPARE(control<QLineEdit>(t.window, "Ed_NewFolder")->text(), QStringLiteral("oublie (2)"));
+        // Read again, the file says at once where it went.
+        t.window.openFile(fixture("oublie.xhb"));
+        QCOMPARE(control<QLabel>(t.window, "Lbl_FileInfo")->text(),
+                 QStringLiteral(
+                     "Fichier HomeBank (version 1.3) « Comptes de 2004 ». Le dossier « oublie » a déjà été "
+                     "fait à partir du fichier oublie.xhb."));
+        const auto before = t.written();
+        t.dialogs.confirmAnswers.enqueue(yes);
+        control<QPushButton>(t.window, "Btn_Import")->click();
+        QCOMPARE(t.dialogs.texts(QStringLiteral("confirm")),
+                 QStringList{
+                     QStringLiteral("Le dossier « oublie » a déjà été fait à partir du fichier oublie.xhb.\n"
+                                    "Faire quand même le nouveau dossier « oublie (2) » ?")});
+        if (yes) {
+            QVERIFY(legacy::folderNamed(*t.core->dm1, QStringLiteral("oublie (2)")) >= 0);
+        } else {
+            QCOMPARE(t.written(), before);
+        }
+        // Into an existing folder nothing is asked.
+        t.dialogs.clear();
+        control<QRadioButton>(t.window, "Rb_ExistingFolder")->setChecked(true);
+        control<QPushButton>(t.window, "Btn_Import")->click();
+        QVERIFY(t.dialogs.texts(QStringLiteral("confirm")).isEmpty());
+        QVERIFY(!t.dialogs.last(QStringLiteral("information")).isEmpty());
     }
 
     // " &Annuler" during the import stops it and nothing is written.

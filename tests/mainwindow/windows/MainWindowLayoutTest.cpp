@@ -418,6 +418,38 @@ private Q_SLOTS:
         }
     }
 
+    // While a filter hides operations, the ledger's title bar still reads "GRAND LIVRE" whole beside
+    // the reset and the counter; on a wide window "Filtre actif" stands beside them too.
+    void filteredTitleStaysWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1280x900") << QSize(1280, 900) << true;
+    }
+    void filteredTitleStaysWhole() {
+        QFETCH(QSize, size);
+        QFETCH(bool, mark);
+        Shown s(size, 1200);
+        TMainForm& w = s.w();
+        s.f.session().ledgerFilter.title = QStringLiteral("%a%");
+        w.ledger().reloadFiltered(-1);
+        QTest::qWait(20);
+        auto* title = testsupport::named<QLabel>(w, "Lab_LedgerTitle");
+        QCOMPARE(title->text(), QStringLiteral("GRAND LIVRE"));
+        const QRect text(title->contentsRect().topLeft(),
+                         QSize(title->fontMetrics().horizontalAdvance(title->text()), title->height()));
+        auto* reset = testsupport::named<QPushButton>(w, "Btn_FilterReset");
+        QVERIFY(reset->isVisible());
+        QCOMPARE(testsupport::named<QLabel>(w, "Lab_FilterActive")->isVisible(), mark);
+        for (QWidget* c : title->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isVisible()) {
+                QVERIFY2(!c->geometry().intersects(text), qPrintable(c->objectName()));
+                QVERIFY2(title->rect().contains(c->geometry()), qPrintable(c->objectName()));
+                QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
+            }
+        }
+    }
+
     // The entry line opened on any window keeps all its fields over the grid, each whole: the amounts as
     // wide as the amount they may hold, the buttons as wide as their captions.
     void entryLineFitsTheGrid_data() {
@@ -521,8 +553,8 @@ private Q_SLOTS:
             seen = true;
             QCOMPARE(dlg->objectName(), QStringLiteral("TProperties"));
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Propriétés"));
-            // Taller than a small screen by its colour picker: it keeps to the screen, its buttons
-            // in sight, and its content scrolls (checked once the dialog is closed).
+            // It keeps to the screen, its buttons in sight, with nothing to scroll (checked once the
+            // dialog is closed).
             area = dlg->screen()->availableGeometry();
             frame = dlg->geometry();
             for (const char* name : {"Btn_Ok", "Btn_Cancel", "Btn_Defaults"}) {
@@ -554,8 +586,7 @@ private Q_SLOTS:
         for (const QRect& b : buttons) {
             QVERIFY(!b.isNull() && area.contains(b));
         }
-        // This screen is shorter than the window would be: held to it, its content scrolls.
-        QVERIFY(area.height() < 900 && scrolls);
+        QVERIFY(!scrolls);
         TDataModuleObject& obj = s.f.obj();
         QCOMPARE(obj.getBoolean(s.folder, QStringLiteral("GridEnter"), QStringLiteral("Logical"), true), !ok);
         QCOMPARE(obj.getBoolean(s.folder, QStringLiteral("HintBubble"), QStringLiteral("Logical"), true),
@@ -572,6 +603,40 @@ private Q_SLOTS:
         w.CloseFolder();
         w.refreshState();
         QVERIFY(!props->isEnabled());
+    }
+
+    // "Couleur..." opens the picker on the item's colour; the preview follows the picker at once, and
+    // Annuler there puts the colour back.
+    void propertiesPicker_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void propertiesPicker() {
+        QFETCH(bool, ok);
+        Shown s;
+        TProperties dlg(*s.f.ctx, &s.w());
+        dlg.show();
+        const QString background = QStringLiteral("BankAccountBackground");
+        QVERIFY(dlg.selectItem(background));
+        auto* picker = testsupport::named<QColorDialog>(dlg, "Color_Picker");
+        QVERIFY(!picker->isVisible());
+        testsupport::named<QPushButton>(dlg, "Btn_Color")->click();
+        QVERIFY(picker->isVisible());
+        QCOMPARE(picker->currentColor(), QColor(0x89, 0xA7, 0xEB));
+        picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        QCOMPARE(dlg.color(background), 0x563412u);
+        QCOMPARE(testsupport::named<QLabel>(dlg, "Lab_Color")->palette().color(QPalette::Window),
+                 QColor(0x12, 0x34, 0x56));
+        if (ok) {
+            picker->accept();
+        } else {
+            picker->reject();
+        }
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(dlg.color(background), ok ? 0x563412u : 0xEBA789u);
+        QCOMPARE(testsupport::named<QLabel>(dlg, "Lab_Color")->palette().color(QPalette::Window),
+                 ok ? QColor(0x12, 0x34, 0x56) : QColor(0x89, 0xA7, 0xEB));
     }
 
     // A colour and a bold flag changed in the properties window are stored as the folder's attributes

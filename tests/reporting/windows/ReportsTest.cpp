@@ -50,6 +50,42 @@ void fill(PrintFixture& f) {
     f.plan(f.alim, f.pain, 2025, 1, 40);
 }
 
+// The widest values a user's data holds: a long holder name, bank and account names, titles and
+// categories running over several lines, every operation type, and amounts of seven digits before the
+// comma in the rows, the totals and the running balance.
+const QString longHolder = QStringLiteral("Marie-Christine Dupont-Lefebvre de Kerguelen"); // 44 characters
+const QString longTitle = QStringLiteral("Virement permanent vers le livret d'épargne logement des enfants, "
+                                         "ouvert à la Caisse d'Epargne de Bretagne");
+const QStringList everyType{"Carte", "Carte bleue", "Chèque", "Prélèvement", "Virement", "Retrait", "Dépôt",
+                            "Frais", "Espèces"};
+
+void fillWidest(PrintFixture& f) {
+    f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET HolderName=?, Title=?, BankName=?, HolderAddress=?, "
+                                  "BankAddress=? WHERE Id=?"),
+                   {longHolder, QStringLiteral("Compte joint de la famille Dupont-Lefebvre"),
+                    QStringLiteral("Caisse Régionale de Crédit Agricole Mutuel d'Ille-et-Vilaine"),
+                    QStringLiteral("Résidence des Grands Chênes, bâtiment B, escalier 4, appartement 128\n"
+                                   "12 boulevard du Maréchal de Lattre de Tassigny\n35000 Rennes"),
+                    QStringLiteral("Agence de Rennes République, 4 place de la République\n35000 Rennes"),
+                    f.account});
+    f.op(f.account, QDate(2024, 12, 20), QStringLiteral("Report"), 1000000, {}, {}, true);
+    for (int i = 0; i < everyType.size(); ++i) {
+        f.op(f.account, QDate(2025, 1, 2 + i), i % 2 ? longTitle : QStringLiteral("Vente de la maison"),
+             i % 2 ? -1234567.89 : 1405800.00, everyType[i], QStringLiteral("CHQ %1").arg(1234560 + i), i % 3 == 0,
+             i % 2 ? f.maison : -1, i % 2 ? f.eau : -1);
+    }
+    f.op(f.account, QDate(2025, 6, 2), longHolder + QStringLiteral(" et Jean-Baptiste"), 1405800.00,
+         QStringLiteral("Chèque"), QStringLiteral("0001234567"));
+    f.op(f.account, QDate(2025, 6, 3), QStringLiteral("Mme Durand"), 80.5, QStringLiteral("Chèque"),
+         QStringLiteral("7654321"));
+    f.automatic(AutomaticKind::Debit, longTitle, 1234567.89, 28);
+    f.automatic(AutomaticKind::Debit, QStringLiteral("Loyer"), 650, 5);
+    f.automatic(AutomaticKind::Transfer, longTitle, 1405800, 1);
+    f.scheduled(QDate(2025, 7, 1), longTitle, -1234567.89, false);
+    f.scheduled(QDate(2025, 5, 1), QStringLiteral("Cotisation club"), -25, true);
+    f.plan(f.maison, f.eau, 2025, 1, 1500000);
+}
+
 ReportRequest request(PrintFixture& f, Kind k) {
     Reports reports(*f.core->bank, f.core->paths);
     switch (k) {
@@ -165,6 +201,78 @@ private Q_SLOTS:
         }
         // The fixture's texts are short: a cut one means a column of the layout too narrow for it.
         QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        if (const QByteArray dir = qgetenv("CARTOVANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            renderer.pageImage(0, 110).save(QString::fromLocal8Bit(dir) + QStringLiteral("/report-usual-%1.png")
+                                                                            .arg(QLatin1String(QTest::currentDataTag())));
+        }
+    }
+
+    // The widest real values, drawn whole by every report: each text inside the room it was given
+    // (its column, its box, or the free room beside it), the long names and the seven-digit totals
+    // written out in full, and nothing cut short.
+    void widestValuesDrawnWhole_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QStringList>("whole"); // as pdftotext reads them, on one line
+        const QStringList types = everyType;
+        QTest::newRow("statement") << Kind::Statement
+                                   << (QStringList{"Compte joint de la famille Dupont-Lefebvre", longHolder,
+                                                   "1000000,00 €", "1405800,00 €", "1234567,89 €",
+                                                   "7029000,00 €", "4938271,56 €", "3090728,44 €"}
+                                       << types);
+        QTest::newRow("cheque deposit slip") << Kind::ChequeNote
+                                             << QStringList{longHolder, "2811680,50 €", "0001234567"};
+        QTest::newRow("bank identity") << Kind::Rib
+                                       << QStringList{longHolder,
+                                                      "Caisse Régionale de Crédit Agricole Mutuel d'Ille-et-Vilaine"};
+        QTest::newRow("standing debits") << Kind::Debits << QStringList{"1234567,89 €", "1235217,89 €"};
+        QTest::newRow("standing transfers") << Kind::Transfers << QStringList{"1405800,00 €"};
+        QTest::newRow("schedule") << Kind::Schedule << QStringList{"-1234567,89 €"};
+        QTest::newRow("expense dashboard") << Kind::ExpenseBoard << QStringList{"1500000,00 €", "4938271,56 €", "-3438271,56 €"};
+    }
+    void widestValuesDrawnWhole() {
+        QFETCH(Kind, kind);
+        QFETCH(QStringList, whole);
+        PrintFixture f;
+        fillWidest(f);
+        const ReportRequest r = request(f, kind);
+        Reports reports(*f.core->bank, f.core->paths);
+        const ReportRenderer renderer = reports.render(r, reports.run(r));
+        QStringList drawn;
+        for (int page = 0; page < renderer.pageCount(); ++page) {
+            const std::vector<DrawnText> texts = renderer.drawnTexts(page);
+            // No two texts run into each other.
+            for (size_t i = 0; i < texts.size(); ++i) {
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    const QRectF a = texts[i].ink.adjusted(-0.3, 0, 0.3, 0), b = texts[j].ink;
+                    QVERIFY2(a.isEmpty() || b.isEmpty() || !a.intersects(b),
+                             qPrintable(QStringLiteral("« %1 » and « %2 » meet").arg(texts[i].text, texts[j].text)));
+                }
+            }
+            for (const DrawnText& t : texts) {
+                QVERIFY2(t.fits, qPrintable(QStringLiteral("« %1 » page %2: %3 mm wide, %4 pt")
+                                                .arg(t.text)
+                                                .arg(page + 1)
+                                                .arg(t.box.width())
+                                                .arg(t.size)));
+                QVERIFY2(t.size >= 6, qPrintable(QStringLiteral("« %1 » at %2 pt").arg(t.text).arg(t.size)));
+                drawn << t.text;
+            }
+        }
+        // The long titles and categories are there whole, over several lines.
+        if (kind == Kind::Statement || kind == Kind::Debits || kind == Kind::Schedule) {
+            QVERIFY(drawn.contains(longTitle));
+        }
+        const QString pdf = f.root() + QStringLiteral("widest.pdf");
+        QVERIFY(renderer.writePdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString& s : whole) {
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+        }
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        if (const QByteArray dir = qgetenv("CARTOVANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            renderer.pageImage(0, 110).save(QString::fromLocal8Bit(dir) + QStringLiteral("/report-%1.png")
+                                                                            .arg(QLatin1String(QTest::currentDataTag())));
+        }
     }
 
     // Three copies of the RIB on its one page, as banks hand them out to be cut.
@@ -241,7 +349,8 @@ private Q_SLOTS:
         layout.write("[PageHeader]\nHeight=10\nText=0|0|180|6|left||bold|Mon état ${title} / ${CurrencySymbol} / "
                      "${VAR1}\n[Columns]\nColumn=Title|Quoi|80|left|upper\n");
         layout.close();
-        f.core->session.currencySymbol = QStringLiteral("$");
+        // The folder's accounts are kept in dollars: the amounts and CURRENCYSYMBOL are in their currency.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='$' WHERE Id_File=?"), {f.folder});
         const ReportRenderer renderer = reports.render(r, reports.run(r));
         const QString pdf = f.root() + QStringLiteral("mine.pdf");
         QVERIFY(renderer.writePdf(pdf));

@@ -109,17 +109,22 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("Évolution du solde")), qPrintable(text));
     }
 
-    // Month and category names are never cut short: a narrow window writes them slanted, a wide one
-    // level again.
+    // Month and category names are never cut short: a narrow window writes them slanted, or upright
+    // where even slanted they are wider than their column (the chart would leave out the first and the
+    // last month), a wide one level again.
     void labelsStayWhole_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("slanted");
-        QTest::newRow("narrow") << 640 << true;
-        QTest::newRow("wide") << 1800 << false;
+        QTest::addColumn<int>("angle");
+        QTest::newRow("narrow") << 640 << true << -90;
+        QTest::newRow("as on a screen of 800x600") << 784 << true << -90;
+        QTest::newRow("medium") << 1000 << true << -45;
+        QTest::newRow("wide") << 1800 << false << 0;
     }
     void labelsStayWhole() {
         QFETCH(int, width);
         QFETCH(bool, slanted);
+        QFETCH(int, angle);
         StatFolderT<WindowFixture> s;
         s.f.session().setAccount(s.current);
         s.f.clock->set(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
@@ -130,6 +135,7 @@ private Q_SLOTS:
         StatChartView* chart = w.chart();
         QCOMPARE(chart->drawnLabels().size(), 12);
         QTRY_COMPARE(chart->labelsSlanted(), slanted);
+        QTRY_COMPARE(chart->labelsAngle(), angle);
         QTRY_VERIFY(!chart->labelsCut());
         // Going the other way follows the window.
         w.resize(slanted ? 1800 : 640, 640);

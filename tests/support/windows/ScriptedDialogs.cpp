@@ -17,6 +17,21 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
+int ScriptedDialogs::ask(QWidget*, const QString& text, const QStringList&, int) {
+    said.append({"ask", textLookup(text), {}});
+    return askAnswers.isEmpty() ? -1 : askAnswers.dequeue();
+}
+
+std::optional<QList<bool>> ScriptedDialogs::chooseItems(QWidget*, const QString& title, const QString&,
+                                                        const QStringList& items) {
+    said.append({"choose", title, {}});
+    lastChoiceItems = items;
+    if (chooseAnswers.isEmpty()) {
+        return std::nullopt;
+    }
+    return chooseAnswers.dequeue();
+}
+
 QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&) {
     said.append({"openFile", title, {}});
     if (QString handed = takePresetOpenFile(); !handed.isEmpty()) {

@@ -10,12 +10,20 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Said {
-        QString kind; // "information", "error", "confirm", "openFile", "saveFile", "askText", "openUrl", "print"
+        QString kind; // "information", "error", "confirm", "ask", "choose", "openFile", "saveFile", "askText",
+                      // "openUrl", "print"
         QString text;
         QString details; // the "Détails" part of an error box
     };
 
     QQueue<bool> confirmAnswers;
+    // The index of the button pressed in a question with buttons of its own; with none queued the box
+    // is closed without an answer (-1).
+    QQueue<int> askAnswers;
+    // The ticks of a list to choose from; with none queued it is cancelled.
+    QQueue<QList<bool>> chooseAnswers;
+    // The items of the last list to choose from.
+    QStringList lastChoiceItems;
     QQueue<QString> fileAnswers;
     QQueue<std::optional<QString>> textAnswers;
     // A print dialog answered with a path prints to that PDF file; with none it is cancelled.
@@ -29,6 +37,9 @@ public:
     void error(QWidget*, const QString& text) override;
     void error(QWidget*, const QString& text, const QString& details) override;
     bool confirm(QWidget*, const QString& text) override;
+    int ask(QWidget*, const QString& text, const QStringList& buttons, int escapeButton) override;
+    std::optional<QList<bool>> chooseItems(QWidget*, const QString& title, const QString& label,
+                                           const QStringList& items) override;
     QString openFile(QWidget*, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget*, const QString& title, const QString& proposedPath, const QString& filter) override;
     std::optional<QString> askText(QWidget*, const QString& title, const QString& label,

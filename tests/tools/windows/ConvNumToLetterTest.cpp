@@ -30,13 +30,18 @@ private Q_SLOTS:
     void typing_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("letters");
-        QTest::newRow("comma") << "1234,56" << "Mille deux cent trente quatre Euros et cinquante six Centimes";
-        QTest::newRow("point") << "80.5" << "Quatre-vingts Euros et cinquante Centimes";
-        QTest::newRow("group blanks") << "2 000 000" << "Deux millions Euros";
-        QTest::newRow("no-break blank") << QString::fromUtf8("1\u00a0000") << "Mille Euros";
-        QTest::newRow("letters") << "12a" << "Erreur dans la somme en chiffre";
-        QTest::newRow("two marks") << "1,2,3" << "Erreur dans la somme en chiffre";
-        QTest::newRow("too large") << "1000000000000" << "Erreur dans la somme en chiffre";
+        QTest::newRow("comma") << "1234,56" << "Mille deux cent trente-quatre euros et cinquante-six centimes";
+        QTest::newRow("point") << "80.5" << "Quatre-vingts euros et cinquante centimes";
+        QTest::newRow("group blanks") << "2 000 000" << "Deux millions d'euros";
+        QTest::newRow("group blanks and one decimal") << "1 200,5" << "Mille deux cents euros et cinquante centimes";
+        QTest::newRow("no-break blank") << QString::fromUtf8("1\u00a0000") << "Mille euros";
+        QTest::newRow("currency after") << QString("21 EUR") << "Vingt et un euros";
+        QTest::newRow("letters") << "12a" << "Erreur dans la somme en chiffres";
+        QTest::newRow("exponent") << "1e3" << "Erreur dans la somme en chiffres";
+        QTest::newRow("third decimal") << "0,001" << "Erreur dans la somme en chiffres";
+        QTest::newRow("sign") << "-5" << "Erreur dans la somme en chiffres";
+        QTest::newRow("two marks") << "1,2,3" << "Erreur dans la somme en chiffres";
+        QTest::newRow("too large") << "1000000000000" << "Erreur dans la somme en chiffres";
     }
     void typing() {
         QFETCH(QString, typed);
@@ -50,10 +55,10 @@ private Q_SLOTS:
     void copy() {
         WindowFixture f;
         TBankConvNumToLetter w(*f.ctx);
-        lettersFor(w, QStringLiteral("91"));
+        lettersFor(w, QStringLiteral("71"));
         QApplication::clipboard()->clear();
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Execute")), Qt::LeftButton);
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Quatre-vingt et onze Euros"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Soixante et onze euros"));
         QCOMPARE(f.dialogs.last(QStringLiteral("information")),
                  QStringLiteral("Vous pouvez maintenant copier la somme en lettres dans un autre logiciel ou "
                                 "document."));
@@ -65,10 +70,10 @@ private Q_SLOTS:
         {
             TBankConvNumToLetter w(*f.ctx);
             QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("Check_Recommended"))->isChecked());
-            lettersFor(w, QStringLiteral("91"));
+            QCOMPARE(lettersFor(w, QStringLiteral("21")), QStringLiteral("Vingt et un euros"));
             QTest::mouseClick(w.findChild<QCheckBox*>(QStringLiteral("Check_Recommended")), Qt::LeftButton);
             QCOMPARE(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Letters"))->toPlainText(),
-                     QStringLiteral("Quatre-vingt-onze euros"));
+                     QStringLiteral("Vingt-et-un euros"));
         }
         TBankConvNumToLetter again(*f.ctx);
         QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("Check_Recommended"))->isChecked());

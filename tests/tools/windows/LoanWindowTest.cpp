@@ -1,5 +1,7 @@
 #include "app/windows/TMainForm.h"
+#include "data/Format.h"
 #include "support/windows/WindowFixture.h"
+#include "support/AmountTexts.h"
 #include "support/TestMain.h"
 #include "tools/windows/TLoanSimulation.h"
 #include "tools/windows/TLoanTable.h"
@@ -49,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(named<QPushButton>(w, "Btn_Pdf")->isEnabled());
 
         type(w, "Ed_Capital", QStringLiteral("cent mille"));
-        QCOMPARE(named<QLabel>(w, "Lab_Error")->text(), QStringLiteral("Le capital emprunté n'est pas un montant."));
+        QCOMPARE(named<QLabel>(w, "Lab_Error")->text(), Format::invalidAmountText());
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(named<QLabel>(w, "Lab_Payment")->text().isEmpty());
         QVERIFY(!named<QPushButton>(w, "Btn_Pdf")->isEnabled());
@@ -57,6 +59,41 @@ private Q_SLOTS:
         type(w, "Ed_Capital", QStringLiteral("0"));
         QCOMPARE(named<QLabel>(w, "Lab_Error")->text(),
                  QStringLiteral("Le capital emprunté doit être un montant supérieur à zéro."));
+    }
+
+    // The capital of the table and the capital and payment of the simulation read by the amount rule of
+    // the operation entry, and are refused with its message, the text kept for the correction.
+    void amountFields_data() { testsupport::amountTextRows(); }
+    void amountFields() {
+        QFETCH(QString, typed);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        WindowFixture& f = *fixture_;
+        {
+            TLoanTable w(*f.ctx);
+            type(w, "Ed_Capital", typed);
+            QCOMPARE(named<QLabel>(w, "Lab_Error")->text(), reads ? QString() : Format::invalidAmountText());
+            QCOMPARE(named<QLineEdit>(w, "Ed_Capital")->text(), typed);
+            QCOMPARE(w.table().terms.capital, reads ? value : 0.0);
+            QCOMPARE(named<QTableWidget>(w, "Grid_Amortisation")->rowCount() > 0, reads);
+        }
+        for (const char* field : {"Ed_Capital", "Ed_Payment"}) {
+            TLoanSimulation w(*f.ctx);
+            named<QRadioButton>(w, field == QLatin1String("Ed_Capital") ? "Radio_Payment" : "Radio_Capital")->click();
+            named<QSpinBox>(w, "Ed_Duration")->setValue(12);
+            type(w, field, typed);
+            const int errors = f.dialogs.texts(QStringLiteral("error")).size();
+            Loan::Simulation s;
+            QCOMPARE(w.read(&s), reads);
+            QCOMPARE(named<QLineEdit>(w, field)->text(), typed);
+            if (reads) {
+                QCOMPARE(field == QLatin1String("Ed_Capital") ? s.capital : s.payment, value);
+                QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), errors);
+            } else {
+                QCOMPARE(f.dialogs.texts(QStringLiteral("error")).size(), errors + 1);
+                QCOMPARE(f.dialogs.last(QStringLiteral("error")), Format::invalidAmountText());
+            }
+        }
     }
 
     // A 240-month table fills several PDF pages; the CSV is the same table for a spreadsheet.

@@ -1,4 +1,8 @@
 #include "data/Format.h"
+#include "ledger/Filter.h"
+#include "ledger/windows/TEnterBankFilter.h"
+#include "reporting/windows/TViewBankStat.h"
+#include "tools/windows/TProperties.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
 #include "ui/Placement.h"
@@ -10,8 +14,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -196,6 +205,74 @@ private Q_SLOTS:
         QVERIFY(area.contains(d.geometry()));
         ok->move(d.width() - ok->width(), d.height() - ok->height());
         QVERIFY(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    }
+
+    // The program's large windows on a screen of 800 x 600: each opens inside the screen's free area,
+    // room kept for the desktop's frame, with every button and label in sight and nothing to scroll.
+    void windowsHeldToASmallScreen_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("statistics") << QStringLiteral("TViewBankStat");
+        QTest::newRow("properties") << QStringLiteral("TProperties");
+        QTest::newRow("filter") << QStringLiteral("TEnterBankFilter");
+    }
+    void windowsHeldToASmallScreen() {
+        QFETCH(QString, window);
+        if (QApplication::primaryScreen()->availableGeometry().size() != QSize(800, 600)) {
+            // The tests' screen is another size: this case runs again in a program of its own whose
+            // offscreen screen is 800 x 600.
+            QTemporaryDir dir;
+            QFile config(dir.filePath(QStringLiteral("screen.json")));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 800, "height": 600,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("FrameTest"),
+                         QStringLiteral("windowsHeldToASmallScreen:") + QLatin1String(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     child.readAll().constData());
+            return;
+        }
+        WindowFixture f;
+        f.addFolder(QStringLiteral("Famille"));
+        QWidget owner;
+        owner.setGeometry(0, 0, 800, 600);
+        owner.show();
+        const QRect area = owner.screen()->availableGeometry();
+        std::unique_ptr<QDialog> d;
+        if (window == QLatin1String("TViewBankStat")) {
+            d = std::make_unique<TViewBankStat>(*f.ctx, Stats::Chart::MonthlyFlows, &owner);
+        } else if (window == QLatin1String("TProperties")) {
+            d = std::make_unique<TProperties>(*f.ctx, &owner);
+        } else {
+            d = std::make_unique<TEnterBankFilter>(*f.ctx, OperationCriteria::cleared(f.clock->today()),
+                                                   QStringLiteral("  Filtrer les opérations"), &owner);
+        }
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTest::qWait(20);
+        // Room for what the desktop's title bar and borders add round the window.
+        QVERIFY2(area.contains(d->geometry()) && d->width() <= area.width() - 16 && d->height() <= area.height() - 40,
+                 qPrintable(QStringLiteral("%1x%2").arg(d->width()).arg(d->height())));
+        for (QWidget* c : d->findChildren<QWidget*>()) {
+            if (!c->isVisible() || (!qobject_cast<QPushButton*>(c) && !qobject_cast<QLabel*>(c))) {
+                continue;
+            }
+            const QRect global(c->mapToGlobal(QPoint(0, 0)), c->size());
+            const auto* b = qobject_cast<QPushButton*>(c);
+            QVERIFY2(d->geometry().contains(global),
+                     qPrintable(b ? b->text() : static_cast<QLabel*>(c)->text() + QLatin1Char(' ') + c->objectName()));
+        }
+        for (QScrollArea* a : d->findChildren<QScrollArea*>()) {
+            QVERIFY2(!a->horizontalScrollBar()->isVisible() && !a->verticalScrollBar()->isVisible(),
+                     qPrintable(a->objectName()));
+        }
     }
 
     void largeFontsSkipped_data() {
