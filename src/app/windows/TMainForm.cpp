@@ -22,6 +22,7 @@
 #include "reporting/windows/StatCommands.h"
 #include "tools/windows/ToolCommands.h"
 #include "ui/Placement.h"
+#include "ui/windows/AccentMnemonics.h"
 #include "ui/windows/BigFonts.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
@@ -135,6 +136,7 @@ void TMainForm::buildMenus() {
     auto newMenu = [this](QMenu* parent, const char* name, const QString& caption) {
         QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
         m->setObjectName(QLatin1String(name));
+        acceptPlainLetterMnemonics(m);
         menus_.insert(m->objectName(), m);
         return m;
     };

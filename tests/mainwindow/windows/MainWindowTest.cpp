@@ -371,6 +371,34 @@ private Q_SLOTS:
         QCOMPARE(shown, text);
     }
 
+    // An item whose mnemonic took its accent still answers the plain letter typed in its open menu;
+    // a letter that is another item's own mnemonic stays that item's.
+    void accentedMnemonicsAnswerThePlainLetter_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened"); // the window the item opens
+        QTest::newRow("E for Échéancier") << "Popup_Actions" << "e" << "TListBankSchedule";
+        QTest::newRow("A for À propos") << "Popup_Help" << "a" << "TAbout";
+    }
+    void accentedMnemonicsAnswerThePlainLetter() {
+        QFETCH(QString, menu);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        Ledgered l;
+        auto* m = l.w().findChild<QMenu*>(menu);
+        QVERIFY(m);
+        QString shown;
+        whenModal([&](QWidget* w) {
+            shown = w->objectName();
+            w->close();
+        });
+        m->popup(l.w().mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(m->isVisible());
+        QTest::keyClicks(m, typed);
+        QTRY_COMPARE(shown, opened);
+        QVERIFY(!m->isVisible());
+    }
+
     // Closing the folder blanks the three balances of the account that was shown.
     void closingTheFolderBlanksTheBalances() {
         Ledgered l;
