@@ -45,6 +45,15 @@ void AppPaths::restrictModes() const {
     }
 }
 
+bool AppPaths::preparePrivateRoot() const {
+    ::umask(077);
+    if (!QDir().mkpath(root)) {
+        return false;
+    }
+    restrictModes();
+    return true;
+}
+
 void AppPaths::createFolders() const {
     QDir d;
     for (const QString& sub : {QString(), QStringLiteral("Reports"), QStringLiteral("Stat"),
@@ -65,9 +74,9 @@ void AppPaths::installResources() const {
             continue;
         }
         QDir().mkpath(QFileInfo(dst).absolutePath());
+        // A resource copies read-only; the copy is the user's, and private like the rest of the root.
         if (QFile::copy(src, dst)) {
-            QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                           QFile::ReadOther);
+            QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner);
         }
     }
 }

@@ -96,6 +96,7 @@ CompteIni CompteIni::load(const QString& path) {
     c.Top = ini.integer("Windows", "Top", c.Top);
     c.Width = ini.integer("Windows", "Width", c.Width);
     c.Height = ini.integer("Windows", "Height", c.Height);
+    c.Maximized = ini.boolean("Windows", "Maximized", c.Maximized);
     c.TwainSource = ini.text("Scan", "TwainSource", c.TwainSource);
     c.ShowTwainUI = ini.boolean("Scan", "ShowTwainUI", c.ShowTwainUI);
     c.MaxWidth = ini.integer("Scan", "MaxWidth", c.MaxWidth);
@@ -114,6 +115,7 @@ bool CompteIni::save(const QString& path) const {
     ini.set("Windows", "Top", Top);
     ini.set("Windows", "Width", Width);
     ini.set("Windows", "Height", Height);
+    ini.setBool("Windows", "Maximized", Maximized);
     ini.set("Scan", "TwainSource", TwainSource);
     ini.setBool("Scan", "ShowTwainUI", ShowTwainUI);
     ini.set("Scan", "MaxWidth", MaxWidth);

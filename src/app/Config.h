@@ -18,6 +18,8 @@ struct CompteIni {
     int Top = -1;
     int Width = -1;
     int Height = -1;
+    // The window was left maximised (its rectangle above is then the one it returns to).
+    bool Maximized = false;
     // [Scan]
     QString TwainSource;
     bool ShowTwainUI = false;

@@ -4,9 +4,9 @@
 #include "categories/Categories.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/TextFold.h"
 #include "ledger/Ledger.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
@@ -112,9 +112,6 @@ void ScheduleList::sortBy(int column) {
 }
 
 void ScheduleList::sortLines() {
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
     const int c = sortColumn_;
     // -1, 0, 1 for one column; ties fall back to the date, then to the entry's creation order.
     auto compare = [&](const ScheduleLine& x, const ScheduleLine& y) -> int {
@@ -127,7 +124,7 @@ void ScheduleList::sortLines() {
         case Automatic: return cmp(a.Automatic, b.Automatic);
         case Executed: return cmp(a.Executed, b.Executed);
         case Alarm: return cmp(a.AlarmDays, b.AlarmDays);
-        default: return collator.compare(cellText(x, c, QString()), cellText(y, c, QString()));
+        default: return TextFold::frenchCompare(cellText(x, c, QString()), cellText(y, c, QString()));
         }
     };
     std::stable_sort(lines_.begin(), lines_.end(), [&](const ScheduleLine& x, const ScheduleLine& y) {

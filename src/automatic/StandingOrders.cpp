@@ -3,10 +3,10 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/TextFold.h"
 #include "automatic/Automatic.h"
 #include "automatic/AutomaticDates.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QSqlQuery>
 
@@ -129,11 +129,8 @@ int StandingOrders::move(int from, int to) {
 }
 
 void StandingOrders::sortAlphabetically() {
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const BankAutomaticRow& a, const BankAutomaticRow& b) {
-        return collator.compare(a.Title, b.Title) < 0;
+    std::stable_sort(rows_.begin(), rows_.end(), [](const BankAutomaticRow& a, const BankAutomaticRow& b) {
+        return TextFold::frenchCompare(a.Title, b.Title) < 0;
     });
 }
 

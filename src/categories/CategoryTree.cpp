@@ -3,10 +3,10 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/TextFold.h"
 #include "categories/Budget.h"
 #include "categories/Categories.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
@@ -313,11 +313,8 @@ NodeRef CategoryTree::move(const NodeRef& from, const NodeRef& to) {
 }
 
 void CategoryTree::sortAlphabetically() {
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    auto less = [&](const CategoryNode& a, const CategoryNode& b) {
-        return collator.compare(a.title, b.title) < 0;
+    auto less = [](const CategoryNode& a, const CategoryNode& b) {
+        return TextFold::frenchCompare(a.title, b.title) < 0;
     };
     std::stable_sort(nodes_.begin(), nodes_.end(), less);
     for (CategoryNode& n : nodes_) {

@@ -594,6 +594,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     try {
         const Options o = parse(arguments);
         const AppPaths paths = AppPaths::resolve();
+        paths.preparePrivateRoot();
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
         QString busy;

@@ -47,7 +47,8 @@ bool isComboColumn(const QString& c) {
 
 // ---------------------------------------------------------------- TDataModule1
 
-void TDataModule1::openConnection(const ConnectionSource& source, const StepTrace& trace) {
+void TDataModule1::openConnection(const ConnectionSource& source, const StepTrace& trace,
+                                  const std::function<void()>& beforeOpen) {
     const auto step = [&trace](const char* s) {
         if (trace) {
             trace(QLatin1String(s));
@@ -74,6 +75,15 @@ void TDataModule1::openConnection(const ConnectionSource& source, const StepTrac
                  .arg(source.provider));
     }
     step("93");
+    if (beforeOpen) {
+        try {
+            beforeOpen();
+        } catch (const DbError& e) {
+            fail(e.text(), e.cause(), e.detail());
+        } catch (const std::exception& e) {
+            fail(QString::fromLocal8Bit(e.what()));
+        }
+    }
     try {
         db_.open(source.databasePath);
     } catch (const DbError& e) {

@@ -33,7 +33,10 @@ public:
     TDataModule1(Database& db, Session& session) : db_(db), session_(session) {}
 
     // Opens the connection, telling the steps 91 to 96. Throws DbError with a French text on failure.
-    void openConnection(const ConnectionSource& source, const StepTrace& trace = {});
+    // beforeOpen (the start-up's database lock and the recovery of interrupted work) runs just before
+    // the file is opened; a DbError it throws is a failed connection like any other, traced "95", "96".
+    void openConnection(const ConnectionSource& source, const StepTrace& trace = {},
+                        const std::function<void()>& beforeOpen = {});
 
     Database& db() const { return db_; }
 

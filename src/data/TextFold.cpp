@@ -1,6 +1,11 @@
 #include "data/TextFold.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace TextFold {
 
@@ -49,7 +54,32 @@ QByteArray foldUtf8(const char* text, qsizetype size) {
     return out;
 }
 
+int frenchCompare(const QString& a, const QString& b) {
+    // One collator for the whole program (it runs on one thread): making one costs more than a compare.
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::French, QLocale::France)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int r = collator.compare(a, b);
+    if (r != 0) {
+        return r < 0 ? -1 : 1;
+    }
+    const int raw = QString::compare(a, b, Qt::CaseSensitive);
+    return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
+}
+
 namespace {
+
+int frenchCollate(void*, int n1, const void* s1, int n2, const void* s2) {
+    const auto* a = static_cast<const char*>(s1);
+    const auto* b = static_cast<const char*>(s2);
+    if (n1 == n2 && std::memcmp(a, b, static_cast<size_t>(n1)) == 0) {
+        return 0;
+    }
+    return frenchCompare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+}
 
 void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -70,7 +100,9 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 bool registerOn(sqlite3* db) {
     return sqlite3_create_function_v2(db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                      nullptr, foldFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+                                      nullptr, foldFunction, nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_collation_v2(db, frenchCollation, SQLITE_UTF8, nullptr, frenchCollate, nullptr) ==
+               SQLITE_OK;
 }
 
 } // namespace TextFold

@@ -15,8 +15,17 @@ QString fold(const QString& text);
 // fold() on UTF-8 bytes, to UTF-8 bytes; plain ASCII takes a fast path that only lowers A-Z.
 QByteArray foldUtf8(const char* text, qsizetype size);
 
-// Puts the SQL function fold(text) on the connection: a deterministic function of its argument, NULL
-// for NULL, safe to call from anywhere (it reads nothing but its argument). False when SQLite refused it.
+// French order for lists, reports and pickers: "Électricité" before "Mutuelle", case aside at first,
+// numbers by their value ("Facture 2" before "Facture 10"); texts that still tie are ordered by their
+// code points, so the order never depends on where the rows came from. -1, 0 or 1.
+int frenchCompare(const QString& a, const QString& b);
+
+// The name of the same order on the connection: "ORDER BY Title COLLATE FRENCH".
+inline constexpr const char* frenchCollation = "FRENCH";
+
+// Puts the SQL function fold(text) and the collation FRENCH (frenchCompare) on the connection: both
+// deterministic, safe to call from anywhere (they read nothing but their arguments). False when SQLite
+// refused one of them.
 bool registerOn(sqlite3* db);
 
 } // namespace TextFold

@@ -167,7 +167,7 @@ private:
                       QStringLiteral("ADHERENT 5521"));
         standingOrder(K::Debit, QStringLiteral("Impôt sur le revenu"), 95.00, 15,
                       QStringLiteral("Impôts/Impôt sur le revenu"),
-                      QStringLiteral("PRELEVEMENT A LA SOURCE"));
+                      QStringLiteral("PRÉLÈVEMENT À LA SOURCE"));
         standingOrder(K::Debit, QStringLiteral("Crédit auto"), 210.00, 10,
                       QStringLiteral("Banque/Remboursement d'emprunt"), QStringLiteral("PRET 40917"));
         standingOrder(K::Debit, QStringLiteral("Frais de tenue de compte"), 2.50, 1,
@@ -292,7 +292,7 @@ private:
         row.Id_SubCategory = cat.subCategory;
         row.OperationDate = today_.addDays(20);
         row.Title = QStringLiteral("Assurance auto");
-        row.Reference = QStringLiteral("ECHEANCE ANNUELLE");
+        row.Reference = QStringLiteral("ÉCHÉANCE ANNUELLE");
         row.OperationType = QStringLiteral("Prélèvement");
         row.Amount = -385.00;
         row.Automatic = true;

@@ -89,7 +89,7 @@ std::optional<ProfileRow> folderToOpenAtStart(const TDataModule1& dm1, TDataModu
         return std::nullopt;
     }
     const std::vector<ProfileRow> rows = dm1.profiles();
-    if (rows.empty() || hasPassword(rows.front())) {
+    if (rows.empty()) {
         return std::nullopt;
     }
     return rows.front();

@@ -51,7 +51,7 @@ ProfileRow modify(const TDataModule1& dm1, qint64 id, const FolderEdit& edit);
 bool autoOpen(TDataModuleObject& obj);
 void setAutoOpen(TDataModuleObject& obj, bool on);
 // The folder the program opens by itself when it is shown: with the switch on, the first PROFILES
-// row, unless it has a password (nobody is there yet to type it).
+// row (the window asks its password when it has one).
 std::optional<ProfileRow> folderToOpenAtStart(const TDataModule1& dm1, TDataModuleObject& obj);
 
 // Backup taken before a folder is deleted: <data root>/Backup/DEL_FILE_BACKUP_dd_mm_yyyy_hh_mm_ss.bkp

@@ -12,16 +12,15 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 int main(int argc, char** argv) {
-    // The data are private, as compte keeps them: what this program creates is for its user only.
-    ::umask(077);
     // Without arguments the window opens; with them the program runs in a terminal, with no display needed.
     const bool window = argc < 2;
     std::unique_ptr<QCoreApplication> app =
         window ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Cartovanel"));
+    // The data are private, as compte keeps them: what this program creates is for its user only.
+    const AppPaths paths = AppPaths::resolve();
+    paths.preparePrivateRoot();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QTranslator qtFrench;
     if (window) {
@@ -30,10 +29,10 @@ int main(int argc, char** argv) {
             QCoreApplication::installTranslator(&qtFrench);
         }
         DesktopDialogs dialogs;
-        return runLegacyImportWindow(AppPaths::resolve(), dialogs);
+        return runLegacyImportWindow(paths, dialogs);
     }
     QTextStream out(stdout), err(stderr);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return legacy::runCommandLine(args, AppPaths::resolve(), out, err);
+    return legacy::runCommandLine(args, paths, out, err);
 }

@@ -161,7 +161,7 @@ ReportRequest Reports::automatic(qint64 folder, AutomaticKind kind) {
     r.name = QStringLiteral("BankAutomatic");
     r.title = kind == AutomaticKind::Debit ? QStringLiteral("Prélèvements automatiques") : QStringLiteral("Virements automatiques");
     r.clauses.where = QStringLiteral("BANKAUTOMATIC.Id_File=:folder AND BANKAUTOMATIC.OperationType=:kind");
-    r.clauses.orderBy = QStringLiteral("BANKAUTOMATIC.Title");
+    r.clauses.orderBy = QStringLiteral("BANKAUTOMATIC.Title COLLATE FRENCH");
     r.binds = {{QStringLiteral(":folder"), folder}, {QStringLiteral(":kind"), code(kind)}};
     r.var1 = code(kind);
     return r;

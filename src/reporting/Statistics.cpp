@@ -339,9 +339,9 @@ QString caption(Chart chart) {
     case Chart::MonthlyFlows:
         return QStringLiteral("Dépenses et recettes par mois");
     case Chart::Balance:
-        return QStringLiteral("Evolution du solde");
+        return QStringLiteral("Évolution du solde");
     case Chart::BalanceByYear:
-        return QStringLiteral("Evolution du solde d'une année sur l'autre");
+        return QStringLiteral("Évolution du solde d'une année sur l'autre");
     case Chart::BudgetReal:
         return QStringLiteral("Budget et réalisé par catégorie");
     case Chart::ExpenseTypes:
@@ -392,7 +392,7 @@ Figures figures(const Database& db, Chart chart, const Criteria& c) {
 QStringList operationTypes(const Database& db, qint64 folder) {
     QStringList types;
     QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT OperationType FROM BANKOPERATION WHERE Id_File=? AND "
-                                         "OperationType<>'' ORDER BY OperationType"),
+                                         "OperationType<>'' ORDER BY OperationType COLLATE FRENCH"),
                           {folder});
     while (q.next()) {
         types << q.value(0).toString();

@@ -44,6 +44,7 @@ private Q_SLOTS:
         c.Top = 30;
         c.Width = 1024;
         c.Height = 700;
+        c.Maximized = true;
         c.TwainSource = QStringLiteral("Scanner à plat");
         c.ShowTwainUI = true;
         c.MaxWidth = 1200;
@@ -60,6 +61,7 @@ private Q_SLOTS:
         QCOMPARE(back.Top, 30);
         QCOMPARE(back.Width, 1024);
         QCOMPARE(back.Height, 700);
+        QCOMPARE(back.Maximized, true);
         QCOMPARE(back.TwainSource, QStringLiteral("Scanner à plat"));
         QCOMPARE(back.ShowTwainUI, true);
         QCOMPARE(back.MaxWidth, 1200);

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -238,6 +241,50 @@ private Q_SLOTS:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(QStringLiteral("déjà utilisée")), qPrintable(r.err));
         QCOMPARE(f.operations(), 0);
+    }
+
+    // A data root the tool makes is private, as the window's is, whatever the caller's umask; one left
+    // open by an older version is closed.
+    void privateDataRoot_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new root") << false;
+        QTest::newRow("root left open") << true;
+    }
+    void privateDataRoot() {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Cartovanel"));
+        if (existing) {
+            QVERIFY(QDir().mkpath(root + "/Data"));
+            QFile open(root + "/compte.ini");
+            QVERIFY(open.open(QIODevice::WriteOnly));
+            open.close();
+            QVERIFY(QFile::setPermissions(root, QFileDevice::Permissions(0x7755)));
+            QVERIFY(QFile::setPermissions(root + "/Data", QFileDevice::Permissions(0x7755)));
+            QVERIFY(QFile::setPermissions(root + "/compte.ini", QFileDevice::Permissions(0x6644)));
+        }
+        const mode_t before = ::umask(022);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARTOVANEL_HOME"), root);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(COMPTE_CLI), {QStringLiteral("folders")});
+        const bool finished = p.waitForFinished(120000);
+        ::umask(before);
+        QVERIFY(finished);
+        QCOMPARE(p.exitCode(), 0);
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(root), 0700);
+        QCOMPARE(mode(root + "/Data"), 0700);
+        QCOMPARE(mode(root + "/Data/Access"), 0700);
+        QCOMPARE(mode(root + "/Data/Access/BANK.db"), 0600);
+        QCOMPARE(mode(root + "/db.ini"), 0600);
+        if (existing) {
+            QCOMPARE(mode(root + "/compte.ini"), 0600);
+        }
     }
 
     // The folder list, and the balances of each folder the tool may read (a protected one only with

@@ -49,6 +49,40 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QStringList{"eau", "ÉCOLE", "Électricité"}));
     }
+
+    // French order, the same in memory and through the connection's collation: accented capitals
+    // among their letter, case aside, numbers by their value, and ties by their code points.
+    void frenchOrder_data() {
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("accented capitals") << QStringList{"Assurance", "Électricité", "Mutuelle", "Zoo"};
+        QTest::newRow("accent after the plain word")
+            << QStringList{"cote", "côte", "Ecole", "École", "ecoles"};
+        QTest::newRow("case aside") << QStringList{"alice", "Banque", "caisse"};
+        QTest::newRow("numbers by value") << QStringList{"Facture 2", "Facture 10", "Facture 100"};
+        QTest::newRow("à among the a") << QStringList{"À payer", "Avance", "Banque"};
+    }
+    void frenchOrder() {
+        QFETCH(QStringList, sorted);
+        for (qsizetype i = 0; i + 1 < sorted.size(); ++i) {
+            QVERIFY2(TextFold::frenchCompare(sorted[i], sorted[i + 1]) < 0, qPrintable(sorted[i]));
+            QVERIFY2(TextFold::frenchCompare(sorted[i + 1], sorted[i]) > 0, qPrintable(sorted[i]));
+        }
+        QCOMPARE(TextFold::frenchCompare(sorted.front(), sorted.front()), 0);
+
+        Fixture f;
+        QString values;
+        QVariantList binds;
+        for (qsizetype i = sorted.size() - 1; i >= 0; --i) { // given in the reverse order
+            values += values.isEmpty() ? QStringLiteral("SELECT ? AS t") : QStringLiteral(" UNION ALL SELECT ?");
+            binds << sorted[i];
+        }
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT t FROM (%1) ORDER BY t COLLATE FRENCH").arg(values), binds);
+        QStringList order;
+        while (q.next()) {
+            order << q.value(0).toString();
+        }
+        QCOMPARE(order, sorted);
+    }
 };
 
 CARTOVANEL_TEST(TextFoldTest)

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected"); // index of the folder opened, -1 for none
         QTest::newRow("no folder") << QStringList{} << true << -1;
         QTest::newRow("first without password") << QStringList{{}, QStringLiteral("x")} << true << 0;
-        QTest::newRow("first with password") << QStringList{QStringLiteral("x"), {}} << true << -1;
+        QTest::newRow("first with password") << QStringList{QStringLiteral("x"), {}} << true << 0;
         QTest::newRow("switch off") << QStringList{{}, {}} << false << -1;
     }
     void folderToOpenAtStart() {

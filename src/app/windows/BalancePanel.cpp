@@ -50,9 +50,9 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
     balances->setVerticalSpacing(3);
     QFont figureFont = bold;
     figureFont.setPixelSize(14);
-    const std::pair<const char*, const char*> rows[] = {{"Lab_RealBalance", "SOLDE REEL"},
-                                                        {"Lab_EstimatedBalance", "SOLDE PREVISIONNEL"},
-                                                        {"Lab_NotChecked", "A POINTER"}};
+    const std::pair<const char*, const char*> rows[] = {{"Lab_RealBalance", "SOLDE RÉEL"},
+                                                        {"Lab_EstimatedBalance", "SOLDE PRÉVISIONNEL"},
+                                                        {"Lab_NotChecked", "À POINTER"}};
     for (int row = 0; row < 3; ++row) {
         const QByteArray captionName = QByteArray(rows[row].first) + "Caption";
         QLabel* c = parts::label(this, captionName.constData(), QString::fromUtf8(rows[row].second));

@@ -5,8 +5,8 @@
 class Ledger;
 class QLabel;
 
-// The three balances of the current account, each under its caption: "SOLDE REEL"
-// (`Lab_RealBalance`), "SOLDE PREVISIONNEL" (`Lab_EstimatedBalance`) and "A POINTER"
+// The three balances of the current account, each under its caption: "SOLDE RÉEL"
+// (`Lab_RealBalance`), "SOLDE PRÉVISIONNEL" (`Lab_EstimatedBalance`) and "À POINTER"
 // (`Lab_NotChecked`). They follow the ledger's figures as soon as it shows new ones.
 class BalancePanel : public QWidget {
     Q_OBJECT

@@ -33,13 +33,13 @@ MiniChart::MiniChart(Core& core, Ledger& ledger, QWidget* parent)
 
     connect(&ledger_, &Ledger::evolutionChanged, this, &MiniChart::reload);
     connect(&ledger_, &Ledger::evolutionShifted, this, &MiniChart::shift);
-    caption_->setText(QStringLiteral("Evolution du compte en %1").arg(core_.clock().today().year()));
+    caption_->setText(QStringLiteral("Évolution du compte en %1").arg(core_.clock().today().year()));
 }
 
 void MiniChart::reload() {
     const QDate today = core_.clock().today();
     const int year = today.year();
-    caption_->setText(QStringLiteral("Evolution du compte en %1").arg(year));
+    caption_->setText(QStringLiteral("Évolution du compte en %1").arg(year));
     const Session& s = core_.session;
     evolution_ = AccountEvolution{};
     evolution_.year = year;

@@ -9,7 +9,7 @@ class Core;
 class Ledger;
 class QLabel;
 
-// The mini chart of the account column: the caption `Lab_Chart_BankMini` ("Evolution du compte en "
+// The mini chart of the account column: the caption `Lab_Chart_BankMini` ("Évolution du compte en "
 // + year) over `Chart_BankMini`, the current account's evolution this year. It keeps the year's figures
 // in memory: an operation booked, edited or deleted moves them without reading the account, and only
 // another account or a full reload reads them again (from the stored balance, so the cost stays with

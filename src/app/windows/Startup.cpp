@@ -197,7 +197,7 @@ QString errorReportHtml(const QString& errorText, const QString& trace) {
                       trace;
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
                           "<title>%1</title></head><body>\n"
-                          "<h1>EXECUTION IMPOSSIBLE !!</h1>\n"
+                          "<h1>EXÉCUTION IMPOSSIBLE !!</h1>\n"
                           "<form method=\"post\" action=\"mailto:support@cartovanel.fr\" enctype=\"text/plain\">\n"
                           "<p>Votre adresse e-mail : <input type=\"email\" name=\"email\" size=\"40\"></p>\n"
                           "<p>Sujet : <input type=\"text\" name=\"subject\" size=\"80\" value=\"%1\"></p>\n"
@@ -219,9 +219,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("fr.cartovanel.Cartovanel"), icon));
     // The data are private: everything the program creates is for its user only, and a data root left
     // open by an older version is closed to other users.
-    ::umask(077);
-    QDir().mkpath(paths.root);
-    paths.restrictModes();
+    paths.preparePrivateRoot();
     // One instance per data root: a second one would write over the first one's files.
     QLockFile lock(paths.lockFile());
     lock.setStaleLockTime(0);
@@ -304,18 +302,23 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         }
         if (!failed && !terminating) {
             try {
-                // One writer per database file, even when another data root's db.ini points at it.
-                QString busy;
-                if (!core.lockDatabase(&busy)) {
-                    throw DbError(busy, DbError::Cause::Busy);
-                }
-                // A restore or a compaction that a kill interrupted is finished or rolled back before
-                // the database is read, and the work files of interrupted runs go.
-                core.recoverInterruptedWork();
-                ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
                 core.stopRequested = [] { return terminating; };
                 core.createModule1();
-                core.dm1->openConnection(core.connectionSource(), [&log](const QString& step) { log.trace(step); });
+                // The lock and the recovery belong to the connection: a failure there is traced and
+                // reported like a database that does not open.
+                core.dm1->openConnection(
+                    core.connectionSource(), [&log](const QString& step) { log.trace(step); },
+                    [&core] {
+                        // One writer per database file, even when another data root's db.ini points at it.
+                        QString busy;
+                        if (!core.lockDatabase(&busy)) {
+                            throw DbError(busy, DbError::Cause::Busy);
+                        }
+                        // A restore or a compaction that a kill interrupted is finished or rolled back
+                        // before the database is read, and the work files of interrupted runs go.
+                        core.recoverInterruptedWork();
+                        ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
+                    });
                 log.trace(QStringLiteral("10"));
                 core.createModuleBank();
                 log.trace(QStringLiteral("11"));
@@ -393,7 +396,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
 
     if (failed && !terminating) {
         const bool send = dialogs.confirm(
-            nullptr, QStringLiteral("EXECUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
+            nullptr, QStringLiteral("EXÉCUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
                                     "connexion à la base de données.{CR}{CR}Voulez-vous préparer un rapport "
                                     "d'erreur pour le support technique ?"));
         if (send && !terminating) {

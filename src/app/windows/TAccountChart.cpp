@@ -342,7 +342,7 @@ TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QD
     bottom->addWidget(close);
     lay->addLayout(bottom);
     connect(Ed_Year, &QSpinBox::valueChanged, this, [this] { reload(); });
-    prepareWindow(ctx_, this, QStringLiteral("  Evolution du compte"), true);
+    prepareWindow(ctx_, this, QStringLiteral("  Évolution du compte"), true);
     reload();
 }
 
@@ -354,5 +354,5 @@ void TAccountChart::reload() {
     const Session& s = ctx_.core.session;
     chart_->setEvolution(accountEvolution(ctx_.core.db, s.folderId(), s.accountId(), year(),
                                              ctx_.core.clock().today()));
-    Lab_Caption->setText(QStringLiteral("Evolution du compte en %1").arg(year()));
+    Lab_Caption->setText(QStringLiteral("Évolution du compte en %1").arg(year()));
 }

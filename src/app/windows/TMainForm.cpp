@@ -22,6 +22,7 @@
 #include "reporting/windows/StatCommands.h"
 #include "tools/windows/ToolCommands.h"
 #include "ui/Placement.h"
+#include "ui/windows/AccentMnemonics.h"
 #include "ui/windows/BigFonts.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
@@ -135,6 +136,7 @@ void TMainForm::buildMenus() {
     auto newMenu = [this](QMenu* parent, const char* name, const QString& caption) {
         QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
         m->setObjectName(QLatin1String(name));
+        acceptPlainLetterMnemonics(m);
         menus_.insert(m->objectName(), m);
         return m;
     };
@@ -186,7 +188,7 @@ void TMainForm::buildMenus() {
     addAction(actionsMenu, "Popup_Actions_Transfers", QStringLiteral("Virements automatiques"));
     actionsMenu->addSeparator();
     addAction(actionsMenu, "Popup_Actions_TransferA2A", QStringLiteral("&Virement compte à compte"));
-    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Echéancier"));
+    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Échéancier"));
 
     QMenu* stat = newMenu(nullptr, "Popup_Stat", QStringLiteral("&Statistiques"));
     const char* statNames[] = {"Popup_Stat_1", "Popup_Stat_2", "Popup_Stat_3", "Popup_Stat_4",
@@ -196,8 +198,8 @@ void TMainForm::buildMenus() {
         QStringLiteral("Recettes par catégorie"),
         QStringLiteral("Dépenses par sous-catégorie"),
         QStringLiteral("Dépenses et recettes par mois"),
-        QStringLiteral("Evolution du solde"),
-        QStringLiteral("Evolution du solde d'une année sur l'autre"),
+        QStringLiteral("Évolution du solde"),
+        QStringLiteral("Évolution du solde d'une année sur l'autre"),
         QStringLiteral("Budget et réalisé par catégorie"),
         QStringLiteral("Dépenses par type d'opération")};
     for (int i = 0; i < 8; ++i) {
@@ -214,7 +216,7 @@ void TMainForm::buildMenus() {
     addAction(pInc, "Popup_Print_IncomeDetail", QStringLiteral("&Détaillé"));
     addAction(print, "Popup_Print_Debits", QStringLiteral("&Prélèvements automatiques"));
     addAction(print, "Popup_Print_Transfers", QStringLiteral("&Virements automatiques"));
-    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Echéances"));
+    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Échéances"));
     addAction(print, "Popup_Print_ChequeNote", QStringLiteral("&Bordereau de remise de chèques"));
     addAction(print, "Popup_Print_Rib", QStringLiteral("Relevé d'&identité bancaire"));
 
@@ -262,9 +264,9 @@ void TMainForm::buildMenus() {
     QMenu* help = newMenu(nullptr, "Popup_Help", QStringLiteral("&Aide"));
     QAction* doc = addAction(help, "Popup_Help_Doc", QStringLiteral("&Documentation"));
     doc->setShortcut(QKeySequence::HelpContents);
-    addAction(help, "Popup_Help_About", QStringLiteral("&A propos"));
+    addAction(help, "Popup_Help_About", QStringLiteral("&À propos"));
 
-    connect(doc, &QAction::triggered, this, &TMainForm::openGuide);
+    connect(doc, &QAction::triggered, this, [this] { openGuide(GuideRequest::Asked); });
 }
 
 void TMainForm::buildLayout() {
@@ -310,7 +312,7 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
         {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
         {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
         {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
-        {"Btn_Schedule", QStringLiteral("Echéanc."), nullptr},
+        {"Btn_Schedule", QStringLiteral("Échéanc."), nullptr},
         {"Btn_Search", QStringLiteral("Chercher"), nullptr},
     };
     for (const BarButton& b : buttons) {
@@ -321,7 +323,7 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
         }
         leftLay->addWidget(btn);
     }
-    alarmButton_ = parts::button(left, "Btn_BankScheduleAlarm", QStringLiteral("Echéances"));
+    alarmButton_ = parts::button(left, "Btn_BankScheduleAlarm", QStringLiteral("Échéances"));
     QPushButton* alarm = alarmButton_;
     alarm->setEnabled(false);
     leftLay->addWidget(alarm);
@@ -461,23 +463,30 @@ void TMainForm::startupTimerTick() {
         Popup_File_OpenClick();
     }
     if (showGuideAtStart_ && QFile::exists(core.paths.helpFile())) {
-        openGuide();
+        openGuide(GuideRequest::AtStart);
     }
 }
 
-void TMainForm::openGuide() {
+void TMainForm::openGuide(GuideRequest request) {
     const QString help = ctx_.core.paths.helpFile();
     if (!QFile::exists(help)) {
         ctx_.dialogs.information(this, QStringLiteral("Le fichier d'aide est introuvable !"));
         return;
     }
-    // Without a browser the desktop opens nothing: the user is told where the guide is.
-    if (!ctx_.dialogs.openUrl(QUrl::fromLocalFile(help))) {
-        ctx_.dialogs.information(
-            this, QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur.\n"
-                                 "Vous pouvez l'ouvrir vous-même : %1")
-                      .arg(QDir::toNativeSeparators(help)));
+    if (ctx_.dialogs.openUrl(QUrl::fromLocalFile(help))) {
+        return;
     }
+    // The guide opened at start is a page the user did not ask for: a box about it would greet every
+    // start on a machine without a browser, so start.log keeps the failure instead.
+    if (request == GuideRequest::AtStart) {
+        ctx_.core.log.trace(QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur : %1")
+                                .arg(QDir::toNativeSeparators(help)));
+        return;
+    }
+    // Without a browser the desktop opens nothing: the user is told where the guide is.
+    ctx_.dialogs.information(this, QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur.\n"
+                                                  "Vous pouvez l'ouvrir vous-même : %1")
+                                       .arg(QDir::toNativeSeparators(help)));
 }
 
 void TMainForm::clockTick() {
@@ -493,17 +502,25 @@ void TMainForm::restorePlacement() {
     const QScreen* screen = QApplication::primaryScreen();
     const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const CompteIni& ini = ctx_.core.ini;
-    const QRect r = Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
+    // Nothing stored yet: the first start uses the whole screen, whatever its size; later starts
+    // come back at the size the window was left, maximised again when it was.
+    const bool neverSaved = ini.Width < 0;
+    const QRect r = neverSaved ? wa : Placement::restore(ini.Left, ini.Top, ini.Width, ini.Height, wa);
     // The stored rectangle is the client area, as savePlacement reads it: moving the frame to it
     // instead would shift the window by its frame at every start.
     fitSideColumns(r.width());
     setGeometry(r);
+    if (neverSaved || ini.Maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     updateMaximiseHint();
 }
 
 void TMainForm::savePlacement() {
     CompteIni& ini = ctx_.core.ini;
-    const QRect g = geometry();
+    // A maximised window keeps the rectangle it returns to, so that the next start can give both.
+    ini.Maximized = isMaximized();
+    const QRect g = ini.Maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.Left = g.left();
     ini.Top = g.top();
     ini.Width = g.width();

@@ -65,7 +65,7 @@ public:
 
     // The "&Ouvrir un dossier" command: folder list, password; false when nothing was opened.
     bool Popup_File_OpenClick();
-    // At show: opens the first folder when the program's OpenFirstFile is on and it has no password.
+    // At show: opens the first folder when the program's OpenFirstFile is on (asking its password).
     void autoOpenFirstFolder();
 
     // The parts the window is made of.
@@ -109,8 +109,10 @@ private:
     void fitSideColumns(int windowWidth);
     void updateMaximiseHint();
     void startupTimerTick();
-    // "Documentation" and F1: the user guide in the browser, or where it is when none opens.
-    void openGuide();
+    // "Documentation" and F1: the user guide in the browser, or where it is when none opens. Opened by
+    // itself at start, a failure only goes to start.log.
+    enum class GuideRequest { Asked, AtStart };
+    void openGuide(GuideRequest request);
     void clockTick();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& caption);
 

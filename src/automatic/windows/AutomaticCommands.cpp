@@ -146,7 +146,7 @@ void installAutomaticCommands(CommandHost& host) {
     if (auto* b = w->findChild<QPushButton*>(QStringLiteral("Btn_BankScheduleAlarm"))) {
         // Enabled means something is due: it has to catch the eye, not just lose its grey.
         b->setStyleSheet(QStringLiteral("QPushButton:enabled { color: #c00000; font-weight: bold; }"));
-        b->setToolTip(QStringLiteral("Echéances à venir ou arrivées à terme"));
+        b->setToolTip(QStringLiteral("Échéances à venir ou arrivées à terme"));
         QObject::connect(b, &QPushButton::clicked, w, [&host] { ShowSchedule(host, true); });
     }
 }

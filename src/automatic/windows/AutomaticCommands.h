@@ -9,7 +9,7 @@ class CommandHost;
 class Ledger;
 class QWidget;
 
-// The "&Actions" menu's standing orders, the schedule ("&Echéancier", "Echéanc.") and the alarm button.
+// The "&Actions" menu's standing orders, the schedule ("&Échéancier", "Échéanc.") and the alarm button.
 void installAutomaticCommands(CommandHost& host);
 
 // EditAutomaticOperations: the editor of one kind (debits or transfers) for the current folder, then

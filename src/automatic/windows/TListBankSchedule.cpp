@@ -77,7 +77,7 @@ TListBankSchedule::TListBankSchedule(WindowContext& ctx, Ledger& ledger, QWidget
         fill(id);
     });
 
-    prepareWindow(ctx_, this, QStringLiteral("  Echéancier"), true);
+    prepareWindow(ctx_, this, QStringLiteral("  Échéancier"), true);
     reload(-1);
 }
 

@@ -9,7 +9,7 @@ class Ledger;
 class QPushButton;
 class QTableWidget;
 
-// "Echéancier": the folder's schedule (or only its alarmed entries) in a grid sorted by a header click,
+// "Échéancier": the folder's schedule (or only its alarmed entries) in a grid sorted by a header click,
 // with adding, changing, deleting and executing by hand. " &Fermer" closes with OK; so does the title
 // bar once an entry was executed, since the ledger then has to show it.
 class TListBankSchedule : public QDialog {

@@ -56,7 +56,7 @@ TEnterBankCategory::TEnterBankCategory(WindowContext& ctx, QWidget* parent, Cate
 
 void TEnterBankCategory::buildBudgetPanel(QWidget* box, QWidget*& panel) {
     auto* v = new QVBoxLayout(box);
-    auto* title = new QLabel(QStringLiteral("BUDGET POUR L'ANNEE"), box);
+    auto* title = new QLabel(QStringLiteral("BUDGET POUR L'ANNÉE"), box);
     title->setObjectName(QStringLiteral("Lab_Budget"));
     QFont bold = title->font();
     bold.setBold(true);

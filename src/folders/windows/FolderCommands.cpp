@@ -20,6 +20,8 @@
 #include "ui/windows/TWait.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -29,15 +31,11 @@ bool passwordAccepted(CommandHost& host, const ProfileRow& row) {
         return true;
     }
     WindowContext& ctx = host.context();
-    TEnterPassWord pw(ctx, host.widget());
-    if (pw.exec() != QDialog::Accepted) {
-        return false;
-    }
-    if (!Folders::checkPassword(*ctx.core.dm1, row.ID, pw.password())) {
-        ctx.dialogs.information(host.widget(), QStringLiteral("Mot de passe incorrect !"));
-        return false;
-    }
-    return true;
+    const TDataModule1& dm1 = *ctx.core.dm1;
+    const qint64 id = row.ID;
+    TEnterPassWord pw(ctx, host.widget(),
+                      [&dm1, id](const QString& typed) { return Folders::checkPassword(dm1, id, typed); });
+    return pw.exec() == QDialog::Accepted;
 }
 
 void createFolder(CommandHost& host) {
@@ -256,12 +254,39 @@ void autoOpenFirstFolder(CommandHost& host) {
     if (!core.obj || !core.dm1) {
         return;
     }
+    std::optional<ProfileRow> first;
     runGuarded(ctx.dialogs, host.widget(), [&] {
         const bool on = Folders::autoOpen(*core.obj);
         host.action(QStringLiteral("Popup_File_AutoOpen"))->setChecked(on);
-        if (const std::optional<ProfileRow> first = Folders::folderToOpenAtStart(*core.dm1, *core.obj)) {
-            host.OpenFolder(first->ID, first->LoginName);
+        first = Folders::folderToOpenAtStart(*core.dm1, *core.obj);
+    });
+    if (!first) {
+        return;
+    }
+    if (!Folders::hasPassword(*first)) {
+        host.OpenFolder(first->ID, first->LoginName);
+        return;
+    }
+    // A protected first folder asks its password once the window is up: a box raised while it is
+    // being shown would come before the window itself.
+    CommandHost* h = &host;
+    const qint64 id = first->ID;
+    QTimer::singleShot(0, host.widget(), [h, id] {
+        Core& c = h->context().core;
+        if (c.session.hasFolder() || QApplication::activeModalWidget()) {
+            return;
         }
+        bool accepted = false;
+        std::optional<ProfileRow> row;
+        if (!runGuarded(h->context().dialogs, h->widget(), [&] {
+                row = c.dm1->profile(id);
+                accepted = row && passwordAccepted(*h, *row);
+            }) ||
+            !accepted) {
+            return;
+        }
+        h->OpenFolder(row->ID, row->LoginName);
+        h->refreshState();
     });
 }
 

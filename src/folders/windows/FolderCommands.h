@@ -16,5 +16,6 @@ void closeFolder(CommandHost& host);
 bool chooseAndOpenFolder(CommandHost& host);
 // Opens the demonstration folder, made first when the database has none (never a second one).
 void openDemonstrationFolder(CommandHost& host);
-// At show: opens the first folder when the program's OpenFirstFile is on and it has no password.
+// At show: opens the first folder when the program's OpenFirstFile is on; one with a password asks it
+// first, once the window is up.
 void autoOpenFirstFolder(CommandHost& host);

@@ -2,6 +2,7 @@
 
 #include "folders/Folders.h"
 #include "ui/windows/DialogButtons.h"
+#include "ui/windows/GuardedCommand.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QGridLayout>
@@ -10,7 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent, Check check)
+    : QDialog(parent), ctx_(ctx), check_(std::move(check)) {
     setObjectName(QStringLiteral("TEnterPassWord"));
     auto* lay = new QGridLayout(this);
     auto* label = new QLabel(QStringLiteral("Saisissez le mot de passe"), this);
@@ -49,9 +51,24 @@ void TEnterPassWord::updateState() {
 }
 
 void TEnterPassWord::Btn_OkClick() {
-    if (!Ed_PassWord->text().isEmpty()) {
-        accept();
+    if (Ed_PassWord->text().isEmpty()) {
+        return;
     }
+    if (check_) {
+        bool right = false;
+        // The check reads (and may rehash) the stored password: a database failure ends the dialog.
+        if (!runGuarded(ctx_.dialogs, this, [&] { right = check_(Ed_PassWord->text()); })) {
+            reject();
+            return;
+        }
+        if (!right) {
+            ctx_.dialogs.information(this, QStringLiteral("Mot de passe incorrect !"));
+            Ed_PassWord->clear();
+            Ed_PassWord->setFocus();
+            return;
+        }
+    }
+    accept();
 }
 
 void TEnterPassWord::Btn_CancelClick() {

@@ -7,11 +7,16 @@
 class QLineEdit;
 class QPushButton;
 
-// "  Identification": the password of the folder being opened, typed masked.
+#include <functional>
+
+// "  Identification": the password of the folder being opened, typed masked. With a check, " &Ok"
+// closes the dialog only on the right password: a wrong one says "Mot de passe incorrect !" and the
+// user types again in the same dialog, until it is right or cancelled.
 class TEnterPassWord : public QDialog {
     Q_OBJECT
 public:
-    TEnterPassWord(WindowContext& ctx, QWidget* parent);
+    using Check = std::function<bool(const QString& typed)>;
+    TEnterPassWord(WindowContext& ctx, QWidget* parent, Check check = {});
 
     QString password() const;
 
@@ -22,6 +27,7 @@ private:
     void updateState();
 
     WindowContext& ctx_;
+    Check check_;
     QLineEdit* Ed_PassWord = nullptr;
     QPushButton* Btn_Ok = nullptr;
     QPushButton* Btn_Cancel = nullptr;

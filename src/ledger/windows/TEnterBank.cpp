@@ -201,7 +201,7 @@ QWidget* TEnterBank::buildGeneralPage() {
     Ed_CBTermDay = new QSpinBox(page);
     Ed_CBTermDay->setObjectName(QStringLiteral("Ed_CBTermDay"));
     Ed_CBTermDay->setRange(0, 31);
-    right->addWidget(new QLabel(QStringLiteral("Echéance CB"), page), r, 0);
+    right->addWidget(new QLabel(QStringLiteral("Échéance CB"), page), r, 0);
     right->addWidget(Ed_CBTermDay, r++, 1, Qt::AlignLeft);
     // The balances are the sums of the account's operations. A new account takes its opening balance
     // here, booked as its "SOLDE INITIAL" operation; afterwards both fields only show the figures.

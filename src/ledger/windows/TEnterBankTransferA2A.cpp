@@ -48,8 +48,8 @@ TEnterBankTransferA2A::TEnterBankTransferA2A(WindowContext& ctx, Ledger& ledger,
 
     auto* root = new QVBoxLayout(this);
     auto* sides = new QHBoxLayout;
-    sides->addWidget(buildSide(side1, 1, QStringLiteral("COMPTE BANQUE A DEBITER")));
-    sides->addWidget(buildSide(side2, 2, QStringLiteral("COMPTE BANQUE A CREDITER")));
+    sides->addWidget(buildSide(side1, 1, QStringLiteral("COMPTE BANQUE À DÉBITER")));
+    sides->addWidget(buildSide(side2, 2, QStringLiteral("COMPTE BANQUE À CRÉDITER")));
     root->addLayout(sides);
 
     auto* panel = new QFrame(this);

@@ -55,12 +55,12 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, std::vector<Cur
         grid->addWidget(label, row, 1);
         ++row;
     };
-    addFigure(QStringLiteral("SOLDE REEL"), Lab_RealBalance, "Lab_RealBalance",
+    addFigure(QStringLiteral("SOLDE RÉEL"), Lab_RealBalance, "Lab_RealBalance",
               figure([](const CurrencyTotals& t) { return t.real; }));
-    addFigure(QStringLiteral("SOLDE PREVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance",
+    addFigure(QStringLiteral("SOLDE PRÉVISIONNEL"), Lab_EstimatedBalance, "Lab_EstimatedBalance",
               figure([](const CurrencyTotals& t) { return t.estimated; }));
     // Format::money shows a "-0,00" difference as "0,00".
-    addFigure(QStringLiteral("A POINTER"), Lab_NotChecked, "Lab_NotChecked",
+    addFigure(QStringLiteral("À POINTER"), Lab_NotChecked, "Lab_NotChecked",
               figure([](const CurrencyTotals& t) { return t.estimated - t.real; }));
     lay->addWidget(figures);
     Lab_Currencies = new QLabel(QStringLiteral("Les comptes sont tenus en plusieurs devises : chaque devise a son "

@@ -75,5 +75,5 @@ TAbout::TAbout(WindowContext& ctx, QWidget* parent) : QDialog(parent) {
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(Btn_Close);
     lay->addLayout(buttons);
-    prepareWindow(ctx, this, QStringLiteral("  A propos"));
+    prepareWindow(ctx, this, QStringLiteral("  À propos"));
 }

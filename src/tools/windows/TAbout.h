@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 class QTextBrowser;
 
-// "  A propos": the program's name and version, its licence, and the libraries it is built on with
+// "  À propos": the program's name and version, its licence, and the libraries it is built on with
 // their own licences and, where the running library tells it, their versions.
 class TAbout : public QDialog {
     Q_OBJECT

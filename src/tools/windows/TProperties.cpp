@@ -50,17 +50,17 @@ const ItemLabel itemLabels[] = {
     {"Colonne des comptes", "En-tête du compte", "BankAccountNumberDataBackground", "Fond du numéro du compte"},
     {"Colonne des comptes", "Liste des comptes", "BankAccountListFont", "Texte de la liste"},
     {"Colonne des comptes", "Liste des comptes", "BankAccountListBackground", "Fond de la liste"},
-    {"Colonne des comptes", "Soldes", "BankAccountRealBalanceLabel", "Libellé « SOLDE REEL »"},
-    {"Colonne des comptes", "Soldes", "BankAccountRealBalanceLabelBackground", "Fond du libellé « SOLDE REEL »"},
+    {"Colonne des comptes", "Soldes", "BankAccountRealBalanceLabel", "Libellé « SOLDE RÉEL »"},
+    {"Colonne des comptes", "Soldes", "BankAccountRealBalanceLabelBackground", "Fond du libellé « SOLDE RÉEL »"},
     {"Colonne des comptes", "Soldes", "BankAccountRealBalanceData", "Solde réel"},
     {"Colonne des comptes", "Soldes", "BankAccountRealBalanceDataBackground", "Fond du solde réel"},
-    {"Colonne des comptes", "Soldes", "BankAccountEstimatedBalanceLabel", "Libellé « SOLDE PREVISIONNEL »"},
+    {"Colonne des comptes", "Soldes", "BankAccountEstimatedBalanceLabel", "Libellé « SOLDE PRÉVISIONNEL »"},
     {"Colonne des comptes", "Soldes", "BankAccountEstimatedBalanceLabelBackground",
-     "Fond du libellé « SOLDE PREVISIONNEL »"},
+     "Fond du libellé « SOLDE PRÉVISIONNEL »"},
     {"Colonne des comptes", "Soldes", "BankAccountEstimatedBalanceData", "Solde prévisionnel"},
     {"Colonne des comptes", "Soldes", "BankAccountEstimatedBalanceDataBackground", "Fond du solde prévisionnel"},
-    {"Colonne des comptes", "Soldes", "BankAccountNotCheckedLabel", "Libellé « A POINTER »"},
-    {"Colonne des comptes", "Soldes", "BankAccountNotCheckedLabelBackground", "Fond du libellé « A POINTER »"},
+    {"Colonne des comptes", "Soldes", "BankAccountNotCheckedLabel", "Libellé « À POINTER »"},
+    {"Colonne des comptes", "Soldes", "BankAccountNotCheckedLabelBackground", "Fond du libellé « À POINTER »"},
     {"Colonne des comptes", "Soldes", "BankAccountNotCheckedData", "Montant à pointer"},
     {"Colonne des comptes", "Soldes", "BankAccountNotCheckedDataBackground", "Fond du montant à pointer"},
     {"Colonne des comptes", "Mini graphique", "BankAccountTitleMiniChartBackgroundBegin", "Fond du titre (haut)"},
@@ -162,9 +162,9 @@ protected:
             const char* label;
             const char* item;
             const char* amount;
-        } balances[] = {{"SOLDE REEL", "BankAccountRealBalance", "1234,56 €"},
-                        {"SOLDE PREVISIONNEL", "BankAccountEstimatedBalance", "1180,06 €"},
-                        {"A POINTER", "BankAccountNotChecked", "-54,50 €"}};
+        } balances[] = {{"SOLDE RÉEL", "BankAccountRealBalance", "1234,56 €"},
+                        {"SOLDE PRÉVISIONNEL", "BankAccountEstimatedBalance", "1180,06 €"},
+                        {"À POINTER", "BankAccountNotChecked", "-54,50 €"}};
         y += 2;
         for (const auto& b : balances) {
             const QByteArray item(b.item);
@@ -182,7 +182,7 @@ protected:
         p.fillRect(mini, vertical(mini, c("BankAccountTitleMiniChartBackgroundBegin"),
                                   c("BankAccountTitleMiniChartBackgroundEnd")));
         p.setPen(c("BankAccountTitleData"));
-        p.drawText(mini.adjusted(3, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Evolution du compte"));
+        p.drawText(mini.adjusted(3, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Évolution du compte"));
         QRectF list(col.left() + 4, mini.bottom() + 4, col.width() - 8, col.bottom() - mini.bottom() - 28);
         p.fillRect(list, c("BankAccountListBackground"));
         p.setPen(c("BankAccountListFont"));

@@ -143,6 +143,11 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(paths.root + "Data/Access/BANK.db"));
         QVERIFY(QFile::exists(paths.helpFile()));
         QVERIFY(QFile::exists(paths.mdacHtml()));
+        // The pages copied from the program are private like everything else of the data root.
+        for (const QString& copied : {paths.mdacHtml(), paths.helpFile()}) {
+            QCOMPARE(QFile::permissions(copied) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+        }
         for (const char* d : {"Export", "Backup", "Data/Images", "Reports", "Stat", "Query", "Html/Temp"}) {
             QVERIFY2(QFileInfo(paths.root + d).isDir(), d);
         }
@@ -182,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!spy.shown.contains("MainForm"));
         QCOMPARE(dialogs.texts("error").size(), 1);
         QVERIFY2(dialogs.last("error").contains(errorPart), qPrintable(dialogs.last("error")));
-        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXECUTION IMPOSSIBLE !!")));
+        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXÉCUTION IMPOSSIBLE !!")));
         QVERIFY(dialogs.last("confirm").contains(QStringLiteral(
             "Ce logiciel a rencontré un problème lors de la connexion à la base de données.")));
         QCOMPARE(dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(paths.errorHtml())});
@@ -191,6 +196,23 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("Ne supprimez pas le texte ci-dessous")));
         QVERIFY(html.contains(QStringLiteral(" : 95")));
         QVERIFY(!html.contains(QStringLiteral("<script>")));
+        QVERIFY(!QFile::exists(paths.root + "Data/Access/BANK.db"));
+    }
+
+    // The database held by another program (through another data root): a failed connection, traced
+    // to its end, and nothing written.
+    void databaseLockedElsewhere() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        QDir().mkpath(paths.root + "Data/Access");
+        QLockFile held(paths.root + "Data/Access/BANK.db.lock");
+        QVERIFY(held.tryLock(0));
+        ScriptedDialogs dialogs;
+        dialogs.confirmAnswers << false;
+        QCOMPARE(runProgram(*qApp, paths, dialogs), 1);
+        QCOMPARE(steps(paths.root), failedRun);
+        QVERIFY2(dialogs.last("error").contains(QStringLiteral("déjà utilisée")), qPrintable(dialogs.last("error")));
+        QVERIFY(dialogs.last("confirm").startsWith(QStringLiteral("EXÉCUTION IMPOSSIBLE !!")));
         QVERIFY(!QFile::exists(paths.root + "Data/Access/BANK.db"));
     }
 

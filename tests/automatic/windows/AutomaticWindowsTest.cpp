@@ -379,7 +379,7 @@ private Q_SLOTS:
 
         TListBankSchedule w(*f.ctx, *f.ledger, nullptr, false);
         w.show();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Echéancier"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Échéancier"));
         QTableWidget* g = w.grid();
         QStringList headers;
         for (int c = 0; c < g->columnCount(); ++c) {
@@ -502,7 +502,7 @@ private Q_SLOTS:
         const qint64 id = f.addEntry(QStringLiteral("Taxe foncière"), -420, f.today.addDays(5), false, 7);
         f.addEntry(QStringLiteral("Plus tard"), -10, f.today.addDays(30), false, 7);
         QPushButton* alarm = btn(f.form.get(), "Btn_BankScheduleAlarm");
-        QCOMPARE(alarm->text(), QStringLiteral("Echéances"));
+        QCOMPARE(alarm->text(), QStringLiteral("Échéances"));
         QVERIFY(!alarm->isEnabled());
         f.open();
         QVERIFY(alarm->isEnabled());

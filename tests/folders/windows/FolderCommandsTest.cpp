@@ -79,25 +79,27 @@ private Q_SLOTS:
     void openFolder_data() {
         QTest::addColumn<QString>("stored"); // the target folder's LoginPassword
         QTest::addColumn<bool>("answer");    // Ok (true) or Annuler in the password dialog
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("typed"); // the tries, in order; a wrong one keeps the dialog up
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("choose"); // how the folder is taken from the list
         const QString h = Password::hash(QStringLiteral("Secret"));
-        QTest::newRow("no password") << QString() << false << QString() << true << "Enter";
-        QTest::newRow("right password") << h << true << QStringLiteral("Secret") << true << "Ok";
-        QTest::newRow("wrong password") << h << true << QStringLiteral("secret") << false << "Ok";
-        QTest::newRow("cancelled") << h << false << QStringLiteral("Secret") << false << "Ok";
-        QTest::newRow("plain, right")
-            << QStringLiteral("Secret") << true << QStringLiteral("Secret") << true << "double-click";
-        QTest::newRow("plain, wrong")
-            << QStringLiteral("Secret") << true << QStringLiteral("SECRET") << false << "Ok";
+        QTest::newRow("no password") << QString() << false << QStringList() << true << "Enter";
+        QTest::newRow("right password") << h << true << QStringList{"Secret"} << true << "Ok";
+        QTest::newRow("wrong password, then cancelled") << h << true << QStringList{"secret"} << false << "Ok";
+        QTest::newRow("wrong twice, then right")
+            << h << true << QStringList{"secret", "SECRET", "Secret"} << true << "Ok";
+        QTest::newRow("cancelled") << h << false << QStringList{"Secret"} << false << "Ok";
+        QTest::newRow("plain, right") << QStringLiteral("Secret") << true << QStringList{"Secret"} << true
+                                      << "double-click";
+        QTest::newRow("plain, wrong then right")
+            << QStringLiteral("Secret") << true << QStringList{"SECRET", "Secret"} << true << "Ok";
     }
-    // The folder list, then the password when there is one; the folder open before stays open unless
-    // the new one opens.
+    // The folder list, then the password when there is one, asked again in the same dialog after a
+    // wrong one; the folder open before stays open unless the new one opens.
     void openFolder() {
         QFETCH(QString, stored);
         QFETCH(bool, answer);
-        QFETCH(QString, typed);
+        QFETCH(QStringList, typed);
         QFETCH(bool, opened);
         QFETCH(QString, choose);
         WindowFixture f;
@@ -114,6 +116,7 @@ private Q_SLOTS:
         bool okWithoutSelection = true;
         QString passwordTitle;
         bool masked = false;
+        int stillUpAfterWrong = 0;
         whenModal([&](QWidget* w) {
             auto* tree = child<QTreeWidget>(w, "Tree_Global");
             if (!tree || tree->topLevelItemCount() != 2) {
@@ -132,14 +135,23 @@ private Q_SLOTS:
                     auto* ed = child<QLineEdit>(p, "Ed_PassWord");
                     masked = ed && ed->echoMode() == QLineEdit::Password;
                     const bool okWhenEmpty = child<QAbstractButton>(p, "Btn_Ok")->isEnabled();
-                    setText(p, "Ed_PassWord", typed);
-                    if (okWhenEmpty) {
+                    if (okWhenEmpty || !ed) {
                         p->close();
-                    } else if (answer) {
-                        QTest::keyClick(ed, Qt::Key_Return);
-                    } else {
-                        click(p, "Btn_Cancel");
+                        return;
                     }
+                    for (const QString& t : typed) {
+                        setText(p, "Ed_PassWord", t);
+                        if (!answer) {
+                            break;
+                        }
+                        QTest::keyClick(ed, Qt::Key_Return);
+                        if (!p->isVisible()) {
+                            return;
+                        }
+                        // Still up after a wrong one, its field emptied for the next try.
+                        stillUpAfterWrong += ed->text().isEmpty() ? 1 : 100;
+                    }
+                    click(p, "Btn_Cancel");
                 });
             }
             if (choose == QLatin1String("Enter")) {
@@ -163,9 +175,9 @@ private Q_SLOTS:
             QCOMPARE(passwordTitle, QStringLiteral("Identification"));
             QVERIFY(masked);
         }
-        const bool wrong = answer && !opened;
-        QCOMPARE(f.dialogs.texts("information"),
-                 wrong ? QStringList{"Mot de passe incorrect !"} : QStringList{});
+        const int wrong = answer ? int(typed.size()) - (opened ? 1 : 0) : 0;
+        QCOMPARE(f.dialogs.texts("information"), QStringList(wrong, QStringLiteral("Mot de passe incorrect !")));
+        QCOMPARE(stillUpAfterWrong, wrong);
         QVERIFY(f.dialogs.texts("error").isEmpty());
         if (opened) {
             QCOMPARE(f.session().folderId(), target);
@@ -183,7 +195,7 @@ private Q_SLOTS:
         const QString after = f.dm1().profile(target)->LoginPassword;
         if (opened && !stored.isEmpty()) {
             QVERIFY(Password::isHash(after));
-            QCOMPARE(Password::check(after, typed), Password::Match::Yes);
+            QCOMPARE(Password::check(after, typed.last()), Password::Match::Yes);
         } else {
             QCOMPARE(after, stored);
         }
@@ -221,14 +233,20 @@ private Q_SLOTS:
     void autoOpenAtShow_data() {
         QTest::addColumn<bool>("firstHasPassword");
         QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QStringList>("typed"); // the tries in the password dialog; empty: cancelled
         QTest::addColumn<bool>("opened");
-        QTest::newRow("on, first without password") << false << true << true;
-        QTest::newRow("on, first with password") << true << true << false;
-        QTest::newRow("off") << false << false << false;
+        QTest::newRow("on, first without password") << false << true << QStringList() << true;
+        QTest::newRow("on, first with password") << true << true << QStringList{"x"} << true;
+        QTest::newRow("on, wrong then right password") << true << true << QStringList{"y", "x"} << true;
+        QTest::newRow("on, password cancelled") << true << true << QStringList() << false;
+        QTest::newRow("off") << false << false << QStringList() << false;
     }
+    // With the switch on the first folder opens at show; one with a password asks it once the window
+    // is up.
     void autoOpenAtShow() {
         QFETCH(bool, firstHasPassword);
         QFETCH(bool, switchOn);
+        QFETCH(QStringList, typed);
         QFETCH(bool, opened);
         WindowFixture f;
         const qint64 first =
@@ -238,23 +256,43 @@ private Q_SLOTS:
         TMainForm form(*f.ctx);
         // With the switch off, the start-up timer offers the folder list instead.
         bool listOffered = false;
+        bool asked = false;
         if (!switchOn) {
             whenModal([&](QWidget* w) {
                 listOffered = w->objectName() == QLatin1String("TFileList");
                 click(w, "Btn_Cancel");
             });
+        } else if (firstHasPassword) {
+            whenModal([&](QWidget* w) {
+                asked = w->objectName() == QLatin1String("TEnterPassWord") && form.isVisible();
+                auto* ed = child<QLineEdit>(w, "Ed_PassWord");
+                for (const QString& t : typed) {
+                    if (ed && w->isVisible()) {
+                        setText(w, "Ed_PassWord", t);
+                        QTest::keyClick(ed, Qt::Key_Return);
+                    }
+                }
+                if (w->isVisible()) {
+                    click(w, "Btn_Cancel");
+                }
+            });
         }
         form.show();
         QCOMPARE(form.action("Popup_File_AutoOpen")->isChecked(), switchOn);
-        QCOMPARE(f.session().folderId(), opened ? first : -1);
-        if (opened) {
-            QCOMPARE(form.windowTitle(), folderTitle("Premier"));
+        if (!firstHasPassword) {
+            QCOMPARE(f.session().folderId(), opened ? first : -1);
         }
         if (!switchOn) {
             QTRY_VERIFY(listOffered);
         } else {
             QTest::qWait(200); // past the start-up timer's tick: nothing more opens
             QCOMPARE(f.session().folderId(), opened ? first : -1);
+        }
+        QCOMPARE(asked, firstHasPassword);
+        QCOMPARE(f.dialogs.texts("information").size(), qMax(0, int(typed.size()) - 1));
+        if (opened) {
+            QCOMPARE(form.windowTitle(), folderTitle("Premier"));
+            QVERIFY(form.action("Popup_File_Close")->isEnabled());
         }
 
         // The check item writes the program's switch.
@@ -463,6 +501,9 @@ private Q_SLOTS:
                 whenModal([password](QWidget* p) {
                     setText(p, "Ed_PassWord", password);
                     click(p, "Btn_Ok");
+                    if (p->isVisible()) { // a wrong one: the dialog waits for another try
+                        click(p, "Btn_Cancel");
+                    }
                 });
                 click(w, "Btn_Ok");
             });

@@ -168,29 +168,36 @@ void checkNothingCut(TMainForm& w) {
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The stored client rectangle comes back as it was saved, start after start; a first start
-    // (nothing stored) and a rectangle too big for the desktop both give 800 x 600 centred, and that is
-    // what is saved again.
+    // The stored client rectangle comes back as it was saved, start after start, maximised again when
+    // it was left so; a first start (nothing stored) opens maximised over the work area, whatever the
+    // screen's size; a rectangle too big for the desktop gives 800 x 600 centred, and that is what is
+    // saved again.
     void placementRoundTrip_data() {
         QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("storedMaximised");
         QTest::addColumn<QRect>("expected");
+        QTest::addColumn<bool>("maximised");
         const QRect wa = workArea();
         const QRect centred(wa.left() + (wa.width() - 800) / 2, wa.top() + (wa.height() - 600) / 2, 800, 600);
-        QTest::newRow("first start") << QRect(-1, -1, -1, -1) << centred;
         const QRect inside(wa.left() + 10, wa.top() + 20, wa.width() - 40, wa.height() - 60);
-        QTest::newRow("stored") << inside << inside;
-        QTest::newRow("too big") << QRect(wa.left(), wa.top(), wa.width() + 50, 600) << centred;
+        QTest::newRow("first start") << QRect(-1, -1, -1, -1) << false << wa << true;
+        QTest::newRow("stored") << inside << false << inside << false;
+        QTest::newRow("left maximised") << inside << true << wa << true;
+        QTest::newRow("too big") << QRect(wa.left(), wa.top(), wa.width() + 50, 600) << false << centred << false;
     }
     void placementRoundTrip() {
         QFETCH(QRect, stored);
+        QFETCH(bool, storedMaximised);
         QFETCH(QRect, expected);
+        QFETCH(bool, maximised);
         QVERIFY(workArea().width() >= 800 && workArea().height() >= 600);
         WindowFixture f;
-        CompteIni ini = CompteIni::load(f.core->paths.compteIni());
+        CompteIni ini;
         ini.Left = stored.left();
         ini.Top = stored.top();
         ini.Width = stored.width();
         ini.Height = stored.height();
+        ini.Maximized = storedMaximised;
         QVERIFY(ini.save(f.core->paths.compteIni()));
         // The screen may keep a frame inside it, which moves a window at its very edge: the size is
         // what the rule gives, the place is what the screen allows, and the next start keeps both.
@@ -199,9 +206,12 @@ private Q_SLOTS:
             TMainForm w(*f.ctx);
             w.show();
             QTest::qWait(20);
-            QCOMPARE(w.geometry().size(), expected.size());
-            QVERIFY(std::abs(w.geometry().left() - expected.left()) <= 8);
-            QVERIFY(std::abs(w.geometry().top() - expected.top()) <= 30);
+            QCOMPARE(w.isMaximized(), maximised);
+            // Maximised, the frame covers the work area and the client area lies inside it.
+            const QRect got = maximised ? w.frameGeometry() : w.geometry();
+            QCOMPARE(got.size(), expected.size());
+            QVERIFY(std::abs(got.left() - expected.left()) <= 8);
+            QVERIFY(std::abs(got.top() - expected.top()) <= 30);
             if (start == 0) {
                 first = w.geometry();
             } else {
@@ -209,7 +219,13 @@ private Q_SLOTS:
             }
             w.close();
             const CompteIni after = CompteIni::load(f.core->paths.compteIni());
-            QCOMPARE(QRect(after.Left, after.Top, after.Width, after.Height), w.geometry());
+            QCOMPARE(after.Maximized, maximised);
+            if (!maximised) {
+                QCOMPARE(QRect(after.Left, after.Top, after.Width, after.Height), w.geometry());
+            } else if (storedMaximised) {
+                // The rectangle it returns to when the user takes it out of the maximised state.
+                QCOMPARE(QRect(after.Left, after.Top, after.Width, after.Height), stored);
+            }
         }
     }
 

@@ -16,6 +16,7 @@
 #include "tools/windows/TProperties.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCompleter>
@@ -338,6 +339,64 @@ private Q_SLOTS:
         for (const QString& n : writing) {
             QVERIFY2(w.action(n)->isEnabled(), qPrintable(n));
         }
+    }
+
+    // Words the window writes in capitals, or starts with a capital É or À, keep their accents; the
+    // mnemonic stays on the same letter.
+    void accentedCapitals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("real balance") << "Lab_RealBalanceCaption" << QStringLiteral("SOLDE RÉEL");
+        QTest::newRow("estimated balance") << "Lab_EstimatedBalanceCaption" << QStringLiteral("SOLDE PRÉVISIONNEL");
+        QTest::newRow("to check") << "Lab_NotCheckedCaption" << QStringLiteral("À POINTER");
+        QTest::newRow("schedule menu") << "Popup_Actions_Schedule" << QStringLiteral("&Échéancier");
+        QTest::newRow("schedule report") << "Popup_Print_Schedule" << QStringLiteral("&Échéances");
+        QTest::newRow("about") << "Popup_Help_About" << QStringLiteral("&À propos");
+        QTest::newRow("schedule button") << "Btn_Schedule" << QStringLiteral("Échéanc.");
+        QTest::newRow("alarm button") << "Btn_BankScheduleAlarm" << QStringLiteral("Échéances");
+    }
+    void accentedCapitals() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        WindowFixture f;
+        TMainForm w(*f.ctx);
+        QString shown;
+        if (auto* a = w.findChild<QAction*>(name)) {
+            shown = a->text();
+        } else if (auto* l = w.findChild<QLabel*>(name)) {
+            shown = l->text();
+        } else if (auto* b = w.findChild<QAbstractButton*>(name)) {
+            shown = b->text();
+        }
+        QCOMPARE(shown, text);
+    }
+
+    // An item whose mnemonic took its accent still answers the plain letter typed in its open menu;
+    // a letter that is another item's own mnemonic stays that item's.
+    void accentedMnemonicsAnswerThePlainLetter_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened"); // the window the item opens
+        QTest::newRow("E for Échéancier") << "Popup_Actions" << "e" << "TListBankSchedule";
+        QTest::newRow("A for À propos") << "Popup_Help" << "a" << "TAbout";
+    }
+    void accentedMnemonicsAnswerThePlainLetter() {
+        QFETCH(QString, menu);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        Ledgered l;
+        auto* m = l.w().findChild<QMenu*>(menu);
+        QVERIFY(m);
+        QString shown;
+        whenModal([&](QWidget* w) {
+            shown = w->objectName();
+            w->close();
+        });
+        m->popup(l.w().mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(m->isVisible());
+        QTest::keyClicks(m, typed);
+        QTRY_COMPARE(shown, opened);
+        QVERIFY(!m->isVisible());
     }
 
     // Closing the folder blanks the three balances of the account that was shown.
@@ -768,7 +827,7 @@ private Q_SLOTS:
         QCOMPARE(steps.last().y(), opening + 25);
         QCOMPARE(c->pointCount(QStringLiteral("Solde")), today.month());
         QCOMPARE(testsupport::named<QLabel>(l.w(), "Lab_Chart_BankMini")->text(),
-                 QStringLiteral("Evolution du compte en %1").arg(today.year()));
+                 QStringLiteral("Évolution du compte en %1").arg(today.year()));
         const double before = c->lastValue(QStringLiteral("Solde (inter.)"));
 
         // An amount edited in place (same date: a row refresh) redraws the chart too.
@@ -829,7 +888,7 @@ private Q_SLOTS:
         QTest::mouseClick(testsupport::named<QLabel>(l.w(), "Lab_Chart_BankMini"), Qt::LeftButton);
         static const QRegularExpression tipForm(QStringLiteral("^31/12/2024 – Solde : -?\\d{1,3}(\u00A0\\d{3})*,\\d\\d €$"));
         QVERIFY2(tipForm.match(tip).hasMatch(), qPrintable(tip));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("Evolution du compte en 2024")));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Évolution du compte en 2024")));
         QCOMPARE(QImage(png).size(), chartSize);
     }
 
@@ -978,11 +1037,25 @@ private Q_SLOTS:
         QCOMPARE(pagesOpenedAtStart(f), 1);
     }
 
+    // Opened by itself at start, a guide that no browser opens is noted in start.log, not in a box;
+    // asked for through the Aide menu, it is said.
     void withoutABrowser() {
         WindowFixture f;
         writeGuide(f);
-        TMainForm form(*f.ctx);
+        QFile::remove(f.core->paths.compteIni());
+        QFile::remove(f.core->paths.traceFile());
         f.dialogs.urlsOpen = false;
+        f.dialogs.clear();
+        TMainForm form(*f.ctx);
+        form.show();
+        QTest::qWait(300);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("openUrl")).size(), 1); // tried, at start
+        QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
+        QVERIFY(f.dialogs.texts(QStringLiteral("error")).isEmpty());
+        const QString log = f.core->log.readAll();
+        QVERIFY2(log.contains(QStringLiteral("Aucun navigateur")), qPrintable(log));
+        QVERIFY2(log.contains(QDir::toNativeSeparators(f.core->paths.helpFile())), qPrintable(log));
+
         f.dialogs.clear();
         form.action(QStringLiteral("Popup_Help_Doc"))->trigger();
         const QString said = f.dialogs.last(QStringLiteral("information"));

@@ -143,6 +143,9 @@ private Q_SLOTS:
                     shot(p, QStringLiteral("dialog-TEnterPassWord"));
                     type(p, QStringLiteral("Ed_PassWord"), password);
                     click(p, QStringLiteral("Btn_Ok"));
+                    if (p->isVisible()) { // a wrong one: the dialog waits for another try
+                        click(p, QStringLiteral("Btn_Cancel"));
+                    }
                 });
                 click(list, QStringLiteral("Btn_Ok"));
             });

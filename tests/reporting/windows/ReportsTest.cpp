@@ -162,8 +162,8 @@ private Q_SLOTS:
                                             << QStringList{"Virements automatiques", "Epargne mensuelle", "100,00"}
                                             << QStringList{"Loyer"};
         QTest::newRow("schedule") << Kind::Schedule << 2
-                                  << QStringList{"Echéancier", "Echéances à effectuer", "Impôts", "01/07/2025",
-                                                 "Echéances effectuées", "Cotisation club", "-300,00 €",
+                                  << QStringList{"Échéancier", "Échéances à effectuer", "Impôts", "01/07/2025",
+                                                 "Échéances effectuées", "Cotisation club", "-300,00 €",
                                                  "3 jour(s)", "2 échéance(s)"}
                                   << QStringList{};
         QTest::newRow("expense dashboard")
@@ -316,6 +316,21 @@ private Q_SLOTS:
         // Another folder's standing orders are not this folder's.
         f.automatic(AutomaticKind::Debit, QStringLiteral("Loyer"), 650, 5);
         QVERIFY(reports.run(Reports::automatic(f.addFolder(QStringLiteral("Autre")), AutomaticKind::Debit)).rows.empty());
+    }
+
+    // The standing orders print in French order: an accented capital among its letter.
+    void standingOrdersInFrenchOrder() {
+        PrintFixture f;
+        for (const char* title : {"Mutuelle", "Électricité", "assurance", "Zoo", "Eau"}) {
+            f.automatic(AutomaticKind::Debit, QString::fromUtf8(title), 10, 5);
+        }
+        Reports reports(*f.core->bank, f.core->paths);
+        const ReportData data = reports.run(Reports::automatic(f.folder, AutomaticKind::Debit));
+        QStringList titles;
+        for (int i = 0; i < static_cast<int>(data.rows.size()); ++i) {
+            titles << data.value(i, QStringLiteral("Title")).toString();
+        }
+        QCOMPARE(titles, (QStringList{"assurance", "Eau", "Électricité", "Mutuelle", "Zoo"}));
     }
 
     // The shipped files are copied into the data root once; the copy there is the user's and is the

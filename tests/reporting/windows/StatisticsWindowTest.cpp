@@ -106,7 +106,7 @@ private Q_SLOTS:
         const QString text = pdfText(pdf).simplified();
         const QString over = account->currentText() + QStringLiteral(" – du 01/01/2026 au 31/03/2026");
         QVERIFY2(text.contains(over), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Evolution du solde")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Évolution du solde")), qPrintable(text));
     }
 
     // Month and category names are never cut short: a narrow window writes them slanted, or upright

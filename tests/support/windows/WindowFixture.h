@@ -7,12 +7,20 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QWidget;
 
 // Any core fixture with what a window needs on top: the scripted Dialogs service and the context
 // windows are made with. The context goes before the core it points to.
+// Where a main window made on this data root opens: as a window left at 800 x 600 in the middle of the
+// screen, so that tests size it as they please (a first start would open it maximised). Only the
+// placement is written: every other setting of compte.ini stays at its first-start default.
+void storeNormalPlacement(const QString& compteIni);
+
 template <class Base> struct WithWindows : Base {
-    WithWindows() : ctx(std::make_unique<WindowContext>(WindowContext{*this->core, dialogs})) {}
+    WithWindows() : ctx(std::make_unique<WindowContext>(WindowContext{*this->core, dialogs})) {
+        storeNormalPlacement(this->core->paths.compteIni());
+    }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<WindowContext> ctx;

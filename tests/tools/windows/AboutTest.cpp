@@ -13,7 +13,7 @@
 class AboutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // "&A propos", even with no folder open, tells the version, the program's licence and each library
+    // "&À propos", even with no folder open, tells the version, the program's licence and each library
     // with the version running and its licence.
     void fromMenu() {
         WindowFixture f;
@@ -30,7 +30,7 @@ private Q_SLOTS:
             QTest::mouseClick(testsupport::named<QPushButton>(*dlg, "Btn_Close"), Qt::LeftButton);
         });
         about->trigger();
-        QCOMPARE(title, QStringLiteral("A propos"));
+        QCOMPARE(title, QStringLiteral("À propos"));
         QCOMPARE(version, QStringLiteral("Cartovanel " CARTOVANEL_VERSION));
         QVERIFY2(licence.contains(QStringLiteral("GPL")), qPrintable(licence));
         const QString sqlite = f.db().sqliteVersion();

@@ -1,0 +1,8 @@
+#pragma once
+
+class QMenu;
+
+// An item whose mnemonic is an accented capital ("&Échéancier", "&À propos") also answers the plain
+// letter (E, A), as it did before its capital took its accent: Qt matches a mnemonic only with the very
+// character typed. A letter that is some other item's own mnemonic stays that item's.
+void acceptPlainLetterMnemonics(QMenu* menu);
