@@ -1,10 +1,10 @@
 // The main window and its command installers agree on the items' names: every menu item, menu and
 // button an installer asks CommandHost for is one the window made, and the header of ids names the
 // window's menus exactly.
+#include "ui/windows/CommandIds.h"
 #include "app/windows/TMainForm.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
-#include "ui/windows/CommandIds.h"
 
 #include <QAction>
 #include <QMenu>
