@@ -1,32 +1,119 @@
-# The layers point one way: the data layer (src/data, its windows apart) includes nothing of the
-# subsystems built on it, the program's settings and start-up (app/) included. The subsystems' rules
-# take the pieces they use, not the whole Core: only the start-up code that opens the database itself
-# (compte-cli's command dispatch, the import tool's opening) knows it outside app/ and the windows.
-# And the subsystems' windows see the main window only as a CommandHost: outside app/windows nothing
-# includes TMainForm.h.
+# The layers point one way, in the order that src/README.md states on its two lines "core: ..." and
+# "windows: ...": a folder includes its own headers and those of the levels below it, a windows/
+# folder any core header too, and no core file a windows/ header (the widget programs' main.cpp
+# apart). app/AppPaths.h, which includes nothing of ours, is open to every layer. The subsystems'
+# rules take the pieces they use, not the whole Core: only the start-up code that opens the database
+# itself (compte-cli's command dispatch, the import tool's opening) knows it outside app/ and the
+# windows. And the subsystems' windows see the main window only as a CommandHost: outside app/windows
+# nothing includes TMainForm.h.
+cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
-file(GLOB data_files ${SOURCE_DIR}/data/*.cpp ${SOURCE_DIR}/data/*.h)
+
+# ---- the order, as src/README.md states it
+set(readme ${SOURCE_DIR}/README.md)
+file(STRINGS ${readme} order_lines REGEX "^[ \t]*(core|windows):")
+set(core_folders)
+set(windows_folders)
+foreach(line IN LISTS order_lines)
+    string(REGEX REPLACE "^[ \t]*(core|windows):.*$" "\\1" kind "${line}")
+    string(REGEX REPLACE "^[ \t]*(core|windows):[ \t]*" "" levels "${line}")
+    string(REPLACE "<" ";" levels "${levels}")
+    set(rank 0)
+    foreach(level IN LISTS levels)
+        string(STRIP "${level}" level)
+        string(REGEX REPLACE "[ \t]+" ";" names "${level}")
+        foreach(name IN LISTS names)
+            set(${kind}_rank_${name} ${rank})
+            list(APPEND ${kind}_folders ${name})
+        endforeach()
+        math(EXPR rank "${rank} + 1")
+    endforeach()
+endforeach()
+if(NOT core_folders OR NOT windows_folders)
+    message(FATAL_ERROR "${readme} states no \"core: ...\" and \"windows: ...\" order of the layers")
+endif()
+
+# The programs' entries that show windows stand above every layer.
+set(entries "app/main.cpp" "legacyimport/main.cpp")
+set(open_headers "app/AppPaths.h")
+
+file(GLOB_RECURSE all_files ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 set(wrong)
-foreach(f IN LISTS data_files)
+set(unplaced)
+foreach(f IN LISTS all_files)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+    if(rel IN_LIST entries OR NOT rel MATCHES "/")
+        continue()
+    endif()
+    string(REGEX REPLACE "/.*$" "" folder "${rel}")
+    set(window OFF)
+    if(rel MATCHES "^[^/]+/windows/")
+        set(window ON)
+    endif()
+    if(window AND NOT DEFINED windows_rank_${folder})
+        list(APPEND unplaced "${folder}/windows")
+        continue()
+    elseif(NOT window AND NOT DEFINED core_rank_${folder})
+        list(APPEND unplaced "${folder}")
+        continue()
+    endif()
+
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
-        if(NOT header MATCHES "^data/[^/]+$")
-            file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+        if(header IN_LIST open_headers)
+            continue()
+        endif()
+        string(REGEX REPLACE "/.*$" "" hfolder "${header}")
+        set(hwindow OFF)
+        if(header MATCHES "^[^/]+/windows/")
+            set(hwindow ON)
+        endif()
+        set(ok OFF)
+        if(NOT header MATCHES "/")
+            set(ok OFF)
+        elseif(NOT window)
+            # A core file: its own folder or a core folder of a lower level.
+            if(NOT hwindow AND (hfolder STREQUAL folder OR
+               (DEFINED core_rank_${hfolder} AND core_rank_${hfolder} LESS core_rank_${folder})))
+                set(ok ON)
+            endif()
+        elseif(NOT hwindow)
+            # A window over the core: any core header.
+            if(DEFINED core_rank_${hfolder})
+                set(ok ON)
+            endif()
+        elseif(hfolder STREQUAL folder OR
+               (DEFINED windows_rank_${hfolder} AND windows_rank_${hfolder} LESS windows_rank_${folder}))
+            set(ok ON)
+        endif()
+        if(NOT ok)
             list(APPEND wrong "${rel}: ${header}")
         endif()
     endforeach()
 endforeach()
+if(unplaced)
+    list(REMOVE_DUPLICATES unplaced)
+    list(JOIN unplaced ", " text)
+    message(FATAL_ERROR "these folders have no place in the order of ${readme}: ${text}")
+endif()
 if(wrong)
     list(JOIN wrong "\n  " text)
-    message(FATAL_ERROR "the data layer includes headers from above it:\n  ${text}")
+    message(FATAL_ERROR "these includes go against the order of the layers in ${readme}:\n  ${text}")
 endif()
-list(LENGTH data_files n)
-message(STATUS "${n} data files include only the data layer")
+foreach(h IN LISTS open_headers)
+    file(STRINGS ${SOURCE_DIR}/${h} own REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    if(own)
+        message(FATAL_ERROR "${h} is open to every layer, so it includes nothing of ours: ${own}")
+    endif()
+endforeach()
+list(LENGTH all_files n)
+list(JOIN core_folders " " core_text)
+list(JOIN windows_folders " " window_text)
+message(STATUS "${n} files follow the order of the layers (core: ${core_text}; windows: ${window_text})")
 
-file(GLOB_RECURSE all_files ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 # The files (relative to SOURCE_DIR) whose path does not match skip and that have a line matching line.
 function(files_with out skip line)
     set(found)

@@ -9,6 +9,7 @@
 #include "app/windows/TAccountChart.h"
 #include "data/Database.h"
 #include "ledger/Ledger.h"
+#include "ui/windows/CommandIds.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
 #include "ui/windows/WindowContext.h"
@@ -41,7 +42,7 @@ AccountColumn::AccountColumn(WindowContext& ctx, Ledger& ledger, const QFont& bo
     QFont accTitleFont = bold;
     accTitleFont.setPixelSize(14);
     Lab_BankAccount_Title->setFont(accTitleFont);
-    Btn_BankAccount_Title = parts::button(this, "Btn_BankAccount_Title", QStringLiteral("▼"));
+    Btn_BankAccount_Title = parts::button(this, cmd::BtnAccountTitle.name, QStringLiteral("▼"));
     Btn_BankAccount_Title->setFixedSize(24, 22);
     Btn_BankAccount_Title->setToolTip(QStringLiteral("Choisir un compte"));
     Lab_BankAccount_Name = parts::label(this, "Lab_BankAccount_Name");
@@ -72,9 +73,9 @@ AccountColumn::AccountColumn(WindowContext& ctx, Ledger& ledger, const QFont& bo
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 0, 4, 0);
     for (auto [name, text] :
-         {std::pair{"Btn_BankAccount_Add", "Ajouter"}, std::pair{"Btn_BankAccount_Modify", "Modifier"},
-          std::pair{"Btn_BankAccount_Delete", "Supprimer"}}) {
-        bar->addWidget(parts::barButton(this, name, QString::fromUtf8(text)));
+         {std::pair{cmd::BtnAccountAdd, "Ajouter"}, std::pair{cmd::BtnAccountModify, "Modifier"},
+          std::pair{cmd::BtnAccountDelete, "Supprimer"}}) {
+        bar->addWidget(parts::barButton(this, name.name, QString::fromUtf8(text)));
     }
     lay->addLayout(bar);
     chart_ = new MiniChart(ctx_.core, ledger_, this);

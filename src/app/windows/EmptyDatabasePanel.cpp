@@ -112,7 +112,7 @@ EmptyDatabasePanel::EmptyDatabasePanel(CommandHost& host, QWidget* parent) : QFr
 
 void EmptyDatabasePanel::Btn_CreateFolderClick() {
     // The file menu's own command, so that both ways of creating a folder stay one.
-    if (QAction* create = host_.action(QStringLiteral("Popup_File_Create")); create && create->isEnabled()) {
+    if (QAction* create = host_.action(cmd::FileCreate); create && create->isEnabled()) {
         create->trigger();
     }
 }

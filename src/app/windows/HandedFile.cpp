@@ -9,18 +9,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString handedFileCommand(const QString& path) {
+std::optional<cmd::Action> handedFileCommand(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("bkp")) {
-        return QStringLiteral("Popup_Tools_Restore");
+        return cmd::ToolsRestore;
     }
     if (ext == QLatin1String("qif")) {
-        return QStringLiteral("Popup_Tools_ImportQif");
+        return cmd::ToolsImportQif;
     }
     if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) {
-        return QStringLiteral("Popup_Tools_ImportText");
+        return cmd::ToolsImportText;
     }
-    return {};
+    return std::nullopt;
 }
 
 void openHandedFile(CommandHost& host, const QString& path) {
@@ -32,14 +32,14 @@ void openHandedFile(CommandHost& host, const QString& path) {
         ctx.dialogs.error(window, QStringLiteral("Le fichier %1 est introuvable.").arg(shown));
         return;
     }
-    const QString command = handedFileCommand(path);
-    if (command.isEmpty()) {
+    const std::optional<cmd::Action> command = handedFileCommand(path);
+    if (!command) {
         ctx.dialogs.error(window, QStringLiteral("Cartovanel ouvre ainsi les sauvegardes (.bkp) et les relevés QIF, "
                                                  "CSV ou texte (.qif, .csv, .txt) : %1 n'en est pas un.")
                                       .arg(shown));
         return;
     }
-    const bool import = command != QLatin1String("Popup_Tools_Restore");
+    const bool import = *command != cmd::ToolsRestore;
     if (import && !ctx.core.session.hasAccount()) {
         ctx.dialogs.information(window, QStringLiteral("Pour importer %1, ouvrez d'abord un dossier et choisissez le "
                                                        "compte qui recevra les opérations,{CR}puis ouvrez à nouveau "
@@ -47,7 +47,7 @@ void openHandedFile(CommandHost& host, const QString& path) {
                                             .arg(shown));
         return;
     }
-    QAction* action = host.action(command);
+    QAction* action = host.action(*command);
     if (!action || !action->isEnabled()) {
         ctx.dialogs.information(window, QStringLiteral("Le fichier %1 ne peut être ouvert pour le moment.").arg(shown));
         return;

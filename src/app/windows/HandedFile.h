@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/windows/CommandIds.h"
+
 #include <QString>
+
+#include <optional>
 
 class CommandHost;
 
@@ -9,5 +13,5 @@ class CommandHost;
 // with the file already chosen; anything else is refused with a French message.
 void openHandedFile(CommandHost& host, const QString& path);
 
-// The command item a file opens, by its extension; empty when none does.
-QString handedFileCommand(const QString& path);
+// The command item a file opens, by its extension; none when no command does.
+std::optional<cmd::Action> handedFileCommand(const QString& path);

@@ -7,6 +7,7 @@
 #include "app/Core.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
+#include "ui/windows/CommandIds.h"
 #include "ui/windows/WindowContext.h"
 
 #include <QHBoxLayout>
@@ -68,10 +69,10 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 0, 4, 0);
     for (auto [name, text] :
-         {std::pair{"Btn_BankOperation_Add", "Ajouter"}, std::pair{"Btn_BankOperation_Modify", "Modifier"},
-          std::pair{"Btn_BankOperation_Delete", "Supprimer"}, std::pair{"Btn_BankOperation_Check", "Pointer"},
-          std::pair{"Btn_BankOperation_Filter", "Filtres"}}) {
-        bar->addWidget(parts::barButton(this, name, QString::fromUtf8(text)));
+         {std::pair{cmd::BtnOperationAdd, "Ajouter"}, std::pair{cmd::BtnOperationModify, "Modifier"},
+          std::pair{cmd::BtnOperationDelete, "Supprimer"}, std::pair{cmd::BtnOperationCheck, "Pointer"},
+          std::pair{cmd::BtnOperationFilter, "Filtres"}}) {
+        bar->addWidget(parts::barButton(this, name.name, QString::fromUtf8(text)));
     }
     bar->addStretch(1);
     lay->addLayout(bar);

@@ -44,8 +44,8 @@ AccountChartView* TMainForm::miniChart() const {
 
 void TMainForm::connectParts() {
     LedgerView* view = ledgerView();
-    connect(view, &LedgerView::modifyRequested, this, [this] { triggerCommand("Popup_BankOperation_Modify"); });
-    connect(view, &LedgerView::checkRequested, this, [this] { triggerCommand("Popup_BankOperation_Check"); });
+    connect(view, &LedgerView::modifyRequested, this, [this] { triggerCommand(cmd::OperationModify); });
+    connect(view, &LedgerView::checkRequested, this, [this] { triggerCommand(cmd::OperationCheck); });
     connect(view, &LedgerView::contextMenuRequested, this, [this](int row, const QPoint& globalPos) {
         QMenu* m = ledgerContextMenu(row);
         m->exec(globalPos);
@@ -57,7 +57,7 @@ void TMainForm::connectParts() {
         ledgerView()->setFocus();
     });
     connect(accountColumn_, &AccountColumn::modifyRequested, this,
-            [this] { triggerCommand("Popup_BankAccount_Modify"); });
+            [this] { triggerCommand(cmd::AccountModify); });
     connect(accountColumn_, &AccountColumn::chartClicked, this, &TMainForm::openAccountChart);
 
     // Whatever the ledger redraws, the enabled states follow.
@@ -77,9 +77,8 @@ void TMainForm::connectParts() {
 
 QMenu* TMainForm::headerSortMenu(int column) {
     const bool date = column == LedgerGridModel::DateColumn;
-    const QString name =
-        date ? QStringLiteral("Popup_BankOperationDate") : QStringLiteral("Popup_BankOperationTitle");
-    if (QMenu* m = menu(name)) {
+    const cmd::Menu id = date ? cmd::SortDateMenu : cmd::SortTitleMenu;
+    if (QMenu* m = menu(id)) {
         return m;
     }
     static const std::pair<const char*, const char*> dateItems[] = {{"Date de l'opération", "OperationDate"},
@@ -88,8 +87,8 @@ QMenu* TMainForm::headerSortMenu(int column) {
     static const std::pair<const char*, const char*> titleItems[] = {{"Titre", "Title"},
                                                                      {"Catégorie", "Category"}};
     auto* m = new QMenu(this);
-    m->setObjectName(name);
-    menus_.insert(name, m);
+    m->setObjectName(id.text());
+    menus_.insert(m->objectName(), m);
     const auto add = [this, m](const std::pair<const char*, const char*>& item) {
         QAction* a = m->addAction(QString::fromUtf8(item.first));
         a->setObjectName(m->objectName() + QStringLiteral("_") + QLatin1String(item.second));
@@ -138,8 +137,8 @@ void TMainForm::sortHeaderClicked(int column) {
 
 // ---- grid commands
 
-void TMainForm::triggerCommand(const char* actionName) {
-    QAction* a = action(QLatin1String(actionName));
+void TMainForm::triggerCommand(cmd::Action id) {
+    QAction* a = action(id);
     if (a && a->isEnabled()) {
         a->trigger();
     }
@@ -147,19 +146,18 @@ void TMainForm::triggerCommand(const char* actionName) {
 
 QMenu* TMainForm::ledgerContextMenu(int row) {
     auto* m = new QMenu(this);
-    m->setObjectName(QStringLiteral("Popup_BankOperationGrid"));
+    m->setObjectName(cmd::GridMenu.text());
     const LedgerLine* l = ledgerModel()->line(row);
     const bool initial = l && l->isInitialBalance();
-    for (const char* name : {"Popup_BankOperation_Add", "Popup_BankOperation_Modify",
-                             "Popup_BankOperation_Delete", "Popup_BankOperation_Check"}) {
-        const bool hidden = initial && (qstrcmp(name, "Popup_BankOperation_Delete") == 0 ||
-                                        qstrcmp(name, "Popup_BankOperation_Check") == 0);
-        if (QAction* a = action(QLatin1String(name)); a && !hidden) {
+    for (cmd::Action id :
+         {cmd::OperationAdd, cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck}) {
+        const bool hidden = initial && (id == cmd::OperationDelete || id == cmd::OperationCheck);
+        if (QAction* a = action(id); a && !hidden) {
             m->addAction(a);
         }
     }
     m->addSeparator();
-    if (QAction* a = action(QStringLiteral("Popup_BankOperation_Filter"))) {
+    if (QAction* a = action(cmd::OperationFilter)) {
         m->addAction(a);
     }
     return m;

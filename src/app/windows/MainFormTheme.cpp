@@ -112,13 +112,13 @@ void TMainForm::applyTheme(const QString& themeText) {
     // captions whole.
     const QString accountBarButtons =
         QString(accountButtons).replace(QStringLiteral("padding:3px 10px"), QStringLiteral("padding:3px 3px"));
-    for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
-        if (QWidget* w = byName(b)) {
+    for (cmd::Button b : {cmd::BtnAccountAdd, cmd::BtnAccountModify, cmd::BtnAccountDelete}) {
+        if (QWidget* w = button(b)) {
             w->setStyleSheet(accountBarButtons);
         }
     }
     // The picker button is too small for the text buttons' padding.
-    byName("Btn_BankAccount_Title")->setStyleSheet(
+    button(cmd::BtnAccountTitle)->setStyleSheet(
         QString(accountButtons).replace(QStringLiteral("padding:3px 10px"), QStringLiteral("padding:0px")));
     accountColumn_->accountList()->accountDelegate()->setColors(c("BankAccountListBackground"), c("BankAccountListFont"));
     paintWidget(accountList, c("BankAccountListFont"), c("BankAccountListBackground"));
@@ -172,9 +172,9 @@ void TMainForm::applyTheme(const QString& themeText) {
     const QString ledgerButtons =
         buttonSheet(c("BankOperationButtonLabel"), c("BankOperationButtonBackgroundBegin"),
                     c("BankOperationButtonBackgroundEnd"));
-    for (const char* b : {"Btn_BankOperation_Add", "Btn_BankOperation_Modify", "Btn_BankOperation_Delete",
-                          "Btn_BankOperation_Check", "Btn_BankOperation_Filter"}) {
-        if (QWidget* w = byName(b)) {
+    for (cmd::Button b : {cmd::BtnOperationAdd, cmd::BtnOperationModify, cmd::BtnOperationDelete,
+                          cmd::BtnOperationCheck, cmd::BtnOperationFilter}) {
+        if (QWidget* w = button(b)) {
             w->setStyleSheet(ledgerButtons);
         }
     }

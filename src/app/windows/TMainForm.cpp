@@ -53,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -71,36 +72,45 @@ TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent),
 
 TMainForm::~TMainForm() = default;
 
+QAction* TMainForm::action(cmd::Action id) const {
+    return action(id.text());
+}
 QAction* TMainForm::action(const QString& objectName) const {
     return actions_.value(objectName, nullptr);
+}
+QMenu* TMainForm::menu(cmd::Menu id) const {
+    return menu(id.text());
 }
 QMenu* TMainForm::menu(const QString& objectName) const {
     return menus_.value(objectName, nullptr);
 }
+QPushButton* TMainForm::button(cmd::Button id) const {
+    return findChild<QPushButton*>(id.text());
+}
 
+void TMainForm::commandReady(const QList<cmd::Action>& ids) {
+    for (cmd::Action id : ids) {
+        ready_.insert(id.text());
+    }
+}
 void TMainForm::commandReady(const QStringList& names) {
     for (const QString& n : names) {
         ready_.insert(n);
     }
 }
 
-void TMainForm::installFolderCommands() {
-    ::installFolderCommands(*this);
-}
-void TMainForm::installDatabaseCommands() {
-    ::installDatabaseCommands(*this);
-}
-void TMainForm::installAccountCommands() {
-    ::installAccountCommands(*this);
-}
-void TMainForm::installOperationCommands() {
-    ::installOperationCommands(*this);
-}
-void TMainForm::installCategoryCommands() {
-    ::installCategoryCommands(*this);
-}
-void TMainForm::installLedgerCommands() {
-    ::installLedgerCommands(*this);
+void installCommands(CommandHost& host) {
+    installFolderCommands(host);
+    installDatabaseCommands(host);
+    installAccountCommands(host);
+    installOperationCommands(host);
+    installCategoryCommands(host);
+    installLedgerCommands(host);
+    installToolCommands(host);
+    installReportCommands(host);
+    installStatCommands(host);
+    installExchangeCommands(host);
+    installAutomaticCommands(host);
 }
 
 void TMainForm::OpenFolder(qint64 id, const QString& name) {
@@ -124,75 +134,71 @@ void TMainForm::refreshLedger() {
     refreshState();
 }
 
-QAction* TMainForm::addAction(QMenu* m, const char* objectName, const QString& caption) {
+QAction* TMainForm::addAction(QMenu* m, cmd::Action id, const QString& caption) {
     auto* a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(objectName));
+    a->setObjectName(id.text());
     m->addAction(a);
     actions_.insert(a->objectName(), a);
     return a;
 }
 
 void TMainForm::buildMenus() {
-    auto newMenu = [this](QMenu* parent, const char* name, const QString& caption) {
+    auto newMenu = [this](QMenu* parent, cmd::Menu id, const QString& caption) {
         QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
+        m->setObjectName(id.text());
         acceptPlainLetterMnemonics(m);
         menus_.insert(m->objectName(), m);
         return m;
     };
 
-    QMenu* file = newMenu(nullptr, "Popup_File", QStringLiteral("&Fichier"));
-    addAction(file, "Popup_File_Open", QStringLiteral("&Ouvrir un dossier"));
-    addAction(file, "Popup_File_Close", QStringLiteral("&Fermer ce dossier"));
+    QMenu* file = newMenu(nullptr, cmd::FileMenu, QStringLiteral("&Fichier"));
+    addAction(file, cmd::FileOpen, QStringLiteral("&Ouvrir un dossier"));
+    addAction(file, cmd::FileClose, QStringLiteral("&Fermer ce dossier"));
     file->addSeparator();
-    addAction(file, "Popup_File_Create", QStringLiteral("&Créer un dossier"));
-    addAction(file, "Popup_File_Modify", QStringLiteral("&Modifier ce dossier"));
-    addAction(file, "Popup_File_Delete", QStringLiteral("&Supprimer ce dossier"));
+    addAction(file, cmd::FileCreate, QStringLiteral("&Créer un dossier"));
+    addAction(file, cmd::FileModify, QStringLiteral("&Modifier ce dossier"));
+    addAction(file, cmd::FileDelete, QStringLiteral("&Supprimer ce dossier"));
     file->addSeparator();
-    addAction(file, "Popup_File_Properties", QStringLiteral("&Propriétés"));
-    QAction* autoOpen =
-        addAction(file, "Popup_File_AutoOpen", QStringLiteral("&Ouverture auto. du 1er dossier"));
+    addAction(file, cmd::FileProperties, QStringLiteral("&Propriétés"));
+    QAction* autoOpen = addAction(file, cmd::FileAutoOpen, QStringLiteral("&Ouverture auto. du 1er dossier"));
     autoOpen->setCheckable(true);
     file->addSeparator();
-    QAction* quit = addAction(file, "Popup_File_Quit", QStringLiteral("&Quitter"));
+    QAction* quit = addAction(file, cmd::FileQuit, QStringLiteral("&Quitter"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    commandReady({QStringLiteral("Popup_File_Quit"), QStringLiteral("Popup_File_AutoOpen"),
-                  QStringLiteral("Popup_Help_Doc")});
+    commandReady({cmd::FileQuit, cmd::FileAutoOpen, cmd::HelpDoc});
 
     // The native frame carries its own maximise button; this action gives the same toggle from the
     // keyboard and keeps the hint of what it does next.
     maxiAction_ = new QAction(QStringLiteral("Agrandir"), this);
-    maxiAction_->setObjectName(QStringLiteral("SysMaxiBtn"));
+    maxiAction_->setObjectName(cmd::Maximise.text());
     maxiAction_->setShortcut(QKeySequence(Qt::Key_F11));
     maxiAction_->setShortcutContext(Qt::WindowShortcut);
     maxiAction_->setToolTip(QStringLiteral("Agrandir"));
     connect(maxiAction_, &QAction::triggered, this, [this] { toggleMaximise(); });
     QWidget::addAction(maxiAction_);
 
-    QMenu* budget = newMenu(nullptr, "Popup_Budget", QStringLiteral("&Budget"));
-    addAction(budget, "Popup_Budget_Expense", QStringLiteral("Catégories de dépenses"));
-    addAction(budget, "Popup_Budget_Income", QStringLiteral("Catégories de recettes"));
+    QMenu* budget = newMenu(nullptr, cmd::BudgetMenu, QStringLiteral("&Budget"));
+    addAction(budget, cmd::BudgetExpense, QStringLiteral("Catégories de dépenses"));
+    addAction(budget, cmd::BudgetIncome, QStringLiteral("Catégories de recettes"));
     budget->addSeparator();
     QMenu* bExp =
-        newMenu(budget, "Popup_Budget_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
-    addAction(bExp, "Popup_Budget_ExpenseGeneral", QStringLiteral("&Général"));
-    addAction(bExp, "Popup_Budget_ExpenseDetail", QStringLiteral("&Détaillé"));
+        newMenu(budget, cmd::BudgetExpenseBoardMenu, QStringLiteral("Tableau de bord des &dépenses"));
+    addAction(bExp, cmd::BudgetExpenseGeneral, QStringLiteral("&Général"));
+    addAction(bExp, cmd::BudgetExpenseDetail, QStringLiteral("&Détaillé"));
     QMenu* bInc =
-        newMenu(budget, "Popup_Budget_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
-    addAction(bInc, "Popup_Budget_IncomeGeneral", QStringLiteral("&Général"));
-    addAction(bInc, "Popup_Budget_IncomeDetail", QStringLiteral("&Détaillé"));
+        newMenu(budget, cmd::BudgetIncomeBoardMenu, QStringLiteral("Tableau de bord des &recettes"));
+    addAction(bInc, cmd::BudgetIncomeGeneral, QStringLiteral("&Général"));
+    addAction(bInc, cmd::BudgetIncomeDetail, QStringLiteral("&Détaillé"));
 
-    QMenu* actionsMenu = newMenu(nullptr, "Popup_Actions", QStringLiteral("&Actions"));
-    addAction(actionsMenu, "Popup_Actions_Debits", QStringLiteral("Prélèvements automatiques"));
-    addAction(actionsMenu, "Popup_Actions_Transfers", QStringLiteral("Virements automatiques"));
+    QMenu* actionsMenu = newMenu(nullptr, cmd::ActionsMenu, QStringLiteral("&Actions"));
+    addAction(actionsMenu, cmd::ActionsDebits, QStringLiteral("Prélèvements automatiques"));
+    addAction(actionsMenu, cmd::ActionsTransfers, QStringLiteral("Virements automatiques"));
     actionsMenu->addSeparator();
-    addAction(actionsMenu, "Popup_Actions_TransferA2A", QStringLiteral("&Virement compte à compte"));
-    addAction(actionsMenu, "Popup_Actions_Schedule", QStringLiteral("&Échéancier"));
+    addAction(actionsMenu, cmd::ActionsTransferA2A, QStringLiteral("&Virement compte à compte"));
+    addAction(actionsMenu, cmd::ActionsSchedule, QStringLiteral("&Échéancier"));
 
-    QMenu* stat = newMenu(nullptr, "Popup_Stat", QStringLiteral("&Statistiques"));
-    const char* statNames[] = {"Popup_Stat_1", "Popup_Stat_2", "Popup_Stat_3", "Popup_Stat_4",
-                               "Popup_Stat_5", "Popup_Stat_6", "Popup_Stat_7", "Popup_Stat_8"};
+    QMenu* stat = newMenu(nullptr, cmd::StatMenu, QStringLiteral("&Statistiques"));
     const QString statCaptions[] = {
         QStringLiteral("Dépenses par catégorie"),
         QStringLiteral("Recettes par catégorie"),
@@ -203,68 +209,68 @@ void TMainForm::buildMenus() {
         QStringLiteral("Budget et réalisé par catégorie"),
         QStringLiteral("Dépenses par type d'opération")};
     for (int i = 0; i < 8; ++i) {
-        addAction(stat, statNames[i], statCaptions[i]);
+        addAction(stat, cmd::Stats[i], statCaptions[i]);
     }
 
-    QMenu* print = newMenu(nullptr, "Popup_Print", QStringLiteral("&Impression"));
-    addAction(print, "Popup_Print_Statement", QStringLiteral("&Relevé de compte"));
-    QMenu* pExp = newMenu(print, "Popup_Print_ExpenseBoard", QStringLiteral("Tableau de bord des &dépenses"));
-    addAction(pExp, "Popup_Print_ExpenseGeneral", QStringLiteral("&Général"));
-    addAction(pExp, "Popup_Print_ExpenseDetail", QStringLiteral("&Détaillé"));
-    QMenu* pInc = newMenu(print, "Popup_Print_IncomeBoard", QStringLiteral("Tableau de bord des &recettes"));
-    addAction(pInc, "Popup_Print_IncomeGeneral", QStringLiteral("&Général"));
-    addAction(pInc, "Popup_Print_IncomeDetail", QStringLiteral("&Détaillé"));
-    addAction(print, "Popup_Print_Debits", QStringLiteral("&Prélèvements automatiques"));
-    addAction(print, "Popup_Print_Transfers", QStringLiteral("&Virements automatiques"));
-    addAction(print, "Popup_Print_Schedule", QStringLiteral("&Échéances"));
-    addAction(print, "Popup_Print_ChequeNote", QStringLiteral("&Bordereau de remise de chèques"));
-    addAction(print, "Popup_Print_Rib", QStringLiteral("Relevé d'&identité bancaire"));
+    QMenu* print = newMenu(nullptr, cmd::PrintMenu, QStringLiteral("&Impression"));
+    addAction(print, cmd::PrintStatement, QStringLiteral("&Relevé de compte"));
+    QMenu* pExp = newMenu(print, cmd::PrintExpenseBoardMenu, QStringLiteral("Tableau de bord des &dépenses"));
+    addAction(pExp, cmd::PrintExpenseGeneral, QStringLiteral("&Général"));
+    addAction(pExp, cmd::PrintExpenseDetail, QStringLiteral("&Détaillé"));
+    QMenu* pInc = newMenu(print, cmd::PrintIncomeBoardMenu, QStringLiteral("Tableau de bord des &recettes"));
+    addAction(pInc, cmd::PrintIncomeGeneral, QStringLiteral("&Général"));
+    addAction(pInc, cmd::PrintIncomeDetail, QStringLiteral("&Détaillé"));
+    addAction(print, cmd::PrintDebits, QStringLiteral("&Prélèvements automatiques"));
+    addAction(print, cmd::PrintTransfers, QStringLiteral("&Virements automatiques"));
+    addAction(print, cmd::PrintSchedule, QStringLiteral("&Échéances"));
+    addAction(print, cmd::PrintChequeNote, QStringLiteral("&Bordereau de remise de chèques"));
+    addAction(print, cmd::PrintRib, QStringLiteral("Relevé d'&identité bancaire"));
 
-    QMenu* tools = newMenu(nullptr, "Popup_Tools", QStringLiteral("&Outils"));
-    QAction* search = addAction(tools, "Popup_Tools_Search", QStringLiteral("&Recherche"));
+    QMenu* tools = newMenu(nullptr, cmd::ToolsMenu, QStringLiteral("&Outils"));
+    QAction* search = addAction(tools, cmd::ToolsSearch, QStringLiteral("&Recherche"));
     search->setShortcut(QKeySequence::Find);
     tools->addSeparator();
-    QMenu* dbm = newMenu(tools, "Popup_Tools_DataBase", QStringLiteral("&Base de données"));
-    addAction(dbm, "Popup_Tools_Backup", QStringLiteral("&Sauvegarde"));
-    addAction(dbm, "Popup_Tools_Restore", QStringLiteral("&Restauration"));
-    addAction(dbm, "Popup_Tools_History", QStringLiteral("&Historique"));
-    addAction(dbm, "Popup_Tools_Compact", QStringLiteral("&Compacter/Réparer"));
-    QMenu* loan = newMenu(tools, "Popup_Tools_Loan", QStringLiteral("&Calcul d'emprunt"));
-    addAction(loan, "Popup_Tools_LoanTable", QStringLiteral("&Tableau d'amortissement"));
-    addAction(loan, "Popup_Tools_LoanSimulation", QStringLiteral("&Simulation"));
-    addAction(tools, "Popup_Tools_Words", QStringLiteral("C&onversion de chiffres en lettres"));
+    QMenu* dbm = newMenu(tools, cmd::ToolsDataBaseMenu, QStringLiteral("&Base de données"));
+    addAction(dbm, cmd::ToolsBackup, QStringLiteral("&Sauvegarde"));
+    addAction(dbm, cmd::ToolsRestore, QStringLiteral("&Restauration"));
+    addAction(dbm, cmd::ToolsHistory, QStringLiteral("&Historique"));
+    addAction(dbm, cmd::ToolsCompact, QStringLiteral("&Compacter/Réparer"));
+    QMenu* loan = newMenu(tools, cmd::ToolsLoanMenu, QStringLiteral("&Calcul d'emprunt"));
+    addAction(loan, cmd::ToolsLoanTable, QStringLiteral("&Tableau d'amortissement"));
+    addAction(loan, cmd::ToolsLoanSimulation, QStringLiteral("&Simulation"));
+    addAction(tools, cmd::ToolsWords, QStringLiteral("C&onversion de chiffres en lettres"));
     tools->addSeparator();
-    QMenu* imp = newMenu(tools, "Popup_Tools_Import", QStringLiteral("&Importation (format texte)"));
-    addAction(imp, "Popup_Tools_ImportText", QStringLiteral("Format &texte (*.txt ou *.csv)"));
-    addAction(imp, "Popup_Tools_ImportQif", QStringLiteral("Format &QIF (*.qif)"));
-    QMenu* exp = newMenu(tools, "Popup_Tools_Export", QStringLiteral("&Exportation (format texte)"));
-    addAction(exp, "Popup_Tools_ExportText", QStringLiteral("Format &texte (*.txt ou *.csv)"));
-    addAction(exp, "Popup_Tools_ExportQif", QStringLiteral("Format &QIF (*.qif)"));
+    QMenu* imp = newMenu(tools, cmd::ToolsImportMenu, QStringLiteral("&Importation (format texte)"));
+    addAction(imp, cmd::ToolsImportText, QStringLiteral("Format &texte (*.txt ou *.csv)"));
+    addAction(imp, cmd::ToolsImportQif, QStringLiteral("Format &QIF (*.qif)"));
+    QMenu* exp = newMenu(tools, cmd::ToolsExportMenu, QStringLiteral("&Exportation (format texte)"));
+    addAction(exp, cmd::ToolsExportText, QStringLiteral("Format &texte (*.txt ou *.csv)"));
+    addAction(exp, cmd::ToolsExportQif, QStringLiteral("Format &QIF (*.qif)"));
     tools->addSeparator();
-    addAction(tools, "Popup_Tools_Totals", QStringLiteral("&Totaux des comptes banques"));
+    addAction(tools, cmd::ToolsTotals, QStringLiteral("&Totaux des comptes banques"));
 
-    QMenu* account = newMenu(nullptr, "Popup_BankAccount", QStringLiteral("&Compte banque"));
-    addAction(account, "Popup_BankAccount_Add", QStringLiteral("&Ajouter un compte banque"));
-    addAction(account, "Popup_BankAccount_Modify", QStringLiteral("&Modifier le compte banque"));
-    addAction(account, "Popup_BankAccount_Delete", QStringLiteral("&Supprimer le compte banque"));
-    addAction(account, "Popup_BankAccount_First", QStringLiteral("&Placer en tête de liste"));
+    QMenu* account = newMenu(nullptr, cmd::AccountMenu, QStringLiteral("&Compte banque"));
+    addAction(account, cmd::AccountAdd, QStringLiteral("&Ajouter un compte banque"));
+    addAction(account, cmd::AccountModify, QStringLiteral("&Modifier le compte banque"));
+    addAction(account, cmd::AccountDelete, QStringLiteral("&Supprimer le compte banque"));
+    addAction(account, cmd::AccountFirst, QStringLiteral("&Placer en tête de liste"));
     account->addSeparator();
-    addAction(account, "Popup_BankAccount_Recompute", QStringLiteral("&Calcul des soldes du compte banque"));
-    addAction(account, "Popup_BankAccount_Totals", QStringLiteral("&Totaux des comptes banques"));
+    addAction(account, cmd::AccountRecompute, QStringLiteral("&Calcul des soldes du compte banque"));
+    addAction(account, cmd::AccountTotals, QStringLiteral("&Totaux des comptes banques"));
 
-    QMenu* ops = newMenu(nullptr, "Popup_BankOperation", QStringLiteral("O&pérations"));
-    QAction* addOp = addAction(ops, "Popup_BankOperation_Add", QStringLiteral("Ajouter une opération"));
+    QMenu* ops = newMenu(nullptr, cmd::OperationMenu, QStringLiteral("O&pérations"));
+    QAction* addOp = addAction(ops, cmd::OperationAdd, QStringLiteral("Ajouter une opération"));
     addOp->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    addAction(ops, "Popup_BankOperation_Modify", QStringLiteral("Modifier l'opération"));
-    addAction(ops, "Popup_BankOperation_Delete", QStringLiteral("Supprimer l'opération"));
-    addAction(ops, "Popup_BankOperation_Check", QStringLiteral("Pointer l'opération"));
+    addAction(ops, cmd::OperationModify, QStringLiteral("Modifier l'opération"));
+    addAction(ops, cmd::OperationDelete, QStringLiteral("Supprimer l'opération"));
+    addAction(ops, cmd::OperationCheck, QStringLiteral("Pointer l'opération"));
     ops->addSeparator();
-    addAction(ops, "Popup_BankOperation_Filter", QStringLiteral("Filtres"));
+    addAction(ops, cmd::OperationFilter, QStringLiteral("Filtres"));
 
-    QMenu* help = newMenu(nullptr, "Popup_Help", QStringLiteral("&Aide"));
-    QAction* doc = addAction(help, "Popup_Help_Doc", QStringLiteral("&Documentation"));
+    QMenu* help = newMenu(nullptr, cmd::HelpMenu, QStringLiteral("&Aide"));
+    QAction* doc = addAction(help, cmd::HelpDoc, QStringLiteral("&Documentation"));
     doc->setShortcut(QKeySequence::HelpContents);
-    addAction(help, "Popup_Help_About", QStringLiteral("&À propos"));
+    addAction(help, cmd::HelpAbout, QStringLiteral("&À propos"));
 
     connect(doc, &QAction::triggered, this, [this] { openGuide(GuideRequest::Asked); });
 }
@@ -302,28 +308,28 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
     title_->setAlignment(Qt::AlignCenter);
     leftLay->addWidget(title_);
     struct BarButton {
-        const char* name;
+        cmd::Button id;
         QString caption;
-        const char* menuName;
+        std::optional<cmd::Menu> menu;
     };
     // Buttons without a menu are wired to their command by the subsystem's install hook.
     const BarButton buttons[] = {
-        {"Btn_Budget", QStringLiteral("Budget"), "Popup_Budget"},
-        {"Btn_Actions", QStringLiteral("Actions"), "Popup_Actions"},
-        {"Btn_Stat", QStringLiteral("Stat."), "Popup_Stat"},
-        {"Btn_Print", QStringLiteral("Imprimer"), "Popup_Print"},
-        {"Btn_Schedule", QStringLiteral("Échéanc."), nullptr},
-        {"Btn_Search", QStringLiteral("Chercher"), nullptr},
+        {cmd::BtnBudget, QStringLiteral("Budget"), cmd::BudgetMenu},
+        {cmd::BtnActions, QStringLiteral("Actions"), cmd::ActionsMenu},
+        {cmd::BtnStat, QStringLiteral("Stat."), cmd::StatMenu},
+        {cmd::BtnPrint, QStringLiteral("Imprimer"), cmd::PrintMenu},
+        {cmd::BtnSchedule, QStringLiteral("Échéanc."), std::nullopt},
+        {cmd::BtnSearch, QStringLiteral("Chercher"), std::nullopt},
     };
     for (const BarButton& b : buttons) {
-        QPushButton* btn = parts::button(left, b.name, b.caption);
+        QPushButton* btn = parts::button(left, b.id.name, b.caption);
         btn->setMinimumHeight(30);
-        if (b.menuName) {
-            btn->setMenu(menu(QLatin1String(b.menuName)));
+        if (b.menu) {
+            btn->setMenu(menu(*b.menu));
         }
         leftLay->addWidget(btn);
     }
-    alarmButton_ = parts::button(left, "Btn_BankScheduleAlarm", QStringLiteral("Échéances"));
+    alarmButton_ = parts::button(left, cmd::BtnScheduleAlarm.name, QStringLiteral("Échéances"));
     QPushButton* alarm = alarmButton_;
     alarm->setEnabled(false);
     leftLay->addWidget(alarm);
@@ -400,17 +406,7 @@ void TMainForm::FormCreate() {
     core.session.sortColumn = SortColumn::OperationDate;
     core.session.sortDirection = SortDirection::Ascending;
 
-    installFolderCommands();
-    installDatabaseCommands();
-    installAccountCommands();
-    installOperationCommands();
-    installCategoryCommands();
-    installLedgerCommands();
-    ::installToolCommands(*this);
-    ::installReportCommands(*this);
-    ::installStatCommands(*this);
-    ::installExchangeCommands(*this);
-    ::installAutomaticCommands(*this);
+    installCommands(*this);
     // Every command ends with the enabled states recomputed (connected last, so it runs after it).
     for (QAction* a : std::as_const(actions_)) {
         connect(a, &QAction::triggered, this, [this] { refreshState(); });
@@ -612,17 +608,28 @@ void TMainForm::setBusy(bool busy) {
 
 namespace {
 
+// The objectNames of a group of menu items, for the enabled-state rules.
+QStringList names(std::initializer_list<cmd::Action> ids) {
+    QStringList l;
+    for (cmd::Action id : ids) {
+        l << id.text();
+    }
+    return l;
+}
+
 // The commands that change nothing stored: they may run while an entry is open in the grid.
 bool readsOnly(const QString& action) {
-    static const QStringList exact = {"Popup_File_Quit",      "Popup_File_AutoOpen",       "Popup_Help_Doc",
-                                      "Popup_Help_About",     "Popup_Tools_Words",         "Popup_Tools_LoanTable",
-                                      "Popup_Tools_LoanSimulation", "Popup_Tools_Totals", "Popup_BankAccount_Totals",
-                                      "Popup_Tools_Backup",   "Popup_Tools_ExportText",    "Popup_Tools_ExportQif",
-                                      "Popup_Budget_ExpenseGeneral", "Popup_Budget_ExpenseDetail",
-                                      "Popup_Budget_IncomeGeneral",  "Popup_Budget_IncomeDetail",
-                                      "Popup_Budget_ExpenseBoard",   "Popup_Budget_IncomeBoard"};
-    return exact.contains(action) || action.startsWith(QLatin1String("Popup_Stat_")) ||
-           action.startsWith(QLatin1String("Popup_Print_"));
+    static const QStringList exact =
+        names({cmd::FileQuit, cmd::FileAutoOpen, cmd::HelpDoc, cmd::HelpAbout, cmd::ToolsWords,
+               cmd::ToolsLoanTable, cmd::ToolsLoanSimulation, cmd::ToolsTotals, cmd::AccountTotals,
+               cmd::ToolsBackup, cmd::ToolsExportText, cmd::ToolsExportQif, cmd::BudgetExpenseGeneral,
+               cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral, cmd::BudgetIncomeDetail,
+               // every statistic and every printed report
+               cmd::Stats[0], cmd::Stats[1], cmd::Stats[2], cmd::Stats[3], cmd::Stats[4], cmd::Stats[5],
+               cmd::Stats[6], cmd::Stats[7], cmd::PrintStatement, cmd::PrintExpenseGeneral,
+               cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral, cmd::PrintIncomeDetail, cmd::PrintDebits,
+               cmd::PrintTransfers, cmd::PrintSchedule, cmd::PrintChequeNote, cmd::PrintRib});
+    return exact.contains(action);
 }
 
 } // namespace
@@ -640,40 +647,36 @@ void TMainForm::refreshState() {
     const bool initialRow = realRow && selectedLine && selectedLine->isInitialBalance();
 
     // Commands whose subsystem has landed; the others stay disabled.
-    static const QStringList needFolder = {
-        "Popup_File_Close",      "Popup_File_Modify",        "Popup_File_Delete",
-        "Popup_BankAccount_Add", "Popup_Budget_Expense",     "Popup_Budget_Income",
-        "Popup_Tools_Totals",    "Popup_BankAccount_Totals", "Popup_File_Properties",
-        "Popup_Actions_Debits",  "Popup_Actions_Transfers",  "Popup_Actions_Schedule",
-        // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
-        "Popup_Budget_ExpenseGeneral", "Popup_Budget_ExpenseDetail", "Popup_Budget_IncomeGeneral",
-        "Popup_Budget_IncomeDetail",    "Popup_Print_ExpenseGeneral", "Popup_Print_ExpenseDetail",
-        "Popup_Print_IncomeGeneral",    "Popup_Print_IncomeDetail",   "Popup_Print_Debits",
-        "Popup_Print_Transfers",        "Popup_Print_Schedule"};
-    static const QStringList needAccount = {"Popup_BankAccount_Modify", "Popup_BankAccount_Delete",
-                                            "Popup_BankAccount_First",  "Popup_BankAccount_Recompute",
-                                            "Popup_BankOperation_Add",  "Popup_BankOperation_Filter",
-                                            "Popup_Tools_Search",       "Popup_Actions_TransferA2A"};
-    static const QStringList needRow = {"Popup_BankOperation_Modify", "Popup_BankOperation_Delete",
-                                        "Popup_BankOperation_Check"};
-    static const QStringList always = {"Popup_File_Quit",     "Popup_File_AutoOpen", "Popup_Help_Doc",
-                                       "Popup_Help_About",    "Popup_File_Create",   "Popup_Tools_Backup",
-                                       "Popup_Tools_Restore", "Popup_Tools_History", "Popup_Tools_Compact",
-                                       "Popup_Tools_Words",   "Popup_Tools_LoanTable",
-                                       "Popup_Tools_LoanSimulation"};
+    static const QStringList needFolder = names(
+        {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
+         cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
+         cmd::ActionsTransfers, cmd::ActionsSchedule,
+         // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
+         cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,
+         cmd::BudgetIncomeDetail, cmd::PrintExpenseGeneral, cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral,
+         cmd::PrintIncomeDetail, cmd::PrintDebits, cmd::PrintTransfers, cmd::PrintSchedule});
+    static const QStringList needAccount =
+        names({cmd::AccountModify, cmd::AccountDelete, cmd::AccountFirst, cmd::AccountRecompute,
+               cmd::OperationAdd, cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A});
+    static const QStringList needRow =
+        names({cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck});
+    static const QStringList always =
+        names({cmd::FileQuit, cmd::FileAutoOpen, cmd::HelpDoc, cmd::HelpAbout, cmd::FileCreate,
+               cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact, cmd::ToolsWords,
+               cmd::ToolsLoanTable, cmd::ToolsLoanSimulation});
 
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         const QString& n = it.key();
         bool on = false;
         if (!ready_.contains(n)) {
             on = false; // no command behind it yet
-        } else if (n == QLatin1String("Popup_File_Open")) {
+        } else if (n == cmd::FileOpen.text()) {
             on = hasProfiles;
         } else if (always.contains(n)) {
             on = true;
         } else if (needRow.contains(n)) {
-            on = realRow && !(initialRow && (n == QLatin1String("Popup_BankOperation_Delete") ||
-                                             n == QLatin1String("Popup_BankOperation_Check")));
+            on = realRow &&
+                 !(initialRow && (n == cmd::OperationDelete.text() || n == cmd::OperationCheck.text()));
         } else if (needAccount.contains(n)) {
             on = account;
         } else if (needFolder.contains(n)) {
@@ -688,8 +691,8 @@ void TMainForm::refreshState() {
         }
         it.value()->setEnabled(on);
     }
-    for (const char* m : {"Popup_Budget", "Popup_Actions", "Popup_Stat", "Popup_Print"}) {
-        if (QMenu* mm = menu(QLatin1String(m))) {
+    for (cmd::Menu m : {cmd::BudgetMenu, cmd::ActionsMenu, cmd::StatMenu, cmd::PrintMenu}) {
+        if (QMenu* mm = menu(m)) {
             mm->menuAction()->setEnabled(folder);
         }
     }
@@ -697,34 +700,34 @@ void TMainForm::refreshState() {
     // A database without any folder shows, where the grid stands, how to begin.
     ledgerPanel_->setState(account, panel, ctx_.core.dm1 && ctx_.core.db.isOpen() && !hasProfiles);
     accountColumn_->setState(folder, panel);
-    const auto syncButton = [this](const char* button, const char* actionName) {
-        if (auto* b = findChild<QPushButton*>(QLatin1String(button))) {
-            if (QAction* a = action(QLatin1String(actionName))) {
+    const auto syncButton = [this](cmd::Button buttonId, cmd::Action actionId) {
+        if (QPushButton* b = button(buttonId)) {
+            if (QAction* a = action(actionId)) {
                 b->setEnabled(a->isEnabled());
             }
         }
     };
-    syncButton("Btn_BankAccount_Add", "Popup_BankAccount_Add");
-    syncButton("Btn_BankAccount_Modify", "Popup_BankAccount_Modify");
-    syncButton("Btn_BankAccount_Delete", "Popup_BankAccount_Delete");
-    syncButton("Btn_BankOperation_Add", "Popup_BankOperation_Add");
-    syncButton("Btn_BankOperation_Modify", "Popup_BankOperation_Modify");
-    syncButton("Btn_BankOperation_Delete", "Popup_BankOperation_Delete");
-    syncButton("Btn_BankOperation_Check", "Popup_BankOperation_Check");
-    syncButton("Btn_BankOperation_Filter", "Popup_BankOperation_Filter");
-    syncButton("Btn_Search", "Popup_Tools_Search");
-    for (const char* b : {"Btn_Budget", "Btn_Actions", "Btn_Stat", "Btn_Print"}) {
-        if (auto* w = findChild<QPushButton*>(QLatin1String(b))) {
+    syncButton(cmd::BtnAccountAdd, cmd::AccountAdd);
+    syncButton(cmd::BtnAccountModify, cmd::AccountModify);
+    syncButton(cmd::BtnAccountDelete, cmd::AccountDelete);
+    syncButton(cmd::BtnOperationAdd, cmd::OperationAdd);
+    syncButton(cmd::BtnOperationModify, cmd::OperationModify);
+    syncButton(cmd::BtnOperationDelete, cmd::OperationDelete);
+    syncButton(cmd::BtnOperationCheck, cmd::OperationCheck);
+    syncButton(cmd::BtnOperationFilter, cmd::OperationFilter);
+    syncButton(cmd::BtnSearch, cmd::ToolsSearch);
+    for (cmd::Button b : {cmd::BtnBudget, cmd::BtnActions, cmd::BtnStat, cmd::BtnPrint}) {
+        if (QPushButton* w = button(b)) {
             w->setEnabled(folder);
         }
     }
-    syncButton("Btn_Schedule", "Popup_Actions_Schedule");
+    syncButton(cmd::BtnSchedule, cmd::ActionsSchedule);
     alarmButton_->setEnabled(folder && scheduleAlarm_ && !panelOpen);
 
     // While the entry line is open, the account buttons wait for it to be saved or cancelled.
     if (panel) {
-        for (const char* b : {"Btn_BankAccount_Add", "Btn_BankAccount_Modify", "Btn_BankAccount_Delete"}) {
-            if (auto* w = findChild<QPushButton*>(QLatin1String(b))) {
+        for (cmd::Button b : {cmd::BtnAccountAdd, cmd::BtnAccountModify, cmd::BtnAccountDelete}) {
+            if (QPushButton* w = button(b)) {
                 w->setEnabled(false);
             }
         }

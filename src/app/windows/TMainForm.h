@@ -34,6 +34,10 @@ class QWidget;
 // keeps the menus, and turns the parts' requests into its commands. Commands of each subsystem are
 // wired by its installer, defined in that subsystem's windows folder, which sees the window only as
 // a CommandHost.
+// Every subsystem's command installer, run on the window at its creation: each is handed the window
+// as a CommandHost and wires its menu items.
+void installCommands(CommandHost& host);
+
 class TMainForm : public QMainWindow, public CommandHost {
     Q_OBJECT
 public:
@@ -44,9 +48,10 @@ public:
     QWidget* widget() override { return this; }
     WindowContext& context() const override { return ctx_; }
     Ledger& ledger() const override { return *ledger_; }
-    QAction* action(const QString& objectName) const override;
-    QMenu* menu(const QString& objectName) const override;
-    void commandReady(const QStringList& objectNames) override;
+    QAction* action(cmd::Action id) const override;
+    QMenu* menu(cmd::Menu id) const override;
+    QPushButton* button(cmd::Button id) const override;
+    void commandReady(const QList<cmd::Action>& ids) override;
     void refreshState() override;
     void refreshLedger() override;
     void setBusy(bool busy) override;
@@ -62,6 +67,11 @@ public:
     void openEntryPanel() override;
     void saveEntryPanel() override;
     void closeEntryPanel() override;
+
+    // The same by the objectName that a test or a benchmark spells.
+    QAction* action(const QString& objectName) const;
+    QMenu* menu(const QString& objectName) const;
+    void commandReady(const QStringList& objectNames);
 
     // The "&Ouvrir un dossier" command: folder list, password; false when nothing was opened.
     bool Popup_File_OpenClick();
@@ -114,22 +124,14 @@ private:
     enum class GuideRequest { Asked, AtStart };
     void openGuide(GuideRequest request);
     void clockTick();
-    QAction* addAction(QMenu* menu, const char* objectName, const QString& caption);
-
-    // Install hooks, one per subsystem; each hands the window as a CommandHost to its subsystem.
-    void installFolderCommands();
-    void installDatabaseCommands();
-    void installAccountCommands();
-    void installOperationCommands();
-    void installCategoryCommands();
-    void installLedgerCommands();
+    QAction* addAction(QMenu* menu, cmd::Action id, const QString& caption);
 
     // The parts' requests and the ledger's signals wired to the window's commands (MainFormLedger.cpp).
     void connectParts();
     void sortHeaderClicked(int column);
     QMenu* headerSortMenu(int column); // Popup_BankOperationDate, Popup_BankOperationTitle
     void sortLedgerBy(SortColumn column);
-    void triggerCommand(const char* actionName);
+    void triggerCommand(cmd::Action id);
 
     WindowContext& ctx_;
     Ledger* ledger_;

@@ -117,10 +117,10 @@ void updateScheduleAlarm(CommandHost& host, qint64 folder) {
 }
 
 void installAutomaticCommands(CommandHost& host) {
-    const auto wire = [&host](const char* name, auto command) {
-        if (QAction* a = host.action(QLatin1String(name))) {
+    const auto wire = [&host](cmd::Action id, auto command) {
+        if (QAction* a = host.action(id)) {
             QObject::connect(a, &QAction::triggered, host.widget(), command);
-            host.commandReady({QLatin1String(name)});
+            host.commandReady({id});
         }
     };
     const auto standingOrders = [&host](AutomaticKind kind) {
@@ -135,15 +135,14 @@ void installAutomaticCommands(CommandHost& host) {
             }
         };
     };
-    wire("Popup_Actions_Debits", standingOrders(AutomaticKind::Debit));
-    wire("Popup_Actions_Transfers", standingOrders(AutomaticKind::Transfer));
-    wire("Popup_Actions_Schedule", [&host] { ShowSchedule(host, false); });
+    wire(cmd::ActionsDebits, standingOrders(AutomaticKind::Debit));
+    wire(cmd::ActionsTransfers, standingOrders(AutomaticKind::Transfer));
+    wire(cmd::ActionsSchedule, [&host] { ShowSchedule(host, false); });
     QWidget* w = host.widget();
-    if (auto* b = w->findChild<QPushButton*>(QStringLiteral("Btn_Schedule"))) {
-        QObject::connect(b, &QPushButton::clicked, host.action(QStringLiteral("Popup_Actions_Schedule")),
-                         &QAction::trigger);
+    if (QPushButton* b = host.button(cmd::BtnSchedule)) {
+        QObject::connect(b, &QPushButton::clicked, host.action(cmd::ActionsSchedule), &QAction::trigger);
     }
-    if (auto* b = w->findChild<QPushButton*>(QStringLiteral("Btn_BankScheduleAlarm"))) {
+    if (QPushButton* b = host.button(cmd::BtnScheduleAlarm)) {
         // Enabled means something is due: it has to catch the eye, not just lose its grey.
         b->setStyleSheet(QStringLiteral("QPushButton:enabled { color: #c00000; font-weight: bold; }"));
         b->setToolTip(QStringLiteral("Échéances à venir ou arrivées à terme"));

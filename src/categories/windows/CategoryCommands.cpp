@@ -7,8 +7,8 @@
 #include <QAction>
 
 void installCategoryCommands(CommandHost& host) {
-    auto wire = [&host](const char* name, CategoryType categoryType) {
-        QAction* a = host.action(QLatin1String(name));
+    auto wire = [&host](cmd::Action id, CategoryType categoryType) {
+        QAction* a = host.action(id);
         if (!a) {
             return;
         }
@@ -18,8 +18,8 @@ void installCategoryCommands(CommandHost& host) {
             host.refreshLedger();
         });
     };
-    wire("Popup_Budget_Expense", CategoryType::Expense);
-    wire("Popup_Budget_Income", CategoryType::Income);
-    host.commandReady({QStringLiteral("Popup_Budget_Expense"), QStringLiteral("Popup_Budget_Income")});
+    wire(cmd::BudgetExpense, CategoryType::Expense);
+    wire(cmd::BudgetIncome, CategoryType::Income);
+    host.commandReady({cmd::BudgetExpense, cmd::BudgetIncome});
     installDashboardCommands(host);
 }

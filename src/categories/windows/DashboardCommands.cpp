@@ -36,24 +36,24 @@ void ShowDashboard(WindowContext& ctx, QWidget* parent, CategoryType categoryTyp
 
 void installDashboardCommands(CommandHost& host) {
     struct Item {
-        const char* name;
+        cmd::Action id;
         CategoryType type;
         int level;
     };
-    static const Item items[] = {{"Popup_Budget_ExpenseGeneral", CategoryType::Expense, 0},
-                                 {"Popup_Budget_ExpenseDetail", CategoryType::Expense, 1},
-                                 {"Popup_Budget_IncomeGeneral", CategoryType::Income, 0},
-                                 {"Popup_Budget_IncomeDetail", CategoryType::Income, 1}};
-    QStringList ready;
+    static const Item items[] = {{cmd::BudgetExpenseGeneral, CategoryType::Expense, 0},
+                                 {cmd::BudgetExpenseDetail, CategoryType::Expense, 1},
+                                 {cmd::BudgetIncomeGeneral, CategoryType::Income, 0},
+                                 {cmd::BudgetIncomeDetail, CategoryType::Income, 1}};
+    QList<cmd::Action> ready;
     for (const Item& it : items) {
-        QAction* a = host.action(QLatin1String(it.name));
+        QAction* a = host.action(it.id);
         if (!a) {
             continue;
         }
         QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host, it] {
                              ShowDashboard(host.context(), host.widget(), it.type, it.level);
                          }));
-        ready << QLatin1String(it.name);
+        ready << it.id;
     }
     host.commandReady(ready);
 }

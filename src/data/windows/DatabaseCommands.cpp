@@ -33,8 +33,7 @@ void installDatabaseCommands(CommandHost& host) {
     Core& core = ctx.core;
 
     QObject::connect(
-        host.action(QStringLiteral("Popup_Tools_Backup")), &QAction::triggered, self,
-        [&host, &ctx, self, &core] {
+        host.action(cmd::ToolsBackup), &QAction::triggered, self, [&host, &ctx, self, &core] {
             QDir().mkpath(core.paths.backup());
             const QString proposed =
                 core.paths.backup() + DatabaseBackup::proposedBackupName(core.clock().today());
@@ -63,8 +62,7 @@ void installDatabaseCommands(CommandHost& host) {
         });
 
     QObject::connect(
-        host.action(QStringLiteral("Popup_Tools_Restore")), &QAction::triggered, self,
-        [&host, &ctx, self, &core] {
+        host.action(cmd::ToolsRestore), &QAction::triggered, self, [&host, &ctx, self, &core] {
             QDir().mkpath(core.paths.backup());
             const QString path = ctx.dialogs.openFile(self, QStringLiteral("Restauration d'une sauvegarde"),
                                                       core.paths.backup(), kArchiveFilter);
@@ -107,15 +105,13 @@ void installDatabaseCommands(CommandHost& host) {
             }
         });
 
-    QObject::connect(host.action(QStringLiteral("Popup_Tools_History")), &QAction::triggered, self,
-                     [&ctx, self] {
-                         TBackupList list(ctx, self);
-                         list.exec();
-                     });
+    QObject::connect(host.action(cmd::ToolsHistory), &QAction::triggered, self, [&ctx, self] {
+        TBackupList list(ctx, self);
+        list.exec();
+    });
 
     QObject::connect(
-        host.action(QStringLiteral("Popup_Tools_Compact")), &QAction::triggered, self,
-        [&host, &ctx, self, &core] {
+        host.action(cmd::ToolsCompact), &QAction::triggered, self, [&host, &ctx, self, &core] {
             if (!ctx.dialogs.confirm(
                     self, QStringLiteral("Confirmez-vous le compactage de la base de données ?"))) {
                 return;
@@ -133,6 +129,5 @@ void installDatabaseCommands(CommandHost& host) {
             }
         });
 
-    host.commandReady({QStringLiteral("Popup_Tools_Backup"), QStringLiteral("Popup_Tools_Restore"),
-                       QStringLiteral("Popup_Tools_History"), QStringLiteral("Popup_Tools_Compact")});
+    host.commandReady({cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact});
 }

@@ -8,8 +8,8 @@
 #include <QAction>
 
 void installExchangeCommands(CommandHost& host) {
-    auto wire = [&host](const char* name, auto command) {
-        if (QAction* a = host.action(QLatin1String(name))) {
+    auto wire = [&host](cmd::Action id, auto command) {
+        if (QAction* a = host.action(id)) {
             QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host, command] {
                                  if (!host.context().core.session.hasAccount()) {
                                      return;
@@ -18,19 +18,18 @@ void installExchangeCommands(CommandHost& host) {
                              }));
         }
     };
-    wire("Popup_Tools_ExportText", [&host] { ExportOperationsTextCommand(host.context(), host.widget()); });
-    wire("Popup_Tools_ExportQif", [&host] { ExportOperationsQifCommand(host.context(), host.widget()); });
+    wire(cmd::ToolsExportText, [&host] { ExportOperationsTextCommand(host.context(), host.widget()); });
+    wire(cmd::ToolsExportQif, [&host] { ExportOperationsQifCommand(host.context(), host.widget()); });
     // After an import the figures, the account list and the ledger are read again.
-    wire("Popup_Tools_ImportText", [&host] {
+    wire(cmd::ToolsImportText, [&host] {
         if (ImportOperationsTextCommand(host.context(), host.widget())) {
             host.refreshLedger();
         }
     });
-    wire("Popup_Tools_ImportQif", [&host] {
+    wire(cmd::ToolsImportQif, [&host] {
         if (ImportOperationsQifCommand(host.context(), host.widget())) {
             host.refreshLedger();
         }
     });
-    host.commandReady({QStringLiteral("Popup_Tools_ExportText"), QStringLiteral("Popup_Tools_ExportQif"),
-                       QStringLiteral("Popup_Tools_ImportText"), QStringLiteral("Popup_Tools_ImportQif")});
+    host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif});
 }

@@ -129,26 +129,21 @@ void deleteFolder(CommandHost& host) {
 void installFolderCommands(CommandHost& host) {
     QWidget* w = host.widget();
     WindowContext& ctx = host.context();
-    QObject::connect(host.action(QStringLiteral("Popup_File_Open")), &QAction::triggered, w,
+    QObject::connect(host.action(cmd::FileOpen), &QAction::triggered, w,
                      [&host] { chooseAndOpenFolder(host); });
-    QObject::connect(host.action(QStringLiteral("Popup_File_Close")), &QAction::triggered, w, [&host] {
+    QObject::connect(host.action(cmd::FileClose), &QAction::triggered, w, [&host] {
         if (host.context().core.session.hasFolder()) {
             host.CloseFolder();
         }
     });
-    QObject::connect(host.action(QStringLiteral("Popup_File_Create")), &QAction::triggered, w,
-                     [&host] { createFolder(host); });
-    QObject::connect(host.action(QStringLiteral("Popup_File_Modify")), &QAction::triggered, w,
-                     [&host] { modifyFolder(host); });
-    QObject::connect(host.action(QStringLiteral("Popup_File_Delete")), &QAction::triggered, w,
-                     [&host] { deleteFolder(host); });
-    QObject::connect(host.action(QStringLiteral("Popup_File_AutoOpen")), &QAction::triggered, w,
-                     [&ctx, w](bool checked) {
-                         runGuarded(ctx.dialogs, w, [&] { Folders::setAutoOpen(*ctx.core.obj, checked); });
-                     });
-    host.commandReady({QStringLiteral("Popup_File_Open"), QStringLiteral("Popup_File_Close"),
-                       QStringLiteral("Popup_File_Create"), QStringLiteral("Popup_File_Modify"),
-                       QStringLiteral("Popup_File_Delete"), QStringLiteral("Popup_File_AutoOpen")});
+    QObject::connect(host.action(cmd::FileCreate), &QAction::triggered, w, [&host] { createFolder(host); });
+    QObject::connect(host.action(cmd::FileModify), &QAction::triggered, w, [&host] { modifyFolder(host); });
+    QObject::connect(host.action(cmd::FileDelete), &QAction::triggered, w, [&host] { deleteFolder(host); });
+    QObject::connect(host.action(cmd::FileAutoOpen), &QAction::triggered, w, [&ctx, w](bool checked) {
+        runGuarded(ctx.dialogs, w, [&] { Folders::setAutoOpen(*ctx.core.obj, checked); });
+    });
+    host.commandReady({cmd::FileOpen, cmd::FileClose, cmd::FileCreate, cmd::FileModify, cmd::FileDelete,
+                       cmd::FileAutoOpen});
 }
 
 void openFolder(CommandHost& host, qint64 id, const QString& name) {
@@ -257,7 +252,7 @@ void autoOpenFirstFolder(CommandHost& host) {
     std::optional<ProfileRow> first;
     runGuarded(ctx.dialogs, host.widget(), [&] {
         const bool on = Folders::autoOpen(*core.obj);
-        host.action(QStringLiteral("Popup_File_AutoOpen"))->setChecked(on);
+        host.action(cmd::FileAutoOpen)->setChecked(on);
         first = Folders::folderToOpenAtStart(*core.dm1, *core.obj);
     });
     if (!first) {

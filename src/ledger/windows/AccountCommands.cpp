@@ -60,13 +60,12 @@ void installAccountCommands(CommandHost& host) {
         dlg.exec();
     };
 
-    QObject::connect(host.action(QStringLiteral("Popup_BankAccount_Add")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::AccountAdd), &QAction::triggered, self,
                      guarded([editAccount] { editAccount(true); }));
-    QObject::connect(host.action(QStringLiteral("Popup_BankAccount_Modify")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::AccountModify), &QAction::triggered, self,
                      guarded([editAccount] { editAccount(false); }));
     QObject::connect(
-        host.action(QStringLiteral("Popup_BankAccount_Delete")), &QAction::triggered, self,
-        guarded([&ctx, self, core, led] {
+        host.action(cmd::AccountDelete), &QAction::triggered, self, guarded([&ctx, self, core, led] {
             if (!core->session.hasAccount()) {
                 return;
             }
@@ -84,8 +83,7 @@ void installAccountCommands(CommandHost& host) {
             led->DeleteBankAccount();
         }));
     QObject::connect(
-        host.action(QStringLiteral("Popup_BankAccount_First")), &QAction::triggered, self,
-        guarded([&ctx, self, core, led] {
+        host.action(cmd::AccountFirst), &QAction::triggered, self, guarded([&ctx, self, core, led] {
             if (!core->session.hasAccount() ||
                 !ctx.dialogs.confirm(
                     self,
@@ -94,7 +92,7 @@ void installAccountCommands(CommandHost& host) {
             }
             led->MoveBankAccountToTop(core->session.accountId(), true);
         }));
-    QObject::connect(host.action(QStringLiteral("Popup_BankAccount_Recompute")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::AccountRecompute), &QAction::triggered, self,
                      guarded([&ctx, self, core, led] {
                          const qint64 id = core->session.accountId();
                          if (id < 0) {
@@ -120,23 +118,21 @@ void installAccountCommands(CommandHost& host) {
                                    QStringLiteral("  Totaux des soldes des comptes banques"), self);
         view.exec();
     });
-    QObject::connect(host.action(QStringLiteral("Popup_BankAccount_Totals")), &QAction::triggered, self,
-                     showTotals);
-    QObject::connect(host.action(QStringLiteral("Popup_Tools_Totals")), &QAction::triggered, self,
-                     showTotals);
+    QObject::connect(host.action(cmd::AccountTotals), &QAction::triggered, self, showTotals);
+    QObject::connect(host.action(cmd::ToolsTotals), &QAction::triggered, self, showTotals);
 
     // The buttons under the account list run the menu's commands.
-    for (auto [button, actionName] : {std::pair{"Btn_BankAccount_Add", "Popup_BankAccount_Add"},
-                                      std::pair{"Btn_BankAccount_Modify", "Popup_BankAccount_Modify"},
-                                      std::pair{"Btn_BankAccount_Delete", "Popup_BankAccount_Delete"}}) {
-        if (auto* b = self->findChild<QPushButton*>(QLatin1String(button))) {
-            QAction* a = host.action(QLatin1String(actionName));
+    for (auto [buttonId, actionId] : {std::pair{cmd::BtnAccountAdd, cmd::AccountAdd},
+                                      std::pair{cmd::BtnAccountModify, cmd::AccountModify},
+                                      std::pair{cmd::BtnAccountDelete, cmd::AccountDelete}}) {
+        if (QPushButton* b = host.button(buttonId)) {
+            QAction* a = host.action(actionId);
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
 
     // The account picker: every title of the folder in list order.
-    if (auto* picker = self->findChild<QPushButton*>(QStringLiteral("Btn_BankAccount_Title"))) {
+    if (QPushButton* picker = host.button(cmd::BtnAccountTitle)) {
         QObject::connect(picker, &QPushButton::clicked, self, guarded([picker, core, led] {
                              if (!core->session.hasFolder()) {
                                  return;
@@ -156,8 +152,6 @@ void installAccountCommands(CommandHost& host) {
                          }));
     }
 
-    host.commandReady({QStringLiteral("Popup_BankAccount_Add"), QStringLiteral("Popup_BankAccount_Modify"),
-                       QStringLiteral("Popup_BankAccount_Delete"), QStringLiteral("Popup_BankAccount_First"),
-                       QStringLiteral("Popup_BankAccount_Recompute"),
-                       QStringLiteral("Popup_BankAccount_Totals"), QStringLiteral("Popup_Tools_Totals")});
+    host.commandReady({cmd::AccountAdd, cmd::AccountModify, cmd::AccountDelete, cmd::AccountFirst,
+                       cmd::AccountRecompute, cmd::AccountTotals, cmd::ToolsTotals});
 }

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QPushButton>
 
+#include <optional>
+
 void FilterOperations(CommandHost& form) {
     WindowContext& ctx = form.context();
     Session& s = ctx.core.session;
@@ -83,8 +85,9 @@ void TransferAccountToAccount(CommandHost& form) {
 }
 
 void installLedgerCommands(CommandHost& host) {
-    const auto wire = [&host](const char* actionName, const char* buttonName, void (*command)(CommandHost&)) {
-        if (QAction* a = host.action(QLatin1String(actionName))) {
+    const auto wire = [&host](cmd::Action actionId, std::optional<cmd::Button> buttonId,
+                              void (*command)(CommandHost&)) {
+        if (QAction* a = host.action(actionId)) {
             QObject::connect(a, &QAction::triggered, host.widget(), [&host, command] {
                 // The ledger is not reloaded under an operation being entered in the grid.
                 if (host.entryPanelOpen()) {
@@ -94,16 +97,15 @@ void installLedgerCommands(CommandHost& host) {
                     host.refreshState();
                 }
             });
-            if (buttonName) {
-                if (auto* b = host.widget()->findChild<QPushButton*>(QLatin1String(buttonName))) {
+            if (buttonId) {
+                if (QPushButton* b = host.button(*buttonId)) {
                     QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
                 }
             }
         }
     };
-    wire("Popup_BankOperation_Filter", "Btn_BankOperation_Filter", &FilterOperations);
-    wire("Popup_Tools_Search", "Btn_Search", &SearchOperations);
-    wire("Popup_Actions_TransferA2A", nullptr, &TransferAccountToAccount);
-    host.commandReady({QStringLiteral("Popup_BankOperation_Filter"), QStringLiteral("Popup_Tools_Search"),
-                       QStringLiteral("Popup_Actions_TransferA2A")});
+    wire(cmd::OperationFilter, cmd::BtnOperationFilter, &FilterOperations);
+    wire(cmd::ToolsSearch, cmd::BtnSearch, &SearchOperations);
+    wire(cmd::ActionsTransferA2A, std::nullopt, &TransferAccountToAccount);
+    host.commandReady({cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A});
 }

@@ -60,8 +60,7 @@ void installOperationCommands(CommandHost& host) {
         dlg.exec();
     };
 
-    QObject::connect(host.action(QStringLiteral("Popup_BankOperation_Add")), &QAction::triggered, self,
-                     guarded([&host, core, enter] {
+    QObject::connect(host.action(cmd::OperationAdd), &QAction::triggered, self, guarded([&host, core, enter] {
                          if (!core->session.hasAccount()) {
                              return;
                          }
@@ -74,13 +73,13 @@ void installOperationCommands(CommandHost& host) {
                          }
                          enter(-1);
                      }));
-    QObject::connect(host.action(QStringLiteral("Popup_BankOperation_Modify")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::OperationModify), &QAction::triggered, self,
                      guarded([selectedLine, enter] {
                          if (const LedgerLine* l = selectedLine()) {
                              enter(l->Id);
                          }
                      }));
-    QObject::connect(host.action(QStringLiteral("Popup_BankOperation_Delete")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::OperationDelete), &QAction::triggered, self,
                      guarded([&ctx, self, led, selectedLine] {
                          const LedgerLine* l = selectedLine();
                          if (!l || l->isInitialBalance()) {
@@ -98,7 +97,7 @@ void installOperationCommands(CommandHost& host) {
                          }
                          led->DeleteOperation(id);
                      }));
-    QObject::connect(host.action(QStringLiteral("Popup_BankOperation_Check")), &QAction::triggered, self,
+    QObject::connect(host.action(cmd::OperationCheck), &QAction::triggered, self,
                      guarded([led, selectedLine] {
                          const LedgerLine* l = selectedLine();
                          if (!l || l->isInitialBalance()) {
@@ -108,17 +107,15 @@ void installOperationCommands(CommandHost& host) {
                      }));
 
     // The buttons under the ledger run the menu's commands.
-    for (auto [button, actionName] : {std::pair{"Btn_BankOperation_Add", "Popup_BankOperation_Add"},
-                                      std::pair{"Btn_BankOperation_Modify", "Popup_BankOperation_Modify"},
-                                      std::pair{"Btn_BankOperation_Delete", "Popup_BankOperation_Delete"},
-                                      std::pair{"Btn_BankOperation_Check", "Popup_BankOperation_Check"}}) {
-        if (auto* b = self->findChild<QPushButton*>(QLatin1String(button))) {
-            QAction* a = host.action(QLatin1String(actionName));
+    for (auto [buttonId, actionId] : {std::pair{cmd::BtnOperationAdd, cmd::OperationAdd},
+                                      std::pair{cmd::BtnOperationModify, cmd::OperationModify},
+                                      std::pair{cmd::BtnOperationDelete, cmd::OperationDelete},
+                                      std::pair{cmd::BtnOperationCheck, cmd::OperationCheck}}) {
+        if (QPushButton* b = host.button(buttonId)) {
+            QAction* a = host.action(actionId);
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
 
-    host.commandReady(
-        {QStringLiteral("Popup_BankOperation_Add"), QStringLiteral("Popup_BankOperation_Modify"),
-         QStringLiteral("Popup_BankOperation_Delete"), QStringLiteral("Popup_BankOperation_Check")});
+    host.commandReady({cmd::OperationAdd, cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck});
 }

@@ -39,14 +39,14 @@ void PrintReport(WindowContext& ctx, QWidget* parent, const ReportRequest& reque
 }
 
 void installReportCommands(CommandHost& host) {
-    QStringList ready;
-    auto wire = [&](const char* name, std::function<void()> body) {
-        QAction* a = host.action(QLatin1String(name));
+    QList<cmd::Action> ready;
+    auto wire = [&](cmd::Action id, std::function<void()> body) {
+        QAction* a = host.action(id);
         if (!a) {
             return;
         }
         QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, std::move(body)));
-        ready << QLatin1String(name);
+        ready << id;
     };
     auto withParam = [&host](TSelectBankParam::Ask what, std::function<ReportRequest(TSelectBankParam&)> make) {
         return [&host, what, make] {
@@ -59,35 +59,35 @@ void installReportCommands(CommandHost& host) {
     };
     auto folder = [&host] { return host.context().core.session.folderId(); };
 
-    wire("Popup_Print_Statement", withParam(TSelectBankParam::Ask::AccountDates, [](TSelectBankParam& p) {
+    wire(cmd::PrintStatement, withParam(TSelectBankParam::Ask::AccountDates, [](TSelectBankParam& p) {
              return Reports::statement(p.account(), p.beginDate(), p.endDate());
          }));
     struct Board {
-        const char* name;
+        cmd::Action id;
         CategoryType type;
         int level;
     };
-    for (const Board& b : {Board{"Popup_Print_ExpenseGeneral", CategoryType::Expense, 0},
-                           Board{"Popup_Print_ExpenseDetail", CategoryType::Expense, 1},
-                           Board{"Popup_Print_IncomeGeneral", CategoryType::Income, 0},
-                           Board{"Popup_Print_IncomeDetail", CategoryType::Income, 1}}) {
-        wire(b.name, withParam(TSelectBankParam::Ask::YearMonthAccount, [&host, b](TSelectBankParam& p) {
+    for (const Board& b : {Board{cmd::PrintExpenseGeneral, CategoryType::Expense, 0},
+                           Board{cmd::PrintExpenseDetail, CategoryType::Expense, 1},
+                           Board{cmd::PrintIncomeGeneral, CategoryType::Income, 0},
+                           Board{cmd::PrintIncomeDetail, CategoryType::Income, 1}}) {
+        wire(b.id, withParam(TSelectBankParam::Ask::YearMonthAccount, [&host, b](TSelectBankParam& p) {
                  return Reports(*host.context().core.bank, host.context().core.paths)
                      .dashboard({b.type, b.level, p.year(), p.month(), p.account()});
              }));
     }
-    wire("Popup_Print_Debits", [&host, folder] {
+    wire(cmd::PrintDebits, [&host, folder] {
         PrintReport(host.context(), host.widget(), Reports::automatic(folder(), AutomaticKind::Debit));
     });
-    wire("Popup_Print_Transfers", [&host, folder] {
+    wire(cmd::PrintTransfers, [&host, folder] {
         PrintReport(host.context(), host.widget(), Reports::automatic(folder(), AutomaticKind::Transfer));
     });
-    wire("Popup_Print_Schedule",
+    wire(cmd::PrintSchedule,
          [&host, folder] { PrintReport(host.context(), host.widget(), Reports::schedule(folder())); });
-    wire("Popup_Print_ChequeNote", withParam(TSelectBankParam::Ask::Account, [](TSelectBankParam& p) {
+    wire(cmd::PrintChequeNote, withParam(TSelectBankParam::Ask::Account, [](TSelectBankParam& p) {
              return Reports::chequeNote(p.account());
          }));
-    wire("Popup_Print_Rib", withParam(TSelectBankParam::Ask::Account,
-                                      [](TSelectBankParam& p) { return Reports::rib(p.account()); }));
+    wire(cmd::PrintRib, withParam(TSelectBankParam::Ask::Account,
+                                  [](TSelectBankParam& p) { return Reports::rib(p.account()); }));
     host.commandReady(ready);
 }

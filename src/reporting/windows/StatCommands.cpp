@@ -6,10 +6,14 @@
 
 #include <QAction>
 
+#include <iterator>
+
 void installStatCommands(CommandHost& host) {
+    static_assert(std::size(cmd::Stats) == static_cast<std::size_t>(Stats::chartCount),
+                  "one menu item per statistic");
     for (int i = 0; i < Stats::chartCount; ++i) {
-        const QString name = QStringLiteral("Popup_Stat_%1").arg(i + 1);
-        QAction* a = host.action(name);
+        const cmd::Action id = cmd::Stats[i];
+        QAction* a = host.action(id);
         if (!a) {
             continue;
         }
@@ -21,6 +25,6 @@ void installStatCommands(CommandHost& host) {
                              TViewBankStat dlg(host.context(), chart, host.widget());
                              dlg.exec();
                          }));
-        host.commandReady({name});
+        host.commandReady({id});
     }
 }

@@ -12,25 +12,25 @@
 #include <QAction>
 
 void installToolCommands(CommandHost& host) {
-    const auto wire = [&host](const char* name, auto open) {
-        if (QAction* a = host.action(QLatin1String(name))) {
+    const auto wire = [&host](cmd::Action id, auto open) {
+        if (QAction* a = host.action(id)) {
             QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, open));
-            host.commandReady({QLatin1String(name)});
+            host.commandReady({id});
         }
     };
-    wire("Popup_Tools_Words", [&host] {
+    wire(cmd::ToolsWords, [&host] {
         TBankConvNumToLetter dlg(host.context(), host.widget());
         dlg.exec();
     });
-    wire("Popup_Tools_LoanTable", [&host] {
+    wire(cmd::ToolsLoanTable, [&host] {
         TLoanTable dlg(host.context(), host.widget());
         dlg.exec();
     });
-    wire("Popup_Tools_LoanSimulation", [&host] {
+    wire(cmd::ToolsLoanSimulation, [&host] {
         TLoanSimulation dlg(host.context(), host.widget());
         dlg.exec();
     });
-    wire("Popup_File_Properties", [&host] {
+    wire(cmd::FileProperties, [&host] {
         if (!host.context().core.session.hasFolder()) {
             return;
         }
@@ -40,7 +40,7 @@ void installToolCommands(CommandHost& host) {
             applyHints(host.widget(), host.context().core.session.hints);
         }
     });
-    wire("Popup_Help_About", [&host] {
+    wire(cmd::HelpAbout, [&host] {
         TAbout dlg(host.context(), host.widget());
         dlg.exec();
     });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/windows/CommandIds.h"
 #include "ui/windows/GuardedCommand.h"
 #include "ui/windows/WindowContext.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <utility>
 
@@ -12,11 +13,12 @@ class Ledger;
 class OperationEntry;
 class QAction;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 // What the main window offers the command installers of the subsystems (installFolderCommands,
-// installCategoryCommands, ...): its actions by objectName, the refreshes a command asks for, and the
-// state a command reads. An installer wires its menu items through this and nothing else, so the
+// installCategoryCommands, ...): its items by id (CommandIds.h), the refreshes a command asks for, and
+// the state a command reads. An installer wires its menu items through this and nothing else, so the
 // window's parts can change without touching the subsystems.
 class CommandHost {
 public:
@@ -30,11 +32,12 @@ public:
     virtual Ledger& ledger() const = 0;
 
     // ---- finding the window's items
-    // A menu item or button action by its objectName; nullptr when there is none.
-    virtual QAction* action(const QString& objectName) const = 0;
-    virtual QMenu* menu(const QString& objectName) const = 0;
+    // A menu item, menu or command button by its id; nullptr when there is none.
+    virtual QAction* action(cmd::Action id) const = 0;
+    virtual QMenu* menu(cmd::Menu id) const = 0;
+    virtual QPushButton* button(cmd::Button id) const = 0;
     // Marks menu items whose command is wired; the others stay disabled in every state.
-    virtual void commandReady(const QStringList& objectNames) = 0;
+    virtual void commandReady(const QList<cmd::Action>& ids) = 0;
 
     // ---- refreshes a command asks for
     // The enabled-state rules of the three states (no folder, folder without account, account current).
