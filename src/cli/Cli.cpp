@@ -4,6 +4,7 @@
 #include "automatic/Automatic.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
@@ -411,13 +412,13 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
         out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
-        double real = 0, estimated = 0;
+        MoneySum real, estimated;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
             real += a.RealBalance;
             estimated += a.EstimatedBalance;
         }
-        figuresLine(out, QStringLiteral("Total"), real, estimated);
+        figuresLine(out, QStringLiteral("Total"), real.value(), estimated.value());
     }
     saySkipped(skipped, err);
     return 0;
@@ -484,7 +485,7 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
             for (const auto& [stored, sum, what] :
                  {std::tuple{a.RealBalance, real, QStringLiteral("réel")},
                   std::tuple{a.EstimatedBalance, estimated, QStringLiteral("prévisionnel")}}) {
-                if (!std::isfinite(stored) || std::abs(stored - sum) >= 0.005) {
+                if (!std::isfinite(stored) || !sameMoney(stored, sum)) {
                     problems << QStringLiteral("Compte %1 du dossier %2 : le solde %3 enregistré diffère de la somme "
                                                "des opérations (écart %4).")
                                     .arg(a.Title, p.LoginName, what, Format::amount(stored - sum));

@@ -1,6 +1,7 @@
 #include "reporting/windows/TViewBankStat.h"
 
 #include "app/Core.h"
+#include "data/Money.h"
 #include "reporting/windows/ChartOutput.h"
 #include "reporting/windows/StatChartView.h"
 #include "ui/windows/Dialogs.h"
@@ -170,12 +171,12 @@ void TViewBankStat::reload() {
     } else if (f.empty()) {
         total = QStringLiteral("Aucune opération sur la période choisie.");
     } else if (f.kind == Stats::Kind::Pie || f.series.size() == 1) {
-        double sum = 0;
+        MoneySum sum;
         for (double v : f.series[0].values) {
             sum += v;
         }
         if (f.kind != Stats::Kind::Lines) {
-            total = QStringLiteral("Total : ") + Stats::chartAmount(sum, currency);
+            total = QStringLiteral("Total : ") + Stats::chartAmount(sum.value(), currency);
         }
     }
     Lab_Total->setText(total);
