@@ -54,7 +54,7 @@ QString bar(const DashboardRow& r, CategoryType categoryType) {
         colour = over ? QStringLiteral("#D9381E") : QStringLiteral("#3A9D23");
     } else {
         colour = over || (plan > 0 && toCents(r.RealValue) >= toCents(plan)) ? QStringLiteral("#3A9D23")
-                                                                   : QStringLiteral("#E69B00");
+                                                                             : QStringLiteral("#E69B00");
     }
     const int filled = static_cast<int>(used * 100 + 0.5);
     if (filled <= 0) {

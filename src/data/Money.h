@@ -38,15 +38,23 @@ inline qint64 toCents(double amount) {
 }
 
 // The double nearest to so many cents; zero cents is +0, never -0.
-inline double fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
+inline double fromCents(qint64 cents) {
+    return static_cast<double>(cents) / 100.0;
+}
 
 // The amount rounded to the cent by toCents' rule.
-inline double roundMoney(double amount) { return fromCents(toCents(amount)); }
+inline double roundMoney(double amount) {
+    return fromCents(toCents(amount));
+}
 
-inline bool sameMoney(double a, double b) { return toCents(a) == toCents(b); }
+inline bool sameMoney(double a, double b) {
+    return toCents(a) == toCents(b);
+}
 
 // Less than half a cent either way.
-inline bool isZeroMoney(double amount) { return toCents(amount) == 0; }
+inline bool isZeroMoney(double amount) {
+    return toCents(amount) == 0;
+}
 
 // A sum of amounts in whole cents: each amount is rounded to its cent once, and the cents add exactly.
 class MoneySum {

@@ -431,7 +431,8 @@ std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std:
         while (st.step()) {
             const QDate d = dateAt(st.get(), 0);
             if (d.isValid()) {
-                ++existing[Key{d.toJulianDay(), toCents(sqlite3_column_double(st.get(), 1)), textAt(st.get(), 2)}];
+                ++existing[Key{d.toJulianDay(), toCents(sqlite3_column_double(st.get(), 1)),
+                               textAt(st.get(), 2)}];
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "legacyimport/LegacyFile.h"
+#include "data/Money.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
-#include "data/Money.h"
 
 #include <QDir>
 #include <QSet>

@@ -408,8 +408,9 @@ private:
     void writeBalances() {
         for (size_t i = 0; i < ids_.size(); ++i) {
             if (ids_[i] >= 0) {
-                bank_.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
-                                 {real_[i].value(), estimated_[i].value(), ids_[i]});
+                bank_.db().execute(
+                    QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
+                    {real_[i].value(), estimated_[i].value(), ids_[i]});
             }
         }
     }

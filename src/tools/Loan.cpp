@@ -84,7 +84,8 @@ Table amortisation(const Terms& t) {
         row.date = t.start.addMonths(i - 1);
         row.interest = roundMoney(remaining * r);
         // The payment in cents leaves a few cents over or short by the end: the last one settles them.
-        row.principal = i == t.months ? remaining : std::min(remaining, roundMoney(table.payment - row.interest));
+        row.principal =
+            i == t.months ? remaining : std::min(remaining, roundMoney(table.payment - row.interest));
         row.payment = roundMoney(row.interest + row.principal);
         row.insurance = table.insurance;
         remaining = roundMoney(remaining - row.principal);

@@ -1,5 +1,5 @@
-#include "data/Format.h"
 #include "data/Money.h"
+#include "data/Format.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -30,10 +30,10 @@ private Q_SLOTS:
         QTest::newRow("large debit") << -9999999.99 << qint64(-999999999);
         QTest::newRow("largest typed") << 999999999999.99 << qint64(99999999999999);
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
-        QTest::newRow("infinity held") << std::numeric_limits<double>::infinity()
-                                       << std::numeric_limits<qint64>::max();
-        QTest::newRow("minus infinity held") << -std::numeric_limits<double>::infinity()
-                                             << std::numeric_limits<qint64>::min();
+        QTest::newRow("infinity held")
+            << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
+        QTest::newRow("minus infinity held")
+            << -std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::min();
     }
     void cents() {
         QFETCH(double, amount);
@@ -80,10 +80,13 @@ private Q_SLOTS:
             const auto mills = static_cast<qint64>(state % 2000000000001ULL) - 1000000000000LL;
             const double amount = static_cast<double>(mills) / 1000.0;
             const qint64 c = toCents(amount);
-            const QString expected = (c < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(c) / 100) +
-                                     QLatin1Char(',') + QStringLiteral("%1").arg(std::abs(c) % 100, 2, 10, QLatin1Char('0'));
+            const QString expected = (c < 0 ? QStringLiteral("-") : QString()) +
+                                     QString::number(std::abs(c) / 100) + QLatin1Char(',') +
+                                     QStringLiteral("%1").arg(std::abs(c) % 100, 2, 10, QLatin1Char('0'));
             if (Format::amount(amount) != expected) {
-                QFAIL(qPrintable(QStringLiteral("%1: shown %2, counted %3").arg(amount, 0, 'g', 17).arg(Format::amount(amount), expected)));
+                QFAIL(qPrintable(QStringLiteral("%1: shown %2, counted %3")
+                                     .arg(amount, 0, 'g', 17)
+                                     .arg(Format::amount(amount), expected)));
             }
         }
     }
