@@ -311,9 +311,10 @@ bool isQif(const Options& o) {
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
     QStringList lines;
-    QString error;
-    if (!TextCodec::readLines(o.file, &lines, &error)) {
-        throw Failure{error};
+    try {
+        lines = TextCodec::readLines(o.file);
+    } catch (const TextCodec::FileRefused& e) {
+        throw Failure{e.text()};
     }
     const Values::DateOrder order = o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
                                     : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
@@ -580,10 +581,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const AppPaths paths = AppPaths::resolve();
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
-        QString busy;
         // The program and this tool never write the same database at once.
-        if (!core.lockDatabase(&busy)) {
-            throw Failure{busy.replace(QLatin1String("{CR}"), QLatin1String(" "))};
+        try {
+            core.lockDatabase();
+        } catch (const DbError& e) {
+            throw Failure{QString(e.text()).replace(QLatin1String("{CR}"), QLatin1String(" "))};
         }
         core.recoverInterruptedWork();
         core.openAll();
