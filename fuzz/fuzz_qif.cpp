@@ -7,10 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList lines;
-    QString error;
-    if (!TextCodec::linesOf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &lines,
-                            &error)) {
-        FUZZ_CHECK(!error.isEmpty());
+    try {
+        lines =
+            TextCodec::linesOf(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    } catch (const TextCodec::FileRefused& e) {
+        FUZZ_CHECK(!e.text().isEmpty());
         return 0;
     }
     const Qif::File file = Qif::read(lines);

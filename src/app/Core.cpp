@@ -47,25 +47,22 @@ void Core::recoverInterruptedWork() {
                                            paths.backup());
 }
 
-bool Core::lockDatabase(QString* why) {
+void Core::lockDatabase() {
     const QString path = QFileInfo(databasePath()).absoluteFilePath();
     if (databaseLock_ && databaseLock_->isLocked()) {
-        return true;
+        return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        if (why) {
-            *why = lock->error() == QLockFile::LockFailedError
-                       ? QStringLiteral("La base de données %1 est déjà utilisée par un autre programme "
-                                        "Cartovanel.{CR}Fermez-le puis recommencez.")
-                             .arg(QDir::toNativeSeparators(path))
-                       : QStringLiteral("Impossible d'écrire à côté de la base de données %1.")
-                             .arg(QDir::toNativeSeparators(path));
-        }
-        return false;
+        throw DbError(lock->error() == QLockFile::LockFailedError
+                          ? QStringLiteral("La base de données %1 est déjà utilisée par un autre programme "
+                                           "Cartovanel.{CR}Fermez-le puis recommencez.")
+                                .arg(QDir::toNativeSeparators(path))
+                          : QStringLiteral("Impossible d'écrire à côté de la base de données %1.")
+                                .arg(QDir::toNativeSeparators(path)),
+                      DbError::Cause::Busy);
     }
     databaseLock_ = std::move(lock);
-    return true;
 }

@@ -53,8 +53,9 @@ public:
     // run before the database is opened.
     void recoverInterruptedWork();
     // One writer per database file, whatever data root points at it: a lock file beside the database,
-    // held until the core goes. False (with the French reason) when another program holds it.
-    bool lockDatabase(QString* why);
+    // held until the core goes. Throws DbError (Busy, with the French reason) when another program
+    // holds it or it cannot be made.
+    void lockDatabase();
 
     void createModule1();     // does not open the connection
     void createModuleBank();

@@ -4,6 +4,7 @@
 #include "categories/Categories.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "ledger/Ledger.h"
 
 #include <QHash>
@@ -152,10 +153,12 @@ public:
 
 private:
     qint64 unclaimedOperation(const BankOperationRow& o) const {
-        // Amounts are compared to the cent: a stored double need not be the typed one bit for bit.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? "
-                                              "AND ABS(Amount-?)<0.005 ORDER BY Id"),
-                               {o.Id_Bank, dateValue(o.OperationDate), o.Amount});
+        // Amounts are compared in cents: a stored double need not be the typed one bit for bit. SQL's
+        // ROUND rounds half away from zero, as toCents does.
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? "
+                                    "AND ROUND(Amount*100)=? ORDER BY Id"),
+                     {o.Id_Bank, dateValue(o.OperationDate), toCents(o.Amount)});
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             if (!claimed_.contains(id)) {

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/Rows.h"
 
 #include <QDir>
@@ -47,13 +48,13 @@ const QString font = QStringLiteral("<font face=\"Arial\" size=\"2\" color=\"%1\
 QString bar(const DashboardRow& r, CategoryType categoryType) {
     const double plan = r.EstimatedValue;
     const double used = plan > 0 ? std::clamp(r.RealValue / plan, 0.0, 1.0) : (r.RealValue > 0 ? 1.0 : 0.0);
-    const bool over = r.RealValue > plan + 0.005;
+    const bool over = toCents(r.RealValue) > toCents(plan);
     QString colour;
     if (categoryType == CategoryType::Expense) {
         colour = over ? QStringLiteral("#D9381E") : QStringLiteral("#3A9D23");
     } else {
-        colour = over || (plan > 0 && r.RealValue >= plan - 0.005) ? QStringLiteral("#3A9D23")
-                                                                   : QStringLiteral("#E69B00");
+        colour = over || (plan > 0 && toCents(r.RealValue) >= toCents(plan)) ? QStringLiteral("#3A9D23")
+                                                                             : QStringLiteral("#E69B00");
     }
     const int filled = static_cast<int>(used * 100 + 0.5);
     if (filled <= 0) {
@@ -188,7 +189,7 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
             rows.push_back(g.category); // a category without sub-categories stands for itself
             continue;
         }
-        double subPlans = 0;
+        MoneySum subPlans;
         for (const DashboardRow& sub : g.subCategories) {
             rows.push_back(sub);
             subPlans += sub.EstimatedValue;
@@ -196,8 +197,8 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
         // What the category holds beside its sub-categories: operations filed on the category alone,
         // and a plan of its own that its sub-categories' sum does not make up. Without this line the
         // detailed dashboard's totals would fall short of the general one's.
-        const double ownPlan = g.category.EstimatedValue - subPlans;
-        if (g.ownOperations || std::abs(ownPlan) >= 0.005) {
+        const double ownPlan = fromCents(toCents(g.category.EstimatedValue) - subPlans.cents());
+        if (g.ownOperations || !isZeroMoney(ownPlan)) {
             DashboardRow own = g.category;
             own.Title = g.category.Title + QStringLiteral(" (sans sous-catégorie)");
             own.Level = 1;
@@ -212,11 +213,15 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
 DashboardFigures Dashboard::figures(const std::vector<DashboardRow>& rows, CategoryType categoryType) {
     DashboardFigures f;
     f.categoryType = categoryType;
+    MoneySum estimated, real, difference;
     for (const DashboardRow& r : rows) {
-        f.estimatedTotal += r.EstimatedValue;
-        f.realTotal += r.RealValue;
-        f.differenceTotal += f.difference(r);
+        estimated += r.EstimatedValue;
+        real += r.RealValue;
+        difference += f.difference(r);
     }
+    f.estimatedTotal = estimated.value();
+    f.realTotal = real.value();
+    f.differenceTotal = difference.value();
     return f;
 }
 

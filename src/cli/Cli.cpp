@@ -4,6 +4,7 @@
 #include "automatic/Automatic.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
@@ -311,9 +312,10 @@ bool isQif(const Options& o) {
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
     QStringList lines;
-    QString error;
-    if (!TextCodec::readLines(o.file, &lines, &error)) {
-        throw Failure{error};
+    try {
+        lines = TextCodec::readLines(o.file);
+    } catch (const TextCodec::FileRefused& e) {
+        throw Failure{e.text()};
     }
     const Values::DateOrder order = o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
                                     : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
@@ -414,25 +416,25 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
         out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
         // Amounts of different currencies are never added: a folder whose accounts are kept in several
         // has one total per currency ("Total £"), in the order of its accounts.
-        std::vector<std::tuple<QString, double, double>> totals;
+        std::vector<std::tuple<QString, MoneySum, MoneySum>> totals;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
             figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
             const QString symbol = Format::accountSymbol(a.CurrencySymbol);
             auto t = std::find_if(totals.begin(), totals.end(),
                                   [&](const auto& x) { return std::get<0>(x) == symbol; });
             if (t == totals.end()) {
-                totals.emplace_back(symbol, 0.0, 0.0);
+                totals.emplace_back(symbol, MoneySum(), MoneySum());
                 t = totals.end() - 1;
             }
             std::get<1>(*t) += a.RealBalance;
             std::get<2>(*t) += a.EstimatedBalance;
         }
         if (totals.size() <= 1) {
-            figuresLine(out, QStringLiteral("Total"), totals.empty() ? 0.0 : std::get<1>(totals.front()),
-                        totals.empty() ? 0.0 : std::get<2>(totals.front()));
+            figuresLine(out, QStringLiteral("Total"), totals.empty() ? 0.0 : std::get<1>(totals.front()).value(),
+                        totals.empty() ? 0.0 : std::get<2>(totals.front()).value());
         } else {
             for (const auto& [symbol, real, estimated] : totals) {
-                figuresLine(out, QStringLiteral("Total ") + symbol, real, estimated);
+                figuresLine(out, QStringLiteral("Total ") + symbol, real.value(), estimated.value());
             }
         }
     }
@@ -501,7 +503,7 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
             for (const auto& [stored, sum, what] :
                  {std::tuple{a.RealBalance, real, QStringLiteral("réel")},
                   std::tuple{a.EstimatedBalance, estimated, QStringLiteral("prévisionnel")}}) {
-                if (!std::isfinite(stored) || std::abs(stored - sum) >= 0.005) {
+                if (!std::isfinite(stored) || !sameMoney(stored, sum)) {
                     problems << QStringLiteral("Compte %1 du dossier %2 : le solde %3 enregistré diffère de la somme "
                                                "des opérations (écart %4).")
                                     .arg(a.Title, p.LoginName, what, Format::amount(stored - sum));
@@ -597,10 +599,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         paths.preparePrivateRoot();
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
-        QString busy;
         // The program and this tool never write the same database at once.
-        if (!core.lockDatabase(&busy)) {
-            throw Failure{busy.replace(QLatin1String("{CR}"), QLatin1String(" "))};
+        try {
+            core.lockDatabase();
+        } catch (const DbError& e) {
+            throw Failure{QString(e.text()).replace(QLatin1String("{CR}"), QLatin1String(" "))};
         }
         core.recoverInterruptedWork();
         core.openAll();

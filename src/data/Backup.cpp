@@ -174,22 +174,24 @@ void removeTree(const QString& path) {
 }
 
 // Copies a file in chunks and flushes the copy; a partial copy is removed. keepGoing is asked between
-// chunks (false: cancelled). The copy is readable by the user only.
-bool copySynced(const QString& from, const QString& to, QString* error, Cause* cause = nullptr,
+// chunks (false: cancelled). The copy is readable by the user only. A failure throws DbError, its text
+// saying what was being copied, the system's words as its detail.
+void copyOrFail(const QString& from, const QString& to, const QString& what,
                 const std::function<bool()>& keepGoing = {}) {
+    const auto failed = [&what](const QString& err, Cause cause) {
+        const QString head = DbError::causeText(cause);
+        fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, err) : what + QStringLiteral(".\n") + head,
+             cause, err);
+    };
     QFile::remove(to);
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
+        failed(in.errorString(), Cause::Other);
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = out.errorString();
-        if (cause) {
-            *cause = causeOfErrno(errno);
-        }
-        return false;
+        const int e = errno;
+        failed(out.errorString(), causeOfErrno(e));
     }
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray chunk;
@@ -207,37 +209,24 @@ bool copySynced(const QString& from, const QString& to, QString* error, Cause* c
     if (!ok) {
         savedErrno = errno;
     }
+    QString err;
     if (ok && !(ok = ::fsync(out.handle()) == 0)) {
         savedErrno = errno;
-        *error = systemError();
-    } else if (!ok) {
-        *error = cancelled ? DbError::causeText(Cause::Cancelled)
-                           : (out.error() != QFileDevice::NoError ? out.errorString() : in.errorString());
+        err = systemError();
+    } else if (!ok && !cancelled) {
+        err = out.error() != QFileDevice::NoError ? out.errorString() : in.errorString();
     }
-    if (cause) {
-        *cause = cancelled ? Cause::Cancelled : (ok ? Cause::Other : causeOfErrno(savedErrno));
-        if (!ok && !cancelled && out.error() == QFileDevice::ResourceError) {
-            *cause = Cause::DiskFull;
-        }
+    Cause cause = ok ? Cause::Other : causeOfErrno(savedErrno);
+    if (!ok && !cancelled && out.error() == QFileDevice::ResourceError) {
+        cause = Cause::DiskFull;
     }
     out.close();
     if (!ok) {
         QFile::remove(to);
-    }
-    return ok;
-}
-
-void copyOrFail(const QString& from, const QString& to, const QString& what,
-                const std::function<bool()>& keepGoing = {}) {
-    QString err;
-    Cause cause = Cause::Other;
-    if (!copySynced(from, to, &err, &cause, keepGoing)) {
-        if (cause == Cause::Cancelled) {
+        if (cancelled) {
             failCancelled();
         }
-        const QString head = DbError::causeText(cause);
-        fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, err) : what + QStringLiteral(".\n") + head, cause,
-             err);
+        failed(err, cause);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AppError.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -14,27 +16,22 @@ struct sqlite3;
 
 class QSqlError;
 
-// A database or file failure. text() is the French sentence shown to the user; detail() keeps the
-// driver's or the system's own words for the trace and the "Détails" part of the error box (never SQL).
-// Writing commands throw it after their transaction has been rolled back.
-class DbError : public std::runtime_error {
+// A database or file failure, told by its cause. Writing commands throw it after their transaction has
+// been rolled back.
+class DbError : public AppError {
 public:
     enum class Cause { Other, DiskFull, Busy, ReadOnly, Io, Constraint, Corrupt, Cancelled };
 
     explicit DbError(const QString& text, Cause cause = Cause::Other, QString detail = {})
-        : std::runtime_error(text.toStdString()), text_(text), detail_(std::move(detail)), cause_(cause) {}
+        : AppError(text, std::move(detail)), cause_(cause) {}
     // The failure of a driver call, told by its cause.
     static DbError fromDriver(const QSqlError& error);
     // The French sentence for a cause (empty for Other).
     static QString causeText(Cause cause);
 
-    const QString& text() const { return text_; }
-    const QString& detail() const { return detail_; }
     Cause cause() const { return cause_; }
 
 private:
-    QString text_;
-    QString detail_;
     Cause cause_;
 };
 

@@ -5,6 +5,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/RawStatement.h"
 #include "data/Schema.h"
 #include "data/Values.h"
@@ -130,8 +131,6 @@ struct KeyHash {
         return qHash(k.title, static_cast<size_t>(k.day * 1000003 + k.cents));
     }
 };
-qint64 cents(double amount) { return std::llround(amount * 100.0); }
-
 int columnSize(const char* column) { return Schema::textSize(QStringLiteral("BANKOPERATION"), QLatin1String(column)); }
 
 } // namespace
@@ -350,7 +349,7 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
 
         std::vector<ImportRow> rows;
         bool bad = false;
-        double splitSum = 0;
+        MoneySum splitSum;
         for (const Qif::Split& s : r.splits) {
             const std::optional<double> a = s.hasAmount ? Values::readAmount(s.amount, mark) : std::nullopt;
             if (!a) {
@@ -378,11 +377,11 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
             ImportRow row = withCategory(base, r.category);
             row.amount = stated;
             rows.push_back(std::move(row));
-        } else if (hasTotal && std::abs(stated - splitSum) >= 0.005) {
+        } else if (const qint64 rest = toCents(stated) - splitSum.cents(); hasTotal && rest != 0) {
             // Splits that do not add up to the record's total: the rest keeps the record's category, so
             // that the account moves by the total the file states.
             ImportRow row = withCategory(base, r.category);
-            row.amount = stated - splitSum;
+            row.amount = fromCents(rest);
             rows.push_back(std::move(row));
         }
         for (ImportRow& row : rows) {
@@ -432,7 +431,8 @@ std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std:
         while (st.step()) {
             const QDate d = dateAt(st.get(), 0);
             if (d.isValid()) {
-                ++existing[Key{d.toJulianDay(), cents(sqlite3_column_double(st.get(), 1)), textAt(st.get(), 2)}];
+                ++existing[Key{d.toJulianDay(), toCents(sqlite3_column_double(st.get(), 1)),
+                               textAt(st.get(), 2)}];
             }
         }
     }
@@ -440,7 +440,7 @@ std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std:
         return dup;
     }
     auto take = [&](const ImportRow& r, const QString& title) {
-        const auto it = existing.find(Key{r.date.toJulianDay(), cents(r.amount), title.left(titleSize)});
+        const auto it = existing.find(Key{r.date.toJulianDay(), toCents(r.amount), title.left(titleSize)});
         if (it == existing.end() || it->second == 0) {
             return false;
         }
@@ -476,7 +476,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
     QStringList types;
     QSet<QString> seenTypes;
-    double sumChecked = 0, sumAll = 0;
+    MoneySum sumChecked, sumAll;
 
     Database& db = bank.db();
     Transaction tr(db);
@@ -530,7 +530,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     }
     db.execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
                               "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
-               {sumChecked, sumAll, accountId});
+               {sumChecked.value(), sumAll.value(), accountId});
     if (!types.isEmpty()) {
         QStringList remembered = dm1.comboList(folder, QStringLiteral("BankOperationType"));
         bool changed = false;

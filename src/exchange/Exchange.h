@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AppError.h"
 #include "data/Session.h"
 #include "exchange/Values.h"
 
@@ -23,23 +24,16 @@ namespace Exchange {
 const QStringList& fieldLabels();
 
 // A file that cannot be written or read, in French.
-class ExchangeError : public std::runtime_error {
+class ExchangeError : public AppError {
 public:
-    explicit ExchangeError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    using AppError::AppError;
 };
 
 // Told as a long import or export goes; returning false cancels it, and nothing is written.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // The user cancelled through the progress callback; the transaction has been rolled back.
-class Cancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "cancelled"; }
-};
+class Cancelled : public Cancellation {};
 
 // ---- import
 

@@ -174,49 +174,45 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-bool linesOf(const QByteArray& bytes, QStringList* lines, QString* error) {
+QStringList linesOf(const QByteArray& bytes) {
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && looksBinary(bytes)) {
-        *error = QStringLiteral("Ce fichier contient des données binaires : ce n'est pas un fichier texte.");
-        return false;
+        throw FileRefused(
+            QStringLiteral("Ce fichier contient des données binaires : ce n'est pas un fichier texte."));
     }
     QStringList all = splitLines(decode(bytes));
     // The decoded text of a UTF-16 file is checked the same way as bytes would be.
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all[i].size() > maxLineLength) {
-            *error = QStringLiteral("La ligne %1 du fichier compte plus de %2 caractères : "
-                                    "ce n'est pas un fichier d'opérations.")
-                         .arg(i + 1)
-                         .arg(maxLineLength);
-            return false;
+            throw FileRefused(QStringLiteral("La ligne %1 du fichier compte plus de %2 caractères : "
+                                             "ce n'est pas un fichier d'opérations.")
+                                  .arg(i + 1)
+                                  .arg(maxLineLength));
         }
         if (utf16 && all[i].contains(QChar(0))) {
-            *error = QStringLiteral("Ce fichier contient des données binaires : ce n'est pas un fichier texte.");
-            return false;
+            throw FileRefused(
+                QStringLiteral("Ce fichier contient des données binaires : ce n'est pas un fichier texte."));
         }
     }
-    *lines = std::move(all);
-    return true;
+    return all;
 }
 
-bool readLines(const QString& path, QStringList* lines, QString* error) {
+QStringList readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString());
-        return false;
+        throw FileRefused(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
     }
     if (f.size() > maxFileBytes) {
-        *error = QStringLiteral("Le fichier %1 est trop volumineux (%2 Mo) pour un fichier d'opérations.")
-                     .arg(path)
-                     .arg(f.size() / (1024 * 1024));
-        return false;
+        throw FileRefused(
+            QStringLiteral("Le fichier %1 est trop volumineux (%2 Mo) pour un fichier d'opérations.")
+                .arg(path)
+                .arg(f.size() / (1024 * 1024)));
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString());
-        return false;
+        throw FileRefused(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
     }
-    return linesOf(bytes, lines, error);
+    return linesOf(bytes);
 }
 
 } // namespace TextCodec

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,11 +33,16 @@ char* writeWindows1252Utf8(char* out, QByteArrayView utf8, qint64& unmappable);
 // The lines of a text: CR LF, LF and CR all end a line; a final line end adds no empty line.
 QStringList splitLines(const QString& text);
 
-// Reads a whole exchange file into its lines. On failure returns false with a French message in
-// *error: the file cannot be read, is too big, holds binary data, or has a line longer than
-// maxLineLength.
-bool readLines(const QString& path, QStringList* lines, QString* error);
-// The checks of readLines on bytes already in memory (empty name: no file name in the message).
-bool linesOf(const QByteArray& bytes, QStringList* lines, QString* error);
+// An exchange file refused before anything is read from it, with the French reason: it cannot be
+// read, is too big, holds binary data, or has a line longer than maxLineLength.
+class FileRefused : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Reads a whole exchange file into its lines; throws FileRefused.
+QStringList readLines(const QString& path);
+// The checks of readLines on bytes already in memory (no file name in the message).
+QStringList linesOf(const QByteArray& bytes);
 
 } // namespace TextCodec

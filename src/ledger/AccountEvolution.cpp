@@ -1,6 +1,7 @@
 #include "ledger/AccountEvolution.h"
 
 #include "data/Database.h"
+#include "data/Money.h"
 #include "data/RawStatement.h"
 
 #include <QSqlQuery>
@@ -19,11 +20,11 @@ void makePoints(AccountEvolution& ev, const QDate& today) {
     ev.dailyBalance.clear();
     ev.dailyBalance.reserve(ev.days.size());
     std::array<double, 12> net{};
-    double running = ev.openingBalance;
+    MoneySum running(ev.openingBalance);
     int lastMonth = 0;
     for (const AccountEvolution::Day& d : ev.days) {
         running += d.net;
-        ev.dailyBalance.push_back({d.date, running});
+        ev.dailyBalance.push_back({d.date, running.value()});
         net[static_cast<size_t>(d.date.month() - 1)] += d.net;
         lastMonth = std::max(lastMonth, d.date.month());
     }
@@ -54,7 +55,7 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     const QString first = QDate(year, 1, 1).toString(Qt::ISODate);
     const QString next = QDate(year + 1, 1, 1).toString(Qt::ISODate);
 
-    double yearTotal = 0;
+    MoneySum yearTotal;
     if (storedBalance) {
         // The year's own rows are summed from the days read below; only the later years' rows, usually
         // none, are read here, so the year is read once.
@@ -111,7 +112,7 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
         ++day->operations;
     }
     if (storedBalance) {
-        ev.openingBalance -= yearTotal;
+        ev.openingBalance = roundMoney(ev.openingBalance - yearTotal.value());
     }
     makePoints(ev, today);
     return ev;

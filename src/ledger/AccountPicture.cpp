@@ -1,5 +1,6 @@
 #include "ledger/AccountPicture.h"
 
+#include "data/AppError.h"
 #include "data/DataModules.h"
 
 #include <QBuffer>
@@ -56,24 +57,19 @@ QImage fromBytes(const QByteArray& bytes) {
     return img;
 }
 
-bool apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality,
-           QString* error) {
+void apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality) {
     if (change.kind == Change::Keep || accountId < 0 || bank.imagesFolder().isEmpty()) {
-        return true;
+        return;
     }
     const QString path = bank.accountPicturePath(accountId);
     if (change.kind == Change::Remove) {
         QFile::remove(path);
-        return true;
+        return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!opaque(change.image).save(path, "JPG", quality(jpegQuality))) {
-        if (error) {
-            *error = QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier %1.").arg(path);
-        }
-        return false;
+        throw AppError(QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier %1.").arg(path));
     }
-    return true;
 }
 
 } // namespace AccountPicture

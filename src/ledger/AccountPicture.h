@@ -23,9 +23,8 @@ struct Change {
     QImage image; // the full picture for Set
 };
 
-// Writes or removes the account's picture file; false (with a French text in *error) when the file
+// Writes or removes the account's picture file; throws AppError, with a French text, when the file
 // could not be written.
-bool apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality,
-           QString* error = nullptr);
+void apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, int jpegQuality);
 
 } // namespace AccountPicture

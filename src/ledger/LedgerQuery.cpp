@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/Money.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -266,7 +267,7 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
     } else {
         std::vector<LedgerLine>().swap(lines_);
         std::vector<std::pair<qint64, int>>().swap(rowIndex_);
-        std::vector<double>().swap(prefix_);
+        std::vector<qint64>().swap(prefix_);
         linesAccount_ = s.accountId();
     }
     linesChangedFrom(0);
@@ -293,11 +294,11 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
         LinePools pools;
         // The running sums are made on the way, with no statement of their own.
         prefix_.reserve(lines_.capacity());
-        double sum = 0;
+        MoneySum sum;
         while (st.step()) {
             lines_.push_back(lineAt(st.get(), pools));
             sum += lines_.back().Amount;
-            prefix_.push_back(sum);
+            prefix_.push_back(sum.cents());
             if (lines_.back().Id == selectId) {
                 selected = static_cast<int>(lines_.size()) - 1;
             }
@@ -446,12 +447,12 @@ double Ledger::runningBalance(int row) const {
     const size_t upTo = desc ? n - 1 : static_cast<size_t>(row);
     prefix_.resize(n);
     for (size_t i = prefixValid_; i <= upTo; ++i) {
-        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + lines_[i].Amount;
+        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + toCents(lines_[i].Amount);
     }
     prefixValid_ = std::max(prefixValid_, upTo + 1);
     const auto r = static_cast<size_t>(row);
     // Descending, the operations up to this one are this line and the lines below it.
-    return desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r];
+    return fromCents(desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r]);
 }
 
 QString Ledger::operationCountText() const {

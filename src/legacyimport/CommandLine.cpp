@@ -12,24 +12,20 @@
 
 namespace legacy {
 
-Opening openForImport(Core& core, QString* refusal) {
+void openForImport(Core& core) {
     core.paths.createFolders();
     core.dbIni = DbIni::load(core.paths.dbIni());
-    if (!core.lockDatabase(refusal)) {
-        refusal->replace(QStringLiteral("{CR}"), QStringLiteral(" "));
-        *refusal += QStringLiteral(" Rien n'a été importé.");
-        return Opening::Locked;
-    }
     try {
-        // A restore or a compaction that a kill interrupted is settled before the database is read.
-        core.recoverInterruptedWork();
-        core.openAll();
+        core.lockDatabase();
     } catch (const DbError& e) {
-        *refusal = e.text();
-        return Opening::Failed;
+        throw DbError(QString(e.text()).replace(QStringLiteral("{CR}"), QStringLiteral(" ")) +
+                          QStringLiteral(" Rien n'a été importé."),
+                      e.cause(), e.detail());
     }
+    // A restore or a compaction that a kill interrupted is settled before the database is read.
+    core.recoverInterruptedWork();
+    core.openAll();
     core.session.currencySymbol = Format::systemCurrencySymbol();
-    return Opening::Opened;
 }
 
 QString usageText() {
@@ -163,10 +159,10 @@ int runCommandLine(const QStringList& arguments, const AppPaths& paths, QTextStr
 
     try {
         Core core(paths, std::move(clock));
-        QString refusal;
-        const Opening opening = openForImport(core, &refusal);
-        if (opening != Opening::Opened) {
-            err << refusal << '\n';
+        try {
+            openForImport(core);
+        } catch (const DbError& e) {
+            err << e.text() << '\n';
             return Failure;
         }
         ImportOptions options;

@@ -19,9 +19,8 @@ namespace legacy {
 enum ExitCode { Success = 0, Failure = 1, Usage = 2, Incomplete = 3 };
 
 // Takes the database's lock, the one compte holds while it runs, then opens the database as compte
-// does. Otherwise *refusal says why (French) and nothing was written.
-enum class Opening { Opened, Locked, Failed };
-Opening openForImport(Core& core, QString* refusal);
+// does. Otherwise throws DbError, its text saying why (French), and nothing was written.
+void openForImport(Core& core);
 
 QString usageText();
 

@@ -1,3 +1,4 @@
+#include "data/Money.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
 
@@ -369,7 +370,7 @@ private:
                 file_.operations.push_back(whole);
                 continue;
             }
-            double sum = 0;
+            MoneySum sum;
             for (const size_t c : lines->second) {
                 const RawTransaction& child = transactions_[c];
                 Operation line = operation(child, account);
@@ -390,7 +391,7 @@ private:
                 sum += line.amount;
                 file_.operations.push_back(line);
             }
-            addSplitRest(file_, whole, sum, t.line);
+            addSplitRest(file_, whole, sum.value(), t.line);
         }
     }
 

@@ -1,3 +1,4 @@
+#include "data/Money.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
 
@@ -369,7 +370,7 @@ private:
                                   .arg(cats.size())
                                   .arg(amounts.size()));
         }
-        double sum = 0;
+        MoneySum sum;
         for (qsizetype i = 0; i < amounts.size(); ++i) {
             Operation line = whole;
             if (!parseAmount(amounts[i], &line.amount)) {
@@ -386,7 +387,7 @@ private:
             sum += line.amount;
             file_.operations.push_back(line);
         }
-        addSplitRest(file_, whole, sum, o.line);
+        addSplitRest(file_, whole, sum.value(), o.line);
     }
 
     void addScheduled(const RawScheduled& r) {

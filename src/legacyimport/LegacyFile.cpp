@@ -1,4 +1,5 @@
 #include "legacyimport/LegacyFile.h"
+#include "data/Money.h"
 #include "legacyimport/Readers.h"
 #include "legacyimport/XmlInput.h"
 
@@ -24,18 +25,24 @@ std::vector<AccountOverview> overview(const LegacyFile& file) {
     std::vector<AccountOverview> out(file.accounts.size());
     for (size_t i = 0; i < out.size(); ++i) {
         out[i].index = static_cast<int>(i);
-        out[i].balance = file.accounts[i].initial;
+    }
+    std::vector<MoneySum> balances(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        balances[i] += file.accounts[i].initial;
     }
     for (const Operation& op : file.operations) {
         AccountOverview& a = out[static_cast<size_t>(op.account)];
         ++a.operations;
-        a.balance += op.amount;
+        balances[static_cast<size_t>(op.account)] += op.amount;
         if (!a.first.isValid() || op.date < a.first) {
             a.first = op.date;
         }
         if (!a.last.isValid() || op.date > a.last) {
             a.last = op.date;
         }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].balance = balances[i].value();
     }
     return out;
 }
@@ -52,12 +59,12 @@ QString joinTitle(const QString& payee, const QString& memo) {
 }
 
 void addSplitRest(LegacyFile& file, const Operation& whole, double linesSum, qint64 line) {
-    const double rest = whole.amount - linesSum;
-    if (std::fabs(rest) < 0.005) {
+    const qint64 rest = toCents(whole.amount) - toCents(linesSum);
+    if (rest == 0) {
         return;
     }
     Operation op = whole;
-    op.amount = rest;
+    op.amount = fromCents(rest);
     op.category = -1;
     file.operations.push_back(op);
     file.warnings << QStringLiteral("Ligne %1 : les ventilations ne font pas le total de l'opération ; le reste "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AppError.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,13 +19,9 @@ enum class FileFormat { HomeBank, Grisbi };
 
 // A file refused: not one of the formats read here, damaged, or holding something that cannot be
 // imported. The text is French and says what was expected.
-class LegacyError : public std::runtime_error {
+class LegacyError : public AppError {
 public:
-    explicit LegacyError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    using AppError::AppError;
 };
 
 struct Currency {

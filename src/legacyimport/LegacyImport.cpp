@@ -7,6 +7,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/OperationWriter.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -93,7 +94,7 @@ QString standingOrderRefusal(const Scheduled& s) {
     if (!s.next.isValid()) {
         return QStringLiteral("sans date de prochaine échéance");
     }
-    if (std::abs(s.amount) < 0.005) {
+    if (isZeroMoney(s.amount)) {
         return QStringLiteral("sans montant");
     }
     if (s.remaining == 0 || (s.limit.isValid() && s.limit < s.next)) {
@@ -295,8 +296,8 @@ private:
             }
         }
         ids_.assign(file_.accounts.size(), -1);
-        real_.assign(file_.accounts.size(), 0);
-        estimated_.assign(file_.accounts.size(), 0);
+        real_.assign(file_.accounts.size(), MoneySum());
+        estimated_.assign(file_.accounts.size(), MoneySum());
         for (size_t i = 0; i < file_.accounts.size(); ++i) {
             if (!chosen_[i]) {
                 continue;
@@ -410,8 +411,9 @@ private:
     void writeBalances() {
         for (size_t i = 0; i < ids_.size(); ++i) {
             if (ids_[i] >= 0) {
-                bank_.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
-                                 {real_[i], estimated_[i], ids_[i]});
+                bank_.db().execute(
+                    QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
+                    {real_[i].value(), estimated_[i].value(), ids_[i]});
             }
         }
     }
@@ -536,7 +538,7 @@ private:
     std::vector<bool> chosen_;
     std::vector<OurCategory> ours_;
     std::vector<qint64> ids_;
-    std::vector<double> real_, estimated_;
+    std::vector<MoneySum> real_, estimated_;
     QSet<QString> types_;
     int total_ = 0, done_ = 0;
 };

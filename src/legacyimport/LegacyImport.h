@@ -52,10 +52,7 @@ struct ImportResult {
 };
 
 // The user stopped the import; nothing was written.
-class ImportCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "import cancelled"; }
-};
+class ImportCancelled : public Cancellation {};
 
 // Called now and then with (done, total); returning false stops the import.
 using ImportProgress = std::function<bool(int done, int total)>;

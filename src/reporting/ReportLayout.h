@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AppError.h"
+
 #include <QColor>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -11,13 +13,9 @@
 #include <vector>
 
 // A report that cannot be made (a missing or unreadable definition), with the French text to show.
-class ReportError : public std::runtime_error {
+class ReportError : public AppError {
 public:
-    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
+    using AppError::AppError;
 };
 
 // One thing drawn in a band, placed in millimetres from the band's top left corner.

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/Rows.h"
 #include "data/Values.h"
 
@@ -116,7 +117,7 @@ Figures fromRows(Chart chart, Kind kind, const QString& seriesName, QSqlQuery& q
     QHash<QString, int> at; // two rows may fall back to the same label
     while (q.next()) {
         const double v = q.value(1).toDouble();
-        if (std::abs(v) < 0.005) {
+        if (isZeroMoney(v)) {
             continue;
         }
         QString label = q.value(0).toString().trimmed();
@@ -236,10 +237,10 @@ Figures balance(const Database& db, const Criteria& c) {
     f.title = caption(f.chart);
     f.labels = months.labels;
     f.series = {{QStringLiteral("Solde"), {}}};
-    double running = n.before;
+    MoneySum running(n.before);
     for (const QString& key : months.keys) {
         running += n.month.value(key);
-        f.series[0].values.push_back(running);
+        f.series[0].values.push_back(running.value());
     }
     return f;
 }
@@ -253,13 +254,13 @@ Figures balanceByYear(const Database& db, const Criteria& c) {
     for (int m = 1; m <= 12; ++m) {
         f.labels << french.monthName(m, QLocale::ShortFormat);
     }
-    double running = n.before;
+    MoneySum running(n.before);
     for (int year = c.from.year(); year <= c.to.year(); ++year) {
         Series s{QString::number(year), {}};
         const int last = year == c.to.year() ? c.to.month() : 12;
         for (int m = 1; m <= last; ++m) {
             running += n.month.value(QDate(year, m, 1).toString(QStringLiteral("yyyy-MM")));
-            s.values.push_back(running);
+            s.values.push_back(running.value());
         }
         f.series.push_back(std::move(s));
     }
@@ -277,14 +278,15 @@ Figures budgetReal(const Database& db, const Criteria& c) {
             .arg(w.sql);
     struct Line {
         QString title;
-        double budget = 0, real = 0;
+        MoneySum budget;
+        double real = 0;
     };
     std::vector<Line> lines;
     QHash<qint64, size_t> at;
     QSqlQuery q = db.exec(sql, binds);
     while (q.next()) {
         at.insert(q.value(0).toLongLong(), lines.size());
-        lines.push_back({q.value(1).toString(), 0, q.value(2).toDouble()});
+        lines.push_back({q.value(1).toString(), {}, q.value(2).toDouble()});
     }
     // The budget of a category is its own row of each year (not its sub-categories'); a month counts
     // when the period touches it.
@@ -316,11 +318,11 @@ Figures budgetReal(const Database& db, const Criteria& c) {
     f.title = caption(f.chart);
     f.series = {{QStringLiteral("Budget"), {}}, {QStringLiteral("Réalisé"), {}}};
     for (const Line& l : lines) {
-        if (std::abs(l.budget) < 0.005 && std::abs(l.real) < 0.005) {
+        if (l.budget.cents() == 0 && isZeroMoney(l.real)) {
             continue;
         }
         f.labels << l.title;
-        f.series[0].values.push_back(l.budget);
+        f.series[0].values.push_back(l.budget.value());
         f.series[1].values.push_back(l.real);
     }
     return f;
@@ -353,7 +355,7 @@ QString caption(Chart chart) {
 bool Figures::empty() const {
     for (const Series& s : series) {
         for (double v : s.values) {
-            if (std::abs(v) >= 0.005) {
+            if (!isZeroMoney(v)) {
                 return false;
             }
         }

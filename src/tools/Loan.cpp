@@ -1,6 +1,7 @@
 #include "tools/Loan.h"
 
 #include "data/Format.h"
+#include "data/Money.h"
 
 #include <QStringList>
 
@@ -9,10 +10,6 @@
 namespace Loan {
 
 namespace {
-
-double cents(double v) {
-    return std::round(v * 100) / 100;
-}
 
 double monthlyRate(double annualRate) {
     return annualRate / 1200;
@@ -76,30 +73,31 @@ Table amortisation(const Terms& t) {
         return table;
     }
     const double r = monthlyRate(t.annualRate);
-    const double capital = cents(t.capital);
-    table.payment = cents(monthlyPayment(capital, t.annualRate, t.months));
-    table.insurance = cents(capital * t.insuranceRate / 1200);
+    const double capital = roundMoney(t.capital);
+    table.payment = roundMoney(monthlyPayment(capital, t.annualRate, t.months));
+    table.insurance = roundMoney(capital * t.insuranceRate / 1200);
     double remaining = capital;
     table.rows.reserve(static_cast<size_t>(t.months));
     for (int i = 1; i <= t.months && remaining > 0; ++i) {
         Row row;
         row.number = i;
         row.date = t.start.addMonths(i - 1);
-        row.interest = cents(remaining * r);
+        row.interest = roundMoney(remaining * r);
         // The payment in cents leaves a few cents over or short by the end: the last one settles them.
-        row.principal = i == t.months ? remaining : std::min(remaining, cents(table.payment - row.interest));
-        row.payment = cents(row.interest + row.principal);
+        row.principal =
+            i == t.months ? remaining : std::min(remaining, roundMoney(table.payment - row.interest));
+        row.payment = roundMoney(row.interest + row.principal);
         row.insurance = table.insurance;
-        remaining = cents(remaining - row.principal);
+        remaining = roundMoney(remaining - row.principal);
         row.remaining = remaining;
         table.totalInterest += row.interest;
         table.totalInsurance += row.insurance;
         table.totalPaid += row.payment + row.insurance;
         table.rows.push_back(row);
     }
-    table.totalInterest = cents(table.totalInterest);
-    table.totalInsurance = cents(table.totalInsurance);
-    table.totalPaid = cents(table.totalPaid);
+    table.totalInterest = roundMoney(table.totalInterest);
+    table.totalInsurance = roundMoney(table.totalInsurance);
+    table.totalPaid = roundMoney(table.totalPaid);
     return table;
 }
 
@@ -139,14 +137,14 @@ Solved solve(const Simulation& given, Unknown unknown) {
     const double r = monthlyRate(v.annualRate);
     switch (unknown) {
     case Unknown::Payment:
-        v.payment = cents(monthlyPayment(v.capital, v.annualRate, v.months));
+        v.payment = roundMoney(monthlyPayment(v.capital, v.annualRate, v.months));
         break;
     case Unknown::Capital:
-        v.capital = cents(v.payment * annuityFactor(r, v.months));
+        v.capital = roundMoney(v.payment * annuityFactor(r, v.months));
         break;
     case Unknown::Duration: {
         // The interest of the first month must leave something of the payment to repay capital.
-        if (v.payment <= cents(v.capital * r)) {
+        if (v.payment <= roundMoney(v.capital * r)) {
             return fail(QStringLiteral("Cette mensualité ne couvre pas les intérêts du capital : le prêt ne "
                                        "serait jamais remboursé."));
         }
@@ -163,7 +161,7 @@ Solved solve(const Simulation& given, Unknown unknown) {
     }
     case Unknown::Rate: {
         const double zeroRatePayment = v.capital / v.months;
-        if (v.payment < cents(zeroRatePayment)) {
+        if (v.payment < roundMoney(zeroRatePayment)) {
             return fail(QStringLiteral("Cette mensualité ne rembourse pas le capital sur cette durée, même "
                                        "sans intérêts."));
         }

@@ -1,5 +1,7 @@
 #include "tools/NumberWords.h"
 
+#include "data/Money.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -37,7 +39,7 @@ std::optional<Parts> split(double amount) {
     }
     // Rounding the whole amount in cents is the same as rounding its fraction and carrying, without
     // the fraction's own representation error.
-    const qint64 total = std::llround(a * 100);
+    const qint64 total = toCents(a);
     if (total >= static_cast<qint64>(limit) * 100) {
         return std::nullopt;
     }

@@ -110,10 +110,15 @@ private Q_SLOTS:
         Core second(AppPaths::at(b.path()));
         second.dbIni.DataBasePath = a.path() + "/Data/";
         QCOMPARE(second.databasePath(), first.databasePath());
-        QString why;
-        QVERIFY(first.lockDatabase(&why));
-        QVERIFY(!second.lockDatabase(&why));
-        QVERIFY2(why.contains("déjà utilisée par un autre programme"), qPrintable(why));
+        first.lockDatabase();
+        first.lockDatabase(); // held already: nothing to do
+        try {
+            second.lockDatabase();
+            QFAIL("a second core locked the same database");
+        } catch (const DbError& e) {
+            QCOMPARE(e.cause(), DbError::Cause::Busy);
+            QVERIFY2(e.text().contains("déjà utilisée par un autre programme"), qPrintable(e.text()));
+        }
     }
 
     // A data root left open to other users by an older version is closed at start; new files are private.

@@ -235,8 +235,7 @@ private Q_SLOTS:
     // While the program has the database open, the tool leaves it alone.
     void lockedDatabase() {
         CliFixture f;
-        QString why;
-        QVERIFY(f.core->lockDatabase(&why));
+        f.core->lockDatabase();
         const Run r = f.import(fixture("own.qif"));
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(QStringLiteral("déjà utilisée")), qPrintable(r.err));

@@ -47,12 +47,12 @@ struct ExchangeFixture : Fixture {
     QString path(const QString& name) const { return dir.filePath(name); }
 
     static QStringList linesOf(const QString& file) {
-        QStringList lines;
-        QString error;
-        if (!TextCodec::readLines(file, &lines, &error)) {
-            qWarning("%s", qPrintable(error));
+        try {
+            return TextCodec::readLines(file);
+        } catch (const TextCodec::FileRefused& e) {
+            qWarning("%s", qPrintable(e.text()));
+            return {};
         }
-        return lines;
     }
     static void write(const QString& file, const QByteArray& bytes) {
         QFile f(file);

@@ -335,11 +335,12 @@ private Q_SLOTS:
     void hostileBytes() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        QStringList lines;
-        QString error;
-        QVERIFY(!TextCodec::linesOf(bytes, &lines, &error));
-        QVERIFY2(error.contains(message), qPrintable(error));
-        QVERIFY(lines.isEmpty());
+        try {
+            TextCodec::linesOf(bytes);
+            QFAIL("the bytes were taken for a text file");
+        } catch (const TextCodec::FileRefused& e) {
+            QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        }
     }
 
     void qifRecords() {

@@ -1,4 +1,5 @@
 #include "BalanceFixture.h"
+#include "data/Money.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
 #include "ledger/Transfer.h"
@@ -64,6 +65,37 @@ private Q_SLOTS:
         QCOMPARE(f.stored(id), std::make_pair(10.0, 20.0));
         QCOMPARE(f.count("BANKACCOUNT"), qint64(1));
         QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("10,00 €"));
+    }
+
+    // A million amounts recomputed stay on the cent of SQL's own sum of the same rows, and of the exact
+    // sum of their cents: a sum of doubles drifts with the rows' count, a sum of cents does not.
+    void millionAmountsSumToTheCent() {
+        BalanceFixture f;
+        const qint64 id = f.account(QStringLiteral("Courant"));
+        const qint64 other = f.account(QStringLiteral("Livret"));
+        // Amounts of every size and both signs, from a few cents to 9 999 999,99, a third checked.
+        f.db().execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<1000000) "
+                "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, OperationDate, Amount, Checked) "
+                "SELECT ?, ?, 'Op', '2024-03-15', "
+                "CASE x%4 WHEN 0 THEN -(x*7919%100000)/100.0 WHEN 1 THEN (x*104729%1000000000)/100.0 "
+                "WHEN 2 THEN -(x*1299709%1000000000)/100.0 ELSE (x%997)/100.0 END, x%3=0 FROM n"),
+            {f.folder, id});
+        f.operation(other, 1.01, true); // another account's row counts in neither sum
+        QCOMPARE(f.count(QStringLiteral("BANKOPERATION"), QStringLiteral("Id_Bank=?"), {id}),
+                 qint64(1000000));
+        const auto [real, estimated] = f.ledger->recomputeBalances(id);
+        for (const auto& [sum, condition] :
+             {std::pair{real, QStringLiteral(" AND Checked<>0")}, std::pair{estimated, QString()}}) {
+            const QString where = QStringLiteral(" FROM BANKOPERATION WHERE Id_Bank=?") + condition;
+            const qint64 exact =
+                f.db().scalar(QStringLiteral("SELECT SUM(CAST(ROUND(Amount*100) AS INTEGER))") + where, {id});
+            const double sqlSum = f.db().value(QStringLiteral("SELECT SUM(Amount)") + where, {id}).toDouble();
+            QCOMPARE(toCents(sum), exact);
+            QCOMPARE(toCents(sum), toCents(sqlSum));
+            QCOMPARE(sum, fromCents(exact)); // the figure itself is the cent's, not a neighbour of it
+        }
     }
 
     // After any sequence of the booking commands the stored balances are the recomputed ones.

@@ -375,6 +375,30 @@ private Q_SLOTS:
         QVERIFY(!f.ledger->runningBalanceShown());
     }
 
+    // Over many lines the running balances are counted in cents: a hundred thousand lines of 0,10 end on
+    // 10 000,00 exactly, either way the ledger is sorted and after a line in the middle changed, where a
+    // sum of doubles ends a few bits off.
+    void runningBalanceKeepsCents() {
+        LedgerFixture f;
+        f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<100000) "
+                                      "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, OperationDate, Amount, "
+                                      "Checked) SELECT ?, ?, 'Op', date('2020-01-01', '+' || (x/100) || ' days'), "
+                                      "0.1, 0 FROM n"),
+                       {f.folder, f.accountA});
+        f.ledger->RefreshOperationList(-1, true);
+        const int last = static_cast<int>(f.ledger->lines().size()) - 1;
+        QCOMPARE(last, 99999);
+        QCOMPARE(f.ledger->runningBalance(last), 10000.0);
+        QCOMPARE(f.ledger->runningBalance(49999), 5000.0);
+        const qint64 middle = f.ledger->lines()[50000].Id;
+        f.db().execute("UPDATE BANKOPERATION SET Amount=0.3 WHERE Id=?", {middle});
+        f.ledger->RefreshOperationList(middle, false);
+        QCOMPARE(f.ledger->runningBalance(last), 10000.2);
+        f.ledger->SortBy(SortColumn::OperationDate); // newest first
+        QCOMPARE(f.ledger->runningBalance(0), 10000.2);
+        QCOMPARE(f.ledger->runningBalance(last), 0.1);
+    }
+
     // Every account of the folder, not another folder's: each hit with its account, in date order.
     void searchEveryAccount() {
         LedgerFixture f;

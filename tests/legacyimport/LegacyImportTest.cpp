@@ -1239,8 +1239,7 @@ private Q_SLOTS:
         const Run r = t.withoutCore([&](const AppPaths& paths) {
             Core compte(paths);
             compte.dbIni = DbIni::load(paths.dbIni());
-            QString why;
-            [&] { QVERIFY(compte.lockDatabase(&why)); }();
+            compte.lockDatabase();
             Run inner;
             QTextStream out(&inner.out), err(&inner.err);
             inner.code = runCommandLine({fixture("famille.xhb")}, paths, out, err);

@@ -150,8 +150,7 @@ private Q_SLOTS:
             Core core(AppPaths::at(root));
             core.paths.createFolders();
             core.dbIni = DbIni::load(core.paths.dbIni());
-            QString why;
-            QVERIFY2(core.lockDatabase(&why), qPrintable(why));
+            core.lockDatabase();
             core.recoverInterruptedWork();
             core.openAll();
 

@@ -7,6 +7,7 @@
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/TextFold.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
@@ -392,10 +393,10 @@ void EntryEditor::fill() {
     setText(Ed_BankOperationReference, e.reference());
     setText(Ed_BankOperationType, e.type());
     setText(Ed_BankOperationCategory, e.categoryText());
-    if (std::abs(fieldAmount(Ed_BankOperationFlow) - e.debit()) > 0.004) {
+    if (!sameMoney(fieldAmount(Ed_BankOperationFlow), e.debit())) {
         Ed_BankOperationFlow->setText(amountField(e.debit()));
     }
-    if (std::abs(fieldAmount(Ed_BankOperationCredit) - e.credit()) > 0.004) {
+    if (!sameMoney(fieldAmount(Ed_BankOperationCredit), e.credit())) {
         Ed_BankOperationCredit->setText(amountField(e.credit()));
     }
     Check_BankOperationChecked->setChecked(e.checked());

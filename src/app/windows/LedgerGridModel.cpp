@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "ledger/Ledger.h"
 
 #include <algorithm>
@@ -145,11 +146,11 @@ void LedgerGridModel::measureAmounts() {
     if (ledger_.runningBalanceShown() && !lines.empty()) {
         // The balances are the sums in date order, whichever way the lines are shown.
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
-        double sum = 0;
+        MoneySum sum;
         const auto add = [&](const LedgerLine& l) {
             sum += l.Amount;
-            balanceHigh_ = std::max(balanceHigh_, sum);
-            balanceLow_ = std::min(balanceLow_, sum);
+            balanceHigh_ = std::max(balanceHigh_, sum.value());
+            balanceLow_ = std::min(balanceLow_, sum.value());
         };
         if (desc) {
             std::for_each(lines.rbegin(), lines.rend(), add);

@@ -157,7 +157,7 @@ bool deliverCatching(const std::function<bool()>& deliver, Dialogs* dialogs) {
     QString text;
     try {
         return deliver();
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         text = e.text();
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
@@ -310,10 +310,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
                     core.connectionSource(), [&log](const QString& step) { log.trace(step); },
                     [&core] {
                         // One writer per database file, even when another data root's db.ini points at it.
-                        QString busy;
-                        if (!core.lockDatabase(&busy)) {
-                            throw DbError(busy, DbError::Cause::Busy);
-                        }
+                        core.lockDatabase();
                         // A restore or a compaction that a kill interrupted is finished or rolled back
                         // before the database is read, and the work files of interrupted runs go.
                         core.recoverInterruptedWork();

@@ -59,7 +59,6 @@ public:
     void updateTitle() override;
     void applyTheme(const QString& themeText) override;
     void setScheduleAlarm(bool on) override { scheduleAlarm_ = on; }
-    bool scheduleAlarm() const { return scheduleAlarm_; }
     void OpenFolder(qint64 id, const QString& name) override;
     void CloseFolder() override;
     bool entryPanelOpen() const override;
@@ -79,10 +78,8 @@ public:
     void autoOpenFirstFolder();
 
     // The parts the window is made of.
-    LedgerPanel* ledgerPanel() const { return ledgerPanel_; }
     LedgerView* ledgerView() const;
     EntryEditor* entryEditor() const;
-    AccountColumn* accountColumn() const { return accountColumn_; }
     LedgerGridModel* ledgerModel() const;
     LedgerGridDelegate* ledgerDelegate() const;
     AccountListModel* accountModel() const;
@@ -98,7 +95,6 @@ public:
     // back to 800 x 600 centred, any other is laid over the work area; the action's hint says which
     // comes next.
     void toggleMaximise();
-    QAction* maximiseAction() const { return maxiAction_; }
 
 protected:
     void showEvent(QShowEvent* e) override;

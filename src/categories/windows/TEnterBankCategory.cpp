@@ -4,6 +4,7 @@
 #include "categories/windows/CategoryTreeWidget.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
@@ -161,12 +162,12 @@ void TEnterBankCategory::keepShownBudget() {
 
 void TEnterBankCategory::updateBudgetTotal() {
     const BudgetMonths m = shownMonths();
-    double total = 0;
+    MoneySum total;
     for (double v : m) {
         total += v;
     }
     Lab_Budget_Total->setText(QStringLiteral("Total de l'année : ") +
-                              Format::money(total, Format::systemCurrencySymbol()));
+                              Format::money(total.value(), Format::systemCurrencySymbol()));
 }
 
 bool TEnterBankCategory::shownMonthsRead() {

@@ -45,19 +45,16 @@ void installDatabaseCommands(CommandHost& host) {
             if (QFileInfo(path).suffix().isEmpty()) {
                 path += QStringLiteral(".bkp");
             }
-            QString detail;
-            const QString error = runWaiting(
-                host, QStringLiteral("Sauvegarde de la base"),
-                [&](const auto& progress) {
+            const auto failure =
+                runWaiting(host, QStringLiteral("Sauvegarde de la base"), [&](const auto& progress) {
                     DatabaseBackup::backup(core.backupContext(), path,
                                            QStringLiteral("Sauvagarde de la base de données"), progress);
-                },
-                &detail);
+                });
             host.refreshState();
-            if (error.isEmpty()) {
+            if (!failure) {
                 ctx.dialogs.information(self, QStringLiteral("Sauvegarde effectuée."));
             } else if (!stopping(core)) {
-                ctx.dialogs.error(self, error, detail);
+                ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });
 
@@ -83,25 +80,22 @@ void installDatabaseCommands(CommandHost& host) {
             if (hadFolder) {
                 host.CloseFolder();
             }
-            QString detail;
             QString safety;
-            const QString error = runWaiting(
-                host, QStringLiteral("Préparation de la restauration"),
-                [&](const auto& progress) {
+            const auto failure =
+                runWaiting(host, QStringLiteral("Préparation de la restauration"), [&](const auto& progress) {
                     safety = DatabaseBackup::restore(core.backupContext(), path, progress);
-                },
-                &detail);
-            if (!error.isEmpty() && hadFolder && core.db.isOpen()) {
+                });
+            if (failure && hadFolder && core.db.isOpen()) {
                 // Nothing was restored: the user finds the folder they were working in.
                 host.OpenFolder(folder, folderName);
             }
             host.refreshState();
-            if (error.isEmpty()) {
+            if (!failure) {
                 ctx.dialogs.information(self, QStringLiteral("Sauvegarde restaurée.{CR}Les données remplacées "
                                                              "sont conservées dans la sauvegarde %1.")
                                                   .arg(QDir::toNativeSeparators(safety)));
             } else if (!stopping(core)) {
-                ctx.dialogs.error(self, error, detail);
+                ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });
 
@@ -116,16 +110,15 @@ void installDatabaseCommands(CommandHost& host) {
                     self, QStringLiteral("Confirmez-vous le compactage de la base de données ?"))) {
                 return;
             }
-            QString detail;
-            const QString error = runWaiting(
-                host, QStringLiteral("Compactage de la base"),
-                [&](const auto& progress) { DatabaseBackup::compact(core.backupContext(), progress); },
-                &detail);
+            const auto failure =
+                runWaiting(host, QStringLiteral("Compactage de la base"), [&](const auto& progress) {
+                    DatabaseBackup::compact(core.backupContext(), progress);
+                });
             host.refreshState();
-            if (error.isEmpty()) {
+            if (!failure) {
                 ctx.dialogs.information(self, QStringLiteral("Compactage effectué."));
             } else if (!stopping(core)) {
-                ctx.dialogs.error(self, error, detail);
+                ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });
 

@@ -133,10 +133,7 @@ runExport(WindowContext& ctx, QWidget* parent,
     } catch (const Exchange::Cancelled&) {
         gauge.close();
         ctx.dialogs.information(parent, QStringLiteral("Exportation annulée : aucun fichier n'a été écrit."));
-    } catch (const Exchange::ExchangeError& e) {
-        gauge.close();
-        ctx.dialogs.error(parent, e.text());
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         gauge.close();
         ctx.dialogs.error(parent, e.text(), e.detail());
     }

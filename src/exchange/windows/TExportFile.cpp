@@ -8,6 +8,7 @@
 #include "ui/TextLookup.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 #include "ui/windows/PrepareWindow.h"
 #include "ui/windows/WindowContext.h"
 
@@ -191,9 +192,7 @@ void TExportFile::Btn_OpenClick() {
         return;
     }
     QStringList lines;
-    QString error;
-    if (!TextCodec::readLines(path, &lines, &error)) {
-        ctx_.dialogs.error(this, error);
+    if (!runGuarded(ctx_.dialogs, this, [&] { lines = TextCodec::readLines(path); })) {
         return;
     }
     // Only the seven labels can be exported; other lines of a script name nothing, and a label named

@@ -9,6 +9,7 @@
 #include "ui/TextLookup.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
+#include "ui/windows/GuardedCommand.h"
 #include "ui/windows/PrepareWindow.h"
 #include "ui/windows/WindowContext.h"
 
@@ -352,12 +353,7 @@ bool askFile(WindowContext& ctx, QWidget* parent, const QString& title, const QS
     if (path.isEmpty()) {
         return false;
     }
-    QString error;
-    if (!TextCodec::readLines(path, &lines, &error)) {
-        ctx.dialogs.error(parent, error);
-        return false;
-    }
-    return true;
+    return runGuarded(ctx.dialogs, parent, [&] { lines = TextCodec::readLines(path); });
 }
 
 } // namespace

@@ -94,13 +94,13 @@ void deleteFolder(CommandHost& host) {
     const qint64 id = core.session.folderId();
 
     // Nothing is deleted unless the backup of the whole database was written first.
-    const QString backupError =
+    const auto backupFailure =
         runWaiting(host, QStringLiteral("Sauvegarde de la base"), [&](const WaitProgress& progress) {
             DatabaseBackup::backup(core.backupContext(), Folders::deletionBackupPath(core.paths, core.clock().now()),
                                    Folders::deletionBackupDescription, progress);
         });
-    if (!backupError.isEmpty()) {
-        ctx.dialogs.error(host.widget(), backupError);
+    if (backupFailure) {
+        ctx.dialogs.error(host.widget(), backupFailure->text());
         return;
     }
 
@@ -293,13 +293,13 @@ void openDemonstrationFolder(CommandHost& host) {
         return;
     }
     if (!row) {
-        const QString error = runWaiting(
+        const auto failure = runWaiting(
             host, QStringLiteral("Création du dossier de démonstration"), [&](const WaitProgress&) {
                 const qint64 id = Demonstration::openOrCreate(*core.dm1, *core.bank);
                 row = core.dm1->profile(id);
             });
-        if (!error.isEmpty()) {
-            ctx.dialogs.error(host.widget(), error);
+        if (failure) {
+            ctx.dialogs.error(host.widget(), failure->text());
             return;
         }
     } else {

@@ -19,10 +19,8 @@ namespace {
 // said, the account itself stays saved.
 void applyPicture(WindowContext& ctx, QWidget* parent, qint64 accountId,
                   const AccountPicture::Change& change) {
-    QString error;
-    if (!AccountPicture::apply(*ctx.core.bank, accountId, change, ctx.core.ini.JpegQuality, &error)) {
-        ctx.dialogs.error(parent, error);
-    }
+    runGuarded(ctx.dialogs, parent,
+               [&] { AccountPicture::apply(*ctx.core.bank, accountId, change, ctx.core.ini.JpegQuality); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
 #include "ui/windows/DialogButtons.h"
@@ -217,7 +218,7 @@ void TEnterBankOperation::fill() {
     // A text that does not read stays as typed, for the user to correct.
     bool ok = false;
     const double shown = Format::parseAmount(Ed_Amount->text(), &ok, Format::AmountSign::Signed);
-    if (ok && qAbs(shown - entry_.signedAmount()) > 0.004) {
+    if (ok && !sameMoney(shown, entry_.signedAmount())) {
         Ed_Amount->setText(Format::amount(entry_.signedAmount()));
     }
     Check_Checked->setChecked(entry_.checked());

@@ -520,10 +520,10 @@ void TLegacyImport::reject() {
 int runLegacyImportWindow(const AppPaths& paths, Dialogs& dialogs) {
     try {
         Core core(paths);
-        QString refusal;
-        const Opening opening = openForImport(core, &refusal);
-        if (opening != Opening::Opened) {
-            dialogs.error(nullptr, refusal);
+        try {
+            openForImport(core);
+        } catch (const DbError& e) {
+            dialogs.error(nullptr, e.text());
             return Failure;
         }
         WindowContext ctx{core, dialogs};

@@ -24,9 +24,7 @@ std::unique_ptr<TFreeReportPrintViewer> makeReportViewer(WindowContext& ctx, QWi
             viewer->setCsvWriter(request.csv);
         }
         return viewer;
-    } catch (const ReportError& e) {
-        ctx.dialogs.error(parent, e.text());
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         ctx.dialogs.error(parent, e.text(), e.detail());
     }
     return nullptr;

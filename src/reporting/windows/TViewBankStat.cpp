@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "reporting/windows/ChartOutput.h"
 #include "reporting/windows/StatChartView.h"
 #include "ui/windows/Dialogs.h"
@@ -189,15 +190,15 @@ void TViewBankStat::reload() {
     } else if (f.empty()) {
         total = QStringLiteral("Aucune opération sur la période choisie.");
     } else if (f.kind == Stats::Kind::Pie || f.series.size() == 1) {
-        double sum = 0;
+        MoneySum sum;
         for (double v : f.series[0].values) {
             sum += v;
         }
         if (f.kind != Stats::Kind::Lines) {
             total = currency.isEmpty()
                         ? QStringLiteral("Total : %1 (comptes en plusieurs devises, sans conversion)")
-                              .arg(Stats::chartAmount(sum, currency).trimmed())
-                        : QStringLiteral("Total : ") + Stats::chartAmount(sum, currency);
+                              .arg(Stats::chartAmount(sum.value(), currency).trimmed())
+                        : QStringLiteral("Total : ") + Stats::chartAmount(sum.value(), currency);
         }
     }
     Lab_Total->setText(total);

@@ -10,19 +10,20 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 // What a long routine is told as it goes: the task under way (empty: unchanged) and the gauge.
 using WaitProgress = std::function<void(const QString& task, int done, int total)>;
 
 // Runs a long database routine behind the wait window, with the main window disabled and the hourglass
-// shown; everything is put back however the routine ends. Returns the error text, empty on success.
-// Form is the main window (context(), setBusy()), as a widget or through its CommandHost (widget()).
-// The technical words of a failure go to the trace and, when asked for, into *detail (for the
-// "Détails" part of the error box).
+// shown; everything is put back however the routine ends. Returns the failure (its French text, and the
+// technical words as its detail for the "Détails" part of the error box, also written to the trace),
+// nothing on success. Form is the main window (context(), setBusy()), as a widget or through its
+// CommandHost (widget()).
 template <class Form>
-QString runWaiting(Form& form, const QString& task, const std::function<void(const WaitProgress&)>& body,
-                   QString* detail = nullptr) {
+std::optional<AppError> runWaiting(Form& form, const QString& task,
+                                   const std::function<void(const WaitProgress&)>& body) {
     QWidget* parent = nullptr;
     if constexpr (std::is_base_of_v<QWidget, Form>) {
         parent = &form;
@@ -33,7 +34,7 @@ QString runWaiting(Form& form, const QString& task, const std::function<void(con
     wait.show();
     form.setBusy(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
+    std::optional<AppError> failure;
     try {
         body([&wait, &form](const QString& t, int done, int total) {
             // The wait window runs pending events as it redraws. While a restore or a compaction has
@@ -47,20 +48,18 @@ QString runWaiting(Form& form, const QString& task, const std::function<void(con
             }
             wait.setProgress(done, total);
         });
-    } catch (const DbError& e) {
-        error =
-            e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.") : e.text();
+    } catch (const AppError& e) {
+        failure.emplace(e.text().isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.")
+                                           : e.text(),
+                        e.detail());
         if (!e.detail().isEmpty()) {
             form.context().core.log.trace(task + QStringLiteral(" : ") + e.detail());
         }
-        if (detail) {
-            *detail = e.detail();
-        }
     } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
+        failure.emplace(QString::fromLocal8Bit(e.what()));
     }
     QApplication::restoreOverrideCursor();
     wait.close();
     form.setBusy(false);
-    return error;
+    return failure;
 }

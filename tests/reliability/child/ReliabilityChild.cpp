@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     Core core(AppPaths::at(root));
     core.paths.createFolders();
     core.dbIni = DbIni::load(core.paths.dbIni());
-    QString why;
-    if (!core.lockDatabase(&why)) {
+    try {
+        core.lockDatabase();
+    } catch (const DbError&) {
         return 3;
     }
     core.recoverInterruptedWork();
