@@ -6,8 +6,9 @@
 #include <limits>
 
 // Amounts are stored as REAL, but money is a count of cents: two amounts are the same when they round
-// to the same cent, and a sum of many amounts is made in whole cents, so that a million operations add
-// up to the cent whatever the doubles' last bits. This is the one rounding rule of the program.
+// to the same cent, and a sum of many amounts is made in exact fixed-point steps (MoneySum), so that a
+// million operations add up to the cent whatever the doubles' last bits. This is the one rounding rule
+// of the program.
 
 // The amount in whole cents, half a cent rounding away from zero (0,005 is one cent, -0,005 minus one),
 // from the double's exact value, so that the cent is the one Format::amount shows: 0,015 is stored a
@@ -56,30 +57,56 @@ inline bool isZeroMoney(double amount) {
     return toCents(amount) == 0;
 }
 
-// A sum of amounts in whole cents: each amount is rounded to its cent once, and the cents add exactly.
+// Sums count millionths. An amount of whole cents is an exact number of them, so a million
+// operations add up to the cent whatever the doubles' last bits; and an account kept in a currency
+// with finer parts (a Bitcoin wallet's 0,125 and 0,125) adds up to what was booked, 0,25, where
+// rounding each amount to its cent first would make 0,26. A count of millionths holds nine thousand
+// billion either way.
+inline qint64 toMicros(double amount) {
+    const double m = amount * 1e6;
+    if (!(m == m)) {
+        return 0;
+    }
+    constexpr double limit = 9223372036854775808.0;
+    if (m >= limit) {
+        return std::numeric_limits<qint64>::max();
+    }
+    if (m <= -limit) {
+        return std::numeric_limits<qint64>::min();
+    }
+    return static_cast<qint64>(std::llround(m));
+}
+
+inline double fromMicros(qint64 micros) {
+    return static_cast<double>(micros) / 1e6;
+}
+
+// A sum of amounts made in millionths (see toMicros); its cents are those of the sum, by toCents' rule,
+// so that they are the ones Format::amount shows for value().
 class MoneySum {
 public:
     MoneySum() = default;
-    explicit MoneySum(double start) : cents_(toCents(start)) {}
+    explicit MoneySum(double start) : micros_(toMicros(start)) {}
     MoneySum& operator+=(double amount) {
-        add(toCents(amount));
+        add(toMicros(amount));
         return *this;
     }
     MoneySum& operator-=(double amount) {
-        const qint64 c = toCents(amount);
-        add(c == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -c);
+        const qint64 m = toMicros(amount);
+        add(m == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -m);
         return *this;
     }
-    qint64 cents() const { return cents_; }
-    double value() const { return fromCents(cents_); }
+    qint64 micros() const { return micros_; }
+    qint64 cents() const { return toCents(value()); }
+    double value() const { return fromMicros(micros_); }
 
 private:
     // A sum past the 64-bit range (no real account comes near) stays at its end rather than wrapping.
-    void add(qint64 c) {
-        if (__builtin_add_overflow(cents_, c, &cents_)) {
-            cents_ = c > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    void add(qint64 m) {
+        if (__builtin_add_overflow(micros_, m, &micros_)) {
+            micros_ = m > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
         }
     }
 
-    qint64 cents_ = 0;
+    qint64 micros_ = 0;
 };

@@ -204,7 +204,7 @@ private:
     // and forgotten whenever lines move, so that a full reload does not pay for it.
     mutable std::vector<std::pair<qint64, int>> rowIndex_;
     mutable bool rowIndexValid_ = false;
-    // prefix_[i]: the sum of the amounts of lines 0..i in cents, in the order shown. The first
+    // prefix_[i]: the sum of the amounts of lines 0..i in millionths (toMicros), in the order shown. The first
     // prefixValid_ sums are right; a line put in, taken out or changed at row r leaves the sums above r
     // as they are, so booking at the end of the ledger costs one sum, not one per line.
     mutable std::vector<qint64> prefix_;

@@ -298,7 +298,7 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
         while (st.step()) {
             lines_.push_back(lineAt(st.get(), pools));
             sum += lines_.back().Amount;
-            prefix_.push_back(sum.cents());
+            prefix_.push_back(sum.micros());
             if (lines_.back().Id == selectId) {
                 selected = static_cast<int>(lines_.size()) - 1;
             }
@@ -447,12 +447,12 @@ double Ledger::runningBalance(int row) const {
     const size_t upTo = desc ? n - 1 : static_cast<size_t>(row);
     prefix_.resize(n);
     for (size_t i = prefixValid_; i <= upTo; ++i) {
-        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + toCents(lines_[i].Amount);
+        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + toMicros(lines_[i].Amount);
     }
     prefixValid_ = std::max(prefixValid_, upTo + 1);
     const auto r = static_cast<size_t>(row);
     // Descending, the operations up to this one are this line and the lines below it.
-    return fromCents(desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r]);
+    return fromMicros(desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r]);
 }
 
 QString Ledger::operationCountText() const {

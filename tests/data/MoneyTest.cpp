@@ -108,16 +108,31 @@ private Q_SLOTS:
         QCOMPARE(start.cents(), qint64(0));
     }
 
+    // Amounts finer than the cent (a Bitcoin account's) add up to what was booked: rounding each to its
+    // cent first makes 0,125 + 0,125 the 0,26 the balance would then show.
+    void sumKeepsFinerParts() {
+        MoneySum sum;
+        sum += 0.125;
+        sum += 0.125;
+        QCOMPARE(sum.value(), 0.25);
+        QCOMPARE(sum.cents(), qint64(25));
+        MoneySum satoshis;
+        for (int i = 0; i < 1000; ++i) {
+            satoshis += 0.004;
+        }
+        QCOMPARE(satoshis.cents(), qint64(400));
+    }
+
     // Past the 64-bit range the sum stays at its end instead of wrapping to the other sign.
     void sumHeldAtItsEnds() {
         MoneySum sum(std::numeric_limits<double>::infinity());
         sum += 1;
-        QCOMPARE(sum.cents(), std::numeric_limits<qint64>::max());
+        QCOMPARE(sum.micros(), std::numeric_limits<qint64>::max());
         MoneySum down(-std::numeric_limits<double>::infinity());
         down -= 1;
-        QCOMPARE(down.cents(), std::numeric_limits<qint64>::min());
+        QCOMPARE(down.micros(), std::numeric_limits<qint64>::min());
         down -= -std::numeric_limits<double>::infinity();
-        QCOMPARE(down.cents(), qint64(-1));
+        QCOMPARE(down.micros(), qint64(-1));
     }
 };
 
