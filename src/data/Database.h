@@ -59,6 +59,7 @@ public:
         std::function<void(Database& db, int fromVersion)> after;
     };
     void setUpgradeHooks(UpgradeHooks hooks) { upgradeHooks_ = std::move(hooks); }
+
     void close();
     bool isOpen() const;
     const QString& path() const { return path_; }

@@ -18,7 +18,8 @@ const QDateTime kUpgradeTime(QDate(2027, 1, 3), QTime(8, 15, 30));
 // The schema version and every row of every table of a file, read through a connection of its own.
 QStringList contentOf(const QString& path) {
     QStringList out;
-    const QString name = QStringLiteral("upgrade-content-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name =
+        QStringLiteral("upgrade-content-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         c.setDatabaseName(path);
@@ -30,8 +31,9 @@ QStringList contentOf(const QString& path) {
         q.exec(QStringLiteral("PRAGMA user_version"));
         out << QStringLiteral("version ") + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
         QStringList tables;
-        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                              "ORDER BY name"));
+        q.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                           "ORDER BY name"));
         while (q.next()) {
             tables << q.value(0).toString();
         }
@@ -64,7 +66,9 @@ void putVersionOne(Fixture& f) {
 }
 
 // The program's open path over the core's database, as at start.
-void reopen(Fixture& f) { f.dm1().openConnection(f.core->connectionSource()); }
+void reopen(Fixture& f) {
+    f.dm1().openConnection(f.core->connectionSource());
+}
 
 QStringList backupFiles(Fixture& f) {
     return QDir(f.core->paths.backup()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -92,7 +96,8 @@ private Q_SLOTS:
 
         reopen(f);
         QCOMPARE(f.db().scalar(QStringLiteral("PRAGMA user_version")), qint64(Schema::version));
-        const QString archive = f.core->paths.backup() + QStringLiteral("AVANT_MISE_A_JOUR_V1_03_01_2027_08_15_30_2.bkp");
+        const QString archive =
+            f.core->paths.backup() + QStringLiteral("AVANT_MISE_A_JOUR_V1_03_01_2027_08_15_30_2.bkp");
         QCOMPARE(backupFiles(f), (QStringList{name, QFileInfo(archive).fileName()}));
         QCOMPARE(readFile(f.core->paths.backup() + name), QByteArray("an older backup"));
 
@@ -100,8 +105,8 @@ private Q_SLOTS:
         QVERIFY(cabNames(archive).contains(QStringLiteral("BANK.db")));
         QTemporaryDir out;
         Cabinet::Error error;
-        QVERIFY(Cabinet::extract(QFile::encodeName(archive).toStdString(), QFile::encodeName(out.path()).toStdString(),
-                                 {"BANK.db"}, &error));
+        QVERIFY(Cabinet::extract(QFile::encodeName(archive).toStdString(),
+                                 QFile::encodeName(out.path()).toStdString(), {"BANK.db"}, &error));
         QCOMPARE(contentOf(out.filePath(QStringLiteral("BANK.db"))), old);
 
         QVERIFY2(f.core->log.readAll().contains(
@@ -120,7 +125,8 @@ private Q_SLOTS:
         // The backup restores: what was done since the upgrade goes, the first release's data come back.
         f.addFolder(QStringLiteral("Après la mise à jour"));
         DatabaseBackup::restore(f.core->backupContext(), archive);
-        QCOMPARE(f.count(QStringLiteral("PROFILES"), QStringLiteral("LoginName=?"), {QStringLiteral("Après la mise à jour")}),
+        QCOMPARE(f.count(QStringLiteral("PROFILES"), QStringLiteral("LoginName=?"),
+                         {QStringLiteral("Après la mise à jour")}),
                  qint64(0));
         QCOMPARE(f.db().value(QStringLiteral("SELECT Title FROM BANKACCOUNT WHERE Id=1")).toString(),
                  QStringLiteral("Courant"));
@@ -150,14 +156,16 @@ private Q_SLOTS:
             reopen(f);
             QFAIL("the file was upgraded without its backup");
         } catch (const DbError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("Avant de la mettre à jour, le programme en écrit une sauvegarde")),
+            QVERIFY2(e.text().contains(
+                         QStringLiteral("Avant de la mettre à jour, le programme en écrit une sauvegarde")),
                      qPrintable(e.text()));
-            QVERIFY2(e.text().contains(QStringLiteral("La base de données n'a pas été modifiée.")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("La base de données n'a pas été modifiée.")),
+                     qPrintable(e.text()));
         }
         QVERIFY(!f.db().isOpen());
         QCOMPARE(readFile(f.core->databasePath()), before);
-        QVERIFY(f.core->log.readAll().contains(QStringLiteral("Mise à jour de la base (version 1 vers %1) abandonnée")
-                                                   .arg(Schema::version)));
+        QVERIFY(f.core->log.readAll().contains(
+            QStringLiteral("Mise à jour de la base (version 1 vers %1) abandonnée").arg(Schema::version)));
         if (cause == QLatin1String("stop")) {
             QCOMPARE(backupFiles(f), QStringList());
         }
