@@ -1,5 +1,7 @@
 #include "app/Core.h"
 
+#include "data/Schema.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,6 +9,10 @@ Core::Core(AppPaths p, std::unique_ptr<Clock> clock)
     : paths(std::move(p)), log(paths.traceFile()),
       clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
     session.ledgerFilter = session.searchCriteria = OperationCriteria::cleared(clock_->today());
+    // Whoever opens the user's file through this core (the program, compte-cli, LegacyImport) keeps a
+    // backup of it before its schema is upgraded.
+    db.setUpgradeHooks({[this](Database& opened, int from) { backupBeforeUpgrade(opened, from); },
+                        [this](Database&, int from) { recordUpgradeBackup(from); }});
 }
 
 Core::~Core() {
@@ -40,6 +46,50 @@ DatabaseBackup::Context Core::backupContext() {
     return DatabaseBackup::Context{db,           *dm1, obj.get(), QFileInfo(databasePath()).absoluteFilePath(),
                                    imagesFolder(), paths.backup(), [this] { return clock_->now(); },
                                    stopRequested};
+}
+
+void Core::backupBeforeUpgrade(const Database& opened, int fromVersion) {
+    upgradeBackup_.clear();
+    if (!dm1) {
+        createModule1();
+    }
+    DatabaseBackup::Context ctx = backupContext();
+    ctx.databasePath = QFileInfo(opened.path()).absoluteFilePath();
+    try {
+        upgradeBackup_ = DatabaseBackup::backupBeforeUpgrade(ctx, fromVersion);
+    } catch (const DbError& e) {
+        log.trace(QStringLiteral("Mise à jour de la base (version %1 vers %2) abandonnée : sa sauvegarde n'a pu "
+                                 "être écrite")
+                      .arg(fromVersion)
+                      .arg(Schema::version));
+        throw DbError(QStringLiteral("La base de données %1 vient d'une version précédente du programme (version "
+                                     "%2 de la base, %3 pour celle-ci). Avant de la mettre à jour, le programme "
+                                     "en écrit une sauvegarde dans le dossier %4, ce qui a échoué :\n%5\nLa base "
+                                     "de données n'a pas été modifiée.")
+                          .arg(QDir::toNativeSeparators(ctx.databasePath))
+                          .arg(fromVersion)
+                          .arg(Schema::version)
+                          .arg(QDir::toNativeSeparators(ctx.backupFolder), e.text()),
+                      e.cause(), e.detail());
+    }
+    log.trace(QStringLiteral("Sauvegarde avant mise à jour de la base (version %1 vers %2) : %3")
+                  .arg(fromVersion)
+                  .arg(Schema::version)
+                  .arg(QDir::toNativeSeparators(upgradeBackup_)));
+}
+
+void Core::recordUpgradeBackup(int fromVersion) {
+    if (upgradeBackup_.isEmpty() || !dm1) {
+        return;
+    }
+    // The upgrade has committed: a history row that cannot be added does not undo it.
+    try {
+        dm1->addBackupRow(QStringLiteral("Sauvegarde avant mise à jour de la base (version %1)").arg(fromVersion),
+                          upgradeBackup_, clock_->now());
+    } catch (const DbError& e) {
+        log.trace(QStringLiteral("Historique de la sauvegarde avant mise à jour non écrit : ") + e.detail());
+    }
+    upgradeBackup_.clear();
 }
 
 void Core::recoverInterruptedWork() {

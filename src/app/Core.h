@@ -66,6 +66,12 @@ public:
     void reloadIni() { ini = CompteIni::load(paths.compteIni()); }
 
 private:
+    // Around the upgrade of a database file of an older schema: its backup first, in the backup folder,
+    // then a history row for it once the upgrade is done.
+    void backupBeforeUpgrade(const Database& opened, int fromVersion);
+    void recordUpgradeBackup(int fromVersion);
+
     std::unique_ptr<Clock> clock_;
+    QString upgradeBackup_; // the backup written before the last upgrade, until its history row is in
     std::unique_ptr<QLockFile> databaseLock_;
 };

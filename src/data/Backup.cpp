@@ -731,6 +731,11 @@ QString safetyBackupName(const QDateTime& when) {
            QStringLiteral(".bkp");
 }
 
+QString upgradeBackupName(int fromVersion, const QDateTime& when) {
+    return QStringLiteral("AVANT_MISE_A_JOUR_V%1_").arg(fromVersion) +
+           when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) + QStringLiteral(".bkp");
+}
+
 QString uniquePath(const QString& folder, const QString& name) {
     QString dir = folder;
     if (!dir.endsWith(QLatin1Char('/'))) {
@@ -778,25 +783,31 @@ QString targetProblem(const Context& ctx, const QString& path) {
     return {};
 }
 
-void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress) {
+namespace {
+
+// The absolute path an archive may be written at, once the database is open, the target allowed, its
+// folder there and room enough for the copy.
+QString checkedTarget(const Context& ctx, const QString& archivePath) {
     ensureOpen(ctx);
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     const QString problem = targetProblem(ctx, target);
     if (!problem.isEmpty()) {
         fail(problem);
     }
-    const QString dbName = QFileInfo(ctx.databasePath).fileName();
     QDir().mkpath(ctx.backupFolder);
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         fail(QStringLiteral("La sauvegarde n'a pu être écrite : le dossier %1 n'existe pas.")
                  .arg(nativePath(QFileInfo(target).absolutePath())));
     }
-    const QString images = ctx.imagesFolder;
     requireSpace(ctx.backupFolder, fileSize(ctx.databasePath) + fileSize(ctx.databasePath + QStringLiteral("-wal")));
+    return target;
+}
 
-    // The history row goes in first so that the archive carries the record of its own making; it is
-    // taken back if the archive cannot be made.
-    const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
+// Writes the archive of the open database and of the pictures at a checked target; the history row,
+// when there is one, is the caller's.
+void writeArchive(const Context& ctx, const QString& target, const Progress& progress) {
+    const QString dbName = QFileInfo(ctx.databasePath).fileName();
+    const QString images = ctx.imagesFolder;
     WorkFolder scratch(ctx);
     const bool inBackupFolder = QDir(QFileInfo(target).absolutePath()) == QDir(ctx.backupFolder);
     const QString work = inBackupFolder ? scratch.filePath(QStringLiteral("temp.cab")) : target + QStringLiteral(".tmp");
@@ -861,6 +872,20 @@ void backup(const Context& ctx, const QString& archivePath, const QString& descr
         report(progress, QStringLiteral("Sauvegarde de la base"), 1000, 1000);
     } catch (...) {
         QFile::remove(work);
+        throw;
+    }
+}
+
+} // namespace
+
+void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress) {
+    const QString target = checkedTarget(ctx, archivePath);
+    // The history row goes in first so that the archive carries the record of its own making; it is
+    // taken back if the archive cannot be made.
+    const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
+    try {
+        writeArchive(ctx, target, progress);
+    } catch (...) {
         try {
             if (rowId >= 0) {
                 Transaction tr(ctx.db);
@@ -871,6 +896,14 @@ void backup(const Context& ctx, const QString& archivePath, const QString& descr
         }
         throw;
     }
+}
+
+QString backupBeforeUpgrade(const Context& ctx, int fromVersion, const Progress& progress) {
+    // The file is not written to before its upgrade, so this archive has no history row of its own:
+    // the caller adds one once the upgrade is done.
+    const QString target = checkedTarget(ctx, uniquePath(ctx.backupFolder, upgradeBackupName(fromVersion, now(ctx))));
+    writeArchive(ctx, target, progress);
+    return target;
 }
 
 QDateTime archiveDate(const QString& archivePath) {

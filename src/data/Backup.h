@@ -33,6 +33,8 @@ struct Context {
 QString proposedBackupName(const QDate& day);      // BANK_ACCESS_BACKUP_05_03_2024.bkp
 QString deletionBackupName(const QDateTime& when); // DEL_FILE_BACKUP_05_03_2024_09_07_41.bkp
 QString safetyBackupName(const QDateTime& when);   // AVANT_RESTAURATION_05_03_2024_09_07_41.bkp
+// The backup of a file of an older schema before its upgrade: AVANT_MISE_A_JOUR_V1_05_03_2024_09_07_41.bkp
+QString upgradeBackupName(int fromVersion, const QDateTime& when);
 // folder + name, or, when a file of that name exists, the same name with "_2", "_3" ... before the
 // extension: an automatic backup never replaces another one.
 QString uniquePath(const QString& folder, const QString& name);
@@ -48,6 +50,11 @@ QString targetProblem(const Context& ctx, const QString& path);
 // reports "Compression : " + file name. The live database stays open and untouched.
 void backup(const Context& ctx, const QString& archivePath, const QString& description,
             const Progress& progress = {});
+
+// Before the upgrade steps run on an older file (its schema version given), writes the file as it is
+// and the pictures to the backup folder under upgradeBackupName, never over another backup, and
+// returns the archive's path. Nothing is written to the database; no history row is added.
+QString backupBeforeUpgrade(const Context& ctx, int fromVersion, const Progress& progress = {});
 
 // When the archive's database was made (its stored date), else the file's own date.
 QDateTime archiveDate(const QString& archivePath);

@@ -113,9 +113,18 @@ void Database::open(const QString& path) {
         // Before the journal mode, which rewrites the file's header: a newer program's file is left
         // exactly as it was.
         Schema::refuseNewer(*this);
+        // Also before the journal mode: a file whose backup cannot be written stays as it was.
+        const int fileVersion = int(scalar(QStringLiteral("PRAGMA user_version")));
+        const bool upgrading = fileVersion > 0 && fileVersion < Schema::version;
+        if (upgrading && upgradeHooks_.before) {
+            upgradeHooks_.before(*this, fileVersion);
+        }
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         Schema::upgrade(*this);
+        if (upgrading && upgradeHooks_.after) {
+            upgradeHooks_.after(*this, fileVersion);
+        }
     } catch (...) {
         close();
         throw;

@@ -46,6 +46,17 @@ public:
 
     // Opens (creating when missing) the database file and brings its schema up to date.
     void open(const QString& path);
+
+    // What open() does around the upgrade of a file of an older schema (its version given): before
+    // runs before anything is written to the file, and a throw from it stops the open with the file
+    // as it was (the program's own file is backed up there); after runs once every step has committed.
+    // A new file or one already up to date runs neither.
+    struct UpgradeHooks {
+        std::function<void(Database& db, int fromVersion)> before;
+        std::function<void(Database& db, int fromVersion)> after;
+    };
+    void setUpgradeHooks(UpgradeHooks hooks) { upgradeHooks_ = std::move(hooks); }
+
     void close();
     bool isOpen() const;
     const QString& path() const { return path_; }
@@ -84,6 +95,7 @@ private:
     QString name_;
     QString path_;
     int depth_ = 0;
+    UpgradeHooks upgradeHooks_;
     struct Pending {
         const void* key;
         std::function<void()> run;

@@ -8,8 +8,9 @@
 #include <QString>
 #include <QVariantMap>
 
-// One struct per table row; members bear the column names. fromRecord() reads a row selected with
-// "SELECT *" (missing columns keep their defaults), values() gives the column map for writing.
+// One struct per table row; members bear the column names, and the table's declaration in Schema.cpp
+// binds each column to its member. fromRecord() reads a row selected with "SELECT *" (missing columns
+// keep their defaults), values() gives the column map for writing; both go through that declaration.
 
 struct ProfileRow {
     qint64 ID = -1;

@@ -2,34 +2,59 @@
 
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/Rows.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <utility>
+
 namespace Schema {
 
 namespace {
 
-using C = Column;
 using T = ColType;
 
-std::vector<Column> miscColumns(int textCount, int memoFrom, int memoTo) {
-    static const char* names[] = {"Misc01", "Misc02", "Misc03", "Misc04", "Misc05", "Misc06",
-                                  "Misc07", "Misc08", "Misc09", "Misc10", "Misc11", "Misc12"};
-    std::vector<Column> out;
-    for (int i = 0; i < textCount; ++i) {
-        out.push_back({names[i], T::Text, 128});
-    }
-    for (int i = memoFrom; i <= memoTo; ++i) {
-        out.push_back({names[i - 1], T::Memo});
+// The columns of a table that has a row struct, for its DDL.
+template <class Row>
+Table plain(const RowTable<Row>& t) {
+    Table out{t.name, {}};
+    for (const Field<Row>& f : t.fields) {
+        out.columns.push_back(f.column);
     }
     return out;
 }
 
-std::vector<Column> concat(std::vector<Column> a, const std::vector<Column>& b) {
+template <class Row>
+std::vector<Field<Row>> concat(std::vector<Field<Row>> a, const std::vector<Field<Row>>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The twelve free fields that accounts and schedule entries both carry: ten texts, then two memos.
+template <class Row>
+std::vector<Field<Row>> miscFields() {
+    return {{"Misc01", T::Text, &Row::Misc01, 128}, {"Misc02", T::Text, &Row::Misc02, 128},
+            {"Misc03", T::Text, &Row::Misc03, 128}, {"Misc04", T::Text, &Row::Misc04, 128},
+            {"Misc05", T::Text, &Row::Misc05, 128}, {"Misc06", T::Text, &Row::Misc06, 128},
+            {"Misc07", T::Text, &Row::Misc07, 128}, {"Misc08", T::Text, &Row::Misc08, 128},
+            {"Misc09", T::Text, &Row::Misc09, 128}, {"Misc10", T::Text, &Row::Misc10, 128},
+            {"Misc11", T::Memo, &Row::Misc11},      {"Misc12", T::Memo, &Row::Misc12}};
+}
+
+// A month of the budget row's array (month 1..12), under the name BankBudgetRow::monthColumn gives.
+template <int Month>
+Field<BankBudgetRow> monthField() {
+    using Access = Field<BankBudgetRow>::Access;
+    return {BankBudgetRow::monthColumn(Month), T::Real,
+            Access{[](BankBudgetRow& r, const QVariant& v) { r.Months[Month - 1] = v.toDouble(); },
+                   [](const BankBudgetRow& r) { return QVariant(r.Months[Month - 1]); }}};
+}
+
+template <int... Months>
+std::vector<Field<BankBudgetRow>> monthFields(std::integer_sequence<int, Months...>) {
+    return {monthField<Months + 1>()...};
 }
 
 std::vector<Column> valueTable(ColType valueType, int size = 0) {
@@ -39,123 +64,13 @@ std::vector<Column> valueTable(ColType valueType, int size = 0) {
 
 std::vector<Table> build() {
     std::vector<Table> t;
-    t.push_back({"PROFILES",
-                 {{"ID", T::AutoId},
-                  {"FullName", T::Text, 128},
-                  {"LoginName", T::Text, 128},
-                  {"LoginPassword", T::Text, 128},
-                  {"Functions", T::Memo},
-                  {"Administrator", T::Bool}}});
-    t.push_back({"BANKACCOUNT",
-                 concat(concat({{"Id", T::AutoId},
-                                {"Id_File", T::Ref},
-                                {"Title", T::Text, 128},
-                                {"BankName", T::Text, 128},
-                                {"BankCode", T::Text, 128},
-                                {"BankCounterNumber", T::Text, 128},
-                                {"BankAccountNumber", T::Text, 128},
-                                {"BankRibKey", T::Text, 128},
-                                {"IBAN", T::Text, 128},
-                                {"BIC", T::Text, 128},
-                                {"HolderName", T::Text, 128},
-                                {"BankAddress", T::Memo},
-                                {"HolderAddress", T::Memo},
-                                {"BeginDate", T::Date},
-                                {"EndDate", T::Date},
-                                {"CBTermDay", T::Int},
-                                {"RealBalance", T::Real},
-                                {"EstimatedBalance", T::Real},
-                                {"CheckNumber", T::Text, 128},
-                                {"Remark1", T::Memo},
-                                {"Remark2", T::Memo},
-                                {"Img1", T::Blob},
-                                {"ImgMini1", T::Blob}},
-                               miscColumns(10, 11, 12)),
-                        {{"Tag", T::Text, 128},
-                         {"Pos", T::Int},
-                         // The symbol every amount of the account is shown with; an account is kept
-                         // in one currency and its amounts are never converted.
-                         {"CurrencySymbol", T::Text, 16, "€"}})});
-    t.push_back({"BANKOPERATION",
-                 {{"Id", T::AutoId},
-                  {"Id_File", T::Ref},
-                  {"Id_Bank", T::Ref},
-                  {"Title", T::Text, 128},
-                  {"OperationDate", T::Date},
-                  {"OperationType", T::Text, 128},
-                  {"Reference", T::Text, 128},
-                  {"Amount", T::Real},
-                  {"Checked", T::Bool},
-                  {"CheckedDate", T::Date},
-                  {"Id_Category", T::Ref},
-                  {"Id_SubCategory", T::Ref},
-                  {"Category", T::Text, 128},
-                  {"Id_Automatic", T::Ref},
-                  {"Tag", T::Text, 128}}});
-    t.push_back({"BANKCATEGORY",
-                 {{"Id", T::AutoId},
-                  {"Id_File", T::Ref},
-                  {"CategoryType", T::Int},
-                  {"Title", T::Text, 128},
-                  {"Level", T::Int},
-                  {"Pos", T::Int},
-                  {"Img", T::Blob}}});
-    t.push_back({"BANKAUTOMATIC",
-                 {{"Id", T::AutoId},
-                  {"Id_File", T::Ref},
-                  {"OperationType", T::Int},
-                  {"Title", T::Text, 128},
-                  {"Level", T::Int},
-                  {"Pos", T::Int},
-                  {"Img", T::Blob},
-                  {"Id_Bank", T::Ref},
-                  {"Id_Category", T::Ref},
-                  {"Id_SubCategory", T::Ref},
-                  {"Amount", T::Real},
-                  {"BeginDate", T::Date},
-                  {"EndDate", T::Date},
-                  {"Frequency", T::Int},
-                  {"Day", T::Int},
-                  {"Reference", T::Text, 128},
-                  {"Remark1", T::Memo}}});
-    t.push_back({"BANKBUDGET",
-                 {{"Id", T::AutoId},
-                  {"Id_File", T::Ref},
-                  {"Id_Category", T::Ref},
-                  {"Id_SubCategory", T::Ref},
-                  {"Year", T::Int},
-                  {"January", T::Real},
-                  {"February", T::Real},
-                  {"March", T::Real},
-                  {"April", T::Real},
-                  {"May", T::Real},
-                  {"June", T::Real},
-                  {"July", T::Real},
-                  {"August", T::Real},
-                  {"September", T::Real},
-                  {"October", T::Real},
-                  {"November", T::Real},
-                  {"December", T::Real},
-                  {"Tag", T::Text, 128}}});
-    t.push_back({"BANKSCHEDULE",
-                 concat(concat({{"Id", T::AutoId},
-                                {"Id_File", T::Ref},
-                                {"Id_Bank", T::Ref},
-                                {"Id_Category", T::Ref},
-                                {"Id_SubCategory", T::Ref},
-                                {"OperationDate", T::Date},
-                                {"Title", T::Text, 128},
-                                {"Reference", T::Text, 128},
-                                {"OperationType", T::Text, 128},
-                                {"Amount", T::Real},
-                                {"Automatic", T::Bool},
-                                {"Executed", T::Bool},
-                                {"AlarmDays", T::Int},
-                                {"NextDate", T::Date},
-                                {"CheckedDate", T::Date},
-                                {"Remark1", T::Memo}},
-                               miscColumns(10, 11, 12)),
-                        {{"Tag", T::Text, 128}})});
+    t.push_back(plain(rowTable<ProfileRow>()));
+    t.push_back(plain(rowTable<BankAccountRow>()));
+    t.push_back(plain(rowTable<BankOperationRow>()));
+    t.push_back(plain(rowTable<BankCategoryRow>()));
+    t.push_back(plain(rowTable<BankAutomaticRow>()));
+    t.push_back(plain(rowTable<BankBudgetRow>()));
+    t.push_back(plain(rowTable<BankScheduleRow>()));
     t.push_back({"COMBOITEMS",
                  {{"Id", T::AutoId},
                   {"Id_File", T::Ref},
@@ -178,12 +93,7 @@ std::vector<Table> build() {
                   {"BankAccount_Misc05", T::Text, 128},
                   {"BankAccount_Misc06", T::Text, 128},
                   {"BankAccount_Misc07", T::Text, 128}}});
-    t.push_back({"BACKUP",
-                 {{"Id", T::AutoId},
-                  {"DateSav", T::Date},
-                  {"TimeSav", T::Text, 5},
-                  {"Description", T::Text, 128},
-                  {"Path", T::Memo}}});
+    t.push_back(plain(rowTable<BackupRow>()));
     t.push_back({"OBJECT_CLASS", {{"ID", T::AutoId}, {"Name", T::Text, 128}}});
     t.push_back({"OBJECT_ATTRIBUTE", {{"ID", T::AutoId}, {"Name", T::Text, 128}, {"Type", T::Int}}});
     t.push_back({"OBJECT_VAL_INT", valueTable(T::Int)});
@@ -221,6 +131,170 @@ const char* indexes[] = {
 };
 
 } // namespace
+
+// The tables that have a row struct: each column with its type and the member that holds it, in the
+// order of the table.
+
+template <>
+const RowTable<ProfileRow>& rowTable<ProfileRow>() {
+    using R = ProfileRow;
+    static const RowTable<R> t{"PROFILES",
+                               {{"ID", T::AutoId, &R::ID},
+                                {"FullName", T::Text, &R::FullName, 128},
+                                {"LoginName", T::Text, &R::LoginName, 128},
+                                {"LoginPassword", T::Text, &R::LoginPassword, 128},
+                                {"Functions", T::Memo, &R::Functions},
+                                {"Administrator", T::Bool, &R::Administrator}}};
+    return t;
+}
+
+template <>
+const RowTable<BankAccountRow>& rowTable<BankAccountRow>() {
+    using R = BankAccountRow;
+    static const RowTable<R> t{"BANKACCOUNT",
+                               concat(concat<R>({{"Id", T::AutoId, &R::Id},
+                                                 {"Id_File", T::Ref, &R::Id_File},
+                                                 {"Title", T::Text, &R::Title, 128},
+                                                 {"BankName", T::Text, &R::BankName, 128},
+                                                 {"BankCode", T::Text, &R::BankCode, 128},
+                                                 {"BankCounterNumber", T::Text, &R::BankCounterNumber, 128},
+                                                 {"BankAccountNumber", T::Text, &R::BankAccountNumber, 128},
+                                                 {"BankRibKey", T::Text, &R::BankRibKey, 128},
+                                                 {"IBAN", T::Text, &R::IBAN, 128},
+                                                 {"BIC", T::Text, &R::BIC, 128},
+                                                 {"HolderName", T::Text, &R::HolderName, 128},
+                                                 {"BankAddress", T::Memo, &R::BankAddress},
+                                                 {"HolderAddress", T::Memo, &R::HolderAddress},
+                                                 {"BeginDate", T::Date, &R::BeginDate},
+                                                 {"EndDate", T::Date, &R::EndDate},
+                                                 {"CBTermDay", T::Int, &R::CBTermDay},
+                                                 {"RealBalance", T::Real, &R::RealBalance},
+                                                 {"EstimatedBalance", T::Real, &R::EstimatedBalance},
+                                                 {"CheckNumber", T::Text, &R::CheckNumber, 128},
+                                                 {"Remark1", T::Memo, &R::Remark1},
+                                                 {"Remark2", T::Memo, &R::Remark2},
+                                                 {"Img1", T::Blob, &R::Img1},
+                                                 {"ImgMini1", T::Blob, &R::ImgMini1}},
+                                                miscFields<R>()),
+                                      {{"Tag", T::Text, &R::Tag, 128},
+                                       {"Pos", T::Int, &R::Pos},
+                                       // The symbol every amount of the account is shown with; an
+                                       // account is kept in one currency and its amounts are never
+                                       // converted.
+                                       {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"}})};
+    return t;
+}
+
+template <>
+const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
+    using R = BankOperationRow;
+    static const RowTable<R> t{"BANKOPERATION",
+                               {{"Id", T::AutoId, &R::Id},
+                                {"Id_File", T::Ref, &R::Id_File},
+                                {"Id_Bank", T::Ref, &R::Id_Bank},
+                                {"Title", T::Text, &R::Title, 128},
+                                {"OperationDate", T::Date, &R::OperationDate},
+                                {"OperationType", T::Text, &R::OperationType, 128},
+                                {"Reference", T::Text, &R::Reference, 128},
+                                {"Amount", T::Real, &R::Amount},
+                                {"Checked", T::Bool, &R::Checked},
+                                {"CheckedDate", T::Date, &R::CheckedDate},
+                                {"Id_Category", T::Ref, &R::Id_Category},
+                                {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
+                                {"Category", T::Text, &R::Category, 128},
+                                {"Id_Automatic", T::Ref, &R::Id_Automatic},
+                                {"Tag", T::Text, &R::Tag, 128}}};
+    return t;
+}
+
+template <>
+const RowTable<BankCategoryRow>& rowTable<BankCategoryRow>() {
+    using R = BankCategoryRow;
+    static const RowTable<R> t{"BANKCATEGORY",
+                               {{"Id", T::AutoId, &R::Id},
+                                {"Id_File", T::Ref, &R::Id_File},
+                                {"CategoryType", T::Int, &R::CategoryType},
+                                {"Title", T::Text, &R::Title, 128},
+                                {"Level", T::Int, &R::Level},
+                                {"Pos", T::Int, &R::Pos},
+                                {"Img", T::Blob, &R::Img}}};
+    return t;
+}
+
+template <>
+const RowTable<BankAutomaticRow>& rowTable<BankAutomaticRow>() {
+    using R = BankAutomaticRow;
+    static const RowTable<R> t{"BANKAUTOMATIC",
+                               {{"Id", T::AutoId, &R::Id},
+                                {"Id_File", T::Ref, &R::Id_File},
+                                {"OperationType", T::Int, &R::OperationType},
+                                {"Title", T::Text, &R::Title, 128},
+                                {"Level", T::Int, &R::Level},
+                                {"Pos", T::Int, &R::Pos},
+                                {"Img", T::Blob, &R::Img},
+                                {"Id_Bank", T::Ref, &R::Id_Bank},
+                                {"Id_Category", T::Ref, &R::Id_Category},
+                                {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
+                                {"Amount", T::Real, &R::Amount},
+                                {"BeginDate", T::Date, &R::BeginDate},
+                                {"EndDate", T::Date, &R::EndDate},
+                                {"Frequency", T::Int, &R::Frequency},
+                                {"Day", T::Int, &R::Day},
+                                {"Reference", T::Text, &R::Reference, 128},
+                                {"Remark1", T::Memo, &R::Remark1}}};
+    return t;
+}
+
+template <>
+const RowTable<BankBudgetRow>& rowTable<BankBudgetRow>() {
+    using R = BankBudgetRow;
+    static const RowTable<R> t{"BANKBUDGET",
+                               concat(concat<R>({{"Id", T::AutoId, &R::Id},
+                                                 {"Id_File", T::Ref, &R::Id_File},
+                                                 {"Id_Category", T::Ref, &R::Id_Category},
+                                                 {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
+                                                 {"Year", T::Int, &R::Year}},
+                                                monthFields(std::make_integer_sequence<int, 12>())),
+                                      {{"Tag", T::Text, &R::Tag, 128}})};
+    return t;
+}
+
+template <>
+const RowTable<BankScheduleRow>& rowTable<BankScheduleRow>() {
+    using R = BankScheduleRow;
+    static const RowTable<R> t{"BANKSCHEDULE",
+                               concat(concat<R>({{"Id", T::AutoId, &R::Id},
+                                                 {"Id_File", T::Ref, &R::Id_File},
+                                                 {"Id_Bank", T::Ref, &R::Id_Bank},
+                                                 {"Id_Category", T::Ref, &R::Id_Category},
+                                                 {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
+                                                 {"OperationDate", T::Date, &R::OperationDate},
+                                                 {"Title", T::Text, &R::Title, 128},
+                                                 {"Reference", T::Text, &R::Reference, 128},
+                                                 {"OperationType", T::Text, &R::OperationType, 128},
+                                                 {"Amount", T::Real, &R::Amount},
+                                                 {"Automatic", T::Bool, &R::Automatic},
+                                                 {"Executed", T::Bool, &R::Executed},
+                                                 {"AlarmDays", T::Int, &R::AlarmDays},
+                                                 {"NextDate", T::Date, &R::NextDate},
+                                                 {"CheckedDate", T::Date, &R::CheckedDate},
+                                                 {"Remark1", T::Memo, &R::Remark1}},
+                                                miscFields<R>()),
+                                      {{"Tag", T::Text, &R::Tag, 128}})};
+    return t;
+}
+
+template <>
+const RowTable<BackupRow>& rowTable<BackupRow>() {
+    using R = BackupRow;
+    static const RowTable<R> t{"BACKUP",
+                               {{"Id", T::AutoId, &R::Id},
+                                {"DateSav", T::Date, &R::DateSav},
+                                {"TimeSav", T::Text, &R::TimeSav, 5},
+                                {"Description", T::Text, &R::Description, 128},
+                                {"Path", T::Memo, &R::Path}}};
+    return t;
+}
 
 const std::vector<Table>& tables() {
     static const std::vector<Table> all = build();

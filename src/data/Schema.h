@@ -1,12 +1,20 @@
 #pragma once
 
+#include "data/Values.h"
+
+#include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <variant>
 #include <vector>
 
 class Database;
 
-// The one declarative description of every table: the DDL is made from it and a test checks the
-// live database against it.
+// The one declarative description of every table: the DDL is made from it, the row structs of
+// data/Rows.h read and write through it, and a test checks the live database against it.
 namespace Schema {
 
 enum class ColType {
@@ -34,6 +42,41 @@ struct Table {
     std::vector<Column> columns;
 };
 
+// One column of a table that has a row struct, with the member that holds its value: reading a row
+// and writing it back both go through this, so a column is named once. The member's C++ type says
+// how a stored value is read (a NULL or missing value leaves the member's default) and written
+// (a boolean as 0/1, a date as ISO text or NULL, an empty blob as a typed NULL, a kind by its code).
+template <class Row>
+struct Field {
+    // For a value the member types below do not cover (a month of the budget's array).
+    struct Access {
+        void (*read)(Row& row, const QVariant& stored);
+        QVariant (*write)(const Row& row);
+    };
+    using Member = std::variant<qint64 Row::*, int Row::*, bool Row::*, double Row::*, QString Row::*,
+                                QDate Row::*, QByteArray Row::*, ::CategoryType Row::*, AutomaticKind Row::*,
+                                Access>;
+
+    Column column;
+    Member member;
+
+    template <class M>
+    Field(const char* name, ColType type, M Row::*m, int size = 0, const char* defaultText = nullptr)
+        : column{name, type, size, defaultText}, member(m) {}
+    Field(const char* name, ColType type, Access access) : column{name, type}, member(access) {}
+};
+
+// A table whose rows are read into and written from a struct of data/Rows.h.
+template <class Row>
+struct RowTable {
+    const char* name;
+    std::vector<Field<Row>> fields;
+};
+
+// The declaration of the table of each row struct (one specialisation per struct, below).
+template <class Row>
+const RowTable<Row>& rowTable();
+
 const std::vector<Table>& tables();
 const Table* table(const QString& name);
 int textSize(const QString& table, const QString& column); // 0 when not a sized text
@@ -58,4 +101,24 @@ void refuseNewer(Database& db);
 // in its own transaction, and records the version reached.
 void upgrade(Database& db);
 
+} // namespace Schema
+
+struct ProfileRow;
+struct BankAccountRow;
+struct BankOperationRow;
+struct BankCategoryRow;
+struct BankAutomaticRow;
+struct BankBudgetRow;
+struct BankScheduleRow;
+struct BackupRow;
+
+namespace Schema {
+template <> const RowTable<ProfileRow>& rowTable<ProfileRow>();
+template <> const RowTable<BankAccountRow>& rowTable<BankAccountRow>();
+template <> const RowTable<BankOperationRow>& rowTable<BankOperationRow>();
+template <> const RowTable<BankCategoryRow>& rowTable<BankCategoryRow>();
+template <> const RowTable<BankAutomaticRow>& rowTable<BankAutomaticRow>();
+template <> const RowTable<BankBudgetRow>& rowTable<BankBudgetRow>();
+template <> const RowTable<BankScheduleRow>& rowTable<BankScheduleRow>();
+template <> const RowTable<BackupRow>& rowTable<BackupRow>();
 } // namespace Schema

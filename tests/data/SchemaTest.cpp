@@ -196,6 +196,49 @@ private Q_SLOTS:
         checkRowStruct<BackupRow>(f.db(), "BACKUP", [](const BackupRow& r) { return r.Id; });
     }
 
+    // A column that is NULL, or missing from what a query selected, leaves its member's default, and
+    // those defaults are the ones a new row gets (not 0 or an empty text where they differ).
+    void nullOrMissingColumnsKeepTheDefaults() {
+        Fixture f;
+        f.db().execute("INSERT INTO BANKAUTOMATIC (Id_File, OperationType, Id_Bank, Frequency, Day) "
+                       "VALUES (7, NULL, NULL, NULL, NULL)");
+        f.db().execute("INSERT INTO BANKSCHEDULE (Id_File, Automatic, Amount) VALUES (7, NULL, NULL)");
+        f.db().execute("INSERT INTO BANKCATEGORY (Id_File, CategoryType, Title) VALUES (7, NULL, 'Loisirs')");
+        f.db().execute("INSERT INTO BANKACCOUNT (Id_File, Title, CurrencySymbol, Pos) VALUES (7, 'Courant', '$', 3)");
+
+        QSqlQuery qa = f.db().exec("SELECT * FROM BANKAUTOMATIC");
+        QVERIFY(qa.next());
+        const BankAutomaticRow a = BankAutomaticRow::fromRecord(qa.record());
+        QCOMPARE(a.Id_File, qint64(7));
+        QCOMPARE(a.OperationType, AutomaticKind::Debit);
+        QCOMPARE(a.Id_Bank, qint64(-1));
+        QCOMPARE(a.Frequency, 1);
+        QCOMPARE(a.Day, 1);
+
+        QSqlQuery qs = f.db().exec("SELECT * FROM BANKSCHEDULE");
+        QVERIFY(qs.next());
+        const BankScheduleRow s = BankScheduleRow::fromRecord(qs.record());
+        QCOMPARE(s.Automatic, true);
+        QCOMPARE(s.Amount, 0.0);
+        QVERIFY(!s.NextDate.isValid());
+
+        QSqlQuery qc = f.db().exec("SELECT * FROM BANKCATEGORY");
+        QVERIFY(qc.next());
+        const BankCategoryRow c = BankCategoryRow::fromRecord(qc.record());
+        QCOMPARE(c.CategoryType, CategoryType::Expense);
+        QCOMPARE(c.Title, QStringLiteral("Loisirs"));
+
+        // Only some columns selected: the others keep the struct's defaults.
+        QSqlQuery qb = f.db().exec("SELECT Id, Title FROM BANKACCOUNT");
+        QVERIFY(qb.next());
+        const BankAccountRow b = BankAccountRow::fromRecord(qb.record());
+        QVERIFY(b.Id > 0);
+        QCOMPARE(b.Title, QStringLiteral("Courant"));
+        QCOMPARE(b.Id_File, qint64(-1));
+        QCOMPARE(b.Pos, 0);
+        QCOMPARE(b.CurrencySymbol, QStringLiteral("€"));
+    }
+
     // A file made by a newer program is refused with a French message and left byte for byte as it
     // was, whatever its journal mode (switching it to WAL would rewrite its header).
     void newerFileRefusedUntouched_data() {
