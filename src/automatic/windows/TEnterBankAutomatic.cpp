@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -244,10 +245,19 @@ template <typename F> bool TEnterBankAutomatic::guarded(F f) {
 void TEnterBankAutomatic::fillList(int select) {
     const QDate today = ctx_.core.clock().today();
     Tree_Automatic->clear();
+    // Each order's amount in its account's currency (the program's when the accounts cannot be read:
+    // the list itself then shows what it last read).
+    QHash<qint64, QString> symbols;
+    try {
+        for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+            symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
+        }
+    } catch (const DbError&) {
+    }
     for (const BankAutomaticRow& r : orders_.rows()) {
         auto* item = new QTreeWidgetItem(Tree_Automatic);
         item->setText(0, r.Title);
-        item->setText(1, Format::money(std::abs(r.Amount), ctx_.core.session.currencySymbol));
+        item->setText(1, Format::money(std::abs(r.Amount), symbols.value(r.Id_Bank, ctx_.core.session.currencySymbol)));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(2, nextText(StandingOrders::nextBooking(r, today)));
         item->setText(3, QString::number(orders_.bookedCount(r.Id)));

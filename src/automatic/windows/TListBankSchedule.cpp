@@ -3,12 +3,14 @@
 #include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/windows/TEnterBankSchedule.h"
+#include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
 #include "ui/windows/PrepareWindow.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -111,9 +113,16 @@ void TListBankSchedule::reload(qint64 select) {
 
 void TListBankSchedule::fill(qint64 select) {
     Grid_BankSchedule->setRowCount(list_.size());
-    const QString& currency = ctx_.core.session.currencySymbol;
+    // Each entry's amount in its account's currency; an entry without an account in the program's.
+    QHash<qint64, QString> symbols;
+    guarded([&] {
+        for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+            symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
+        }
+    });
     for (int r = 0; r < list_.size(); ++r) {
         const ScheduleLine& line = list_.lines()[r];
+        const QString currency = symbols.value(line.row.Id_Bank, ctx_.core.session.currencySymbol);
         for (int c = 0; c < ScheduleList::ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(ScheduleList::cellText(line, c, currency));
             if (c == ScheduleList::Amount || c == ScheduleList::Alarm) {

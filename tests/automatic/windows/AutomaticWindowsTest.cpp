@@ -186,10 +186,13 @@ private Q_SLOTS:
         BankAutomaticTasks(*f.ledger, f.folder, t);
         const int booked = static_cast<int>(f.operations(QStringLiteral("Id_Automatic=?"), {id}));
         QVERIFY(booked >= 2);
+        // An order of an account kept in pounds shows its amount in pounds.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='£' WHERE Id=?"), {f.account});
         TEnterBankAutomatic w(*f.ctx, nullptr, AutomaticKind::Transfer);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Virements automatiques"));
         QTreeWidgetItem* it = listOf(&w)->topLevelItem(0);
+        QCOMPARE(it->text(1), Format::money(1800, QStringLiteral("£")));
         QCOMPARE(it->text(3), QString::number(booked));
         const QDate next = StandingOrders::nextBooking(w.orders().rows().front(), t);
         QVERIFY(next > t);
@@ -376,6 +379,8 @@ private Q_SLOTS:
                        {f.category, f.subCategory, refund});
         const qint64 done = f.addEntry(QStringLiteral("Assurance"), -80, t.addDays(-3), true, 0, f.savings);
         f.db().execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {done});
+        // The savings account is kept in pounds: its entry shows them, the others the euro.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='£' WHERE Id=?"), {f.savings});
 
         TListBankSchedule w(*f.ctx, *f.ledger, nullptr, false);
         w.show();
@@ -400,7 +405,9 @@ private Q_SLOTS:
         QCOMPARE(column(ScheduleList::Alarm), (QStringList{"0 jour(s)", "7 jour(s)", "7 jour(s)"}));
         QCOMPARE(column(ScheduleList::Bank), (QStringList{"Livret A", "Compte courant", "Compte courant"}));
         QCOMPARE(column(ScheduleList::Category), (QStringList{"", "Logement/Loyer", ""}));
-        QCOMPARE(column(ScheduleList::Amount).at(1), Format::money(50, f.session().currencySymbol));
+        QCOMPARE(column(ScheduleList::Amount), (QStringList{Format::money(-80, QStringLiteral("£")),
+                                                            Format::money(50, QStringLiteral("€")),
+                                                            Format::money(-300, QStringLiteral("€"))}));
 
         // A header click sorts by that column; a second click reverses.
         QHeaderView* h = g->horizontalHeader();
