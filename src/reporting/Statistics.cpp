@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
+#include "data/RawStatement.h"
 #include "data/Rows.h"
 #include "data/Values.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace Stats {
 
@@ -35,35 +37,67 @@ struct Filter {
 // same size, on the same day, on two different accounts. The program writes no link between the two
 // sides of a transfer, and a transfer booked by hand or by two standing orders has none either, so
 // the pair is found from the rows: on each day and for each size, the n-th debit goes with the n-th
-// credit (in the order they were booked), so that one credit never pairs with two debits.
-QString transferIds(const Criteria& c, QVariantList& binds) {
-    const auto period = [&](const QString& t) {
-        binds << c.folder << iso(c.from) << iso(c.to.addDays(1)) << OpeningBalanceMarker;
-        return QStringLiteral("%1Id_File=? AND %1OperationDate>=? AND %1OperationDate<? AND %1Amount<>0 AND "
-                              "COALESCE(%1Id_Automatic, -1)<>?")
-            .arg(t);
+// credit (in the order they were booked), so that one credit never pairs with two debits. The rows are
+// read once and paired in memory: SQLite's grouped and numbered statement for the same pairs cost the
+// charts four times their sums.
+QString transferIds(const Database& db, const Criteria& c) {
+    RawStatement st(db.raw(), "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? AND "
+                              "OperationDate>=? AND OperationDate<? AND Amount<>0 AND COALESCE(Id_Automatic, -1)<>?");
+    st.bind({c.folder, iso(c.from), iso(c.to.addDays(1)), OpeningBalanceMarker});
+    // One entry a row, sorted by day, size, side and id: each day and size then holds its debits, then
+    // its credits, each in booking order, and the n-th of one goes with the n-th of the other.
+    struct Row {
+        qint64 day, cents;
+        bool credit;
+        qint64 id, bank;
     };
-    // The days and sizes that have a debit and a credit on two accounts come first, so that only
-    // their rows are numbered.
-    const QString days = period(QString());
-    const QString rows = period(QStringLiteral("t."));
-    return QStringLiteral(
-               "WITH k AS (SELECT substr(OperationDate,1,10) AS d, CAST(ROUND(ABS(Amount)*100) AS INTEGER) AS c "
-               "FROM BANKOPERATION WHERE %1 GROUP BY d, c "
-               "HAVING MIN(Amount)<0 AND MAX(Amount)>0 AND MIN(Id_Bank)<>MAX(Id_Bank)), "
-               "s AS (SELECT t.Id, t.Id_Bank, k.d, k.c, t.Amount<0 AS debit, ROW_NUMBER() OVER "
-               "(PARTITION BY k.d, k.c, t.Amount<0 ORDER BY t.Id) AS n FROM BANKOPERATION t JOIN k ON "
-               "k.d=substr(t.OperationDate,1,10) AND k.c=CAST(ROUND(ABS(t.Amount)*100) AS INTEGER) WHERE %2) "
-               "SELECT x.Id FROM s x JOIN s y ON y.d=x.d AND y.c=x.c AND y.n=x.n AND y.debit<>x.debit AND "
-               "y.Id_Bank<>x.Id_Bank")
-        .arg(days, rows);
+    std::vector<Row> rows;
+    while (st.step()) {
+        const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
+        if (!d || sqlite3_column_bytes(st.get(), 2) < 10) {
+            continue;
+        }
+        qint64 day = 0;
+        for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            day = day * 10 + (d[i] - '0');
+        }
+        const double amount = sqlite3_column_double(st.get(), 3);
+        rows.push_back({day, toCents(std::abs(amount)), amount > 0, sqlite3_column_int64(st.get(), 0),
+                        sqlite3_column_int64(st.get(), 1)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+        return std::tie(x.day, x.cents, x.credit, x.id) < std::tie(y.day, y.cents, y.credit, y.id);
+    });
+    QString ids;
+    for (size_t i = 0; i < rows.size();) {
+        size_t credits = i;
+        while (credits < rows.size() && rows[credits].day == rows[i].day && rows[credits].cents == rows[i].cents &&
+               !rows[credits].credit) {
+            ++credits;
+        }
+        size_t end = credits;
+        while (end < rows.size() && rows[end].day == rows[i].day && rows[end].cents == rows[i].cents) {
+            ++end;
+        }
+        for (size_t k = 0; i + k < credits && credits + k < end; ++k) {
+            const Row& debit = rows[i + k];
+            const Row& credit = rows[credits + k];
+            if (debit.bank != credit.bank) {
+                ids += QString::number(debit.id) + QLatin1Char(',') + QString::number(credit.id) + QLatin1Char(',');
+            }
+        }
+        i = end;
+    }
+    ids.chop(1);
+    return ids;
 }
 
 // flows: the chart counts money come in and gone out. The opening balance of an account is money the
 // account held, not income; over every account, a transfer from one to another leaves the folder's
 // money as it was, so neither of its sides is an expense or an income. One account's own chart keeps
 // its transfers: for that account the money did come or go.
-Filter operations(const Criteria& c, const QString& prefix, bool fromStart = true, bool flows = true) {
+Filter operations(const Database& db, const Criteria& c, const QString& prefix, bool fromStart = true,
+                  bool flows = true) {
     Filter f;
     f.sql = prefix + QStringLiteral("Id_File=?");
     f.binds << c.folder;
@@ -77,9 +111,9 @@ Filter operations(const Criteria& c, const QString& prefix, bool fromStart = tru
     if (flows) {
         f.sql += QStringLiteral(" AND COALESCE(") + prefix + QStringLiteral("Id_Automatic, -1)<>?");
         f.binds << OpeningBalanceMarker;
-        if (c.account < 0) {
-            f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("Id NOT IN (") + transferIds(c, f.binds) +
-                     QLatin1Char(')');
+        // The ids are numbers this routine read, never text from outside.
+        if (const QString ids = c.account < 0 ? transferIds(db, c) : QString(); !ids.isEmpty()) {
+            f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("Id NOT IN (") + ids + QLatin1Char(')');
         }
     }
     if (c.account >= 0) {
@@ -136,7 +170,7 @@ Figures fromRows(Chart chart, Kind kind, const QString& seriesName, QSqlQuery& q
 }
 
 Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expenses) {
-    const Filter w = operations(c, QStringLiteral("o."));
+    const Filter w = operations(db, c, QStringLiteral("o."));
     const QString sql =
         QStringLiteral("SELECT c.Title, TOTAL(%1) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY c ON "
                        "c.Id=o.Id_Category AND c.Id_File=o.Id_File WHERE %2 AND o.Amount%3 "
@@ -149,7 +183,7 @@ Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expe
 }
 
 Figures bySubCategory(const Database& db, const Criteria& c) {
-    Filter w = operations(c, QStringLiteral("o."));
+    Filter w = operations(db, c, QStringLiteral("o."));
     const QString sql =
         QStringLiteral("SELECT s.Title, TOTAL(-o.Amount) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY s "
                        "ON s.Id=o.Id_SubCategory AND s.Id_File=o.Id_File WHERE %1 AND o.Amount<0 AND "
@@ -169,7 +203,7 @@ Figures bySubCategory(const Database& db, const Criteria& c) {
 }
 
 Figures byType(const Database& db, const Criteria& c) {
-    const Filter w = operations(c, QString());
+    const Filter w = operations(db, c, QString());
     const QString sql = QStringLiteral("SELECT OperationType, TOTAL(-Amount) AS v FROM BANKOPERATION WHERE %1 "
                                        "AND Amount<0 GROUP BY OperationType ORDER BY v DESC")
                             .arg(w.sql);
@@ -178,7 +212,7 @@ Figures byType(const Database& db, const Criteria& c) {
 }
 
 Figures monthlyFlows(const Database& db, const Criteria& c) {
-    const Filter w = operations(c, QString());
+    const Filter w = operations(db, c, QString());
     const QString sql =
         QStringLiteral("SELECT substr(OperationDate,1,7) AS M, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
                        "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END) FROM BANKOPERATION WHERE %1 GROUP BY M")
@@ -209,7 +243,7 @@ struct MonthlyNet {
 };
 
 MonthlyNet monthlyNet(const Database& db, const Criteria& c, const QDate& since) {
-    Filter w = operations(c, QString(), false, false);
+    Filter w = operations(db, c, QString(), false, false);
     // One pass: the rows before the first month fold into one group keyed ''.
     const QString sql = QStringLiteral("SELECT CASE WHEN OperationDate<? THEN '' ELSE substr(OperationDate,1,7) "
                                        "END AS M, TOTAL(Amount) FROM BANKOPERATION WHERE %1 GROUP BY M")
@@ -268,7 +302,7 @@ Figures balanceByYear(const Database& db, const Criteria& c) {
 }
 
 Figures budgetReal(const Database& db, const Criteria& c) {
-    const Filter w = operations(c, QString());
+    const Filter w = operations(db, c, QString());
     QVariantList binds = w.binds;
     binds << c.folder << static_cast<int>(CategoryType::Expense);
     const QString sql =
