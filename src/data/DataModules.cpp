@@ -250,19 +250,6 @@ std::vector<BankAccountRow> TDataModuleBank::bankAccounts(qint64 folder) const {
                                    {folder});
 }
 
-qint64 TDataModuleBank::insertBankAccount(const BankAccountRow& row) const {
-    Transaction tr(db_);
-    const qint64 id = insertRow(db_, QStringLiteral("BANKACCOUNT"), row.values());
-    tr.commit();
-    return id;
-}
-
-void TDataModuleBank::updateBankAccount(const BankAccountRow& row) const {
-    Transaction tr(db_);
-    updateRow(db_, QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
-    tr.commit();
-}
-
 void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     Transaction tr(db_);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
@@ -299,25 +286,6 @@ std::optional<BankOperationRow> TDataModuleBank::bankOperation(qint64 id) const 
     return readOne<BankOperationRow>(db_, QStringLiteral("SELECT * FROM BANKOPERATION WHERE Id=?"), {id});
 }
 
-qint64 TDataModuleBank::insertBankOperation(const BankOperationRow& row) const {
-    Transaction tr(db_);
-    const qint64 id = insertRow(db_, QStringLiteral("BANKOPERATION"), row.values());
-    tr.commit();
-    return id;
-}
-
-void TDataModuleBank::updateBankOperation(const BankOperationRow& row) const {
-    Transaction tr(db_);
-    updateRow(db_, QStringLiteral("BANKOPERATION"), QStringLiteral("Id"), row.Id, row.values());
-    tr.commit();
-}
-
-void TDataModuleBank::deleteBankOperationRow(qint64 id) const {
-    Transaction tr(db_);
-    db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id=?"), {id});
-    tr.commit();
-}
-
 BankCategoryRow TDataModuleBank::newBankCategory() const {
     BankCategoryRow c;
     c.Id_File = session_.folderId();
@@ -345,6 +313,18 @@ void TDataModuleBank::updateBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
     updateRow(db_, QStringLiteral("BANKCATEGORY"), QStringLiteral("Id"), row.Id, row.values());
     tr.commit();
+}
+
+void TDataModuleBank::moveOperationsToCategory(qint64 folder, qint64 oldCategory, qint64 oldSubCategory,
+                                               qint64 newCategory, qint64 newSubCategory, const QString& text) const {
+    db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=?, Category=? "
+                               "WHERE Id_File=? AND Id_Category=? AND Id_SubCategory=?"),
+                {newCategory, newSubCategory, text, folder, oldCategory, oldSubCategory});
+}
+
+void TDataModuleBank::setOperationsCategoryText(qint64 category, qint64 subCategory, const QString& text) const {
+    db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
+                {text, category, subCategory});
 }
 
 void TDataModuleBank::deleteBankCategory(qint64 id) const {

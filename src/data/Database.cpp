@@ -268,6 +268,16 @@ void Database::rollback() {
     }
 }
 
+void Database::forgetAfterCommit(const void* key) {
+    // Left in place as a no-op: the savepoints' marks count the entries.
+    for (Pending& p : pending_) {
+        if (key && p.key == key) {
+            p.key = nullptr;
+            p.run = [] {};
+        }
+    }
+}
+
 void Database::afterCommit(const void* key, std::function<void()> f) {
     if (depth_ == 0) {
         f();

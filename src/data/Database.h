@@ -80,6 +80,8 @@ public:
     // since its savepoint, so memory and signals only ever follow committed rows. Outside a
     // transaction f runs at once. This is how in-memory copies of stored figures are told.
     void afterCommit(const void* key, std::function<void()> f);
+    // What was asked under the key and has not run yet will not run (its owner is going away).
+    void forgetAfterCommit(const void* key);
 
     QString sqliteVersion() const;
 

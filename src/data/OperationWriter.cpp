@@ -86,7 +86,12 @@ qint64 OperationWriter::insert(const BankOperationRow& o) {
     sqlite3_bind_int64(st, 11, o.Id_SubCategory);
     bindText(st, 12, o.Category, categorySize_);
     sqlite3_bind_int64(st, 13, o.Id_Automatic);
-    bindText(st, 14, o.Tag, tagSize_);
+    // A row without a tag stores none (an import's lines), an empty one stores an empty text.
+    if (o.Tag.isNull()) {
+        sqlite3_bind_null(st, 14);
+    } else {
+        bindText(st, 14, o.Tag, tagSize_);
+    }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {

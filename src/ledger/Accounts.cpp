@@ -1,5 +1,6 @@
 #include "ledger/Ledger.h"
 
+#include "data/BankRows.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -149,33 +150,40 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
     if (row.Pos <= 0) {
         row.Pos = bank_.newBankAccount().Pos;
     }
-    // The opening operation's balance update brings the balances to the opening balance.
-    row.RealBalance = row.EstimatedBalance = 0;
     qint64 id = -1;
     {
         // The account and its opening operation land together or not at all.
         Transaction tr(db());
-        id = bank_.insertBankAccount(row);
-        if (moveToTop) {
-            MoveBankAccountToTop(id, false);
-        }
         // The opening balance stands on the account's opening day when it has one, so that the
         // operations booked since then follow it; else on 1 January of this year.
         const QDate openingDate = openingDateOf(row, clock());
         BankOperationRow opening;
-        opening.Id_File = row.Id_File;
-        opening.Id_Bank = id;
         opening.Id_Category = opening.Id_SubCategory = opening.Id_Automatic = OpeningBalanceMarker;
         opening.Checked = true;
         opening.Reference = opening.Title = QStringLiteral("SOLDE INITIAL");
         opening.CheckedDate = opening.OperationDate = openingDate;
         opening.Amount = openingBalance;
-        InsertBankOperation(opening);
+        id = addBankAccount(row, opening);
+        if (moveToTop) {
+            MoveBankAccountToTop(id, false);
+        }
         tr.commit();
     }
     session().setAccount(id);
     RefreshBankAccount(id);
     RefreshBankAccountList(id);
+    return id;
+}
+
+qint64 Ledger::addBankAccount(BankAccountRow row, BankOperationRow opening) {
+    // The opening operation's balance update brings the balances to the opening balance.
+    row.RealBalance = row.EstimatedBalance = 0;
+    Transaction tr(db());
+    const qint64 id = BankRows(db()).insertBankAccount(row);
+    opening.Id_File = row.Id_File;
+    opening.Id_Bank = id;
+    InsertBankOperation(opening);
+    tr.commit();
     return id;
 }
 

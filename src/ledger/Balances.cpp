@@ -10,13 +10,17 @@
 #include <utility>
 
 void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
+    moveBankBalances(accountId, checked ? delta : 0.0, delta);
+}
+
+void Ledger::moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta) {
     // The account row is the one owner of the figures. They move by the delta inside the caller's
     // transaction, never from a figure held in memory: another writer, a restore or a rolled-back
     // command may have left memory behind the file. What memory shows follows once they are committed.
     Transaction tr(db());
     if (db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
                                     "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
-                     {checked ? delta : 0.0, delta, accountId}) == 0) {
+                     {realDelta, estimatedDelta, accountId}) == 0) {
         tr.commit();
         return; // no such account: nothing written, nothing redrawn
     }

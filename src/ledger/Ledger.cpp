@@ -1,9 +1,14 @@
 #include "ledger/Ledger.h"
 
+#include "data/Database.h"
 #include "data/Session.h"
 
 Ledger::Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent)
     : QObject(parent), bank_(bank), lists_(lists) {}
+
+Ledger::~Ledger() {
+    db().forgetAfterCommit(&changedBalances_);
+}
 
 void Ledger::clear() {
     accounts_.clear();

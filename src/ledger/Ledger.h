@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -55,6 +56,8 @@ public:
     // folders' lists module (lists, may be null) keeps what AddComboItem adds; without it nothing is
     // kept.
     Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
+    // What it asked to be told after a commit still to come is forgotten.
+    ~Ledger() override;
 
     TDataModuleBank& bank() const { return bank_; }
     Database& db() const { return bank_.db(); }
@@ -88,9 +91,22 @@ public:
                             const QString& reference);
     static bool isChequeType(const QString& type);
 
+    // Saves a new account (balances zero) with its opening operation, whose amount brings the balances
+    // to the opening balance; the opening's Id_File and Id_Bank are the account's. Returns the account's
+    // id. Nothing becomes current: createBankAccount does that for the window.
+    qint64 addBankAccount(BankAccountRow row, BankOperationRow opening);
+
     // ---- operations (Operations.cpp)
+    // These verbs are the only writers of operations: each moves the stored balances of the accounts
+    // concerned in the same transaction, so the account rows always hold the sums of their operations.
     // Books the operation (its Id is ignored) with its balance update; returns the new id.
     qint64 InsertBankOperation(const BankOperationRow& row);
+    // Stores an edited operation (found by its Id): the stored one's amount leaves the balances of its
+    // account and the new amount joins those of the row's account. Returns false when there is no such
+    // operation.
+    bool amendOperation(const BankOperationRow& row);
+    // Deletes the operation with its balance update; returns the row removed, if there was one.
+    std::optional<BankOperationRow> removeOperation(qint64 operationId);
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
     void AddComboItem(const QString& column, const QString& value);
@@ -103,6 +119,8 @@ public:
     // current account's figures, the account list and their signals follow once it has committed,
     // once per command, and not at all when it is rolled back.
     void CalculBankBalance(qint64 accountId, bool checked, double delta);
+    // The same with the two figures moved apart (a batch's sums).
+    void moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta);
     void SetBankBalance(qint64 accountId, double estimated, double real);
     // Stores recomputed balances in the account row (memory follows as above).
     void assignBalances(qint64 accountId, double real, double estimated);
@@ -221,4 +239,28 @@ private:
     QSet<qint64> changedBalances_;
     void tellBalances();
     void tellAfterCommit(qint64 accountId);
+};
+
+class OperationWriter;
+
+// Books many operations through one prepared statement (an import): the rows are written as they come
+// and each account's stored balances move by the sums once, at finish(), inside the caller's
+// transaction. Dropped without finish(), it has moved no balance: the caller's rollback takes the rows
+// away.
+class OperationBatch {
+public:
+    explicit OperationBatch(Ledger& ledger);
+    ~OperationBatch();
+    OperationBatch(const OperationBatch&) = delete;
+    OperationBatch& operator=(const OperationBatch&) = delete;
+
+    // Writes the row (its Id is ignored; texts cut to their column size) and returns the new id.
+    qint64 book(const BankOperationRow& row);
+    void finish();
+
+private:
+    Ledger& ledger_;
+    std::unique_ptr<OperationWriter> writer_;
+    // account id -> (real, estimated) sums, in the order the accounts came
+    std::vector<std::pair<qint64, std::pair<double, double>>> sums_;
 };

@@ -295,12 +295,10 @@ qint64 OperationEntry::save() {
     {
         Transaction tr(bank.db());
         if (new_) {
-            r.Id = bank.insertBankOperation(r);
-        } else {
-            ledger_.CalculBankBalance(r.Id_Bank, storedChecked_, -storedAmount_);
-            bank.updateBankOperation(r);
+            r.Id = ledger_.InsertBankOperation(r);
+        } else if (!ledger_.amendOperation(r)) {
+            throw DbError(QStringLiteral("L'opération n'existe plus : elle a été supprimée entre-temps."));
         }
-        ledger_.CalculBankBalance(r.Id_Bank, r.Checked, r.Amount);
         ledger_.AdvanceCheckNumber(r.Id_Bank, new_, r.OperationType, r.Amount, r.Reference);
         // A type or a reference typed by hand joins the folder's list of them; a cheque's number (digits
         // only, proposed by the account's counter) serves once and would only crowd the list.

@@ -1,4 +1,5 @@
 #include "LedgerFixture.h"
+#include "data/BankRows.h"
 #include "ledger/Search.h"
 #include "support/TestMain.h"
 
@@ -383,14 +384,14 @@ private Q_SLOTS:
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = other;
         a.Title = QStringLiteral("Compte C");
-        const qint64 c = f.bank().insertBankAccount(a);
+        const qint64 c = BankRows(f.bank()).insertBankAccount(a);
         BankOperationRow o = f.bank().newBankOperation();
         o.Id_File = other;
         o.Id_Bank = c;
         o.Title = QStringLiteral("Loyer");
         o.OperationDate = iso("2024-01-01");
         o.Amount = -1;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
 
         OperationCriteria criteria;
         criteria.title = QStringLiteral("LOYER");

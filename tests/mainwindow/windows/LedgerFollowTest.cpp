@@ -1,4 +1,5 @@
 #include "app/windows/LedgerGridModel.h"
+#include "data/BankRows.h"
 #include "app/windows/MiniChart.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
@@ -61,7 +62,7 @@ struct Window {
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = folder;
         a.Title = QStringLiteral("Compte courant");
-        account = f.bank().insertBankAccount(a);
+        account = BankRows(f.bank()).insertBankAccount(a);
         const int year = QDate::currentDate().year();
         struct Seed {
             QDate date;
@@ -100,7 +101,7 @@ struct Window {
             o.Checked = s.checked;
             o.CheckedDate = s.checked ? s.date.addDays(2) : QDate();
             o.Id_Automatic = qstrcmp(s.title, "SOLDE INITIAL") == 0 ? -99 : -1;
-            f.bank().insertBankOperation(o);
+            BankRows(f.bank()).insertBankOperation(o);
             estimated += s.amount;
             real += s.checked ? s.amount : 0;
         }
