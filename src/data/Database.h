@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ChangeSet.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -80,8 +82,16 @@ public:
     // since its savepoint, so memory and signals only ever follow committed rows. Outside a
     // transaction f runs at once. This is how in-memory copies of stored figures are told.
     void afterCommit(const void* key, std::function<void()> f);
-    // What was asked under the key and has not run yet will not run (its owner is going away).
-    void forgetAfterCommit(const void* key);
+
+    // The open transaction's change set, which the writers of operations, balances, accounts and
+    // categories record into. Outside a transaction a write is its own transaction: what is recorded
+    // then is told at once.
+    void record(const std::function<void(ChangeSet&)>& change);
+    // f is told each committed transaction's change set once, after the outermost commit and the
+    // afterCommit calls, when it is not empty; a rolled-back transaction tells nothing. One listener
+    // per key; removeChangeListener forgets it.
+    void addChangeListener(const void* key, std::function<void(const ChangeSet&)> f);
+    void removeChangeListener(const void* key);
 
     QString sqliteVersion() const;
 
@@ -95,6 +105,9 @@ private:
     };
     std::vector<Pending> pending_;
     std::vector<size_t> marks_; // pending_.size() at each open level
+    std::vector<ChangeSet> changes_; // one per open level, the outermost first
+    std::vector<std::pair<const void*, std::function<void(const ChangeSet&)>>> listeners_;
+    void tellChanges(const ChangeSet& changes);
     void dropPendingTo(size_t size);
 };
 

@@ -48,7 +48,7 @@ void bindDate(sqlite3_stmt* st, int index, const QDate& d) {
 
 } // namespace
 
-OperationWriter::OperationWriter(const Database& db) : db_(db.raw()) {
+OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
     if (!db_) {
         throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
     }
@@ -97,5 +97,7 @@ qint64 OperationWriter::insert(const BankOperationRow& o) {
     if (rc != SQLITE_DONE) {
         fail(db_, "Écriture d'une opération");
     }
-    return sqlite3_last_insert_rowid(db_);
+    const qint64 id = sqlite3_last_insert_rowid(db_);
+    database_.record([id](ChangeSet& c) { c.operationAdded(id); });
+    return id;
 }

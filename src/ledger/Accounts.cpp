@@ -131,6 +131,7 @@ void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
                      {folder, pos});
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
+        db().record([accountId](ChangeSet& c) { c.accountWritten(accountId); });
         db().afterCommit(nullptr, [this, accountId] {
             if (currentAccount_ && currentAccount_->Id == accountId) {
                 currentAccount_->Pos = 1;
@@ -198,10 +199,16 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     row.EstimatedBalance = stored->EstimatedBalance;
     {
         Transaction tr(db());
-        updateRow(db(), QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        BankRows(db()).updateBankAccount(row);
         // An opening day set or changed takes the opening balance along: it is checked and keeps its
         // amount, so only its dates move and the balances stay as they are.
         if (row.BeginDate.isValid() && row.BeginDate != stored->BeginDate) {
+            const qint64 opening =
+                db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
+                            {row.Id, OpeningBalanceMarker});
+            if (opening >= 0) {
+                db().record([opening](ChangeSet& c) { c.operationChanged(opening); });
+            }
             db().execute(QStringLiteral("UPDATE BANKOPERATION SET OperationDate=?, CheckedDate=? "
                                         "WHERE Id_Bank=? AND Id_Automatic=?"),
                          {dateValue(row.BeginDate), dateValue(row.BeginDate), row.Id, OpeningBalanceMarker});
@@ -272,6 +279,7 @@ void Ledger::AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& typ
     const QString next = sevenDigits(*n + 1);
     Transaction tr(db());
     db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CheckNumber=? WHERE Id=?"), {next, accountId});
+    db().record([accountId](ChangeSet& c) { c.accountWritten(accountId); });
     db().afterCommit(nullptr, [this, accountId, next] {
         if (currentAccount_ && currentAccount_->Id == accountId) {
             currentAccount_->CheckNumber = next;

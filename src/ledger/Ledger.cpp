@@ -4,10 +4,12 @@
 #include "data/Session.h"
 
 Ledger::Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent)
-    : QObject(parent), bank_(bank), lists_(lists) {}
+    : QObject(parent), bank_(bank), lists_(lists) {
+    db().addChangeListener(this, [this](const ChangeSet& changes) { told(changes); });
+}
 
 Ledger::~Ledger() {
-    db().forgetAfterCommit(&changedBalances_);
+    db().removeChangeListener(this);
 }
 
 void Ledger::clear() {

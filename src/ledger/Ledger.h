@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ChangeSet.h"
 #include "data/DataModules.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
@@ -56,7 +57,7 @@ public:
     // folders' lists module (lists, may be null) keeps what AddComboItem adds; without it nothing is
     // kept.
     Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
-    // What it asked to be told after a commit still to come is forgotten.
+    // It listens to the database's committed change sets until it is destroyed.
     ~Ledger() override;
 
     TDataModuleBank& bank() const { return bank_; }
@@ -115,9 +116,9 @@ public:
     void reloadStoredBalances();
 
     // ---- balances (Balances.cpp)
-    // The account row owns its two balances. These write it inside the caller's transaction; the
-    // current account's figures, the account list and their signals follow once it has committed,
-    // once per command, and not at all when it is rolled back.
+    // The account row owns its two balances. These write it inside the caller's transaction and
+    // record the account in its change set; the current account's figures, the account list and their
+    // signals follow once it has committed, once per command, and not at all when it is rolled back.
     void CalculBankBalance(qint64 accountId, bool checked, double delta);
     // The same with the two figures moved apart (a batch's sums).
     void moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta);
@@ -198,6 +199,10 @@ Q_SIGNALS:
     void evolutionShifted(const QDate& date, double amount, int sign);
     void selectionChanged(int row);
     void balancesShown();
+    // Once per committed transaction, by id: the accounts whose stored balances moved (read again into
+    // memory before this is sent), and the operations added, changed or removed.
+    void balancesChanged(const QList<qint64>& accountIds);
+    void operationsChanged(const ChangeSet& changes);
 
 private:
     TDataModuleBank& bank_;
@@ -235,10 +240,10 @@ private:
 
     QString realText_, estimatedText_, notCheckedText_;
 
-    // Accounts whose stored balances the open transaction changed; told by tellBalances() after commit.
-    QSet<qint64> changedBalances_;
-    void tellBalances();
-    void tellAfterCommit(qint64 accountId);
+    // A committed transaction's changes: the accounts whose stored balances moved are read again into
+    // the current account's figures and the account list, then the id signals follow.
+    void told(const ChangeSet& changes);
+    void tellBalances(const QList<qint64>& accountIds);
 };
 
 class OperationWriter;

@@ -1,6 +1,7 @@
 #include "automatic/Automatic.h"
 #include "categories/Categories.h"
 #include "data/Database.h"
+#include "data/Session.h"
 #include "exchange/Exchange.h"
 #include "folders/Demonstration.h"
 #include "ledger/Ledger.h"
@@ -11,9 +12,13 @@
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -98,9 +103,37 @@ struct WriteFixture : Fixture {
     QString fingerprint() const {
         QSqlQuery q = db().exec(QStringLiteral(
             "SELECT (SELECT COUNT(*) || ':' || TOTAL(Amount) || ':' || TOTAL(Checked) || ':' || TOTAL(Id_Bank) || ':' || "
-            "TOTAL(LENGTH(Category)) FROM BANKOPERATION), (SELECT COUNT(*) FROM BANKACCOUNT)"));
+            "TOTAL(LENGTH(Category)) FROM BANKOPERATION), (SELECT COUNT(*) || ':' || TOTAL(RealBalance) || ':' || "
+            "TOTAL(EstimatedBalance) FROM BANKACCOUNT)"));
         q.next();
         return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    }
+
+    // Every operation row as text, by id.
+    std::map<qint64, QString> operationRows() const {
+        std::map<qint64, QString> rows;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM BANKOPERATION"));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) {
+                values << q.value(i).toString();
+            }
+            rows[q.value(0).toLongLong()] = values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    std::map<qint64, std::pair<double, double>> accountBalances() const {
+        std::map<qint64, std::pair<double, double>> out;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Id, RealBalance, EstimatedBalance FROM BANKACCOUNT"));
+        while (q.next()) {
+            out[q.value(0).toLongLong()] = {q.value(1).toDouble(), q.value(2).toDouble()};
+        }
+        return out;
+    }
+    QByteArray fileBytes() const {
+        db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QFile file(db().path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     const QDate today{2024, 6, 15};
@@ -109,6 +142,44 @@ struct WriteFixture : Fixture {
 };
 
 using Command = std::function<void(WriteFixture&)>;
+
+// What a command did outside its own writes, before it runs: left out of what it is checked for.
+const std::map<QString, Command>& setups() {
+    static const std::map<QString, Command> all = {
+        {"balances recomputed",
+         [](WriteFixture& f) {
+             // An amount changed behind the ledger's back: "Calcul des soldes" puts the figures right.
+             f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Amount=-99 WHERE Id=?"), {f.first});
+         }},
+    };
+    return all;
+}
+
+void setUp(const QString& command, WriteFixture& f) {
+    if (const auto it = setups().find(command); it != setups().end()) {
+        it->second(f);
+    }
+}
+
+// The change sets told while it lives, merged in the order they came.
+struct Told {
+    explicit Told(Database& db) : db_(db) {
+        db.addChangeListener(this, [this](const ChangeSet& c) {
+            all.merge(c);
+            ++times;
+        });
+    }
+    ~Told() { db_.removeChangeListener(this); }
+    Database& db_;
+    ChangeSet all;
+    int times = 0;
+};
+
+QList<qint64> sorted(const QSet<qint64>& ids) {
+    QList<qint64> out(ids.begin(), ids.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // Every command that writes operations or stored balances, as the windows and the command line run it.
 const std::map<QString, Command>& commands() {
@@ -183,8 +254,6 @@ const std::map<QString, Command>& commands() {
          }},
         {"balances recomputed",
          [](WriteFixture& f) {
-             // An amount changed behind the ledger's back: "Calcul des soldes" puts the figures right.
-             f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Amount=-99 WHERE Id=?"), {f.first});
              for (const qint64 id : {f.account, f.savings}) {
                  const auto [real, estimated] = f.ledger->recomputeBalances(id);
                  f.ledger->assignBalances(id, real, estimated);
@@ -253,7 +322,7 @@ private Q_SLOTS:
     void storedBalancesAreTheSums() {
         QFETCH(QString, command);
         WriteFixture f;
-        QCOMPARE(f.wrongBalances(), QStringList());
+        setUp(command, f);
         const QString before = f.fingerprint();
         commands().at(command)(f);
         if (QTest::currentTestFailed()) {
@@ -261,6 +330,132 @@ private Q_SLOTS:
         }
         QVERIFY2(f.fingerprint() != before, "the command wrote nothing");
         QCOMPARE(f.wrongBalances(), QStringList());
+    }
+
+    // What the committed transactions told names exactly the operations added, changed and removed and
+    // the accounts whose stored balances moved.
+    void changeSetNamesTheIds_data() { storedBalancesAreTheSums_data(); }
+    void changeSetNamesTheIds() {
+        QFETCH(QString, command);
+        WriteFixture f;
+        setUp(command, f);
+        const auto rowsBefore = f.operationRows();
+        const auto balancesBefore = f.accountBalances();
+        Told told(f.db());
+        commands().at(command)(f);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const auto rowsAfter = f.operationRows();
+        QList<qint64> added, changed, removed;
+        for (const auto& [id, row] : rowsAfter) {
+            const auto was = rowsBefore.find(id);
+            if (was == rowsBefore.end()) {
+                added << id;
+            } else if (was->second != row) {
+                changed << id;
+            }
+        }
+        for (const auto& [id, row] : rowsBefore) {
+            if (!rowsAfter.count(id)) {
+                removed << id;
+            }
+        }
+        QList<qint64> moved;
+        for (const auto& [id, figures] : f.accountBalances()) {
+            const auto was = balancesBefore.find(id);
+            const auto old = was == balancesBefore.end() ? std::pair<double, double>{0, 0} : was->second;
+            if (std::abs(old.first - figures.first) > 1e-6 || std::abs(old.second - figures.second) > 1e-6) {
+                moved << id;
+            }
+        }
+        QVERIFY(told.times > 0);
+        QCOMPARE(sorted(told.all.operationsAdded()), added);
+        QCOMPARE(sorted(told.all.operationsChanged()), changed);
+        QCOMPARE(sorted(told.all.operationsRemoved()), removed);
+        // An account deleted has no balances to tell.
+        QList<qint64> toldMoved;
+        for (const qint64 id : told.all.balancesChanged()) {
+            if (f.accountBalances().count(id)) {
+                toldMoved << id;
+            }
+        }
+        QCOMPARE(toldMoved, moved);
+    }
+
+    // A command that fails at its end, inside the caller's transaction, tells nothing and leaves the
+    // database file as it was, byte for byte.
+    void rolledBackTellsNothing_data() { storedBalancesAreTheSums_data(); }
+    void rolledBackTellsNothing() {
+        QFETCH(QString, command);
+        WriteFixture f;
+        setUp(command, f);
+        const QByteArray before = f.fileBytes();
+        QVERIFY(!before.isEmpty());
+        Told told(f.db());
+        try {
+            Transaction tr(f.db());
+            commands().at(command)(f);
+            throw DbError(QStringLiteral("Échec provoqué."));
+        } catch (const DbError&) {
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(told.times, 0);
+        QCOMPARE(f.db().transactionDepth(), 0);
+        QVERIFY(f.fileBytes() == before);
+    }
+
+    // Nested transactions tell once, after the outermost commit, with what their released savepoints
+    // recorded; a savepoint rolled back takes its changes out of the set.
+    void nestedTransactionsTellOnce() {
+        WriteFixture f;
+        Told told(f.db());
+        qint64 kept = -1, dropped = -1;
+        {
+            Transaction outer(f.db());
+            kept = f.book(f.account, -10, false);
+            try {
+                Transaction inner(f.db());
+                dropped = f.book(f.savings, 99, true);
+                f.ledger->removeOperation(f.first);
+                throw DbError(QStringLiteral("Échec provoqué."));
+            } catch (const DbError&) {
+            }
+            QVERIFY(f.ledger->amendOperation(*f.bank().bankOperation(kept)));
+            f.ledger->removeOperation(f.second);
+            QCOMPARE(told.times, 0);
+            outer.commit();
+        }
+        QCOMPARE(told.times, 1);
+        QCOMPARE(sorted(told.all.operationsAdded()), QList<qint64>{kept});
+        QVERIFY(told.all.operationsChanged().isEmpty()); // changed after it was added: added
+        QCOMPARE(sorted(told.all.operationsRemoved()), QList<qint64>{f.second});
+        QVERIFY(!f.bank().bankOperation(dropped));
+        QVERIFY(f.bank().bankOperation(f.first));
+        // -10 booked, +30 removed: only the current account moved.
+        QCOMPARE(told.all.balancesChanged(), QList<qint64>{f.account});
+        QCOMPARE(f.wrongBalances(), QStringList());
+    }
+
+    // The ledger's id signals follow a commit once, and the current account's figures are read again
+    // before they are sent.
+    void ledgerSignalsInIds() {
+        WriteFixture f;
+        f.session().setAccount(f.account);
+        f.ledger->RefreshBankAccount(f.account);
+        QSignalSpy balances(f.ledger.get(), &Ledger::balancesChanged);
+        QSignalSpy operations(f.ledger.get(), &Ledger::operationsChanged);
+        double estimatedWhenTold = 0;
+        connect(f.ledger.get(), &Ledger::balancesChanged, this,
+                [&] { estimatedWhenTold = f.session().estimatedBalance(); });
+        const qint64 id = f.book(f.account, -4.5, false);
+        QCOMPARE(balances.count(), 1);
+        QCOMPARE(balances.at(0).at(0).value<QList<qint64>>(), QList<qint64>{f.account});
+        QCOMPARE(operations.count(), 1);
+        QCOMPARE(estimatedWhenTold, 100 - 20.5 + 30 - 4.5);
+        QVERIFY(operations.at(0).at(0).value<ChangeSet>().operationsAdded().contains(id));
     }
 };
 
