@@ -18,7 +18,6 @@ void Ledger::clear() {
     currentAccount_.reset();
     lines_.clear();
     linesChangedFrom(0);
-    rowCount_ = 0;
     selectedRow_ = -1;
     // No account, no figures: the labels go blank rather than keep the last account's.
     session().setBalances(0, 0);

@@ -137,14 +137,13 @@ public:
 
     // ---- ledger query (LedgerQuery.cpp)
     const std::vector<LedgerLine>& lines() const { return lines_; }
-    // Grid rows: the lines and the filler rows after them.
-    int rowCount() const { return rowCount_; }
+    // The selected row: a line's, or the row after the lines (the entry row of a new operation); the
+    // grid adds the empty rows that fill it below the lines.
     int selectedRow() const { return selectedRow_; }
     void setSelectedRow(int row);
     // The operation of the selected row, or -1 on a filler row.
     qint64 selectedOperationId() const;
     int rowOfOperation(qint64 id) const;
-    void setGridHeight(int pixels) { gridHeight_ = pixels; }
     void RefreshOperationList(qint64 selectId, bool full);
     // A full reload after the filter changed: the same lines as RefreshOperationList, but the
     // account's evolution is not read again (a filter does not change it).
@@ -217,12 +216,7 @@ private:
     // The account whose lines the vector last held: its block is kept for that account's next reload
     // and given back when another account is shown, so a small account does not keep a large one's.
     qint64 linesAccount_ = -1;
-    int rowCount_ = 0;
-    // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
-    int rowsFor(int lines) const;
-    static constexpr int FillerBlock = 8;
     int selectedRow_ = -1;
-    int gridHeight_ = 400;
     // (operation id, row) sorted by id, made on the first look-up that the selected row does not answer
     // and forgotten whenever lines move, so that a full reload does not pay for it.
     mutable std::vector<std::pair<qint64, int>> rowIndex_;

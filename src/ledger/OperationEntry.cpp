@@ -72,11 +72,9 @@ void OperationEntry::fillFrom(const BankOperationRow& row, bool isNew) {
 
 void OperationEntry::openNew() {
     fillFrom(ledger_.bank().newBankOperation(), true);
-    // A new operation is entered on the first empty row after the last operation.
-    const int after = static_cast<int>(ledger_.lines().size());
-    if (after < ledger_.rowCount()) {
-        ledger_.setSelectedRow(after);
-    }
+    // A new operation is entered on the first empty row after the last operation (the grid always has
+    // one).
+    ledger_.setSelectedRow(static_cast<int>(ledger_.lines().size()));
 }
 
 bool OperationEntry::openExisting(qint64 operationId) {

@@ -116,7 +116,6 @@ void Ledger::DeleteOperation(qint64 operationId) {
     lines_.erase(lines_.begin() + row);
     linesChangedFrom(row);
     const int n = static_cast<int>(lines_.size());
-    rowCount_ = rowsFor(n); // the same empty rows as a full reload
     // The selection stays in place: the line after the deleted one, else the one before, else the
     // empty row of an empty ledger.
     selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);

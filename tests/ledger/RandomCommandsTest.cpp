@@ -37,7 +37,6 @@ struct Failures {
 // What the ledger shows, as text, to compare a ledger kept up by its commands with one read afresh.
 QStringList shown(const Ledger& l) {
     QStringList out;
-    out << QStringLiteral("rows %1").arg(l.rowCount());
     for (int i = 0; i < static_cast<int>(l.lines().size()); ++i) {
         const LedgerLine& x = l.lines()[static_cast<size_t>(i)];
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")

@@ -16,7 +16,6 @@ struct LedgerFixture : Fixture {
         accountB = addAccount(QStringLiteral("Compte B"));
         session().setAccount(accountA);
         ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
-        ledger->setGridHeight(400);
     }
 
     qint64 addAccount(const QString& title) {

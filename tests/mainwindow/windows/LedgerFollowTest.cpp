@@ -301,7 +301,7 @@ private Q_SLOTS:
             QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
             const int rowsBefore = model->rowCount();
             w.click("Btn_BankOperation_Delete");
-            QCOMPARE(model->rowCount(), w.form->ledger().rowCount());
+            QCOMPARE(model->rowCount(), model->rowsFor(static_cast<int>(w.form->ledger().lines().size())));
             QCOMPARE(removed.count(), model->rowCount() == rowsBefore ? 0 : 1);
             if (extra > 0) {
                 QCOMPARE(removed.count(), extra == 39 ? 1 : 0);
