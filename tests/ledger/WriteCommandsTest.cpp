@@ -439,6 +439,20 @@ private Q_SLOTS:
         QCOMPARE(f.wrongBalances(), QStringList());
     }
 
+    // An operation deleted while the entry line held it is not written back: saving says so and
+    // leaves the balances as they were, where moving them by its amount would leave them wrong.
+    void savingAVanishedOperationFails() {
+        WriteFixture f;
+        f.session().setAccount(f.account);
+        OperationEntry e(*f.ledger);
+        QVERIFY(e.openExisting(f.second));
+        e.setCredit(500);
+        QVERIFY(f.ledger->removeOperation(f.second));
+        QVERIFY_THROWS_EXCEPTION(DbError, e.save());
+        QVERIFY(!f.bank().bankOperation(f.second));
+        QCOMPARE(f.wrongBalances(), QStringList());
+    }
+
     // The ledger's id signals follow a commit once, and the current account's figures are read again
     // before they are sent.
     void ledgerSignalsInIds() {
