@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "data/BankRows.h"
 #include "SilentDialogs.h"
 #include "Synthetic.h"
 
@@ -21,7 +22,7 @@ qint64 copyWithoutStandingOrders(Core& core, qint64 folder) {
     for (const BankAccountRow& a : core.bank->bankAccounts(folder)) {
         BankAccountRow b = a;
         b.Id_File = copy;
-        const qint64 id = core.bank->insertBankAccount(b);
+        const qint64 id = BankRows(*core.bank).insertBankAccount(b);
         core.db.execute(QStringLiteral(
                             "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, "
                             "Reference, Amount, Checked, CheckedDate, Id_Category, Id_SubCategory, Category, "

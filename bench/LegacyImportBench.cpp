@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "data/BankRows.h"
 #include "SilentDialogs.h"
 
 #include "app/Core.h"
@@ -135,7 +136,7 @@ double rawInsert(Core& core, const legacy::LegacyFile& file) {
         BankAccountRow acc = core.bank->newBankAccount();
         acc.Id_File = folder;
         acc.Title = a.name;
-        accounts.push_back(core.bank->insertBankAccount(acc));
+        accounts.push_back(BankRows(*core.bank).insertBankAccount(acc));
     }
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,

@@ -1,4 +1,5 @@
 #include "Synthetic.h"
+#include "data/BankRows.h"
 
 #include "data/Database.h"
 
@@ -107,7 +108,7 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
             acc.BankName = QStringLiteral("Banque Populaire");
             acc.BankAccountNumber = QStringLiteral("%1").arg(10000000 + a, 11, 10, QLatin1Char('0'));
             acc.CheckNumber = QStringLiteral("0000001");
-            out->accounts.push_back(core.bank->insertBankAccount(acc));
+            out->accounts.push_back(BankRows(*core.bank).insertBankAccount(acc));
         }
 
         // The raw handle of the same connection: Qt SQL's per-value bind is the bulk insert's main cost.

@@ -165,8 +165,6 @@ void Categories::ReassignCategory(qint64 oldCategory, qint64 oldSubCategory, qin
                        .arg(QLatin1String(table)),
                    {newCategory, newSubCategory, folder, oldCategory, oldSubCategory});
     }
-    db.execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=?, Category=? "
-                              "WHERE Id_File=? AND Id_Category=? AND Id_SubCategory=?"),
-               {newCategory, newSubCategory, text, folder, oldCategory, oldSubCategory});
+    bank_.moveOperationsToCategory(folder, oldCategory, oldSubCategory, newCategory, newSubCategory, text);
     tr.commit();
 }

@@ -188,9 +188,7 @@ void CategoryTree::rename(const NodeRef& ref, const QString& title) {
     bank_.updateBankCategory(*row);
     const qint64 cat = categoryId(ref);
     if (ref.isSub()) {
-        db.execute(
-            QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
-            {categories.CategoryText(cat, n->id), cat, n->id});
+        bank_.setOperationsCategoryText(cat, n->id, categories.CategoryText(cat, n->id));
     } else {
         // Each pair filed under the category gets its text again, the category alone included.
         std::vector<qint64> subs;
@@ -203,9 +201,7 @@ void CategoryTree::rename(const NodeRef& ref, const QString& title) {
             }
         }
         for (qint64 sub : subs) {
-            db.execute(QStringLiteral(
-                           "UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
-                       {categories.CategoryText(cat, sub), cat, sub});
+            bank_.setOperationsCategoryText(cat, sub, categories.CategoryText(cat, sub));
         }
     }
     categories.EnsureBudgetYears(cat, subCategoryId(ref));

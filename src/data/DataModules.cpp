@@ -43,6 +43,23 @@ bool isComboColumn(const QString& c) {
     return false;
 }
 
+// The operations the condition selects are recorded in the open transaction's change set (before a
+// statement that changes or removes them with the same condition).
+void recordOperations(Database& db, const QString& where, const QVariantList& binds,
+                      void (ChangeSet::*kind)(qint64)) {
+    std::vector<qint64> ids;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE ") + where, binds);
+    while (q.next()) {
+        ids.push_back(q.value(0).toLongLong());
+    }
+    q.finish();
+    db.record([&](ChangeSet& c) {
+        for (const qint64 id : ids) {
+            (c.*kind)(id);
+        }
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TDataModule1
@@ -131,6 +148,7 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
         accounts.push_back(a.Id);
     }
     // Operations booked on no account belong to the folder too.
+    recordOperations(db_, QStringLiteral("Id_File=?"), {id}, &ChangeSet::operationRemoved);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id_File=?"), {id});
     step(2);
     for (const char* t : {"BANKSCHEDULE", "BANKAUTOMATIC", "BANKCATEGORY", "BANKBUDGET", "CUSTOMLAB",
@@ -260,22 +278,11 @@ std::vector<BankAccountRow> TDataModuleBank::bankAccounts(qint64 folder) const {
                                    {folder});
 }
 
-qint64 TDataModuleBank::insertBankAccount(const BankAccountRow& row) const {
-    Transaction tr(db_);
-    const qint64 id = insertRow(db_, QStringLiteral("BANKACCOUNT"), row.values());
-    tr.commit();
-    return id;
-}
-
-void TDataModuleBank::updateBankAccount(const BankAccountRow& row) const {
-    Transaction tr(db_);
-    updateRow(db_, QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
-    tr.commit();
-}
-
 void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     Transaction tr(db_);
+    recordOperations(db_, QStringLiteral("Id_Bank=?"), {id}, &ChangeSet::operationRemoved);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
+    db_.record([id](ChangeSet& c) { c.accountWritten(id); });
     db_.execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("DELETE FROM BANKACCOUNT WHERE Id=?"), {id});
@@ -309,25 +316,6 @@ std::optional<BankOperationRow> TDataModuleBank::bankOperation(qint64 id) const 
     return readOne<BankOperationRow>(db_, QStringLiteral("SELECT * FROM BANKOPERATION WHERE Id=?"), {id});
 }
 
-qint64 TDataModuleBank::insertBankOperation(const BankOperationRow& row) const {
-    Transaction tr(db_);
-    const qint64 id = insertRow(db_, QStringLiteral("BANKOPERATION"), row.values());
-    tr.commit();
-    return id;
-}
-
-void TDataModuleBank::updateBankOperation(const BankOperationRow& row) const {
-    Transaction tr(db_);
-    updateRow(db_, QStringLiteral("BANKOPERATION"), QStringLiteral("Id"), row.Id, row.values());
-    tr.commit();
-}
-
-void TDataModuleBank::deleteBankOperationRow(qint64 id) const {
-    Transaction tr(db_);
-    db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id=?"), {id});
-    tr.commit();
-}
-
 BankCategoryRow TDataModuleBank::newBankCategory() const {
     BankCategoryRow c;
     c.Id_File = session_.folderId();
@@ -347,6 +335,7 @@ std::vector<BankCategoryRow> TDataModuleBank::bankCategories(qint64 folder, Cate
 qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
     const qint64 id = insertRow(db_, QStringLiteral("BANKCATEGORY"), row.values());
+    db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
     return id;
 }
@@ -354,7 +343,26 @@ qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
 void TDataModuleBank::updateBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
     updateRow(db_, QStringLiteral("BANKCATEGORY"), QStringLiteral("Id"), row.Id, row.values());
+    db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
+}
+
+void TDataModuleBank::moveOperationsToCategory(qint64 folder, qint64 oldCategory, qint64 oldSubCategory,
+                                               qint64 newCategory, qint64 newSubCategory, const QString& text) const {
+    recordOperations(db_, QStringLiteral("Id_File=? AND Id_Category=? AND Id_SubCategory=?"),
+                     {folder, oldCategory, oldSubCategory}, &ChangeSet::operationChanged);
+    db_.record([](ChangeSet& c) { c.categoryWritten(); });
+    db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=?, Category=? "
+                               "WHERE Id_File=? AND Id_Category=? AND Id_SubCategory=?"),
+                {newCategory, newSubCategory, text, folder, oldCategory, oldSubCategory});
+}
+
+void TDataModuleBank::setOperationsCategoryText(qint64 category, qint64 subCategory, const QString& text) const {
+    recordOperations(db_, QStringLiteral("Id_Category=? AND Id_SubCategory=? AND Category IS NOT ?"),
+                     {category, subCategory, text}, &ChangeSet::operationChanged);
+    db_.record([](ChangeSet& c) { c.categoryWritten(); });
+    db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Category=? WHERE Id_Category=? AND Id_SubCategory=?"),
+                {text, category, subCategory});
 }
 
 void TDataModuleBank::deleteBankCategory(qint64 id) const {
@@ -365,6 +373,9 @@ void TDataModuleBank::deleteBankCategory(qint64 id) const {
     const bool sub = row->Level == 1;
     const QString column = sub ? QStringLiteral("Id_SubCategory") : QStringLiteral("Id_Category");
     Transaction tr(db_);
+    recordOperations(db_, QStringLiteral("Id_File=? AND %1=?").arg(column), {row->Id_File, id},
+                     &ChangeSet::operationChanged);
+    db_.record([](ChangeSet& c) { c.categoryWritten(); });
     if (!sub) {
         db_.execute(QStringLiteral("UPDATE BANKOPERATION SET Category='' WHERE Id_Category=?"), {id});
     } else {

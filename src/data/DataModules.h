@@ -89,8 +89,6 @@ public:
     BankAccountRow newBankAccount() const;
     std::optional<BankAccountRow> bankAccount(qint64 id) const;
     std::vector<BankAccountRow> bankAccounts(qint64 folder) const; // Pos order
-    qint64 insertBankAccount(const BankAccountRow& row) const;
-    void updateBankAccount(const BankAccountRow& row) const;
     // Cascade: the picture file, the operations, automatic operations and schedule re-pointed to -1.
     void deleteBankAccount(qint64 id) const;
     // The same cascade without the picture file, for a caller that removes the pictures once its own
@@ -98,12 +96,9 @@ public:
     void deleteBankAccountRows(qint64 id) const;
     void removeAccountPicture(qint64 id) const;
 
-    // BANKOPERATION
+    // BANKOPERATION (rows are written by BankRows, for the ledger's verbs that move the balances with them)
     BankOperationRow newBankOperation() const;
     std::optional<BankOperationRow> bankOperation(qint64 id) const;
-    qint64 insertBankOperation(const BankOperationRow& row) const;
-    void updateBankOperation(const BankOperationRow& row) const;
-    void deleteBankOperationRow(qint64 id) const;
 
     // BANKCATEGORY
     BankCategoryRow newBankCategory() const;
@@ -113,6 +108,11 @@ public:
     void updateBankCategory(const BankCategoryRow& row) const;
     // Cascade: operation texts, references set to -1 in the folder, budget rows deleted; then the row.
     void deleteBankCategory(qint64 id) const;
+    // The folder's operations filed under one category pair are filed under another, with its text.
+    void moveOperationsToCategory(qint64 folder, qint64 oldCategory, qint64 oldSubCategory, qint64 newCategory,
+                                  qint64 newSubCategory, const QString& text) const;
+    // The operations filed under the pair take its text again (a category renamed).
+    void setOperationsCategoryText(qint64 category, qint64 subCategory, const QString& text) const;
 
     // Other tables' defaults and writes
     BankAutomaticRow newBankAutomatic() const;

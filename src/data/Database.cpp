@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 QString DbError::causeText(Cause cause) {
     switch (cause) {
     case Cause::DiskFull:
@@ -99,6 +101,7 @@ void Database::open(const QString& path) {
     depth_ = 0;
     pending_.clear();
     marks_.clear();
+    changes_.clear();
     try {
         // A schema read from a file may not run functions or code of its own (triggers, views).
         exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
@@ -145,6 +148,7 @@ void Database::close() {
     depth_ = 0;
     pending_.clear();
     marks_.clear();
+    changes_.clear();
 }
 
 bool Database::isOpen() const {
@@ -223,6 +227,7 @@ void Database::begin() {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     }
     marks_.push_back(pending_.size());
+    changes_.emplace_back();
     ++depth_;
 }
 
@@ -233,6 +238,8 @@ void Database::commit() {
     --depth_;
     const size_t mark = marks_.back();
     marks_.pop_back();
+    ChangeSet changes = std::move(changes_.back());
+    changes_.pop_back();
     if (depth_ == 0) {
         try {
             exec(QStringLiteral("COMMIT"));
@@ -257,8 +264,10 @@ void Database::commit() {
                 qWarning("after commit: %s", e.what());
             }
         }
+        tellChanges(changes);
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+        changes_.back().merge(changes);
     }
 }
 
@@ -269,11 +278,53 @@ void Database::rollback() {
     --depth_;
     dropPendingTo(marks_.back());
     marks_.pop_back();
+    changes_.pop_back();
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    }
+}
+
+void Database::record(const std::function<void(ChangeSet&)>& change) {
+    if (changes_.empty()) {
+        ChangeSet alone;
+        change(alone);
+        tellChanges(alone);
+        return;
+    }
+    change(changes_.back());
+}
+
+void Database::addChangeListener(const void* key, std::function<void(const ChangeSet&)> f) {
+    removeChangeListener(key);
+    listeners_.emplace_back(key, std::move(f));
+}
+
+void Database::removeChangeListener(const void* key) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [key](const auto& l) { return l.first == key; }),
+                     listeners_.end());
+}
+
+void Database::tellChanges(const ChangeSet& changes) {
+    if (changes.empty()) {
+        return;
+    }
+    // A listener may come or go while the others are told (a window closed by what it was told).
+    const auto listeners = listeners_;
+    for (const auto& [key, f] : listeners) {
+        const bool still = std::any_of(listeners_.begin(), listeners_.end(),
+                                       [k = key](const auto& l) { return l.first == k; });
+        if (!still) {
+            continue;
+        }
+        try {
+            f(changes);
+        } catch (const std::exception& e) {
+            qWarning("change listener: %s", e.what());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AppError.h"
+#include "data/ChangeSet.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -89,6 +90,16 @@ public:
     // transaction f runs at once. This is how in-memory copies of stored figures are told.
     void afterCommit(const void* key, std::function<void()> f);
 
+    // The open transaction's change set, which the writers of operations, balances, accounts and
+    // categories record into. Outside a transaction a write is its own transaction: what is recorded
+    // then is told at once.
+    void record(const std::function<void(ChangeSet&)>& change);
+    // f is told each committed transaction's change set once, after the outermost commit and the
+    // afterCommit calls, when it is not empty; a rolled-back transaction tells nothing. One listener
+    // per key; removeChangeListener forgets it.
+    void addChangeListener(const void* key, std::function<void(const ChangeSet&)> f);
+    void removeChangeListener(const void* key);
+
     QString sqliteVersion() const;
 
 private:
@@ -102,6 +113,9 @@ private:
     };
     std::vector<Pending> pending_;
     std::vector<size_t> marks_; // pending_.size() at each open level
+    std::vector<ChangeSet> changes_; // one per open level, the outermost first
+    std::vector<std::pair<const void*, std::function<void(const ChangeSet&)>>> listeners_;
+    void tellChanges(const ChangeSet& changes);
     void dropPendingTo(size_t size);
 };
 

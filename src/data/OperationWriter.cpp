@@ -48,7 +48,7 @@ void bindDate(sqlite3_stmt* st, int index, const QDate& d) {
 
 } // namespace
 
-OperationWriter::OperationWriter(const Database& db) : db_(db.raw()) {
+OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
     if (!db_) {
         throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
     }
@@ -86,11 +86,18 @@ qint64 OperationWriter::insert(const BankOperationRow& o) {
     sqlite3_bind_int64(st, 11, o.Id_SubCategory);
     bindText(st, 12, o.Category, categorySize_);
     sqlite3_bind_int64(st, 13, o.Id_Automatic);
-    bindText(st, 14, o.Tag, tagSize_);
+    // A row without a tag stores none (an import's lines), an empty one stores an empty text.
+    if (o.Tag.isNull()) {
+        sqlite3_bind_null(st, 14);
+    } else {
+        bindText(st, 14, o.Tag, tagSize_);
+    }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         fail(db_, "Écriture d'une opération");
     }
-    return sqlite3_last_insert_rowid(db_);
+    const qint64 id = sqlite3_last_insert_rowid(db_);
+    database_.record([id](ChangeSet& c) { c.operationAdded(id); });
+    return id;
 }

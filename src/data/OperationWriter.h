@@ -12,7 +12,8 @@ class Database;
 // The caller holds the transaction.
 class OperationWriter {
 public:
-    explicit OperationWriter(const Database& db);
+    // Each row written is recorded in the open transaction's change set.
+    explicit OperationWriter(Database& db);
     ~OperationWriter();
     OperationWriter(const OperationWriter&) = delete;
     OperationWriter& operator=(const OperationWriter&) = delete;
@@ -21,6 +22,7 @@ public:
     qint64 insert(const BankOperationRow& row);
 
 private:
+    Database& database_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     int titleSize_ = 0, typeSize_ = 0, referenceSize_ = 0, categorySize_ = 0, tagSize_ = 0;

@@ -13,6 +13,7 @@
 #include "exchange/Qif.h"
 #include "exchange/TextCodec.h"
 #include "ledger/Filter.h"
+#include "ledger/Ledger.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -469,23 +470,23 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     if (total == 0 || (duplicates == Duplicates::Skip && result.duplicates == total)) {
         return result;
     }
-    const int titleSize = columnSize("Title"), referenceSize = columnSize("Reference"),
-              typeSize = columnSize("OperationType"), categorySize = columnSize("Category");
 
     Categories categories(bank);
     QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
     QStringList types;
     QSet<QString> seenTypes;
-    MoneySum sumChecked, sumAll;
 
     Database& db = bank.db();
+    // The operations are booked through the ledger's batch, which moves the account's stored balances
+    // by their sums once, inside the import's transaction.
+    Ledger ledger(bank, nullptr);
     Transaction tr(db);
     {
-        RawStatement insert(db.raw(), QByteArrayLiteral(
-                                          "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, "
-                                          "OperationType, Reference, Amount, Checked, CheckedDate, Id_Category, "
-                                          "Id_SubCategory, Category, Id_Automatic, Tag) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, -1, NULL)"));
+        OperationBatch batch(ledger);
+        BankOperationRow o;
+        o.Id_File = folder;
+        o.Id_Bank = accountId;
+        o.Id_Automatic = -1;
         for (qint64 i = 0; i < total; ++i) {
             if (progress && (i % 512 == 0) && !progress(i, total)) {
                 throw Cancelled();
@@ -509,28 +510,20 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
                 seenTypes.insert(r.type);
                 types << r.type;
             }
-            insert.bindInt(1, folder);
-            insert.bindInt(2, accountId);
-            insert.bindText(3, r.title.left(titleSize));
-            insert.bindText(4, r.date.toString(Qt::ISODate));
-            insert.bindText(5, r.type.left(typeSize));
-            insert.bindText(6, r.reference.left(referenceSize));
-            insert.bindDouble(7, r.amount);
-            insert.bindInt(8, r.checked ? 1 : 0);
-            insert.bindInt(9, idCategory);
-            insert.bindInt(10, idSubCategory);
-            insert.bindText(11, r.category.left(categorySize));
-            insert.run();
+            o.Title = r.title;
+            o.OperationDate = r.date;
+            o.OperationType = r.type;
+            o.Reference = r.reference;
+            o.Amount = r.amount;
+            o.Checked = r.checked;
+            o.Id_Category = idCategory;
+            o.Id_SubCategory = idSubCategory;
+            o.Category = r.category;
+            batch.book(o);
             ++result.imported;
-            sumAll += r.amount;
-            if (r.checked) {
-                sumChecked += r.amount;
-            }
         }
+        batch.finish();
     }
-    db.execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
-                              "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
-               {sumChecked.value(), sumAll.value(), accountId});
     if (!types.isEmpty()) {
         QStringList remembered = dm1.comboList(folder, QStringLiteral("BankOperationType"));
         bool changed = false;

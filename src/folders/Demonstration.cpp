@@ -98,7 +98,7 @@ private:
             {id, OpeningBalanceMarker});
         if (std::optional<BankOperationRow> o = bank_.bankOperation(openingId)) {
             o->OperationDate = o->CheckedDate = first_;
-            bank_.updateBankOperation(*o);
+            ledger_.amendOperation(*o);
         }
         return id;
     }

@@ -1,5 +1,6 @@
 #include "ledger/Ledger.h"
 
+#include "data/BankRows.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -130,6 +131,7 @@ void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
                      {folder, pos});
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
+        db().record([accountId](ChangeSet& c) { c.accountWritten(accountId); });
         db().afterCommit(nullptr, [this, accountId] {
             if (currentAccount_ && currentAccount_->Id == accountId) {
                 currentAccount_->Pos = 1;
@@ -149,33 +151,40 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
     if (row.Pos <= 0) {
         row.Pos = bank_.newBankAccount().Pos;
     }
-    // The opening operation's balance update brings the balances to the opening balance.
-    row.RealBalance = row.EstimatedBalance = 0;
     qint64 id = -1;
     {
         // The account and its opening operation land together or not at all.
         Transaction tr(db());
-        id = bank_.insertBankAccount(row);
-        if (moveToTop) {
-            MoveBankAccountToTop(id, false);
-        }
         // The opening balance stands on the account's opening day when it has one, so that the
         // operations booked since then follow it; else on 1 January of this year.
         const QDate openingDate = openingDateOf(row, clock());
         BankOperationRow opening;
-        opening.Id_File = row.Id_File;
-        opening.Id_Bank = id;
         opening.Id_Category = opening.Id_SubCategory = opening.Id_Automatic = OpeningBalanceMarker;
         opening.Checked = true;
         opening.Reference = opening.Title = QStringLiteral("SOLDE INITIAL");
         opening.CheckedDate = opening.OperationDate = openingDate;
         opening.Amount = openingBalance;
-        InsertBankOperation(opening);
+        id = addBankAccount(row, opening);
+        if (moveToTop) {
+            MoveBankAccountToTop(id, false);
+        }
         tr.commit();
     }
     session().setAccount(id);
     RefreshBankAccount(id);
     RefreshBankAccountList(id);
+    return id;
+}
+
+qint64 Ledger::addBankAccount(BankAccountRow row, BankOperationRow opening) {
+    // The opening operation's balance update brings the balances to the opening balance.
+    row.RealBalance = row.EstimatedBalance = 0;
+    Transaction tr(db());
+    const qint64 id = BankRows(db()).insertBankAccount(row);
+    opening.Id_File = row.Id_File;
+    opening.Id_Bank = id;
+    InsertBankOperation(opening);
+    tr.commit();
     return id;
 }
 
@@ -190,10 +199,16 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     row.EstimatedBalance = stored->EstimatedBalance;
     {
         Transaction tr(db());
-        updateRow(db(), QStringLiteral("BANKACCOUNT"), QStringLiteral("Id"), row.Id, row.values());
+        BankRows(db()).updateBankAccount(row);
         // An opening day set or changed takes the opening balance along: it is checked and keeps its
         // amount, so only its dates move and the balances stay as they are.
         if (row.BeginDate.isValid() && row.BeginDate != stored->BeginDate) {
+            const qint64 opening =
+                db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
+                            {row.Id, OpeningBalanceMarker});
+            if (opening >= 0) {
+                db().record([opening](ChangeSet& c) { c.operationChanged(opening); });
+            }
             db().execute(QStringLiteral("UPDATE BANKOPERATION SET OperationDate=?, CheckedDate=? "
                                         "WHERE Id_Bank=? AND Id_Automatic=?"),
                          {dateValue(row.BeginDate), dateValue(row.BeginDate), row.Id, OpeningBalanceMarker});
@@ -264,6 +279,7 @@ void Ledger::AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& typ
     const QString next = sevenDigits(*n + 1);
     Transaction tr(db());
     db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CheckNumber=? WHERE Id=?"), {next, accountId});
+    db().record([accountId](ChangeSet& c) { c.accountWritten(accountId); });
     db().afterCommit(nullptr, [this, accountId, next] {
         if (currentAccount_ && currentAccount_->Id == accountId) {
             currentAccount_->CheckNumber = next;

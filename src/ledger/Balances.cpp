@@ -12,37 +12,53 @@
 #include <utility>
 
 void Ledger::CalculBankBalance(qint64 accountId, bool checked, double delta) {
+    moveBankBalances(accountId, checked ? delta : 0.0, delta);
+}
+
+void Ledger::moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta) {
     // The account row is the one owner of the figures. They move by the delta inside the caller's
     // transaction, never from a figure held in memory: another writer, a restore or a rolled-back
     // command may have left memory behind the file. What memory shows follows once they are committed.
     Transaction tr(db());
     if (db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=RealBalance+?, "
                                     "EstimatedBalance=EstimatedBalance+? WHERE Id=?"),
-                     {checked ? delta : 0.0, delta, accountId}) == 0) {
+                     {realDelta, estimatedDelta, accountId}) == 0) {
         tr.commit();
         return; // no such account: nothing written, nothing redrawn
     }
-    tellAfterCommit(accountId);
+    db().record([=](ChangeSet& c) { c.balanceMoved(accountId, realDelta, estimatedDelta); });
     tr.commit();
 }
 
 void Ledger::SetBankBalance(qint64 accountId, double estimated, double real) {
     Transaction tr(db());
+    // Recorded as the move from the stored figures, so figures given again as they were tell nothing.
+    QSqlQuery q = db().exec(QStringLiteral("SELECT RealBalance, EstimatedBalance FROM BANKACCOUNT WHERE Id=?"),
+                            {accountId});
+    if (!q.next()) {
+        tr.commit();
+        return;
+    }
+    const double realDelta = real - q.value(0).toDouble(), estimatedDelta = estimated - q.value(1).toDouble();
+    q.finish();
     db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
                  {real, estimated, accountId});
-    tellAfterCommit(accountId);
+    db().record([=](ChangeSet& c) { c.balanceMoved(accountId, realDelta, estimatedDelta); });
     tr.commit();
 }
 
-void Ledger::tellAfterCommit(qint64 accountId) {
-    changedBalances_.insert(accountId);
-    db().afterCommit(&changedBalances_, [this] { tellBalances(); });
+void Ledger::told(const ChangeSet& changes) {
+    const QList<qint64> balances = changes.balancesChanged();
+    if (!balances.isEmpty()) {
+        tellBalances(balances);
+        Q_EMIT balancesChanged(balances);
+    }
+    if (changes.operationsTouched()) {
+        Q_EMIT operationsChanged(changes);
+    }
 }
 
-void Ledger::tellBalances() {
-    // Ids left by a command that was rolled back are read again too: the stored figures are the same,
-    // so nothing on screen moves for them.
-    const QSet<qint64> ids = std::exchange(changedBalances_, {});
+void Ledger::tellBalances(const QList<qint64>& ids) {
     Session& s = session();
     bool listChanged = false, listMissesOne = false;
     for (const qint64 id : ids) {

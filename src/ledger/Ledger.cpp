@@ -1,9 +1,16 @@
 #include "ledger/Ledger.h"
 
+#include "data/Database.h"
 #include "data/Session.h"
 
 Ledger::Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent)
-    : QObject(parent), bank_(bank), lists_(lists) {}
+    : QObject(parent), bank_(bank), lists_(lists) {
+    db().addChangeListener(this, [this](const ChangeSet& changes) { told(changes); });
+}
+
+Ledger::~Ledger() {
+    db().removeChangeListener(this);
+}
 
 void Ledger::clear() {
     accounts_.clear();
@@ -11,7 +18,6 @@ void Ledger::clear() {
     currentAccount_.reset();
     lines_.clear();
     linesChangedFrom(0);
-    rowCount_ = 0;
     selectedRow_ = -1;
     // No account, no figures: the labels go blank rather than keep the last account's.
     session().setBalances(0, 0);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/ChangeSet.h"
 #include "data/DataModules.h"
+#include "data/Money.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
 
@@ -10,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -55,6 +58,8 @@ public:
     // folders' lists module (lists, may be null) keeps what AddComboItem adds; without it nothing is
     // kept.
     Ledger(TDataModuleBank& bank, TDataModule1* lists, QObject* parent = nullptr);
+    // It listens to the database's committed change sets until it is destroyed.
+    ~Ledger() override;
 
     TDataModuleBank& bank() const { return bank_; }
     Database& db() const { return bank_.db(); }
@@ -88,9 +93,22 @@ public:
                             const QString& reference);
     static bool isChequeType(const QString& type);
 
+    // Saves a new account (balances zero) with its opening operation, whose amount brings the balances
+    // to the opening balance; the opening's Id_File and Id_Bank are the account's. Returns the account's
+    // id. Nothing becomes current: createBankAccount does that for the window.
+    qint64 addBankAccount(BankAccountRow row, BankOperationRow opening);
+
     // ---- operations (Operations.cpp)
+    // These verbs are the only writers of operations: each moves the stored balances of the accounts
+    // concerned in the same transaction, so the account rows always hold the sums of their operations.
     // Books the operation (its Id is ignored) with its balance update; returns the new id.
     qint64 InsertBankOperation(const BankOperationRow& row);
+    // Stores an edited operation (found by its Id): the stored one's amount leaves the balances of its
+    // account and the new amount joins those of the row's account. Returns false when there is no such
+    // operation.
+    bool amendOperation(const BankOperationRow& row);
+    // Deletes the operation with its balance update; returns the row removed, if there was one.
+    std::optional<BankOperationRow> removeOperation(qint64 operationId);
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
     void AddComboItem(const QString& column, const QString& value);
@@ -99,10 +117,12 @@ public:
     void reloadStoredBalances();
 
     // ---- balances (Balances.cpp)
-    // The account row owns its two balances. These write it inside the caller's transaction; the
-    // current account's figures, the account list and their signals follow once it has committed,
-    // once per command, and not at all when it is rolled back.
+    // The account row owns its two balances. These write it inside the caller's transaction and
+    // record the account in its change set; the current account's figures, the account list and their
+    // signals follow once it has committed, once per command, and not at all when it is rolled back.
     void CalculBankBalance(qint64 accountId, bool checked, double delta);
+    // The same with the two figures moved apart (a batch's sums).
+    void moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta);
     void SetBankBalance(qint64 accountId, double estimated, double real);
     // Stores recomputed balances in the account row (memory follows as above).
     void assignBalances(qint64 accountId, double real, double estimated);
@@ -118,14 +138,13 @@ public:
 
     // ---- ledger query (LedgerQuery.cpp)
     const std::vector<LedgerLine>& lines() const { return lines_; }
-    // Grid rows: the lines and the filler rows after them.
-    int rowCount() const { return rowCount_; }
+    // The selected row: a line's, or the row after the lines (the entry row of a new operation); the
+    // grid adds the empty rows that fill it below the lines.
     int selectedRow() const { return selectedRow_; }
     void setSelectedRow(int row);
     // The operation of the selected row, or -1 on a filler row.
     qint64 selectedOperationId() const;
     int rowOfOperation(qint64 id) const;
-    void setGridHeight(int pixels) { gridHeight_ = pixels; }
     void RefreshOperationList(qint64 selectId, bool full);
     // A full reload after the filter changed: the same lines as RefreshOperationList, but the
     // account's evolution is not read again (a filter does not change it).
@@ -180,6 +199,10 @@ Q_SIGNALS:
     void evolutionShifted(const QDate& date, double amount, int sign);
     void selectionChanged(int row);
     void balancesShown();
+    // Once per committed transaction, by id: the accounts whose stored balances moved (read again into
+    // memory before this is sent), and the operations added, changed or removed.
+    void balancesChanged(const QList<qint64>& accountIds);
+    void operationsChanged(const ChangeSet& changes);
 
 private:
     TDataModuleBank& bank_;
@@ -194,12 +217,7 @@ private:
     // The account whose lines the vector last held: its block is kept for that account's next reload
     // and given back when another account is shown, so a small account does not keep a large one's.
     qint64 linesAccount_ = -1;
-    int rowCount_ = 0;
-    // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
-    int rowsFor(int lines) const;
-    static constexpr int FillerBlock = 8;
     int selectedRow_ = -1;
-    int gridHeight_ = 400;
     // (operation id, row) sorted by id, made on the first look-up that the selected row does not answer
     // and forgotten whenever lines move, so that a full reload does not pay for it.
     mutable std::vector<std::pair<qint64, int>> rowIndex_;
@@ -217,8 +235,32 @@ private:
 
     QString realText_, estimatedText_, notCheckedText_;
 
-    // Accounts whose stored balances the open transaction changed; told by tellBalances() after commit.
-    QSet<qint64> changedBalances_;
-    void tellBalances();
-    void tellAfterCommit(qint64 accountId);
+    // A committed transaction's changes: the accounts whose stored balances moved are read again into
+    // the current account's figures and the account list, then the id signals follow.
+    void told(const ChangeSet& changes);
+    void tellBalances(const QList<qint64>& accountIds);
+};
+
+class OperationWriter;
+
+// Books many operations through one prepared statement (an import): the rows are written as they come
+// and each account's stored balances move by the sums once, at finish(), inside the caller's
+// transaction. Dropped without finish(), it has moved no balance: the caller's rollback takes the rows
+// away.
+class OperationBatch {
+public:
+    explicit OperationBatch(Ledger& ledger);
+    ~OperationBatch();
+    OperationBatch(const OperationBatch&) = delete;
+    OperationBatch& operator=(const OperationBatch&) = delete;
+
+    // Writes the row (its Id is ignored; texts cut to their column size) and returns the new id.
+    qint64 book(const BankOperationRow& row);
+    void finish();
+
+private:
+    Ledger& ledger_;
+    std::unique_ptr<OperationWriter> writer_;
+    // account id -> (real, estimated) sums, in the order the accounts came; added as money is
+    std::vector<std::pair<qint64, std::pair<MoneySum, MoneySum>>> sums_;
 };

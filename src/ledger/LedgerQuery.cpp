@@ -311,7 +311,6 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
     }
 
     const int n = static_cast<int>(lines_.size());
-    rowCount_ = rowsFor(n);
     selectedRow_ = n == 0 ? 0 : selected;
     Q_EMIT ledgerReset();
     Q_EMIT selectionChanged(selectedRow_);
@@ -339,7 +338,6 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
         const double oldAmount = lines_[old].Amount;
         lines_.erase(lines_.begin() + old);
         linesChangedFrom(old);
-        rowCount_ = rowsFor(static_cast<int>(lines_.size()));
         if (selectedRow_ > old) {
             --selectedRow_;
         }
@@ -361,7 +359,6 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
         row = static_cast<int>(it - lines_.begin());
         lines_.insert(it, std::move(l));
         linesChangedFrom(row);
-        rowCount_ = rowsFor(static_cast<int>(lines_.size()));
         Q_EMIT lineInserted(row);
     }
     const int n = static_cast<int>(lines_.size());
@@ -524,20 +521,4 @@ int Ledger::goToOperation(qint64 operationId) {
         setSelectedRow(row);
     }
     return row;
-}
-
-int Ledger::rowsFor(int n) const {
-    // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
-    // fill the grid, and always by one at least, the row a new operation is entered on.
-    if (n <= 0) {
-        return 1;
-    }
-    const int visible = static_cast<int>(std::lround(gridHeight_ / 40.0));
-    if (n < visible) {
-        return visible + 1;
-    }
-    // Past the grid's height the empty rows at the end number 1 to FillerBlock, so that most lines put
-    // in or taken out leave the row count as it is: the grid then draws the rows under the line again,
-    // where a new row count would make its row header walk every row of the ledger.
-    return (n / FillerBlock + 1) * FillerBlock;
 }

@@ -72,11 +72,9 @@ void OperationEntry::fillFrom(const BankOperationRow& row, bool isNew) {
 
 void OperationEntry::openNew() {
     fillFrom(ledger_.bank().newBankOperation(), true);
-    // A new operation is entered on the first empty row after the last operation.
-    const int after = static_cast<int>(ledger_.lines().size());
-    if (after < ledger_.rowCount()) {
-        ledger_.setSelectedRow(after);
-    }
+    // A new operation is entered on the first empty row after the last operation (the grid always has
+    // one).
+    ledger_.setSelectedRow(static_cast<int>(ledger_.lines().size()));
 }
 
 bool OperationEntry::openExisting(qint64 operationId) {
@@ -295,12 +293,10 @@ qint64 OperationEntry::save() {
     {
         Transaction tr(bank.db());
         if (new_) {
-            r.Id = bank.insertBankOperation(r);
-        } else {
-            ledger_.CalculBankBalance(r.Id_Bank, storedChecked_, -storedAmount_);
-            bank.updateBankOperation(r);
+            r.Id = ledger_.InsertBankOperation(r);
+        } else if (!ledger_.amendOperation(r)) {
+            throw DbError(QStringLiteral("L'opération n'existe plus : elle a été supprimée entre-temps."));
         }
-        ledger_.CalculBankBalance(r.Id_Bank, r.Checked, r.Amount);
         ledger_.AdvanceCheckNumber(r.Id_Bank, new_, r.OperationType, r.Amount, r.Reference);
         // A type or a reference typed by hand joins the folder's list of them; a cheque's number (digits
         // only, proposed by the account's counter) serves once and would only crowd the list.

@@ -1,7 +1,9 @@
 #include "ledger/Ledger.h"
 
+#include "data/BankRows.h"
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/OperationWriter.h"
 #include "data/Session.h"
 
 #include <algorithm>
@@ -10,10 +12,68 @@
 
 qint64 Ledger::InsertBankOperation(const BankOperationRow& row) {
     Transaction tr(db());
-    const qint64 id = bank_.insertBankOperation(row);
+    const qint64 id = BankRows(db()).insertBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
     tr.commit();
     return id;
+}
+
+bool Ledger::amendOperation(const BankOperationRow& row) {
+    Transaction tr(db());
+    // The stored row, read inside the transaction, is what leaves the balances: a copy held by a
+    // window may be older.
+    const std::optional<BankOperationRow> stored = bank_.bankOperation(row.Id);
+    if (!stored) {
+        return false;
+    }
+    CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
+    BankRows(db()).updateBankOperation(row);
+    CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
+    tr.commit();
+    return true;
+}
+
+std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId) {
+    Transaction tr(db());
+    std::optional<BankOperationRow> stored = bank_.bankOperation(operationId);
+    if (stored) {
+        CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
+        BankRows(db()).deleteBankOperationRow(operationId);
+    }
+    tr.commit();
+    return stored;
+}
+
+OperationBatch::OperationBatch(Ledger& ledger)
+    : ledger_(ledger), writer_(std::make_unique<OperationWriter>(ledger.db())) {}
+
+OperationBatch::~OperationBatch() = default;
+
+qint64 OperationBatch::book(const BankOperationRow& row) {
+    const qint64 id = writer_->insert(row);
+    // An import fills one account, or a few in turn: the last one is the one to look at first.
+    auto it = sums_.rbegin();
+    while (it != sums_.rend() && it->first != row.Id_Bank) {
+        ++it;
+    }
+    std::pair<MoneySum, MoneySum>* sums = nullptr;
+    if (it == sums_.rend()) {
+        sums_.push_back({row.Id_Bank, {MoneySum(), MoneySum()}});
+        sums = &sums_.back().second;
+    } else {
+        sums = &it->second;
+    }
+    if (row.Checked) {
+        sums->first += row.Amount;
+    }
+    sums->second += row.Amount;
+    return id;
+}
+
+void OperationBatch::finish() {
+    for (const auto& [account, sums] : std::exchange(sums_, {})) {
+        ledger_.moveBankBalances(account, sums.first.value(), sums.second.value());
+    }
 }
 
 void Ledger::ToggleCheck(qint64 operationId) {
@@ -23,15 +83,9 @@ void Ledger::ToggleCheck(qint64 operationId) {
         return;
     }
     BankOperationRow o = *found;
-    {
-        Transaction tr(db());
-        CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
-        o.Checked = !o.Checked;
-        o.CheckedDate = o.Checked ? clock().today() : QDate();
-        bank_.updateBankOperation(o);
-        CalculBankBalance(o.Id_Bank, o.Checked, o.Amount);
-        tr.commit();
-    }
+    o.Checked = !o.Checked;
+    o.CheckedDate = o.Checked ? clock().today() : QDate();
+    amendOperation(o);
     // Sorted on the check or its date, the line moves to its new place.
     const SortColumn sort = session().sortColumn;
     if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {
@@ -48,12 +102,7 @@ void Ledger::DeleteOperation(qint64 operationId) {
         return;
     }
     const BankOperationRow& o = *found;
-    {
-        Transaction tr(db());
-        CalculBankBalance(o.Id_Bank, o.Checked, -o.Amount);
-        bank_.deleteBankOperationRow(o.Id);
-        tr.commit();
-    }
+    removeOperation(o.Id);
 
     tellEvolution(o.Id_Bank, o.OperationDate, o.Amount, -1);
 
@@ -67,7 +116,6 @@ void Ledger::DeleteOperation(qint64 operationId) {
     lines_.erase(lines_.begin() + row);
     linesChangedFrom(row);
     const int n = static_cast<int>(lines_.size());
-    rowCount_ = rowsFor(n); // the same empty rows as a full reload
     // The selection stays in place: the line after the deleted one, else the one before, else the
     // empty row of an empty ledger.
     selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);

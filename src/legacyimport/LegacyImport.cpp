@@ -8,11 +8,11 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
-#include "data/OperationWriter.h"
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/Values.h"
 #include "folders/Folders.h"
+#include "ledger/Ledger.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -194,7 +194,6 @@ public:
         writeCategories();
         writeAccounts();
         writeOperations();
-        writeBalances();
         rememberLists();
         writeStandingOrders();
         for (const QString& w : file_.warnings) {
@@ -296,8 +295,6 @@ private:
             }
         }
         ids_.assign(file_.accounts.size(), -1);
-        real_.assign(file_.accounts.size(), MoneySum());
-        estimated_.assign(file_.accounts.size(), MoneySum());
         for (size_t i = 0; i < file_.accounts.size(); ++i) {
             if (!chosen_[i]) {
                 continue;
@@ -342,25 +339,19 @@ private:
             const QDate opening =
                 first[i].isValid() ? first[i].addDays(-1) : QDate(bank_.clock().today().year(), 1, 1);
             row.BeginDate = opening;
-            row.RealBalance = row.EstimatedBalance = 0;
-            ids_[i] = bank_.insertBankAccount(row);
             BankOperationRow o;
-            o.Id_File = result_.folder;
-            o.Id_Bank = ids_[i];
             o.Title = o.Reference = initialBalanceTitle;
             o.Amount = a.initial;
             o.Checked = true;
             o.OperationDate = o.CheckedDate = opening;
             o.Id_Category = o.Id_SubCategory = o.Id_Automatic = OpeningBalanceMarker;
-            bank_.insertBankOperation(o);
-            real_[i] += a.initial;
-            estimated_[i] += a.initial;
+            ids_[i] = ledger_.addBankAccount(row, o);
             ++result_.accounts;
         }
     }
 
     void writeOperations() {
-        OperationWriter writer(bank_.db());
+        OperationBatch batch(ledger_);
         int done = done_;
         for (const Operation& op : file_.operations) {
             const size_t acc = static_cast<size_t>(op.account);
@@ -390,11 +381,8 @@ private:
                 row.Category = c.text;
             }
             row.Id_Automatic = -1;
-            writer.insert(row);
-            estimated_[acc] += op.amount;
-            if (op.checked) {
-                real_[acc] += op.amount;
-            }
+            row.Tag = QStringLiteral(""); // stored as an empty text, not as no tag
+            batch.book(row);
             if (!op.type.isEmpty()) {
                 types_.insert(op.type);
             }
@@ -403,19 +391,11 @@ private:
                 tell(done);
             }
         }
+        // The accounts' stored balances move by their operations' sums.
+        batch.finish();
         tell(total_);
         // Both sides of a transfer were counted.
         result_.transfers /= 2;
-    }
-
-    void writeBalances() {
-        for (size_t i = 0; i < ids_.size(); ++i) {
-            if (ids_[i] >= 0) {
-                bank_.db().execute(
-                    QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=?, EstimatedBalance=? WHERE Id=?"),
-                    {real_[i].value(), estimated_[i].value(), ids_[i]});
-            }
-        }
     }
 
     // The folder's remembered lists offer the file's payment modes and payees from now on.
@@ -531,6 +511,9 @@ private:
 
     const TDataModule1& dm1_;
     TDataModuleBank& bank_;
+    // The accounts, their opening balances and the operations are booked through its verbs, which
+    // move the stored balances with them.
+    Ledger ledger_{bank_, nullptr};
     const LegacyFile& file_;
     const ImportOptions& options_;
     const ImportProgress& progress_;
@@ -538,7 +521,6 @@ private:
     std::vector<bool> chosen_;
     std::vector<OurCategory> ours_;
     std::vector<qint64> ids_;
-    std::vector<MoneySum> real_, estimated_;
     QSet<QString> types_;
     int total_ = 0, done_ = 0;
 };

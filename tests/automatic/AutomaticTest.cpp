@@ -1,6 +1,7 @@
 #include "AutomaticFixture.h"
 
 #include "automatic/Schedule.h"
+#include "data/Money.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -8,11 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool sameMoney(double a, double b) { return std::abs(a - b) < 0.005; }
-
-} // namespace
 
 class AutomaticTest : public QObject {
     Q_OBJECT

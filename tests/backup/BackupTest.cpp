@@ -1,4 +1,5 @@
 #include "app/Core.h"
+#include "data/BankRows.h"
 #include "data/Backup.h"
 #include "backup/BackupSupport.h"
 #include "support/TestMain.h"
@@ -19,14 +20,14 @@ void fillData(Fixture& f, int operations = 5) {
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = folder;
         a.Title = title;
-        const qint64 account = f.bank().insertBankAccount(a);
+        const qint64 account = BankRows(f.bank()).insertBankAccount(a);
         for (int i = 0; i < operations; ++i) {
             BankOperationRow o = f.bank().newBankOperation();
             o.Id_File = folder;
             o.Id_Bank = account;
             o.Title = QStringLiteral("Opération %1 l'été").arg(i);
             o.Amount = -12.5 * (i + 1);
-            f.bank().insertBankOperation(o);
+            BankRows(f.bank()).insertBankOperation(o);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "categories/Categories.h"
+#include "data/BankRows.h"
 #include "categories/CategoryTree.h"
 #include "support/TestMain.h"
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(c.FindOrCreateCategory(QStringLiteral("L'été/Vacances d'août"), CategoryType::Expense), ids);
         BankOperationRow o = f.bank().newBankOperation();
         o.Id_Category = ids.first;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
         c.ReassignCategory(ids.first, -1, ids.first, ids.second);
         QCOMPARE(f.db().value("SELECT Category FROM BANKOPERATION").toString(),
                  QStringLiteral("L'été/Vacances d'août"));

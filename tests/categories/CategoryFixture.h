@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/Categories.h"
+#include "data/BankRows.h"
 #include "categories/CategoryTree.h"
 #include "support/Fixture.h"
 
@@ -50,7 +51,7 @@ struct CategoryFixture : Fixture {
         o.Id_Category = cat;
         o.Id_SubCategory = sub;
         o.Category = text;
-        return bank().insertBankOperation(o);
+        return BankRows(bank()).insertBankOperation(o);
     }
 
     // (Id_Category, Id_SubCategory, Category) of an operation.

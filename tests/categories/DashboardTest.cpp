@@ -1,4 +1,5 @@
 #include "categories/Dashboard.h"
+#include "data/BankRows.h"
 #include "categories/Budget.h"
 #include "data/Format.h"
 #include "support/TestMain.h"
@@ -20,7 +21,7 @@ struct DashboardFixture : CategoryFixture {
         o.Amount = amount;
         o.Id_Category = cat;
         o.Id_SubCategory = sub;
-        bank().insertBankOperation(o);
+        BankRows(bank()).insertBankOperation(o);
     }
     void plan(qint64 cat, qint64 sub, int year, std::initializer_list<std::pair<int, double>> months) const {
         BudgetMonths m{};

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "data/BankRows.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
@@ -19,7 +20,7 @@ qint64 addAccount(Fixture& f, qint64 folder, const QString& title) {
     BankAccountRow a = f.bank().newBankAccount();
     a.Id_File = folder;
     a.Title = title;
-    return f.bank().insertBankAccount(a);
+    return BankRows(f.bank()).insertBankAccount(a);
 }
 
 qint64 addOperation(Fixture& f, qint64 folder, qint64 account, qint64 cat = -1, qint64 sub = -1,
@@ -31,7 +32,7 @@ qint64 addOperation(Fixture& f, qint64 folder, qint64 account, qint64 cat = -1, 
     o.Id_SubCategory = sub;
     o.Category = text;
     o.Amount = -10;
-    return f.bank().insertBankOperation(o);
+    return BankRows(f.bank()).insertBankOperation(o);
 }
 
 qint64 addCategory(Fixture& f, qint64 folder, const QString& title, int level) {
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(first.RealBalance, 0.0);
         QCOMPARE(first.EstimatedBalance, 0.0);
         first.Pos = 7;
-        f.bank().insertBankAccount(first);
+        BankRows(f.bank()).insertBankAccount(first);
         // The highest position of every folder counts, not only the current one's.
         const qint64 b = f.addFolder(QStringLiteral("B"));
         const BankAccountRow second = f.bank().newBankAccount();
@@ -108,7 +109,7 @@ private Q_SLOTS:
         f.session().setAccount(account);
         o = f.bank().newBankOperation();
         QCOMPARE(o.Id_Bank, account);
-        const auto stored = f.bank().bankOperation(f.bank().insertBankOperation(o));
+        const auto stored = f.bank().bankOperation(BankRows(f.bank()).insertBankOperation(o));
         QVERIFY(stored.has_value());
         QCOMPARE(stored->Id_Category, qint64(-1));
         QCOMPARE(stored->Id_SubCategory, qint64(-1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Ledger.h"
+#include "data/BankRows.h"
 #include "support/Fixture.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ struct BalanceFixture : Fixture {
         r.Title = title;
         r.RealBalance = real;
         r.EstimatedBalance = estimated;
-        return bank().insertBankAccount(r);
+        return BankRows(bank()).insertBankAccount(r);
     }
 
     void makeCurrent(qint64 id) {
@@ -36,7 +37,7 @@ struct BalanceFixture : Fixture {
         o.Title = QStringLiteral("Op");
         o.Amount = amount;
         o.Checked = checked;
-        return bank().insertBankOperation(o);
+        return BankRows(bank()).insertBankOperation(o);
     }
 
     std::pair<double, double> stored(qint64 id) const {

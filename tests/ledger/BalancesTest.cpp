@@ -174,7 +174,6 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, trigger);
         BalanceFixture f;
-        f.ledger->setGridHeight(400);
         BankAccountRow r = f.bank().newBankAccount();
         r.Title = QStringLiteral("Livret");
         const qint64 other = f.ledger->createBankAccount(r, false);
@@ -257,7 +256,6 @@ private Q_SLOTS:
     // A command that moves several figures tells them once, after its commit, with the committed values.
     void committedCommandTellsOnce() {
         BalanceFixture f;
-        f.ledger->setGridHeight(400);
         BankAccountRow r = f.bank().newBankAccount();
         r.Title = QStringLiteral("Livret");
         const qint64 other = f.ledger->createBankAccount(r, false);

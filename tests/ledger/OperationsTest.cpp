@@ -16,7 +16,6 @@ struct OperationsFixture : Fixture {
     OperationsFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
         ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
-        ledger->setGridHeight(400);
         other = create(QStringLiteral("Livret"));
         account = create(QStringLiteral("Courant"));
         initialBalance = db().scalar(
@@ -238,14 +237,13 @@ private Q_SLOTS:
         for (const LedgerLine& l : f.ledger->lines()) {
             titles << l.Title;
         }
-        const int rows = f.ledger->rowCount(), selectedRow = f.ledger->selectedRow();
+        const int selectedRow = f.ledger->selectedRow();
         f.ledger->RefreshOperationList(ids[selected], true);
         QStringList reloaded;
         for (const LedgerLine& l : f.ledger->lines()) {
             reloaded << l.Title;
         }
         QCOMPARE(titles, reloaded);
-        QCOMPARE(rows, f.ledger->rowCount());
         QCOMPARE(selectedRow, f.ledger->selectedRow());
         QCOMPARE(f.ledger->rowOfOperation(ids[selected]), selectedRow);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Ledger.h"
+#include "data/BankRows.h"
 #include "support/Fixture.h"
 
 #include <QStringList>
@@ -15,14 +16,13 @@ struct LedgerFixture : Fixture {
         accountB = addAccount(QStringLiteral("Compte B"));
         session().setAccount(accountA);
         ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
-        ledger->setGridHeight(400);
     }
 
     qint64 addAccount(const QString& title) {
         BankAccountRow a = bank().newBankAccount();
         a.Id_File = folder;
         a.Title = title;
-        return bank().insertBankAccount(a);
+        return BankRows(bank()).insertBankAccount(a);
     }
 
     // date "yyyy-MM-dd"; checkedDate empty for none.
@@ -40,7 +40,7 @@ struct LedgerFixture : Fixture {
         o.OperationType = type;
         o.Reference = reference;
         o.Category = category;
-        return bank().insertBankOperation(o);
+        return BankRows(bank()).insertBankOperation(o);
     }
 
     QStringList titles() const {

@@ -1,4 +1,5 @@
 #include "LedgerFixture.h"
+#include "data/BankRows.h"
 #include "ledger/Search.h"
 #include "support/TestMain.h"
 
@@ -30,7 +31,7 @@ void bookFilterLedger(LedgerFixture& f) {
 class LedgerQueryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Grid rows and the selection after a full reload.
+    // The lines and the selection after a full reload.
     void fullReloadRowsAndSelection() {
         LedgerFixture f;
         const qint64 first = f.addOperation("Un", "2024-01-01", -10);
@@ -41,7 +42,6 @@ private Q_SLOTS:
         f.ledger->RefreshOperationList(-1, true);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(f.titles(), (QStringList{"Un", "Deux", "Trois"}));
-        QCOMPARE(f.ledger->rowCount(), 11); // 3 lines + (10 - 3 + 1) empty rows
         QCOMPARE(f.ledger->selectedRow(), 2);
         QCOMPARE(f.ledger->selectedOperationId(), third);
         QCOMPARE(f.ledger->operationCountText(), QStringLiteral("  3 Opérations >>"));
@@ -55,23 +55,11 @@ private Q_SLOTS:
         QCOMPARE(l.Amount, -10.0);
         QVERIFY(!l.Checked);
         QVERIFY(!l.CheckedDate.isValid());
-
-        // A full grid still ends with an empty row, the entry row of a new operation, and with up to
-        // seven more: the rows come by blocks of eight past the grid's height.
-        f.ledger->setGridHeight(100);
-        f.ledger->RefreshOperationList(-1, true);
-        QCOMPARE(f.ledger->rowCount(), 8);
-        for (int i = 0; i < 5; ++i) {
-            f.addOperation("Plus", "2024-02-01", 1);
-        }
-        f.ledger->RefreshOperationList(-1, true);
-        QCOMPARE(f.ledger->rowCount(), 16); // 8 lines and 8 empty rows
     }
 
     void emptyAndSingleLedger() {
         LedgerFixture f;
         f.ledger->RefreshOperationList(-1, true);
-        QCOMPARE(f.ledger->rowCount(), 1);
         QVERIFY(f.ledger->lines().empty());
         QCOMPARE(f.ledger->selectedOperationId(), qint64(-1));
         QCOMPARE(f.ledger->operationCountText(), QString());
@@ -327,7 +315,6 @@ private Q_SLOTS:
         f.ledger->RefreshOperationList(one, false);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(f.titles(), QStringList{"Trois bis"});
-        QCOMPARE(f.ledger->rowCount(), 1 + 10);
     }
 
     // The running balance: each line's balance after its operation in date order, either direction,
@@ -407,14 +394,14 @@ private Q_SLOTS:
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = other;
         a.Title = QStringLiteral("Compte C");
-        const qint64 c = f.bank().insertBankAccount(a);
+        const qint64 c = BankRows(f.bank()).insertBankAccount(a);
         BankOperationRow o = f.bank().newBankOperation();
         o.Id_File = other;
         o.Id_Bank = c;
         o.Title = QStringLiteral("Loyer");
         o.OperationDate = iso("2024-01-01");
         o.Amount = -1;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
 
         OperationCriteria criteria;
         criteria.title = QStringLiteral("LOYER");

@@ -143,3 +143,17 @@ if(reaching)
     message(FATAL_ERROR "outside app/windows these files include TMainForm.h instead of using CommandHost:\n  ${reaching}")
 endif()
 message(STATUS "nothing outside app/windows includes TMainForm.h")
+
+# Operations and the accounts' stored balances are written by the ledger's verbs alone, which move the
+# balances with the rows in the same transaction: outside the data layer and the ledger's core files
+# nothing includes the raw row writers or writes those tables in SQL.
+set(row_writers "^data/|^ledger/[^/]+$")
+files_with(raw_includes "${row_writers}"
+    "^[ \t]*#[ \t]*include[ \t]*[\"<]data/(BankRows|OperationWriter)\\.h[\">]")
+files_with(raw_sql "${row_writers}"
+    "(INSERT[ \t]+INTO|UPDATE|DELETE[ \t]+FROM|REPLACE[ \t]+INTO)[ \t]+(BANKOPERATION|BANKACCOUNT)([^A-Za-z_]|$)|(insertRow|updateRow)[ \t]*\\(.*\"(BANKOPERATION|BANKACCOUNT)\"")
+if(raw_includes OR raw_sql)
+    message(FATAL_ERROR "outside the data layer and the ledger these files write operations or accounts "
+        "without the ledger's verbs:\n  ${raw_includes}\n  ${raw_sql}")
+endif()
+message(STATUS "only the data layer and the ledger write operations and accounts")

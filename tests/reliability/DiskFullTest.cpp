@@ -1,4 +1,5 @@
 #include "app/Core.h"
+#include "data/BankRows.h"
 #include "data/Backup.h"
 #include "backup/BackupSupport.h"
 #include "support/TestMain.h"
@@ -86,14 +87,14 @@ std::unique_ptr<Core> openCore(const QString& root, int operations) {
     BankAccountRow a = core->bank->newBankAccount();
     a.Id_File = folder;
     a.Title = QStringLiteral("Courant");
-    const qint64 account = core->bank->insertBankAccount(a);
+    const qint64 account = BankRows(*core->bank).insertBankAccount(a);
     for (int i = 0; i < operations; ++i) {
         BankOperationRow o = core->bank->newBankOperation();
         o.Id_File = folder;
         o.Id_Bank = account;
         o.Title = QStringLiteral("Opération %1 %2").arg(i).arg(QString::fromLatin1(noise(40).toHex()));
         o.Amount = -1.25 * i;
-        core->bank->insertBankOperation(o);
+        BankRows(*core->bank).insertBankOperation(o);
     }
     return core;
 }

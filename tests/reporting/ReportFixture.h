@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/CategoryFixture.h"
+#include "data/BankRows.h"
 #include "categories/Budget.h"
 
 
@@ -24,11 +25,11 @@ struct ReportFixture : CategoryFixture {
         a.BIC = QStringLiteral("AGRIFRPP");
         a.HolderName = QStringLiteral("Marie Dupont");
         a.HolderAddress = QStringLiteral("12 rue des Lilas\n35000 Rennes");
-        account = bank().insertBankAccount(a);
+        account = BankRows(bank()).insertBankAccount(a);
         BankAccountRow b = bank().newBankAccount();
         b.Id_File = folder;
         b.Title = QStringLiteral("Livret");
-        other = bank().insertBankAccount(b);
+        other = BankRows(bank()).insertBankAccount(b);
     }
 
     qint64 op(qint64 acc, const QDate& d, const QString& title, double amount, const QString& type = {},
@@ -44,7 +45,7 @@ struct ReportFixture : CategoryFixture {
         o.Checked = checked;
         o.Id_Category = cat;
         o.Id_SubCategory = sub;
-        return bank().insertBankOperation(o);
+        return BankRows(bank()).insertBankOperation(o);
     }
 
     void automatic(AutomaticKind kind, const QString& title, double amount, int day) const {

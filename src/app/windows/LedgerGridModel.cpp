@@ -1,6 +1,7 @@
 #include "app/windows/LedgerGridModel.h"
 
 #include "app/Core.h"
+#include "app/windows/LedgerGridDelegate.h"
 #include "data/Format.h"
 #include "data/Money.h"
 #include "ledger/Ledger.h"
@@ -18,8 +19,24 @@ LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent)
     reset();
 }
 
+int LedgerGridModel::rowsFor(int n) const {
+    // An empty ledger shows one empty row; otherwise the lines are followed by enough empty rows to
+    // fill the grid, and always by one at least, the row a new operation is entered on.
+    if (n <= 0) {
+        return 1;
+    }
+    const int visible = static_cast<int>(std::lround(gridHeight_ / double(LedgerGridDelegate::RowHeight)));
+    if (n < visible) {
+        return visible + 1;
+    }
+    // Past the grid's height the empty rows at the end number 1 to FillerBlock, so that most lines put
+    // in or taken out leave the row count as it is: the grid then draws the rows under the line again,
+    // where a new row count would make its row header walk every row of the ledger.
+    return (n / FillerBlock + 1) * FillerBlock;
+}
+
 int LedgerGridModel::targetRows() const {
-    return std::max(ledger_.rowCount(), static_cast<int>(ledger_.lines().size()));
+    return rowsFor(static_cast<int>(ledger_.lines().size()));
 }
 
 void LedgerGridModel::fitFillerRows() {
@@ -71,7 +88,7 @@ void LedgerGridModel::lineRemoved(int row, double amount) {
 void LedgerGridModel::reset() {
     measureAmounts();
     beginResetModel();
-    // The ledger's row count holds the filler rows; never show fewer rows than lines.
+    // The lines and the filler rows after them.
     shownRows_ = targetRows();
     selected_ = ledger_.selectedRow();
     endResetModel();

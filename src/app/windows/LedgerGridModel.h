@@ -38,6 +38,12 @@ public:
 
     // The ledger line of a row, nullptr on a filler row.
     const LedgerLine* line(int row) const;
+    // The grid's height in pixels, for the empty rows that fill it: taken at the next reload or line
+    // put in or taken out.
+    void setGridHeight(int pixels) { gridHeight_ = pixels; }
+    // Grid rows for a ledger of n lines: enough empty rows to fill the grid, and always the entry row.
+    int rowsFor(int lines) const;
+    static constexpr int FillerBlock = 8;
     Ledger& ledger() const { return ledger_; }
     // The amount text of a cell ("12,50 €"), empty when the amount belongs to the other column or is 0.
     QString amountText(const LedgerLine& l, int column) const;
@@ -65,6 +71,7 @@ private:
 
     Ledger& ledger_;
     int shownRows_ = 0;
+    int gridHeight_ = 400;
     int selected_ = -1;
     QStringList widest_[ColumnCount];
     // The lowest and highest amounts and running balances the widths are made for.

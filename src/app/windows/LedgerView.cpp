@@ -263,8 +263,8 @@ void LedgerView::loadColumnWidths() {
 
 void LedgerView::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
-    // The ledger keeps filler rows down to the grid's bottom edge.
-    ledger_.setGridHeight(viewport()->height());
+    // The model keeps filler rows down to the grid's bottom edge.
+    model_->setGridHeight(viewport()->height());
     layoutColumns();
 }
 

@@ -1,4 +1,5 @@
 #include "app/windows/HandedFile.h"
+#include "data/BankRows.h"
 #include "app/windows/InstanceChannel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Backup.h"
@@ -156,7 +157,7 @@ private Q_SLOTS:
             BankAccountRow a = f.bank().newBankAccount();
             a.Id_File = folder;
             a.Title = QStringLiteral("Courant");
-            f.bank().insertBankAccount(a);
+            BankRows(f.bank()).insertBankAccount(a);
         }
         TMainForm form(*f.ctx);
         form.OpenFolder(folder, QStringLiteral("Dupont"));

@@ -1,4 +1,5 @@
 #include "app/windows/TMainForm.h"
+#include "data/BankRows.h"
 #include "categories/Budget.h"
 #include "categories/windows/DashboardCommands.h"
 #include "categories/windows/THtmlView.h"
@@ -37,7 +38,7 @@ private Q_SLOTS:
         WithWindows<CategoryFixture> f;
         BankAccountRow a = f.bank().newBankAccount();
         a.Title = QStringLiteral("Courant");
-        const qint64 account = f.bank().insertBankAccount(a);
+        const qint64 account = BankRows(f.bank()).insertBankAccount(a);
         const int year = QDate::currentDate().year();
         BudgetBuffer b;
         b.set(year, BudgetMonths{0, 0, 80});
@@ -48,7 +49,7 @@ private Q_SLOTS:
         o.Amount = -95.4;
         o.Id_Category = f.maison;
         o.Id_SubCategory = f.gaz;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
 
         TMainForm form(*f.ctx);
         form.OpenFolder(f.folder, QStringLiteral("Famille"));
@@ -109,7 +110,7 @@ private Q_SLOTS:
         WithWindows<CategoryFixture> f;
         BankAccountRow a = f.bank().newBankAccount();
         a.Title = QStringLiteral("Courant");
-        f.bank().insertBankAccount(a);
+        BankRows(f.bank()).insertBankAccount(a);
         QFile::remove(f.root() + QStringLiteral("Html/Temp/index.htm"));
         whenModal([&](QWidget* param) { click(param, "Btn_Cancel"); });
         ShowDashboard(*f.ctx, nullptr, CategoryType::Income, 0);

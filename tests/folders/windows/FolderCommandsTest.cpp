@@ -1,4 +1,5 @@
 #include "app/windows/TMainForm.h"
+#include "data/BankRows.h"
 #include "data/Backup.h"
 #include "data/Schema.h"
 #include "folders/Folders.h"
@@ -45,7 +46,7 @@ qint64 addAccount(Fixture& f, qint64 folder, const QString& title, int pos) {
     a.Id_File = folder;
     a.Title = title;
     a.Pos = pos;
-    return f.bank().insertBankAccount(a);
+    return BankRows(f.bank()).insertBankAccount(a);
 }
 
 QString folderTitle(const QString& name) {
@@ -423,10 +424,10 @@ private Q_SLOTS:
         o.Id_File = gone;
         o.Id_Bank = account;
         o.Amount = -12.5;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
         o.Id_File = keep;
         o.Id_Bank = keptAccount;
-        f.bank().insertBankOperation(o);
+        BankRows(f.bank()).insertBankOperation(o);
         BankCategoryRow c = f.bank().newBankCategory();
         c.Id_File = gone;
         c.Title = QStringLiteral("Loisirs");

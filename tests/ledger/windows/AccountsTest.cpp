@@ -1,4 +1,5 @@
 #include "app/windows/AccountListDelegate.h"
+#include "data/BankRows.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
@@ -47,7 +48,7 @@ struct AccountFixture : WindowFixture {
         r.Id_File = inFolder;
         r.Title = title;
         r.Pos = pos;
-        return bank().insertBankAccount(r);
+        return BankRows(bank()).insertBankAccount(r);
     }
 
     int posOf(qint64 id) const {
@@ -201,7 +202,7 @@ private Q_SLOTS:
         BankAccountRow r = f.bank().newBankAccount();
         r.Title = QStringLiteral("Courant");
         r.CheckNumber = checkNumber;
-        const qint64 id = f.bank().insertBankAccount(r);
+        const qint64 id = BankRows(f.bank()).insertBankAccount(r);
         const QString reference = f.ledger->ProposeCheckNumber(id, isNew, type, typedReference);
         QCOMPARE(reference, proposed);
         f.ledger->AdvanceCheckNumber(id, isNew, type, amount, reference);
@@ -720,7 +721,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             BankOperationRow o = f.bank().newBankOperation();
             o.Id_Bank = id;
-            f.bank().insertBankOperation(o);
+            BankRows(f.bank()).insertBankOperation(o);
         }
         f.dialogs.confirmAnswers.enqueue(true);
         form.action(QStringLiteral("Popup_BankAccount_Delete"))->trigger();
@@ -742,7 +743,7 @@ private Q_SLOTS:
         BankOperationRow o = f.bank().newBankOperation();
         o.Id_Bank = id;
         o.Amount = -42.5;
-        f.bank().insertBankOperation(o); // booked behind the balances' back
+        BankRows(f.bank()).insertBankOperation(o); // booked behind the balances' back
         form.refreshState();
 
         f.dialogs.confirmAnswers.enqueue(true);

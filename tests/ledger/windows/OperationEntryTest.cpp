@@ -1,4 +1,5 @@
 #include "ledger/OperationEntry.h"
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
@@ -24,7 +25,6 @@ struct EntryFixture : WindowFixture {
     EntryFixture() {
         folder = addFolder(QStringLiteral("Dossier"));
         ledger = std::make_unique<Ledger>(*core->bank, core->dm1.get());
-        ledger->setGridHeight(400);
         BankAccountRow r = bank().newBankAccount();
         r.Title = QStringLiteral("Courant");
         account = ledger->createBankAccount(r, false);
@@ -620,7 +620,7 @@ private Q_SLOTS:
         TMainForm form(*f.ctx);
         f.session().setFolder(f.folder, QStringLiteral("Dossier")); // the new window starts on no folder
         Ledger& ledger = form.ledger();
-        ledger.setGridHeight(400);
+        form.ledgerModel()->setGridHeight(400);
         ledger.RefreshBankAccountList(f.account);
         ledger.RefreshBankAccount(f.account);
         form.refreshState();
@@ -685,7 +685,7 @@ private Q_SLOTS:
         TMainForm form(*f.ctx);
         f.session().setFolder(f.folder, QStringLiteral("Dossier")); // the new window starts on no folder
         Ledger& ledger = form.ledger();
-        ledger.setGridHeight(400);
+        form.ledgerModel()->setGridHeight(400);
         ledger.RefreshBankAccountList(f.account);
         ledger.RefreshBankAccount(f.account);
         form.refreshState();

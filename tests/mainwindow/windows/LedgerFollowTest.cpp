@@ -1,4 +1,5 @@
 #include "app/windows/LedgerGridModel.h"
+#include "data/BankRows.h"
 #include "app/windows/MiniChart.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
@@ -61,7 +62,7 @@ struct Window {
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = folder;
         a.Title = QStringLiteral("Compte courant");
-        account = f.bank().insertBankAccount(a);
+        account = BankRows(f.bank()).insertBankAccount(a);
         const int year = QDate::currentDate().year();
         struct Seed {
             QDate date;
@@ -100,7 +101,7 @@ struct Window {
             o.Checked = s.checked;
             o.CheckedDate = s.checked ? s.date.addDays(2) : QDate();
             o.Id_Automatic = qstrcmp(s.title, "SOLDE INITIAL") == 0 ? -99 : -1;
-            f.bank().insertBankOperation(o);
+            BankRows(f.bank()).insertBankOperation(o);
             estimated += s.amount;
             real += s.checked ? s.amount : 0;
         }
@@ -300,7 +301,7 @@ private Q_SLOTS:
             QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
             const int rowsBefore = model->rowCount();
             w.click("Btn_BankOperation_Delete");
-            QCOMPARE(model->rowCount(), w.form->ledger().rowCount());
+            QCOMPARE(model->rowCount(), model->rowsFor(static_cast<int>(w.form->ledger().lines().size())));
             QCOMPARE(removed.count(), model->rowCount() == rowsBefore ? 0 : 1);
             if (extra > 0) {
                 QCOMPARE(removed.count(), extra == 39 ? 1 : 0);

@@ -110,7 +110,7 @@ private Q_SLOTS:
         Ledgered l;
         LedgerGridModel* m = l.w().ledgerModel();
         QCOMPARE(l.grid()->model(), m);
-        l.w().ledger().setGridHeight(400);
+        m->setGridHeight(400);
         l.w().ledger().RefreshOperationList(-1, true);
         const int lines = static_cast<int>(l.w().ledger().lines().size());
         QCOMPARE(lines, 4);

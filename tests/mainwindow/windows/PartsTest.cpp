@@ -1,6 +1,7 @@
 // The main window's parts on their own, without a TMainForm: the ledger grid's keys and clicks, and
 // the entry line's load, save and cancel.
 #include "app/windows/EntryEditor.h"
+#include "data/BankRows.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
@@ -37,7 +38,7 @@ struct Parts {
         BankAccountRow a = f.bank().newBankAccount();
         a.Id_File = folder;
         a.Title = QStringLiteral("Courant");
-        account = f.bank().insertBankAccount(a);
+        account = BankRows(f.bank()).insertBankAccount(a);
         const char* titles[] = {"SOLDE INITIAL", "Loyer", "Boulangerie", "Salaire", "Pharmacie", "Essence"};
         for (int i = 0; i < 6; ++i) {
             BankOperationRow o = f.bank().newBankOperation();
@@ -47,7 +48,7 @@ struct Parts {
             o.Title = QString::fromUtf8(titles[i]);
             o.Amount = i == 0 ? 500 : -10.0 * i;
             o.Id_Automatic = i == 0 ? OpeningBalanceMarker : -1;
-            ids.push_back(f.bank().insertBankOperation(o));
+            ids.push_back(BankRows(f.bank()).insertBankOperation(o));
         }
         f.session().setAccount(account);
         ledger.RefreshBankAccountList(account);

@@ -4,6 +4,7 @@
 // the database must hold afterwards.
 
 #include "app/Core.h"
+#include "data/BankRows.h"
 #include "data/Backup.h"
 #include "ledger/Ledger.h"
 #include "ledger/Transfer.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
             BankAccountRow a = core.bank->newBankAccount();
             a.Id_File = folder;
             a.Title = title;
-            core.bank->insertBankAccount(a);
+            BankRows(*core.bank).insertBankAccount(a);
         }
         tr.commit();
     }

@@ -1,0 +1,39 @@
+#include "data/ChangeSet.h"
+
+#include <cmath>
+
+namespace {
+// Below a millionth of a cent a sum of moves is their rounding, not money.
+constexpr double noMove = 1e-8;
+} // namespace
+
+void ChangeSet::merge(const ChangeSet& inner) {
+    for (const qint64 id : inner.added_) {
+        operationAdded(id);
+    }
+    for (const qint64 id : inner.changed_) {
+        operationChanged(id);
+    }
+    for (const qint64 id : inner.removed_) {
+        operationRemoved(id);
+    }
+    for (const auto& [id, d] : inner.deltas_) {
+        balanceMoved(id, d.first, d.second);
+    }
+    accounts_.unite(inner.accounts_);
+    categories_ = categories_ || inner.categories_;
+}
+
+QList<qint64> ChangeSet::balancesChanged() const {
+    QList<qint64> out; // in id order, as the map keeps them
+    for (const auto& [id, d] : deltas_) {
+        if (std::abs(d.first) > noMove || std::abs(d.second) > noMove) {
+            out << id;
+        }
+    }
+    return out;
+}
+
+bool ChangeSet::empty() const {
+    return !operationsTouched() && balancesChanged().isEmpty() && accounts_.isEmpty() && !categories_;
+}

@@ -1,0 +1,203 @@
+#include "data/Database.h"
+#include "data/Session.h"
+#include "ledger/Ledger.h"
+#include "ledger/OperationEntry.h"
+#include "ledger/Transfer.h"
+#include "support/Fixture.h"
+#include "support/TestMain.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Fails the next write of operations or balances while armed: a temporary trigger, so the database
+// file itself carries nothing of it.
+struct Failures {
+    explicit Failures(Database& db) : db_(db) {
+        db.execute(QStringLiteral("CREATE TEMP TABLE inject (armed INTEGER)"));
+        db.execute(QStringLiteral("INSERT INTO temp.inject VALUES (0)"));
+        int n = 0;
+        for (const char* what : {"INSERT ON main.BANKOPERATION", "UPDATE ON main.BANKOPERATION",
+                                 "DELETE ON main.BANKOPERATION", "UPDATE ON main.BANKACCOUNT"}) {
+            db.execute(QStringLiteral("CREATE TEMP TRIGGER inject%1 BEFORE %2 WHEN (SELECT armed FROM temp.inject) "
+                                      "BEGIN SELECT RAISE(ABORT, 'panne provoquée'); END")
+                           .arg(++n)
+                           .arg(QLatin1String(what)));
+        }
+    }
+    void arm(bool on) { db_.execute(QStringLiteral("UPDATE temp.inject SET armed=?"), {on ? 1 : 0}); }
+    Database& db_;
+};
+
+// What the ledger shows, as text, to compare a ledger kept up by its commands with one read afresh.
+QStringList shown(const Ledger& l) {
+    QStringList out;
+    for (int i = 0; i < static_cast<int>(l.lines().size()); ++i) {
+        const LedgerLine& x = l.lines()[static_cast<size_t>(i)];
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                   .arg(x.Id)
+                   .arg(x.OperationDate.toString(Qt::ISODate), x.Title, x.Reference, x.Category, x.OperationType)
+                   .arg(x.Amount, 0, 'f', 2)
+                   .arg(x.Checked ? x.CheckedDate.toString(Qt::ISODate) : QStringLiteral("-"));
+        if (l.runningBalanceShown()) {
+            out.back() += QStringLiteral(" = %1").arg(l.runningBalance(i), 0, 'f', 2);
+        }
+    }
+    for (const AccountLine& a : l.accounts()) {
+        out << QStringLiteral("account %1 %2 %3 %4")
+                   .arg(a.Id)
+                   .arg(a.Title)
+                   .arg(a.RealBalance, 0, 'f', 2)
+                   .arg(a.EstimatedBalance, 0, 'f', 2);
+    }
+    out << QStringLiteral("selected account row %1").arg(l.selectedAccountRow());
+    out << l.realBalanceText() << l.estimatedBalanceText() << l.notCheckedText() << l.operationCountText();
+    return out;
+}
+
+} // namespace
+
+class RandomCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Random commands, some of them failing in the middle of their writes: after each, the ledger
+    // that followed them shows what a ledger read from scratch shows, and the stored balances are the
+    // sums of the operations.
+    void incrementalEqualsRebuilt() {
+        const int count = qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS") > 0
+                              ? qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS")
+                              : 2000;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed); // to replay a failure
+        QRandomGenerator rnd(seed);
+
+        Fixture f;
+        f.clock->set(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+        f.addFolder(QStringLiteral("Dossier"));
+        Ledger ledger(*f.core->bank, f.core->dm1.get());
+        std::vector<qint64> accounts;
+        for (const char* title : {"Compte courant", "Livret A"}) {
+            BankAccountRow r = f.bank().newBankAccount();
+            r.Title = QString::fromUtf8(title);
+            accounts.push_back(ledger.createBankAccount(r, false, 100));
+        }
+        ledger.RefreshOperationList(-1, true);
+        Failures failures(f.db());
+
+        const auto someOperation = [&]() -> qint64 {
+            const auto& lines = ledger.lines();
+            if (lines.empty()) {
+                return -1;
+            }
+            return lines[rnd.bounded(static_cast<quint32>(lines.size()))].Id;
+        };
+        const auto amount = [&] { return std::round((rnd.generateDouble() * 400 - 200) * 100) / 100; };
+        const auto day = [&] { return QDate(2024, 1, 1).addDays(rnd.bounded(200)); };
+        int failed = 0;
+
+        for (int step = 0; step < count; ++step) {
+            const int command = static_cast<int>(rnd.bounded(9));
+            const bool fail = rnd.bounded(100) < 15;
+            failures.arm(fail);
+            try {
+                switch (command) {
+                case 0:
+                case 1: { // the entry line: a new operation
+                    OperationEntry e(ledger);
+                    e.openNew();
+                    e.setTitle(QStringLiteral("Op %1").arg(step));
+                    e.setDateText(day().toString(QStringLiteral("dd/MM/yyyy")));
+                    e.setSignedAmount(amount());
+                    e.setChecked(rnd.bounded(2) == 0);
+                    e.save();
+                    break;
+                }
+                case 2: { // the entry line: an operation edited
+                    const qint64 id = someOperation();
+                    OperationEntry e(ledger);
+                    if (id >= 0 && e.openExisting(id)) {
+                        if (rnd.bounded(2) == 0) {
+                            e.setSignedAmount(amount());
+                        } else if (!e.isInitialBalance()) {
+                            e.setDateText(day().toString(QStringLiteral("dd/MM/yyyy")));
+                        }
+                        e.save();
+                    }
+                    break;
+                }
+                case 3:
+                    if (const qint64 id = someOperation(); id >= 0) {
+                        ledger.ToggleCheck(id);
+                    }
+                    break;
+                case 4:
+                    if (const qint64 id = someOperation(); id >= 0) {
+                        ledger.DeleteOperation(id);
+                    }
+                    break;
+                case 5: { // a transfer, then the ledger reloaded as the window does
+                    const double a = std::abs(amount()) + 1;
+                    TransferA2A(ledger, {accounts[0], day(), QStringLiteral("Épargne"), {}, {}, a},
+                                {accounts[1], day(), QStringLiteral("Épargne"), {}, {}, a});
+                    ledger.RefreshOperationList(ledger.selectedOperationId(), true);
+                    break;
+                }
+                case 6: { // another account shown
+                    failures.arm(false);
+                    const qint64 id = accounts[rnd.bounded(static_cast<quint32>(accounts.size()))];
+                    f.session().setAccount(id);
+                    ledger.RefreshBankAccount(id);
+                    ledger.RefreshBankAccountList(id);
+                    ledger.RefreshOperationList(-1, true);
+                    break;
+                }
+                case 7: { // a header click
+                    failures.arm(false);
+                    const SortColumn columns[] = {SortColumn::OperationDate, SortColumn::Amount, SortColumn::Title,
+                                                  SortColumn::Checked, SortColumn::CheckedDate};
+                    ledger.SortBy(columns[rnd.bounded(5)]);
+                    break;
+                }
+                default: // "Calcul des soldes"
+                    for (const qint64 id : accounts) {
+                        const auto [real, estimated] = ledger.recomputeBalances(id);
+                        ledger.assignBalances(id, real, estimated);
+                    }
+                    break;
+                }
+            } catch (const DbError&) {
+                ++failed;
+            }
+            failures.arm(false);
+            QCOMPARE(f.db().transactionDepth(), 0);
+
+            Ledger rebuilt(*f.core->bank, f.core->dm1.get());
+            rebuilt.RefreshBankAccountList(f.session().accountId());
+            rebuilt.RefreshBankAccount(f.session().accountId());
+            rebuilt.RefreshOperationList(-1, true);
+            rebuilt.ShowBalances();
+            const QStringList expected = shown(rebuilt), actual = shown(ledger);
+            if (actual != expected) {
+                qWarning("after step %d (command %d, %s)", step, command, fail ? "failed" : "done");
+                QCOMPARE(actual, expected);
+            }
+            const qint64 wrong = f.db().scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM BANKACCOUNT a WHERE "
+                "ABS(a.EstimatedBalance - (SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Bank=a.Id)) >= 0.005 OR "
+                "ABS(a.RealBalance - (SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Bank=a.Id AND Checked<>0)) "
+                ">= 0.005"));
+            QCOMPARE(wrong, qint64(0));
+        }
+        // The failures did happen, and did not stop everything else.
+        QVERIFY(failed > count / 20);
+        QVERIFY(f.count(QStringLiteral("BANKOPERATION")) > 10);
+    }
+};
+
+CARTOVANEL_TEST(RandomCommandsTest)
+#include "RandomCommandsTest.moc"
