@@ -260,7 +260,7 @@ struct Rig {
     explicit Rig(const SyntheticShape& shape) : f(makeSyntheticFolder(shape)) {
         reader.open(f->core->db.path());
         folderName = f->core->session.folderName();
-        ctx = std::make_unique<WindowContext>(WindowContext{*f->core, dialogs});
+        ctx = std::make_unique<WindowContext>(makeWindowContext(*f->core, dialogs));
         form = std::make_unique<TMainForm>(*ctx);
         form->resize(1280, 900);
         form->show();
