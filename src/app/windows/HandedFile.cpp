@@ -40,7 +40,7 @@ void openHandedFile(CommandHost& host, const QString& path) {
         return;
     }
     const bool import = *command != cmd::ToolsRestore;
-    if (import && !ctx.core.session.hasAccount()) {
+    if (import && !ctx.session.hasAccount()) {
         ctx.dialogs.information(window, QStringLiteral("Pour importer %1, ouvrez d'abord un dossier et choisissez le "
                                                        "compte qui recevra les opérations,{CR}puis ouvrez à nouveau "
                                                        "le fichier.")
