@@ -1,6 +1,5 @@
 #include "app/windows/AccountColumn.h"
 
-#include "app/Core.h"
 #include "app/windows/AccountListDelegate.h"
 #include "app/windows/AccountListView.h"
 #include "app/windows/BalancePanel.h"

@@ -1,6 +1,5 @@
 #include "app/windows/EntryEditor.h"
 
-#include "app/Core.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"

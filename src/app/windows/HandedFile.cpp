@@ -1,6 +1,5 @@
 #include "app/windows/HandedFile.h"
 
-#include "app/Core.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/WindowContext.h"

@@ -115,7 +115,7 @@ void LedgerPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void LedgerPanel::clearFilter() {
-    ctx_.session.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
+    ctx_.writableSession.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
     // Like the filter dialog: the lines change, the account and its chart do not.
     ledger_.reloadFiltered(ledger_.selectedOperationId());
 }

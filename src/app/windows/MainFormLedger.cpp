@@ -2,7 +2,6 @@
 // the header's sort menus, the grid's context menu and the entry line behind the CommandHost.
 #include "app/windows/TMainForm.h"
 
-#include "app/Core.h"
 #include "app/windows/AccountColumn.h"
 #include "app/windows/AccountListView.h"
 #include "app/windows/EntryEditor.h"

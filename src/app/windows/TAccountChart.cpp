@@ -1,6 +1,5 @@
 #include "app/windows/TAccountChart.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ledger/AccountEvolution.h"
 #include "reporting/Statistics.h"

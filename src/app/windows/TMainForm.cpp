@@ -1,6 +1,5 @@
 #include "app/windows/TMainForm.h"
 
-#include "app/Core.h"
 #include "app/windows/AnalogClock.h"
 #include "app/windows/AccountColumn.h"
 #include "app/windows/EmptyDatabasePanel.h"
@@ -397,13 +396,13 @@ void TMainForm::FormCreate() {
     QDir().mkpath(ctx_.paths.root + QStringLiteral("Backup"));
     QDir().mkpath(ctx_.imagesFolder());
 
-    ctx_.session.currencySymbol = Format::systemCurrencySymbol();
-    ctx_.session.setFolder(-1, QString());
-    ctx_.session.setAccount(-1);
-    ctx_.session.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
-    ctx_.session.searchCriteria = ctx_.session.ledgerFilter;
-    ctx_.session.sortColumn = SortColumn::OperationDate;
-    ctx_.session.sortDirection = SortDirection::Ascending;
+    ctx_.writableSession.currencySymbol = Format::systemCurrencySymbol();
+    ctx_.writableSession.setFolder(-1, QString());
+    ctx_.writableSession.setAccount(-1);
+    ctx_.writableSession.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
+    ctx_.writableSession.searchCriteria = ctx_.writableSession.ledgerFilter;
+    ctx_.writableSession.sortColumn = SortColumn::OperationDate;
+    ctx_.writableSession.sortDirection = SortDirection::Ascending;
 
     installCommands(*this);
     // Every command ends with the enabled states recomputed (connected last, so it runs after it).

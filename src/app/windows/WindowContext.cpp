@@ -5,6 +5,7 @@
 WindowContext makeWindowContext(Core& core, Dialogs& dialogs) {
     return WindowContext{core.db,
                          core.session,
+                         core.session,
                          core.dm1,
                          core.bank,
                          core.obj,
@@ -15,6 +16,5 @@ WindowContext makeWindowContext(Core& core, Dialogs& dialogs) {
                          core.log,
                          dialogs,
                          [&core] { return core.backupContext(); },
-                         core.stopRequested,
-                         core};
+                         core.stopRequested};
 }

@@ -21,7 +21,7 @@ namespace {
 // to book it all now ("Oui"), nothing of it ("Non") or which orders ("Choisir"). What is not taken is
 // put off for the rest of this opening of the folder, and asked about again at the next one.
 void askBeforeCatchUp(WindowContext& ctx, QWidget* parent, qint64 folder, const QDate& today) {
-    Session& session = ctx.session;
+    Session& session = ctx.writableSession;
     const AutomaticPlan plan = planStandingOrders(ctx.db, folder, today, session.putOffOccurrences);
     if (!plan.needsConsent(today)) {
         return;
@@ -100,10 +100,10 @@ QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder) {
     Ledger& ledger = host.ledger();
     // The previous folder's account is none of this folder's: the balances moved by the bookings are
     // this folder's stored ones, and its account list takes them in place.
-    ctx.session.setAccount(-1);
+    ctx.writableSession.setAccount(-1);
     ledger.RefreshBankAccountList(-1);
     // A new opening asks again about what was put off at the last one.
-    ctx.session.putOffOccurrences.clear();
+    ctx.writableSession.putOffOccurrences.clear();
     return bookedText(runPass(host.context(), ledger, host.widget(), folder));
 }
 

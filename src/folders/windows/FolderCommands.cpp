@@ -73,7 +73,7 @@ void modifyFolder(CommandHost& host) {
         }
         const ProfileRow saved = Folders::modify(*ctx.dm1, id, dlg.edit());
         // A renamed folder shows its new name in the title at once.
-        ctx.session.setFolder(id, saved.LoginName);
+        ctx.writableSession.setFolder(id, saved.LoginName);
         host.updateTitle();
     });
 }
@@ -151,10 +151,10 @@ void openFolder(CommandHost& host, qint64 id, const QString& name) {
     }
     QString booked;
     const bool opened = runGuarded(ctx.dialogs, host.widget(), [&] {
-        ctx.session.setFolder(id, name);
+        ctx.writableSession.setFolder(id, name);
         host.updateTitle();
         host.applyTheme(Theme::build(*ctx.obj, id));
-        ctx.session.hints =
+        ctx.writableSession.hints =
             ctx.obj->getBoolean(id, QStringLiteral("HintBubble"), QStringLiteral("Logical"), true);
         applyHints(host.widget(), ctx.session.hints);
 
@@ -169,7 +169,7 @@ void openFolder(CommandHost& host, qint64 id, const QString& name) {
         // previous folder's account must not stay current).
         const std::vector<BankAccountRow> accounts = ctx.bank->bankAccounts(id);
         const qint64 account = accounts.empty() ? -1 : accounts.front().Id;
-        ctx.session.setAccount(account);
+        ctx.writableSession.setAccount(account);
         host.ledger().RefreshBankAccountList(account);
         host.ledger().RefreshBankAccount(account);
 
@@ -177,8 +177,8 @@ void openFolder(CommandHost& host, qint64 id, const QString& name) {
     });
     if (!opened) {
         // A folder half opened is no folder at all.
-        ctx.session.setFolder(-1, QString());
-        ctx.session.setAccount(-1);
+        ctx.writableSession.setFolder(-1, QString());
+        ctx.writableSession.setAccount(-1);
         host.updateTitle();
         host.ledger().clear();
     }
@@ -203,8 +203,8 @@ void closeFolder(CommandHost& host) {
         }
     });
     ctx.saveIni();
-    ctx.session.setFolder(-1, QString());
-    ctx.session.setAccount(-1);
+    ctx.writableSession.setFolder(-1, QString());
+    ctx.writableSession.setAccount(-1);
     host.updateTitle();
     host.ledger().clear();
     host.refreshState();

@@ -143,7 +143,7 @@ void installAccountCommands(CommandHost& host) {
                                  return;
                              }
                              const qint64 id = led->accounts()[static_cast<size_t>(k)].Id;
-                             core->session.setAccount(id);
+                             core->writableSession.setAccount(id);
                              led->RefreshBankAccount(id);
                              led->RefreshBankAccountList(id);
                          }));

@@ -16,7 +16,7 @@
 
 void FilterOperations(CommandHost& form) {
     WindowContext& ctx = form.context();
-    Session& s = ctx.session;
+    Session& s = ctx.writableSession;
     if (!s.hasAccount()) {
         return;
     }
@@ -32,7 +32,7 @@ void FilterOperations(CommandHost& form) {
 
 void SearchOperations(CommandHost& form) {
     WindowContext& ctx = form.context();
-    Session& s = ctx.session;
+    Session& s = ctx.writableSession;
     if (!s.hasAccount()) {
         return;
     }

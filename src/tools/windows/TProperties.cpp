@@ -553,7 +553,7 @@ void TProperties::Btn_OkClick() {
         ctx_.ini.ShowStartWebSiteStored = true;
         ctx_.saveIni();
     }
-    ctx_.session.hints = Check_HintBubble->isChecked();
+    ctx_.writableSession.hints = Check_HintBubble->isChecked();
     accept();
 }
 

@@ -23,9 +23,12 @@ class Dialogs;
 // one place that knows the Core these pieces belong to.
 struct WindowContext {
     Database& db;
-    // The folder, the account, their balances, the ledger's sort and criteria; the commands that open
-    // a folder or an account, or change the criteria, write it.
-    Session& session;
+    // The folder, the account, their balances, the ledger's sort and criteria: read by every window,
+    // changed only through writableSession.
+    const Session& session;
+    // The same session, for the commands that open or close a folder or an account, set the ledger's
+    // criteria and sort, or the hints.
+    Session& writableSession;
     const std::unique_ptr<TDataModule1>& dm1;       // folders, remembered lists
     const std::unique_ptr<TDataModuleBank>& bank;   // accounts, operations, categories, automatic
     const std::unique_ptr<TDataModuleObject>& obj;  // attribute store
@@ -40,9 +43,6 @@ struct WindowContext {
     // only: what those copies work on, and whether the program was told to stop meanwhile.
     std::function<DatabaseBackup::Context()> backupContext;
     const std::function<bool()>& stopRequested;
-
-    // The whole core, while the windows move to the pieces above.
-    Core& core;
 
     void saveIni() const { ini.save(paths.compteIni()); }
     void reloadIni() const { ini = CompteIni::load(paths.compteIni()); }
