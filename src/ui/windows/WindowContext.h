@@ -49,5 +49,6 @@ struct WindowContext {
     QString imagesFolder() const { return dbIni.imagesFolder(paths.root); }
 };
 
-// The context of the windows over core; defined in app/windows, which knows the Core.
+// Declared here for every window that makes its own context (the start-up, LegacyImport's window);
+// defined in app/windows/WindowContext.cpp.
 WindowContext makeWindowContext(Core& core, Dialogs& dialogs);
