@@ -67,7 +67,7 @@ void openFolderStandingOrders(const bench::Options& o) {
 
     SilentDialogs dialogs;
     dialogs.askAnswer = 0; // "Oui": twenty years are asked about before they are booked
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     TMainForm form(ctx);
     form.resize(1200, 800);
     form.show();

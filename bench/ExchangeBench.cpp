@@ -235,7 +235,7 @@ void exchange(const bench::Options& o) {
     const Totals sourceTotals = totalsOf(core, source);
 
     BenchDialogs dialogs;
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     TMainForm form(ctx);
     form.resize(1200, 800);
     form.show();

@@ -172,7 +172,7 @@ double rawInsert(Core& core, const legacy::LegacyFile& file) {
 // account into a new folder.
 double windowImport(Core& core, const QString& path, int expectedRows) {
     SilentDialogs dialogs;
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     TLegacyImport window(ctx);
     window.show();
     QElapsedTimer clock;

@@ -54,7 +54,7 @@ void dashboardYear(const bench::Options& o) {
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
     SilentDialogs dialogs;
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     const int year = QDate::currentDate().year() - 10;
     const DashboardParams p{CategoryType::Expense, 1, year, 0, -1};
     const QByteArray begin = QDate(year, 1, 1).toString(Qt::ISODate).toUtf8();
@@ -127,7 +127,7 @@ void statementReport(const bench::Options& o) {
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
     SavingDialogs dialogs;
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     const qint64 account = f->accounts[0];
     const QDate end = QDate::currentDate();
     const QDate begin = end.addYears(-1);

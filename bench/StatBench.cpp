@@ -93,7 +93,7 @@ void statCharts(const bench::Options& o) {
     auto f = makeSyntheticFolder(shape);
     Core& core = *f->core;
     SilentDialogs dialogs;
-    WindowContext ctx{core, dialogs};
+    WindowContext ctx = makeWindowContext(core, dialogs);
     const QDate first(QDate::currentDate().year() - shape.years - 1, 1, 1);
     const QDate thisYear(QDate::currentDate().year(), 1, 1);
     const QString from = first.toString(Qt::ISODate);

@@ -131,7 +131,7 @@ RawRead rawRead(sqlite3* db, const OperationFilter& filter, const QString& order
 // The checks read the file through a connection of their own: their scans of the whole account would
 // otherwise push the window's pages out of its connection's cache, and every command timed after them
 // would start cold, as no command of the user's does.
-QString checkWindow(Core& c, const Database& reader, TMainForm& form, qint64 account, qint64 expectSelected = -1) {
+QString checkWindow(const WindowContext& c, const Database& reader, TMainForm& form, qint64 account, qint64 expectSelected = -1) {
     sqlite3* raw = reader.raw();
     const Ledger& ledger = form.ledger();
     const auto label = [&form](const char* name) {
@@ -171,7 +171,7 @@ QString checkWindow(Core& c, const Database& reader, TMainForm& form, qint64 acc
     if (expectSelected >= 0 && ledger.selectedOperationId() != expectSelected) {
         return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
     }
-    const QDate today = c.clock().today();
+    const QDate today = c.clock.today();
     const AccountEvolution fresh =
         accountEvolution(reader, c.session.folderId(), account, today.year(), today, estimated);
     const MiniChart* chart = form.findChild<MiniChart*>();
@@ -198,7 +198,7 @@ struct Expected {
     size_t lines = 0;
 };
 
-QString checkCommand(Core& c, const Database& reader, TMainForm& form, qint64 account, const Expected& e,
+QString checkCommand(const WindowContext& c, const Database& reader, TMainForm& form, qint64 account, const Expected& e,
                      qint64 expectSelected) {
     sqlite3* raw = reader.raw();
     const Ledger& ledger = form.ledger();
@@ -260,7 +260,7 @@ struct Rig {
     explicit Rig(const SyntheticShape& shape) : f(makeSyntheticFolder(shape)) {
         reader.open(f->core->db.path());
         folderName = f->core->session.folderName();
-        ctx = std::make_unique<WindowContext>(WindowContext{*f->core, dialogs});
+        ctx = std::make_unique<WindowContext>(makeWindowContext(*f->core, dialogs));
         form = std::make_unique<TMainForm>(*ctx);
         form->resize(1280, 900);
         form->show();
@@ -303,10 +303,10 @@ struct Rig {
     }
 
     QString checkAfter(qint64 account, const Expected& e, qint64 expectSelected) {
-        return checkCommand(core(), reader, *form, account, e, expectSelected);
+        return checkCommand(*ctx, reader, *form, account, e, expectSelected);
     }
     QString check(qint64 account, qint64 expectSelected = -1) {
-        return checkWindow(core(), reader, *form, account, expectSelected);
+        return checkWindow(*ctx, reader, *form, account, expectSelected);
     }
 };
 
@@ -704,7 +704,7 @@ void startToWindow(const bench::Options& o) {
     QElapsedTimer t;
     options.onMainShown = [&](TMainForm& form) {
         shownAfter = seconds(t);
-        Core& c = form.context().core;
+        const WindowContext& c = form.context();
         const QString wrong = c.session.accountId() == account ? checkWindow(c, reader, form, account)
                                                                : QStringLiteral("the account is not shown");
         if (failure.isEmpty() && !wrong.isEmpty()) {

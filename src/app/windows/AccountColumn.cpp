@@ -1,6 +1,5 @@
 #include "app/windows/AccountColumn.h"
 
-#include "app/Core.h"
 #include "app/windows/AccountListDelegate.h"
 #include "app/windows/AccountListView.h"
 #include "app/windows/BalancePanel.h"
@@ -68,7 +67,7 @@ AccountColumn::AccountColumn(WindowContext& ctx, Ledger& ledger, const QFont& bo
 
     balances_ = new BalancePanel(ledger_, bold, this);
     lay->addWidget(balances_);
-    list_ = new AccountListView(ctx_.core, ledger_, this);
+    list_ = new AccountListView(ctx_, ledger_, this);
     lay->addWidget(list_, 1);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 0, 4, 0);
@@ -78,7 +77,7 @@ AccountColumn::AccountColumn(WindowContext& ctx, Ledger& ledger, const QFont& bo
         bar->addWidget(parts::barButton(this, name.name, QString::fromUtf8(text)));
     }
     lay->addLayout(bar);
-    chart_ = new MiniChart(ctx_.core, ledger_, this);
+    chart_ = new MiniChart(ctx_, ledger_, this);
     QFont chartCaptionFont = bold;
     chartCaptionFont.setPixelSize(13);
     chart_->caption()->setFont(chartCaptionFont);

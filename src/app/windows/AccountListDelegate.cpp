@@ -1,6 +1,5 @@
 #include "app/windows/AccountListDelegate.h"
 
-#include "app/Core.h"
 #include "app/windows/PartWidgets.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"

@@ -1,6 +1,6 @@
 #include "app/windows/AccountListView.h"
 
-#include "app/Core.h"
+#include "ui/windows/WindowContext.h"
 #include "app/windows/AccountListDelegate.h"
 #include "ledger/Ledger.h"
 
@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-AccountListView::AccountListView(Core& core, Ledger& ledger, QWidget* parent)
-    : QTableView(parent), core_(core), ledger_(ledger), model_(new AccountListModel(ledger, this)),
+AccountListView::AccountListView(const WindowContext& ctx, Ledger& ledger, QWidget* parent)
+    : QTableView(parent), ctx_(ctx), ledger_(ledger), model_(new AccountListModel(ledger, this)),
       delegate_(new AccountListDelegate(this)) {
     setObjectName(QStringLiteral("Grid_BankAccountList"));
     setModel(model_);
@@ -41,7 +41,7 @@ int AccountListView::currentRow() const {
     // The row of the current account, whichever way it became current.
     const auto& accounts = ledger_.accounts();
     for (size_t i = 0; i < accounts.size(); ++i) {
-        if (accounts[i].Id == core_.session.accountId()) {
+        if (accounts[i].Id == ctx_.session.accountId()) {
             return static_cast<int>(i);
         }
     }
@@ -50,7 +50,7 @@ int AccountListView::currentRow() const {
 
 void AccountListView::clicked(QMouseEvent* e, bool twice) {
     const int row = rowAt(e->position().toPoint().y());
-    if (row >= 0 && model_->index(row, 0).data(AccountListModel::IdRole).toLongLong() != core_.session.accountId()) {
+    if (row >= 0 && model_->index(row, 0).data(AccountListModel::IdRole).toLongLong() != ctx_.session.accountId()) {
         Q_EMIT accountChosen(row);
     }
     setFocus();

@@ -4,7 +4,7 @@
 
 class AccountListDelegate;
 class AccountListModel;
-class Core;
+struct WindowContext;
 class Ledger;
 
 // The account list `Grid_BankAccountList`: one drawn row per account of the folder, the current one a
@@ -13,7 +13,7 @@ class Ledger;
 class AccountListView : public QTableView {
     Q_OBJECT
 public:
-    AccountListView(Core& core, Ledger& ledger, QWidget* parent = nullptr);
+    AccountListView(const WindowContext& ctx, Ledger& ledger, QWidget* parent = nullptr);
 
     AccountListModel* accountModel() const { return model_; }
     AccountListDelegate* accountDelegate() const { return delegate_; }
@@ -31,7 +31,7 @@ private:
     void clicked(QMouseEvent* e, bool twice);
     int currentRow() const;
 
-    Core& core_;
+    const WindowContext& ctx_;
     Ledger& ledger_;
     AccountListModel* model_;
     AccountListDelegate* delegate_;

@@ -1,6 +1,5 @@
 #include "app/windows/EntryEditor.h"
 
-#include "app/Core.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
@@ -420,7 +419,7 @@ void EntryEditor::fill() {
 void EntryEditor::pickDateField() {
     QDate initial = Format::parseDate(Ed_BankOperationDate->text());
     if (!initial.isValid()) {
-        initial = ctx_.core.clock().today();
+        initial = ctx_.clock.today();
     }
     if (const auto d = pickDate(Ed_BankOperationDate, initial)) {
         Ed_BankOperationDate->setText(Format::date(*d));
@@ -429,12 +428,12 @@ void EntryEditor::pickDateField() {
 }
 
 void EntryEditor::pickList(int field) {
-    if (entry_.isInitialBalance() || !ctx_.core.dm1) {
+    if (entry_.isInitialBalance() || !ctx_.dm1) {
         return;
     }
     QLineEdit* eds[] = {Ed_BankOperationTitle, Ed_BankOperationReference, Ed_BankOperationType};
     QLineEdit* ed = eds[field];
-    if (!pickRememberedInto(ctx_, ed, ctx_.core.session.folderId(), QLatin1String(listColumns[field]))) {
+    if (!pickRememberedInto(ctx_, ed, ctx_.session.folderId(), QLatin1String(listColumns[field]))) {
         return;
     }
     if (field == TitleList) {
@@ -449,10 +448,10 @@ void EntryEditor::pickList(int field) {
 }
 
 void EntryEditor::editEntryList(int field) {
-    if (entry_.isInitialBalance() || !ctx_.core.dm1) {
+    if (entry_.isInitialBalance() || !ctx_.dm1) {
         return;
     }
-    editRemembered(ctx_, this, QString::fromUtf8(listTitles[field]), ctx_.core.session.folderId(),
+    editRemembered(ctx_, this, QString::fromUtf8(listTitles[field]), ctx_.session.folderId(),
                    QLatin1String(listColumns[field]));
 }
 

@@ -1,6 +1,5 @@
 #include "app/windows/HandedFile.h"
 
-#include "app/Core.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/WindowContext.h"
@@ -40,7 +39,7 @@ void openHandedFile(CommandHost& host, const QString& path) {
         return;
     }
     const bool import = *command != cmd::ToolsRestore;
-    if (import && !ctx.core.session.hasAccount()) {
+    if (import && !ctx.session.hasAccount()) {
         ctx.dialogs.information(window, QStringLiteral("Pour importer %1, ouvrez d'abord un dossier et choisissez le "
                                                        "compte qui recevra les opérations,{CR}puis ouvrez à nouveau "
                                                        "le fichier.")

@@ -59,7 +59,7 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     auto* boxLay = new QVBoxLayout(box);
     boxLay->setContentsMargins(0, 0, 0, 0);
     boxLay->setSpacing(0);
-    view_ = new LedgerView(ctx_.core, ledger_, box);
+    view_ = new LedgerView(ctx_, ledger_, box);
     header_ = new LedgerHeader(ledger_, *view_, box);
     boxLay->addWidget(header_);
     boxLay->addWidget(view_, 1);
@@ -85,7 +85,7 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
 
 void LedgerPanel::showCount() {
     counter_->setText(ledger_.operationCountText());
-    filtered_ = ctx_.core.session.hasAccount() && filterIsActive(ctx_.core.session.ledgerFilter);
+    filtered_ = ctx_.session.hasAccount() && filterIsActive(ctx_.session.ledgerFilter);
     fitTitleBar();
 }
 
@@ -115,7 +115,7 @@ void LedgerPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void LedgerPanel::clearFilter() {
-    ctx_.core.session.ledgerFilter = OperationCriteria::cleared(ctx_.core.clock().today());
+    ctx_.writableSession.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
     // Like the filter dialog: the lines change, the account and its chart do not.
     ledger_.reloadFiltered(ledger_.selectedOperationId());
 }

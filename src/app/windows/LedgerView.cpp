@@ -2,7 +2,7 @@
 
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
-#include "app/Core.h"
+#include "ui/windows/WindowContext.h"
 #include "data/AttributeStore.h"
 #include "ledger/Ledger.h"
 
@@ -23,8 +23,8 @@ constexpr int fixedWidths[LedgerGridModel::ColumnCount] = {0, 180, 100, 108, 0, 
 
 } // namespace
 
-LedgerView::LedgerView(Core& core, Ledger& ledger, QWidget* parent)
-    : QTableView(parent), core_(core), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
+LedgerView::LedgerView(const WindowContext& ctx, Ledger& ledger, QWidget* parent)
+    : QTableView(parent), ctx_(ctx), ledger_(ledger), model_(new LedgerGridModel(ledger, this)),
       delegate_(new LedgerGridDelegate(this)) {
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
     setObjectName(QStringLiteral("Grid_BankOperationList"));
@@ -246,17 +246,15 @@ const QString widthsAttribute = QStringLiteral("Text");
 } // namespace
 
 void LedgerView::keepColumnWidths() {
-    Core& core = core_;
-    if (core.session.hasFolder() && core.obj) {
-        core.obj->setText(core.session.folderId(), widthsClass, widthsAttribute, columnWidthsText());
+    if (ctx_.session.hasFolder() && ctx_.obj) {
+        ctx_.obj->setText(ctx_.session.folderId(), widthsClass, widthsAttribute, columnWidthsText());
     }
 }
 
 void LedgerView::loadColumnWidths() {
     std::copy(std::begin(fixedWidths), std::end(fixedWidths), wanted_.begin());
-    Core& core = core_;
-    if (core.session.hasFolder() && core.obj) {
-        setColumnWidthsText(core.obj->getText(core.session.folderId(), widthsClass, widthsAttribute, QString()));
+    if (ctx_.session.hasFolder() && ctx_.obj) {
+        setColumnWidthsText(ctx_.obj->getText(ctx_.session.folderId(), widthsClass, widthsAttribute, QString()));
     }
     layoutColumns();
 }

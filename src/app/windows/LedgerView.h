@@ -7,7 +7,7 @@
 
 #include <array>
 
-class Core;
+struct WindowContext;
 class Ledger;
 class LedgerGridDelegate;
 
@@ -19,7 +19,7 @@ class LedgerView : public QTableView {
     Q_OBJECT
 public:
     // The core keeps the column widths per folder.
-    LedgerView(Core& core, Ledger& ledger, QWidget* parent = nullptr);
+    LedgerView(const WindowContext& ctx, Ledger& ledger, QWidget* parent = nullptr);
 
     LedgerGridModel* ledgerModel() const { return model_; }
     LedgerGridDelegate* ledgerDelegate() const { return delegate_; }
@@ -72,7 +72,7 @@ private:
     // Lays the columns out again when a command changed the widest amount of a column.
     void followAmounts();
 
-    Core& core_;
+    const WindowContext& ctx_;
     Ledger& ledger_;
     // The widths wanted for each column on a wide grid; the title takes what the others leave.
     ColumnWidths wanted_;

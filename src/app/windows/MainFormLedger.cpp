@@ -2,7 +2,6 @@
 // the header's sort menus, the grid's context menu and the entry line behind the CommandHost.
 #include "app/windows/TMainForm.h"
 
-#include "app/Core.h"
 #include "app/windows/AccountColumn.h"
 #include "app/windows/AccountListView.h"
 #include "app/windows/EntryEditor.h"
@@ -109,7 +108,7 @@ QMenu* TMainForm::headerSortMenu(int column) {
 }
 
 void TMainForm::sortLedgerBy(SortColumn column) {
-    if (!ctx_.core.session.hasAccount() || entryPanelOpen()) {
+    if (!ctx_.session.hasAccount() || entryPanelOpen()) {
         return;
     }
     runGuarded(ctx_.dialogs, this, [&] { ledger_->SortBy(column); });
@@ -118,13 +117,13 @@ void TMainForm::sortLedgerBy(SortColumn column) {
 }
 
 void TMainForm::sortHeaderClicked(int column) {
-    if (!ctx_.core.session.hasAccount() || entryPanelOpen()) {
+    if (!ctx_.session.hasAccount() || entryPanelOpen()) {
         return;
     }
     if (column == LedgerGridModel::DateColumn || column == LedgerGridModel::TitleColumn) {
         QMenu* m = headerSortMenu(column);
         for (QAction* a : m->actions()) {
-            a->setChecked(a->data().toString() == columnName(ctx_.core.session.sortColumn));
+            a->setChecked(a->data().toString() == columnName(ctx_.session.sortColumn));
         }
         const QFrame* panel = ledgerPanel_->header()->panel(column);
         m->popup(panel->mapToGlobal(QPoint(0, panel->height())));
@@ -164,10 +163,10 @@ QMenu* TMainForm::ledgerContextMenu(int row) {
 }
 
 void TMainForm::openAccountChart() {
-    if (!ctx_.core.session.hasAccount()) {
+    if (!ctx_.session.hasAccount()) {
         return;
     }
-    TAccountChart dlg(ctx_, ctx_.core.clock().today().year(), this);
+    TAccountChart dlg(ctx_, ctx_.clock.today().year(), this);
     dlg.exec();
 }
 

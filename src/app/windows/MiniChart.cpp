@@ -1,6 +1,6 @@
 #include "app/windows/MiniChart.h"
 
-#include "app/Core.h"
+#include "ui/windows/WindowContext.h"
 #include "app/windows/TAccountChart.h"
 #include "data/Database.h"
 #include "ledger/Ledger.h"
@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-MiniChart::MiniChart(Core& core, Ledger& ledger, QWidget* parent)
-    : QWidget(parent), core_(core), ledger_(ledger) {
+MiniChart::MiniChart(const WindowContext& ctx, Ledger& ledger, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), ledger_(ledger) {
     setObjectName(QStringLiteral("Pan_BankMini"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +24,7 @@ MiniChart::MiniChart(Core& core, Ledger& ledger, QWidget* parent)
     caption_->setCursor(Qt::PointingHandCursor);
     caption_->installEventFilter(this);
     lay->addWidget(caption_);
-    chart_ = new AccountChartView(true, core_.clock().today().year(), this);
+    chart_ = new AccountChartView(true, ctx_.clock.today().year(), this);
     chart_->setObjectName(QStringLiteral("Chart_BankMini"));
     chart_->setFixedHeight(190);
     chart_->setToolTip(QStringLiteral("Cliquez pour agrandir"));
@@ -33,14 +33,14 @@ MiniChart::MiniChart(Core& core, Ledger& ledger, QWidget* parent)
 
     connect(&ledger_, &Ledger::evolutionChanged, this, &MiniChart::reload);
     connect(&ledger_, &Ledger::evolutionShifted, this, &MiniChart::shift);
-    caption_->setText(QStringLiteral("Évolution du compte en %1").arg(core_.clock().today().year()));
+    caption_->setText(QStringLiteral("Évolution du compte en %1").arg(ctx_.clock.today().year()));
 }
 
 void MiniChart::reload() {
-    const QDate today = core_.clock().today();
+    const QDate today = ctx_.clock.today();
     const int year = today.year();
     caption_->setText(QStringLiteral("Évolution du compte en %1").arg(year));
-    const Session& s = core_.session;
+    const Session& s = ctx_.session;
     evolution_ = AccountEvolution{};
     evolution_.year = year;
     if (!s.hasAccount()) {
@@ -49,7 +49,7 @@ void MiniChart::reload() {
     }
     try {
         // The session's estimated balance is the stored one, the sum of every operation of the account.
-        evolution_ = accountEvolution(core_.db, s.folderId(), s.accountId(), year, today, s.estimatedBalance());
+        evolution_ = accountEvolution(ctx_.db, s.folderId(), s.accountId(), year, today, s.estimatedBalance());
         chart_->setEvolution(evolution_);
     } catch (const DbError&) {
         chart_->clear(year); // the chart is an aid: a failed read leaves it empty rather than interrupt
@@ -57,8 +57,8 @@ void MiniChart::reload() {
 }
 
 void MiniChart::shift(const QDate& date, double amount, int sign) {
-    const QDate today = core_.clock().today();
-    if (!core_.session.hasAccount() || evolution_.year != today.year()) {
+    const QDate today = ctx_.clock.today();
+    if (!ctx_.session.hasAccount() || evolution_.year != today.year()) {
         reload(); // a new year since the chart was read
         return;
     }

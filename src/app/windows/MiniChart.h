@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class AccountChartView;
-class Core;
+struct WindowContext;
 class Ledger;
 class QLabel;
 
@@ -18,7 +18,7 @@ class QLabel;
 class MiniChart : public QWidget {
     Q_OBJECT
 public:
-    MiniChart(Core& core, Ledger& ledger, QWidget* parent = nullptr);
+    MiniChart(const WindowContext& ctx, Ledger& ledger, QWidget* parent = nullptr);
 
     QLabel* caption() const { return caption_; }
     AccountChartView* chart() const { return chart_; }
@@ -35,7 +35,7 @@ protected:
 private:
     void shift(const QDate& date, double amount, int sign);
 
-    Core& core_;
+    const WindowContext& ctx_;
     Ledger& ledger_;
     QLabel* caption_ = nullptr;
     AccountChartView* chart_ = nullptr;

@@ -339,7 +339,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         if (!failed && !terminating) {
             splash->step(5);
             log.trace(QStringLiteral("13"));
-            WindowContext ctx{core, dialogs};
+            WindowContext ctx = makeWindowContext(core, dialogs);
             auto* program = dynamic_cast<CompteApplication*>(QCoreApplication::instance());
             if (program) {
                 program->setDialogs(&dialogs);

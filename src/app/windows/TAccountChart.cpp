@@ -1,6 +1,5 @@
 #include "app/windows/TAccountChart.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ledger/AccountEvolution.h"
 #include "reporting/Statistics.h"
@@ -318,9 +317,9 @@ TAccountChart::TAccountChart(WindowContext& ctx, int year, QWidget* parent) : QD
     chart_->setMinimumSize(720, 420);
     lay->addWidget(chart_, 1);
     // The account's own currency: an account kept in pounds shows pounds on its axis and points.
-    const std::optional<BankAccountRow> account = ctx_.core.bank->bankAccount(ctx_.core.session.accountId());
+    const std::optional<BankAccountRow> account = ctx_.bank->bankAccount(ctx_.session.accountId());
     chart_->setCurrency(account ? Format::accountSymbol(account->CurrencySymbol)
-                                : ctx_.core.session.currencySymbol);
+                                : ctx_.session.currencySymbol);
     auto* bottom = new QHBoxLayout;
     Btn_Print = new QPushButton(QStringLiteral(" &Imprimer"), this);
     Btn_Print->setObjectName(QStringLiteral("Btn_Print"));
@@ -351,8 +350,8 @@ int TAccountChart::year() const {
 }
 
 void TAccountChart::reload() {
-    const Session& s = ctx_.core.session;
-    chart_->setEvolution(accountEvolution(ctx_.core.db, s.folderId(), s.accountId(), year(),
-                                             ctx_.core.clock().today()));
+    const Session& s = ctx_.session;
+    chart_->setEvolution(accountEvolution(ctx_.db, s.folderId(), s.accountId(), year(),
+                                             ctx_.clock.today()));
     Lab_Caption->setText(QStringLiteral("Évolution du compte en %1").arg(year()));
 }

@@ -1,6 +1,5 @@
 #include "app/windows/TMainForm.h"
 
-#include "app/Core.h"
 #include "app/windows/AnalogClock.h"
 #include "app/windows/AccountColumn.h"
 #include "app/windows/EmptyDatabasePanel.h"
@@ -65,7 +64,7 @@ const QString versionText = QStringLiteral(CARTOVANEL_VERSION);
 
 TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("MainForm"));
-    ledger_ = new Ledger(*ctx_.core.bank, ctx_.core.dm1.get(), this);
+    ledger_ = new Ledger(*ctx_.bank, ctx_.dm1.get(), this);
     entry_ = new OperationEntry(*ledger_, this);
     FormCreate();
 }
@@ -376,35 +375,34 @@ void TMainForm::FormCreate() {
     buildMenus();
     buildLayout();
 
-    Core& core = ctx_.core;
-    core.reloadIni();
-    core.ini.HideBigFontMsg = largeFontCheck(this, core.ini.HideBigFontMsg);
-    core.ini.TestMdac = false;
-    core.ini.FirstLaunch = false;
+    ctx_.reloadIni();
+    ctx_.ini.HideBigFontMsg = largeFontCheck(this, ctx_.ini.HideBigFontMsg);
+    ctx_.ini.TestMdac = false;
+    ctx_.ini.FirstLaunch = false;
     // Without the key in compte.ini the guide opens on this start only; from then on the properties
     // window's "Afficher le guide au démarrage" decides.
-    showGuideAtStart_ = !core.ini.ShowStartWebSiteStored || core.ini.ShowStartWebSite;
-    if (!core.ini.ShowStartWebSiteStored) {
-        core.ini.ShowStartWebSite = false;
-        core.ini.ShowStartWebSiteStored = true;
+    showGuideAtStart_ = !ctx_.ini.ShowStartWebSiteStored || ctx_.ini.ShowStartWebSite;
+    if (!ctx_.ini.ShowStartWebSiteStored) {
+        ctx_.ini.ShowStartWebSite = false;
+        ctx_.ini.ShowStartWebSiteStored = true;
     }
-    core.saveIni();
+    ctx_.saveIni();
 
     // The application's name, not its display name: X11 window managers append a display name to
     // every window title ("Cartovanel 1.59 — Cartovanel").
     QApplication::setApplicationName(productTitle);
     updateTitle();
-    QDir().mkpath(core.paths.root + QStringLiteral("Export"));
-    QDir().mkpath(core.paths.root + QStringLiteral("Backup"));
-    QDir().mkpath(core.imagesFolder());
+    QDir().mkpath(ctx_.paths.root + QStringLiteral("Export"));
+    QDir().mkpath(ctx_.paths.root + QStringLiteral("Backup"));
+    QDir().mkpath(ctx_.imagesFolder());
 
-    core.session.currencySymbol = Format::systemCurrencySymbol();
-    core.session.setFolder(-1, QString());
-    core.session.setAccount(-1);
-    core.session.ledgerFilter = OperationCriteria::cleared(core.clock().today());
-    core.session.searchCriteria = core.session.ledgerFilter;
-    core.session.sortColumn = SortColumn::OperationDate;
-    core.session.sortDirection = SortDirection::Ascending;
+    ctx_.writableSession.currencySymbol = Format::systemCurrencySymbol();
+    ctx_.writableSession.setFolder(-1, QString());
+    ctx_.writableSession.setAccount(-1);
+    ctx_.writableSession.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
+    ctx_.writableSession.searchCriteria = ctx_.writableSession.ledgerFilter;
+    ctx_.writableSession.sortColumn = SortColumn::OperationDate;
+    ctx_.writableSession.sortDirection = SortDirection::Ascending;
 
     installCommands(*this);
     // Every command ends with the enabled states recomputed (connected last, so it runs after it).
@@ -426,8 +424,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::updateTitle() {
     QString t = QStringLiteral(" ") + productTitle + QStringLiteral(" ") + versionText;
-    if (ctx_.core.session.hasFolder()) {
-        t += QStringLiteral(" - ") + ctx_.core.session.folderName();
+    if (ctx_.session.hasFolder()) {
+        t += QStringLiteral(" - ") + ctx_.session.folderName();
     }
     setWindowTitle(t.trimmed());
 }
@@ -443,28 +441,27 @@ void TMainForm::showEvent(QShowEvent* e) {
 void TMainForm::FormShow() {
     restorePlacement();
     autoOpenFirstFolder();
-    if (!ctx_.core.session.hasFolder() && ctx_.core.obj) {
-        applyTheme(Theme::programTheme(*ctx_.core.obj));
+    if (!ctx_.session.hasFolder() && ctx_.obj) {
+        applyTheme(Theme::programTheme(*ctx_.obj));
     }
     refreshState();
     startupTimer_->start(100);
 }
 
 void TMainForm::startupTimerTick() {
-    Core& core = ctx_.core;
     const bool autoOpen =
-        core.obj ? core.obj->getBoolean(-1, QStringLiteral("OpenFirstFile"), QStringLiteral("Logical"), true)
+        ctx_.obj ? ctx_.obj->getBoolean(-1, QStringLiteral("OpenFirstFile"), QStringLiteral("Logical"), true)
                  : true;
-    if (!autoOpen && !core.session.hasFolder() && core.dm1 && core.dm1->hasProfiles()) {
+    if (!autoOpen && !ctx_.session.hasFolder() && ctx_.dm1 && ctx_.dm1->hasProfiles()) {
         Popup_File_OpenClick();
     }
-    if (showGuideAtStart_ && QFile::exists(core.paths.helpFile())) {
+    if (showGuideAtStart_ && QFile::exists(ctx_.paths.helpFile())) {
         openGuide(GuideRequest::AtStart);
     }
 }
 
 void TMainForm::openGuide(GuideRequest request) {
-    const QString help = ctx_.core.paths.helpFile();
+    const QString help = ctx_.paths.helpFile();
     if (!QFile::exists(help)) {
         ctx_.dialogs.information(this, QStringLiteral("Le fichier d'aide est introuvable !"));
         return;
@@ -475,7 +472,7 @@ void TMainForm::openGuide(GuideRequest request) {
     // The guide opened at start is a page the user did not ask for: a box about it would greet every
     // start on a machine without a browser, so start.log keeps the failure instead.
     if (request == GuideRequest::AtStart) {
-        ctx_.core.log.trace(QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur : %1")
+        ctx_.log.trace(QStringLiteral("Aucun navigateur n'a pu ouvrir le guide de l'utilisateur : %1")
                                 .arg(QDir::toNativeSeparators(help)));
         return;
     }
@@ -497,7 +494,7 @@ void TMainForm::clockTick() {
 void TMainForm::restorePlacement() {
     const QScreen* screen = QApplication::primaryScreen();
     const QRect wa = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const CompteIni& ini = ctx_.core.ini;
+    const CompteIni& ini = ctx_.ini;
     // Nothing stored yet: the first start uses the whole screen, whatever its size; later starts
     // come back at the size the window was left, maximised again when it was.
     const bool neverSaved = ini.Width < 0;
@@ -513,7 +510,7 @@ void TMainForm::restorePlacement() {
 }
 
 void TMainForm::savePlacement() {
-    CompteIni& ini = ctx_.core.ini;
+    CompteIni& ini = ctx_.ini;
     // A maximised window keeps the rectangle it returns to, so that the next start can give both.
     ini.Maximized = isMaximized();
     const QRect g = ini.Maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -590,11 +587,11 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 void TMainForm::closeEvent(QCloseEvent* e) {
     if (!closing_) {
         closing_ = true;
-        if (ctx_.core.session.hasFolder()) {
+        if (ctx_.session.hasFolder()) {
             CloseFolder();
         }
         savePlacement();
-        ctx_.core.saveIni();
+        ctx_.saveIni();
     }
     e->accept();
 }
@@ -635,10 +632,10 @@ bool readsOnly(const QString& action) {
 } // namespace
 
 void TMainForm::refreshState() {
-    const Session& s = ctx_.core.session;
+    const Session& s = ctx_.session;
     const bool folder = s.hasFolder();
     const bool account = folder && s.hasAccount();
-    const bool hasProfiles = ctx_.core.dm1 && ctx_.core.db.isOpen() && ctx_.core.dm1->hasProfiles();
+    const bool hasProfiles = ctx_.dm1 && ctx_.db.isOpen() && ctx_.dm1->hasProfiles();
     const qint64 selectedOp = ledger_->selectedOperationId();
     const bool realRow = account && selectedOp >= 0;
     const bool panelOpen = entryPanelOpen();
@@ -698,7 +695,7 @@ void TMainForm::refreshState() {
     }
     const bool panel = entryPanelOpen();
     // A database without any folder shows, where the grid stands, how to begin.
-    ledgerPanel_->setState(account, panel, ctx_.core.dm1 && ctx_.core.db.isOpen() && !hasProfiles);
+    ledgerPanel_->setState(account, panel, ctx_.dm1 && ctx_.db.isOpen() && !hasProfiles);
     accountColumn_->setState(folder, panel);
     const auto syncButton = [this](cmd::Button buttonId, cmd::Action actionId) {
         if (QPushButton* b = button(buttonId)) {

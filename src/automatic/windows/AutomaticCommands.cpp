@@ -1,6 +1,5 @@
 #include "automatic/windows/AutomaticCommands.h"
 
-#include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/Schedule.h"
 #include "automatic/windows/TEnterBankAutomatic.h"
@@ -22,8 +21,8 @@ namespace {
 // to book it all now ("Oui"), nothing of it ("Non") or which orders ("Choisir"). What is not taken is
 // put off for the rest of this opening of the folder, and asked about again at the next one.
 void askBeforeCatchUp(WindowContext& ctx, QWidget* parent, qint64 folder, const QDate& today) {
-    Session& session = ctx.core.session;
-    const AutomaticPlan plan = planStandingOrders(ctx.core.db, folder, today, session.putOffOccurrences);
+    Session& session = ctx.writableSession;
+    const AutomaticPlan plan = planStandingOrders(ctx.db, folder, today, session.putOffOccurrences);
     if (!plan.needsConsent(today)) {
         return;
     }
@@ -52,15 +51,15 @@ void askBeforeCatchUp(WindowContext& ctx, QWidget* parent, qint64 folder, const 
 
 // The pass over a folder from a window: a long catch-up is asked about first.
 AutomaticTasksResult runPass(WindowContext& ctx, Ledger& ledger, QWidget* parent, qint64 folder) {
-    const QDate today = ctx.core.clock().today();
+    const QDate today = ctx.clock.today();
     askBeforeCatchUp(ctx, parent, folder, today);
-    return BankAutomaticTasks(ledger, folder, today, ctx.core.session.putOffOccurrences);
+    return BankAutomaticTasks(ledger, folder, today, ctx.session.putOffOccurrences);
 }
 
 // The pass over the current folder after a window closed; what it booked is said (a failure too).
 AutomaticTasksResult passAfterWindow(WindowContext& ctx, Ledger& ledger, QWidget* parent) {
     AutomaticTasksResult result;
-    runGuarded(ctx.dialogs, parent, [&] { result = runPass(ctx, ledger, parent, ctx.core.session.folderId()); });
+    runGuarded(ctx.dialogs, parent, [&] { result = runPass(ctx, ledger, parent, ctx.session.folderId()); });
     if (result.inserted()) {
         ctx.dialogs.information(parent, bookedText(result));
     }
@@ -79,8 +78,7 @@ AutomaticTasksResult EditAutomaticOperations(WindowContext& ctx, Ledger& ledger,
 
 void ShowSchedule(CommandHost& host, bool alarmedOnly) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
-    if (!core.session.hasFolder()) {
+    if (!ctx.session.hasFolder()) {
         return;
     }
     bool accepted = false;
@@ -89,7 +87,7 @@ void ShowSchedule(CommandHost& host, bool alarmedOnly) {
         accepted = list.exec() == QDialog::Accepted;
     }
     const bool booked = passAfterWindow(ctx, host.ledger(), host.widget()).inserted();
-    updateScheduleAlarm(host, core.session.folderId());
+    updateScheduleAlarm(host, ctx.session.folderId());
     if (booked || accepted) {
         host.refreshLedger();
     } else {
@@ -98,21 +96,21 @@ void ShowSchedule(CommandHost& host, bool alarmedOnly) {
 }
 
 QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder) {
-    Core& core = host.context().core;
+    WindowContext& ctx = host.context();
     Ledger& ledger = host.ledger();
     // The previous folder's account is none of this folder's: the balances moved by the bookings are
     // this folder's stored ones, and its account list takes them in place.
-    core.session.setAccount(-1);
+    ctx.writableSession.setAccount(-1);
     ledger.RefreshBankAccountList(-1);
     // A new opening asks again about what was put off at the last one.
-    core.session.putOffOccurrences.clear();
+    ctx.writableSession.putOffOccurrences.clear();
     return bookedText(runPass(host.context(), ledger, host.widget(), folder));
 }
 
 void updateScheduleAlarm(CommandHost& host, qint64 folder) {
     WindowContext& ctx = host.context();
     bool due = false;
-    runGuarded(ctx.dialogs, host.widget(), [&] { due = ScheduleAlarmDue(ctx.core.db, folder, ctx.core.clock().today()); });
+    runGuarded(ctx.dialogs, host.widget(), [&] { due = ScheduleAlarmDue(ctx.db, folder, ctx.clock.today()); });
     host.setScheduleAlarm(due);
 }
 
@@ -125,7 +123,7 @@ void installAutomaticCommands(CommandHost& host) {
     };
     const auto standingOrders = [&host](AutomaticKind kind) {
         return [&host, kind] {
-            if (!host.context().core.session.hasFolder()) {
+            if (!host.context().session.hasFolder()) {
                 return;
             }
             if (EditAutomaticOperations(host.context(), host.ledger(), host.widget(), kind).inserted()) {

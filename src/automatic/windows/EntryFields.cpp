@@ -1,6 +1,5 @@
 #include "automatic/windows/EntryFields.h"
 
-#include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/Pickers.h"
@@ -18,7 +17,7 @@ QLineEdit* dateEdit(QWidget* parent, const char* name) {
 void AccountField::load(WindowContext& ctx, qint64 folder) {
     ids_.clear();
     titles_.clear();
-    for (const BankAccountRow& a : ctx.core.bank->bankAccounts(folder)) {
+    for (const BankAccountRow& a : ctx.bank->bankAccounts(folder)) {
         ids_.push_back(a.Id);
         titles_ << a.Title;
     }

@@ -1,6 +1,5 @@
 #include "automatic/windows/TEnterBankAutomatic.h"
 
-#include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/windows/StandingOrderListWidget.h"
 #include "categories/Categories.h"
@@ -52,7 +51,7 @@ QString nextText(const QDate& next) { return next.isValid() ? Format::date(next)
 } // namespace
 
 TEnterBankAutomatic::TEnterBankAutomatic(WindowContext& ctx, QWidget* parent, AutomaticKind kind)
-    : QDialog(parent), ctx_(ctx), orders_(*ctx.core.bank, ctx.core.session.folderId(), kind), bank_(nullptr),
+    : QDialog(parent), ctx_(ctx), orders_(*ctx.bank, ctx.session.folderId(), kind), bank_(nullptr),
       category_(nullptr) {
     setObjectName(QStringLiteral("TEnterBankAutomatic"));
     buildLayout();
@@ -60,7 +59,7 @@ TEnterBankAutomatic::TEnterBankAutomatic(WindowContext& ctx, QWidget* parent, Au
     category_ = CategoryField(Ed_Category);
     prepareWindow(ctx_, this, StandingOrders::caption(kind));
     guarded([&] {
-        bank_.load(ctx_, ctx_.core.session.folderId());
+        bank_.load(ctx_, ctx_.session.folderId());
         orders_.load();
     });
     fillList(orders_.size() > 0 ? 0 : -1);
@@ -215,7 +214,7 @@ void TEnterBankAutomatic::buildLayout() {
     connect(Tree_Automatic, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!entering()) {
             const int i = Tree_Automatic->currentRow();
-            showRow(i >= 0 ? orders_.rows()[i] : orders_.newRow(ctx_.core.clock().today()));
+            showRow(i >= 0 ? orders_.rows()[i] : orders_.newRow(ctx_.clock.today()));
         }
         updateState();
     });
@@ -243,13 +242,13 @@ template <typename F> bool TEnterBankAutomatic::guarded(F f) {
 }
 
 void TEnterBankAutomatic::fillList(int select) {
-    const QDate today = ctx_.core.clock().today();
+    const QDate today = ctx_.clock.today();
     Tree_Automatic->clear();
     // Each order's amount in its account's currency (the program's when the accounts cannot be read:
     // the list itself then shows what it last read).
     QHash<qint64, QString> symbols;
     try {
-        for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+        for (const BankAccountRow& a : ctx_.bank->bankAccounts(ctx_.session.folderId())) {
             symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
         }
     } catch (const DbError&) {
@@ -257,7 +256,7 @@ void TEnterBankAutomatic::fillList(int select) {
     for (const BankAutomaticRow& r : orders_.rows()) {
         auto* item = new QTreeWidgetItem(Tree_Automatic);
         item->setText(0, r.Title);
-        item->setText(1, Format::money(std::abs(r.Amount), symbols.value(r.Id_Bank, ctx_.core.session.currencySymbol)));
+        item->setText(1, Format::money(std::abs(r.Amount), symbols.value(r.Id_Bank, ctx_.session.currencySymbol)));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(2, nextText(StandingOrders::nextBooking(r, today)));
         item->setText(3, QString::number(orders_.bookedCount(r.Id)));
@@ -281,14 +280,14 @@ void TEnterBankAutomatic::showRow(const BankAutomaticRow& row) {
     bank_.set(row.Id_Bank);
     QString categoryText;
     runGuarded(ctx_.dialogs, this,
-               [&] { categoryText = Categories(*ctx_.core.bank).CategoryText(row.Id_Category, row.Id_SubCategory); });
+               [&] { categoryText = Categories(*ctx_.bank).CategoryText(row.Id_Category, row.Id_SubCategory); });
     category_.set(row.Id_Category, row.Id_SubCategory, categoryText);
     Ed_Reference->setText(row.Reference);
     Ed_Remark1->setPlainText(row.Remark1);
     if (row.Id < 0) {
         Lab_Next->clear();
     } else {
-        const QDate next = StandingOrders::nextBooking(row, ctx_.core.clock().today());
+        const QDate next = StandingOrders::nextBooking(row, ctx_.clock.today());
         Lab_Next->setText(QStringLiteral("Prochaine opération : %1 — opérations passées : %2")
                               .arg(next.isValid() ? Format::date(next) : QStringLiteral("aucune"))
                               .arg(orders_.bookedCount(row.Id)));
@@ -331,7 +330,7 @@ void TEnterBankAutomatic::endEntry(int select) {
 
 void TEnterBankAutomatic::Btn_Tree_AddClick() {
     if (!entering()) {
-        startEntry(Adding, orders_.newRow(ctx_.core.clock().today()));
+        startEntry(Adding, orders_.newRow(ctx_.clock.today()));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "automatic/windows/TEnterBankSchedule.h"
 
-#include "app/Core.h"
 #include "automatic/Schedule.h"
 #include "categories/Categories.h"
 #include "data/Format.h"
@@ -120,7 +119,7 @@ TEnterBankSchedule::TEnterBankSchedule(WindowContext& ctx, QWidget* parent, cons
     QString categoryText;
     runGuarded(ctx_.dialogs, this, [&] {
         bank_.load(ctx_, row_.Id_File);
-        categoryText = Categories(*ctx_.core.bank).CategoryText(row_.Id_Category, row_.Id_SubCategory);
+        categoryText = Categories(*ctx_.bank).CategoryText(row_.Id_Category, row_.Id_SubCategory);
     });
     Ed_Date->setText(Format::date(row_.OperationDate));
     Ed_Title->setText(row_.Title);

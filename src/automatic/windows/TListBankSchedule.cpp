@@ -1,6 +1,5 @@
 #include "automatic/windows/TListBankSchedule.h"
 
-#include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/windows/TEnterBankSchedule.h"
 #include "data/Format.h"
@@ -29,7 +28,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 } // namespace
 
 TListBankSchedule::TListBankSchedule(WindowContext& ctx, Ledger& ledger, QWidget* parent, bool alarmedOnly)
-    : QDialog(parent), ctx_(ctx), ledger_(ledger), list_(*ctx.core.bank, ctx.core.session.folderId(), alarmedOnly) {
+    : QDialog(parent), ctx_(ctx), ledger_(ledger), list_(*ctx.bank, ctx.session.folderId(), alarmedOnly) {
     setObjectName(QStringLiteral("TListBankSchedule"));
     resizeWithin(this, 980, 460);
     auto* root = new QVBoxLayout(this);
@@ -107,7 +106,7 @@ void TListBankSchedule::selectId(qint64 id) {
 }
 
 void TListBankSchedule::reload(qint64 select) {
-    guarded([&] { list_.load(ctx_.core.clock().today()); });
+    guarded([&] { list_.load(ctx_.clock.today()); });
     fill(select);
 }
 
@@ -116,13 +115,13 @@ void TListBankSchedule::fill(qint64 select) {
     // Each entry's amount in its account's currency; an entry without an account in the program's.
     QHash<qint64, QString> symbols;
     guarded([&] {
-        for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+        for (const BankAccountRow& a : ctx_.bank->bankAccounts(ctx_.session.folderId())) {
             symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
         }
     });
     for (int r = 0; r < list_.size(); ++r) {
         const ScheduleLine& line = list_.lines()[r];
-        const QString currency = symbols.value(line.row.Id_Bank, ctx_.core.session.currencySymbol);
+        const QString currency = symbols.value(line.row.Id_Bank, ctx_.session.currencySymbol);
         for (int c = 0; c < ScheduleList::ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(ScheduleList::cellText(line, c, currency));
             if (c == ScheduleList::Amount || c == ScheduleList::Alarm) {
@@ -148,7 +147,7 @@ void TListBankSchedule::updateState() {
 }
 
 void TListBankSchedule::Btn_AddClick() {
-    TEnterBankSchedule dlg(ctx_, this, list_.newRow(ctx_.core.clock().today()));
+    TEnterBankSchedule dlg(ctx_, this, list_.newRow(ctx_.clock.today()));
     if (dlg.exec() != QDialog::Accepted) {
         return;
     }

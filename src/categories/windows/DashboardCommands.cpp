@@ -1,6 +1,5 @@
 #include "categories/windows/DashboardCommands.h"
 
-#include "app/Core.h"
 #include "categories/windows/THtmlView.h"
 #include "reporting/windows/TSelectBankParam.h"
 #include "ui/windows/CommandHost.h"
@@ -9,17 +8,16 @@
 #include <QAction>
 
 std::unique_ptr<THtmlView> makeDashboardView(WindowContext& ctx, QWidget* parent, const DashboardParams& p) {
-    Dashboard dashboard(*ctx.core.bank, ctx.core.paths);
+    Dashboard dashboard(*ctx.bank, ctx.paths);
     const QString path = dashboard.writePage(p);
     if (path.isEmpty()) {
         ctx.dialogs.error(parent, QStringLiteral("Impossible d'écrire le fichier ") +
-                                      ctx.core.paths.htmlTemp() + QStringLiteral("index.htm."));
+                                      ctx.paths.htmlTemp() + QStringLiteral("index.htm."));
         return nullptr;
     }
     auto view = std::make_unique<THtmlView>(
         ctx, parent, path, Dashboard::title(p.categoryType) + QStringLiteral(" - ") + Dashboard::period(p));
-    Core& core = ctx.core;
-    view->setCsvWriter([&core, p](const QString& csvPath) { return Dashboard(*core.bank, core.paths).writeCsv(p, csvPath); });
+    view->setCsvWriter([&ctx, p](const QString& csvPath) { return Dashboard(*ctx.bank, ctx.paths).writeCsv(p, csvPath); });
     return view;
 }
 

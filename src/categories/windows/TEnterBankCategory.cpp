@@ -1,6 +1,5 @@
 #include "categories/windows/TEnterBankCategory.h"
 
-#include "app/Core.h"
 #include "categories/windows/CategoryTreeWidget.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -41,7 +40,7 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 
 TEnterBankCategory::TEnterBankCategory(WindowContext& ctx, QWidget* parent, CategoryType categoryType,
                                        const QString& nodePath)
-    : QDialog(parent), ctx_(ctx), tree_(*ctx.core.bank, categoryType) {
+    : QDialog(parent), ctx_(ctx), tree_(*ctx.bank, categoryType) {
     setObjectName(QStringLiteral("TEnterBankCategory"));
     buildLayout();
     prepareWindow(ctx_, this, CategoryTree::caption(categoryType));
@@ -50,7 +49,7 @@ TEnterBankCategory::TEnterBankCategory(WindowContext& ctx, QWidget* parent, Cate
     NodeRef start = nodePath.isEmpty() ? NodeRef{tree_.isEmpty() ? -1 : 0, -1} : tree_.findPath(nodePath);
     Tree_Category->fill(tree_, start);
     Tree_Category->expandAll();
-    budgetYear_ = ctx_.core.clock().today().year();
+    budgetYear_ = ctx_.clock.today().year();
     loadBudget();
     updateState();
 }
@@ -132,7 +131,7 @@ void TEnterBankCategory::loadBudget() {
     const NodeRef cur = Tree_Category->currentRef();
     budget_.clear();
     if (cur.valid()) {
-        guarded([&] { budget_ = Budget(*ctx_.core.bank).load(tree_.categoryId(cur), tree_.subCategoryId(cur)); });
+        guarded([&] { budget_ = Budget(*ctx_.bank).load(tree_.categoryId(cur), tree_.subCategoryId(cur)); });
     }
     showBudgetYear();
 }
@@ -435,7 +434,7 @@ void TEnterBankCategory::Btn_OkClick() {
     mode_.clear();
     guarded([&] {
         // The node and its budget are saved together or not at all.
-        Transaction tr(ctx_.core.db);
+        Transaction tr(ctx_.db);
         if (mode == QLatin1String("AddCategory")) {
             result = tree_.addCategory(title);
         } else if (mode == QLatin1String("AddSubCategory")) {
@@ -444,7 +443,7 @@ void TEnterBankCategory::Btn_OkClick() {
             tree_.rename(selected, title);
         }
         if (saveBudget && !tree_.hasChildren(result)) {
-            Budget(*ctx_.core.bank).save(tree_.categoryId(result), tree_.subCategoryId(result), budget_);
+            Budget(*ctx_.bank).save(tree_.categoryId(result), tree_.subCategoryId(result), budget_);
         }
         tr.commit();
         Tree_Category->fill(tree_, result);

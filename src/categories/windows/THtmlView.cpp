@@ -1,6 +1,5 @@
 #include "categories/windows/THtmlView.h"
 
-#include "app/Core.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/PrepareWindow.h"
@@ -97,7 +96,7 @@ bool THtmlView::printToPdf(const QString& path) {
 
 void THtmlView::Btn_PdfClick() {
     const QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer au format PDF"),
-                                               ctx_.core.paths.exportDir() + title_ + QStringLiteral(".pdf"),
+                                               ctx_.paths.exportDir() + title_ + QStringLiteral(".pdf"),
                                                QStringLiteral("Document PDF (*.pdf)"));
     if (!path.isEmpty() && !printToPdf(path)) {
         ctx_.dialogs.error(this,
@@ -110,7 +109,7 @@ void THtmlView::Btn_CsvClick() {
         return;
     }
     const QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer au format CSV"),
-                                               ctx_.core.paths.exportDir() + title_ + QStringLiteral(".csv"),
+                                               ctx_.paths.exportDir() + title_ + QStringLiteral(".csv"),
                                                QStringLiteral("Fichier CSV (*.csv)"));
     if (!path.isEmpty() && !csvWriter_(path)) {
         ctx_.dialogs.error(this,
@@ -140,7 +139,7 @@ void THtmlView::updateMaximizeCaption() {
 
 void THtmlView::Btn_SaveClick() {
     QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer la page html sous ..."),
-                                         ctx_.core.paths.exportDir() + QStringLiteral("index.htm"),
+                                         ctx_.paths.exportDir() + QStringLiteral("index.htm"),
                                          QStringLiteral("Page web (*.htm *.html)"));
     if (path.isEmpty()) {
         return;

@@ -1,6 +1,5 @@
 #include "categories/windows/TSelectBankCategory.h"
 
-#include "app/Core.h"
 #include "categories/windows/CategoryTreeWidget.h"
 #include "categories/windows/TEnterBankCategory.h"
 #include "data/Database.h"
@@ -17,7 +16,7 @@
 
 TSelectBankCategory::TSelectBankCategory(WindowContext& ctx, QWidget* parent, CategoryType categoryType,
                                          const QString& initialText)
-    : QDialog(parent), ctx_(ctx), tree_(*ctx.core.bank, categoryType) {
+    : QDialog(parent), ctx_(ctx), tree_(*ctx.bank, categoryType) {
     setObjectName(QStringLiteral("TSelectBankCategory"));
     resize(320, 420);
     auto* lay = new QVBoxLayout(this);

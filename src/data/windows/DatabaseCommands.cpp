@@ -1,6 +1,5 @@
 #include "data/windows/DatabaseCommands.h"
 
-#include "app/Core.h"
 #include "data/Backup.h"
 #include "data/windows/TBackupList.h"
 #include "ui/windows/CommandHost.h"
@@ -21,8 +20,8 @@ namespace {
 const QString kArchiveFilter = QStringLiteral("Sauvegardes (*.bkp);;Tous les fichiers (*)");
 
 // A stop asked for (a signal) ends the program: its cancelled command is not worth a box.
-bool stopping(const Core& core) {
-    return core.stopRequested && core.stopRequested();
+bool stopping(const WindowContext& ctx) {
+    return ctx.stopRequested && ctx.stopRequested();
 }
 
 } // namespace
@@ -30,13 +29,12 @@ bool stopping(const Core& core) {
 void installDatabaseCommands(CommandHost& host) {
     QWidget* self = host.widget();
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
 
     QObject::connect(
-        host.action(cmd::ToolsBackup), &QAction::triggered, self, [&host, &ctx, self, &core] {
-            QDir().mkpath(core.paths.backup());
+        host.action(cmd::ToolsBackup), &QAction::triggered, self, [&host, &ctx, self] {
+            QDir().mkpath(ctx.paths.backup());
             const QString proposed =
-                core.paths.backup() + DatabaseBackup::proposedBackupName(core.clock().today());
+                ctx.paths.backup() + DatabaseBackup::proposedBackupName(ctx.clock.today());
             QString path = ctx.dialogs.saveFile(self, QStringLiteral("Localisation de la sauvegarde"),
                                                 proposed, kArchiveFilter);
             if (path.isEmpty()) {
@@ -47,22 +45,22 @@ void installDatabaseCommands(CommandHost& host) {
             }
             const auto failure =
                 runWaiting(host, QStringLiteral("Sauvegarde de la base"), [&](const auto& progress) {
-                    DatabaseBackup::backup(core.backupContext(), path,
+                    DatabaseBackup::backup(ctx.backupContext(), path,
                                            QStringLiteral("Sauvagarde de la base de données"), progress);
                 });
             host.refreshState();
             if (!failure) {
                 ctx.dialogs.information(self, QStringLiteral("Sauvegarde effectuée."));
-            } else if (!stopping(core)) {
+            } else if (!stopping(ctx)) {
                 ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });
 
     QObject::connect(
-        host.action(cmd::ToolsRestore), &QAction::triggered, self, [&host, &ctx, self, &core] {
-            QDir().mkpath(core.paths.backup());
+        host.action(cmd::ToolsRestore), &QAction::triggered, self, [&host, &ctx, self] {
+            QDir().mkpath(ctx.paths.backup());
             const QString path = ctx.dialogs.openFile(self, QStringLiteral("Restauration d'une sauvegarde"),
-                                                      core.paths.backup(), kArchiveFilter);
+                                                      ctx.paths.backup(), kArchiveFilter);
             if (path.isEmpty()) {
                 return;
             }
@@ -74,18 +72,18 @@ void installDatabaseCommands(CommandHost& host) {
                 return;
             }
             // The open folder is closed first: its data may not exist in the restored database.
-            const qint64 folder = core.session.folderId();
-            const QString folderName = core.session.folderName();
-            const bool hadFolder = core.session.hasFolder();
+            const qint64 folder = ctx.session.folderId();
+            const QString folderName = ctx.session.folderName();
+            const bool hadFolder = ctx.session.hasFolder();
             if (hadFolder) {
                 host.CloseFolder();
             }
             QString safety;
             const auto failure =
                 runWaiting(host, QStringLiteral("Préparation de la restauration"), [&](const auto& progress) {
-                    safety = DatabaseBackup::restore(core.backupContext(), path, progress);
+                    safety = DatabaseBackup::restore(ctx.backupContext(), path, progress);
                 });
-            if (failure && hadFolder && core.db.isOpen()) {
+            if (failure && hadFolder && ctx.db.isOpen()) {
                 // Nothing was restored: the user finds the folder they were working in.
                 host.OpenFolder(folder, folderName);
             }
@@ -94,7 +92,7 @@ void installDatabaseCommands(CommandHost& host) {
                 ctx.dialogs.information(self, QStringLiteral("Sauvegarde restaurée.{CR}Les données remplacées "
                                                              "sont conservées dans la sauvegarde %1.")
                                                   .arg(QDir::toNativeSeparators(safety)));
-            } else if (!stopping(core)) {
+            } else if (!stopping(ctx)) {
                 ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });
@@ -105,19 +103,19 @@ void installDatabaseCommands(CommandHost& host) {
     });
 
     QObject::connect(
-        host.action(cmd::ToolsCompact), &QAction::triggered, self, [&host, &ctx, self, &core] {
+        host.action(cmd::ToolsCompact), &QAction::triggered, self, [&host, &ctx, self] {
             if (!ctx.dialogs.confirm(
                     self, QStringLiteral("Confirmez-vous le compactage de la base de données ?"))) {
                 return;
             }
             const auto failure =
                 runWaiting(host, QStringLiteral("Compactage de la base"), [&](const auto& progress) {
-                    DatabaseBackup::compact(core.backupContext(), progress);
+                    DatabaseBackup::compact(ctx.backupContext(), progress);
                 });
             host.refreshState();
             if (!failure) {
                 ctx.dialogs.information(self, QStringLiteral("Compactage effectué."));
-            } else if (!stopping(core)) {
+            } else if (!stopping(ctx)) {
                 ctx.dialogs.error(self, failure->text(), failure->detail());
             }
         });

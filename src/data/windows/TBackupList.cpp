@@ -1,6 +1,5 @@
 #include "data/windows/TBackupList.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -68,7 +67,7 @@ TBackupList::TBackupList(WindowContext& ctx, QWidget* parent) : QDialog(parent),
 
 void TBackupList::reload() {
     std::vector<BackupRow> rows;
-    runGuarded(ctx_.dialogs, this, [&] { rows = ctx_.core.dm1->backupRows(); });
+    runGuarded(ctx_.dialogs, this, [&] { rows = ctx_.dm1->backupRows(); });
     Grid_Backup->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const BackupRow& b = rows[std::size_t(r)];
@@ -90,6 +89,6 @@ void TBackupList::Btn_PurgeClick() {
     if (!ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous purger l'historique des sauvegardes ?"))) {
         return;
     }
-    runGuarded(ctx_.dialogs, this, [&] { ctx_.core.dm1->purgeBackup(); });
+    runGuarded(ctx_.dialogs, this, [&] { ctx_.dm1->purgeBackup(); });
     reload();
 }

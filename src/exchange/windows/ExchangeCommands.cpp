@@ -1,6 +1,5 @@
 #include "exchange/windows/ExchangeCommands.h"
 
-#include "app/Core.h"
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "ui/windows/CommandHost.h"
@@ -11,7 +10,7 @@ void installExchangeCommands(CommandHost& host) {
     auto wire = [&host](cmd::Action id, auto command) {
         if (QAction* a = host.action(id)) {
             QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host, command] {
-                                 if (!host.context().core.session.hasAccount()) {
+                                 if (!host.context().session.hasAccount()) {
                                      return;
                                  }
                                  command();

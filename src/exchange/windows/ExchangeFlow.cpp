@@ -1,6 +1,5 @@
 #include "exchange/windows/ExchangeFlow.h"
 
-#include "app/Core.h"
 #include "exchange/windows/TNewGauge.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
@@ -47,8 +46,7 @@ QString importedText(qint64 n) {
 } // namespace
 
 std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* parent, const Planner& planner) {
-    Core& core = ctx.core;
-    const qint64 account = core.session.accountId();
+    const qint64 account = ctx.session.accountId();
     if (account < 0) {
         return std::nullopt;
     }
@@ -71,7 +69,7 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
     Exchange::Duplicates duplicates = Exchange::Duplicates::Keep;
     std::vector<bool> dup;
     if (!runGuarded(ctx.dialogs, parent, [&] {
-            dup = Exchange::duplicateRows(core.db, account, plan.rows);
+            dup = Exchange::duplicateRows(ctx.db, account, plan.rows);
             const auto found = std::count(dup.begin(), dup.end(), true);
             // The question's default answer (No, and Enter) leaves them out: a file read twice by mistake
             // then adds nothing.
@@ -99,7 +97,7 @@ std::optional<Exchange::ImportResult> runImport(WindowContext& ctx, QWidget* par
     gauge.show();
     try {
         const Exchange::ImportResult r = Exchange::applyImport(
-            *core.dm1, *core.bank, account, plan, duplicates, [&gauge](qint64 done, qint64 total) { return gauge.step(done, total); }, &dup);
+            *ctx.dm1, *ctx.bank, account, plan, duplicates, [&gauge](qint64 done, qint64 total) { return gauge.step(done, total); }, &dup);
         gauge.close();
         QString text = importedText(r.imported);
         if (duplicates == Exchange::Duplicates::Skip && r.duplicates > 0) {

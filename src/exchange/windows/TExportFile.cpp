@@ -1,6 +1,5 @@
 #include "exchange/windows/TExportFile.h"
 
-#include "app/Core.h"
 #include "exchange/Exchange.h"
 #include "exchange/TextCodec.h"
 #include "exchange/windows/ExchangeFlow.h"
@@ -166,7 +165,7 @@ void TExportFile::Btn_TopFieldClick() { move(-1); }
 void TExportFile::Btn_BottomFieldClick() { move(+1); }
 
 void TExportFile::Btn_SaveClick() {
-    const QString exportDir = ctx_.core.paths.exportDir();
+    const QString exportDir = ctx_.paths.exportDir();
     QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Sauvegarder le script d'exportation"),
                                          exportDir + QStringLiteral("*.xpt"),
                                          QStringLiteral("Script d'exportation (*.xpt)"));
@@ -186,7 +185,7 @@ void TExportFile::Btn_SaveClick() {
 
 void TExportFile::Btn_OpenClick() {
     const QString path = ctx_.dialogs.openFile(this, QStringLiteral("Charger un script d'exportation"),
-                                               ctx_.core.paths.exportDir(),
+                                               ctx_.paths.exportDir(),
                                                QStringLiteral("Script d'exportation (*.xpt)"));
     if (path.isEmpty()) {
         return;
@@ -218,9 +217,8 @@ void TExportFile::Btn_OpenClick() {
 }
 
 void TExportFile::Btn_OkClick() {
-    Core& core = ctx_.core;
     QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Exportation au format texte"),
-                                         core.paths.exportDir() + QStringLiteral("*.txt"),
+                                         ctx_.paths.exportDir() + QStringLiteral("*.txt"),
                                          QStringLiteral("Fichier texte (TXT) (*.txt);;Fichier texte (CSV) (*.csv)"));
     if (path.isEmpty()) {
         return;
@@ -228,10 +226,10 @@ void TExportFile::Btn_OkClick() {
     path = ExchangeFlow::withExtension(path, QStringLiteral("txt"));
     const QStringList labels = exportLabels();
     const QString sep = separator();
-    const qint64 account = core.session.accountId();
-    const OperationCriteria criteria = core.session.ledgerFilter;
+    const qint64 account = ctx_.session.accountId();
+    const OperationCriteria criteria = ctx_.session.ledgerFilter;
     const auto r = ExchangeFlow::runExport(ctx_, this, [&](const Exchange::Progress& progress) {
-        return Exchange::ExportOperationsText(core.db, account, criteria, labels, sep, path, progress);
+        return Exchange::ExportOperationsText(ctx_.db, account, criteria, labels, sep, path, progress);
     });
     if (!r) {
         return;
@@ -246,18 +244,17 @@ void ExportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
 }
 
 void ExportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
-    Core& core = ctx.core;
     QString path = ctx.dialogs.saveFile(parent, QStringLiteral("Exportation au format Qif"),
-                                        core.paths.root + QStringLiteral("*.qif"),
+                                        ctx.paths.root + QStringLiteral("*.qif"),
                                         QStringLiteral("Exportation au format Qif (*.qif)"));
     if (path.isEmpty()) {
         return;
     }
     path = ExchangeFlow::withExtension(path, QStringLiteral("qif"));
-    const qint64 account = core.session.accountId();
-    const OperationCriteria criteria = core.session.ledgerFilter;
+    const qint64 account = ctx.session.accountId();
+    const OperationCriteria criteria = ctx.session.ledgerFilter;
     const auto r = ExchangeFlow::runExport(ctx, parent, [&](const Exchange::Progress& progress) {
-        return Exchange::ExportOperationsQif(core.db, account, criteria, path, progress);
+        return Exchange::ExportOperationsQif(ctx.db, account, criteria, path, progress);
     });
     if (r) {
         ctx.dialogs.information(parent, Exchange::exportMessage(*r));

@@ -1,6 +1,5 @@
 #include "exchange/windows/TImportFile.h"
 
-#include "app/Core.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
@@ -336,7 +335,7 @@ void TImportFile::Btn_OkClick() {
     const QStringList l = links();
     const QString sep = separator();
     const auto r = ExchangeFlow::runImport(ctx_, this, [&](Values::DateOrder order) {
-        return Exchange::planText(lines_, l, sep, order, ctx_.core.clock().today());
+        return Exchange::planText(lines_, l, sep, order, ctx_.clock.today());
     });
     if (r) {
         imported_ = r->imported;
@@ -362,7 +361,7 @@ bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
     QString path;
     QStringList lines;
     if (!askFile(ctx, parent, QStringLiteral("Sélectionnez le fichier texte contenant les opérations à importer"),
-                 ctx.core.paths.exportDir(), QStringLiteral("Fichiers texte (*.txt *.csv *.tab *.asc)"), path, lines)) {
+                 ctx.paths.exportDir(), QStringLiteral("Fichiers texte (*.txt *.csv *.tab *.asc)"), path, lines)) {
         return false;
     }
     TImportFile w(ctx, path, lines, parent);
@@ -372,11 +371,11 @@ bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
 bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
     QString path;
     QStringList lines;
-    if (!askFile(ctx, parent, QStringLiteral("Importation au format Qif"), ctx.core.paths.root,
+    if (!askFile(ctx, parent, QStringLiteral("Importation au format Qif"), ctx.paths.root,
                  QStringLiteral("Importation au format Qif (*.qif)"), path, lines)) {
         return false;
     }
-    const QSet<QString> known = Exchange::knownSubCategories(*ctx.core.bank);
+    const QSet<QString> known = Exchange::knownSubCategories(*ctx.bank);
     const auto r = ExchangeFlow::runImport(
         ctx, parent, [&](Values::DateOrder order) { return Exchange::planQif(lines, order, known); });
     return r && r->imported > 0;

@@ -2,7 +2,6 @@
 // automatic opening of the first folder.
 #include "folders/windows/FolderCommands.h"
 
-#include "app/Core.h"
 #include "automatic/windows/AutomaticCommands.h"
 #include "data/Backup.h"
 #include "data/Theme.h"
@@ -31,7 +30,7 @@ bool passwordAccepted(CommandHost& host, const ProfileRow& row) {
         return true;
     }
     WindowContext& ctx = host.context();
-    const TDataModule1& dm1 = *ctx.core.dm1;
+    const TDataModule1& dm1 = *ctx.dm1;
     const qint64 id = row.ID;
     TEnterPassWord pw(ctx, host.widget(),
                       [&dm1, id](const QString& typed) { return Folders::checkPassword(dm1, id, typed); });
@@ -40,7 +39,7 @@ bool passwordAccepted(CommandHost& host, const ProfileRow& row) {
 
 void createFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    TEnterFile dlg(ctx, host.widget(), ctx.core.dm1->newProfile());
+    TEnterFile dlg(ctx, host.widget(), ctx.dm1->newProfile());
     if (dlg.exec() != QDialog::Accepted) {
         return;
     }
@@ -48,8 +47,8 @@ void createFolder(CommandHost& host) {
     QString name;
     if (!runGuarded(ctx.dialogs, host.widget(), [&] {
             const FolderEdit edit = dlg.edit();
-            id = Folders::create(*ctx.core.dm1, *ctx.core.bank, edit);
-            name = ctx.core.dm1->profile(id).value_or(ProfileRow{}).LoginName;
+            id = Folders::create(*ctx.dm1, *ctx.bank, edit);
+            name = ctx.dm1->profile(id).value_or(ProfileRow{}).LoginName;
         })) {
         return;
     }
@@ -58,13 +57,12 @@ void createFolder(CommandHost& host) {
 
 void modifyFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
-    if (!core.session.hasFolder()) {
+    if (!ctx.session.hasFolder()) {
         return;
     }
-    const qint64 id = core.session.folderId();
+    const qint64 id = ctx.session.folderId();
     runGuarded(ctx.dialogs, host.widget(), [&] {
-        const std::optional<ProfileRow> row = core.dm1->profile(id);
+        const std::optional<ProfileRow> row = ctx.dm1->profile(id);
         if (!row) {
             ctx.dialogs.error(host.widget(), QStringLiteral("Ce dossier n'existe plus."));
             return;
@@ -73,30 +71,29 @@ void modifyFolder(CommandHost& host) {
         if (dlg.exec() != QDialog::Accepted) {
             return;
         }
-        const ProfileRow saved = Folders::modify(*core.dm1, id, dlg.edit());
+        const ProfileRow saved = Folders::modify(*ctx.dm1, id, dlg.edit());
         // A renamed folder shows its new name in the title at once.
-        core.session.setFolder(id, saved.LoginName);
+        ctx.writableSession.setFolder(id, saved.LoginName);
         host.updateTitle();
     });
 }
 
 void deleteFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
-    if (!core.session.hasFolder()) {
+    if (!ctx.session.hasFolder()) {
         return;
     }
     if (!ctx.dialogs.confirm(host.widget(),
                              QStringLiteral("Supprimer le dossier « %1 » avec ses comptes et leurs opérations ?")
-                                 .arg(core.session.folderName()))) {
+                                 .arg(ctx.session.folderName()))) {
         return;
     }
-    const qint64 id = core.session.folderId();
+    const qint64 id = ctx.session.folderId();
 
     // Nothing is deleted unless the backup of the whole database was written first.
     const auto backupFailure =
         runWaiting(host, QStringLiteral("Sauvegarde de la base"), [&](const WaitProgress& progress) {
-            DatabaseBackup::backup(core.backupContext(), Folders::deletionBackupPath(core.paths, core.clock().now()),
+            DatabaseBackup::backup(ctx.backupContext(), Folders::deletionBackupPath(ctx.paths, ctx.clock.now()),
                                    Folders::deletionBackupDescription, progress);
         });
     if (backupFailure) {
@@ -110,7 +107,7 @@ void deleteFolder(CommandHost& host) {
     wait.show();
     host.setBusy(true);
     try {
-        core.dm1->deleteFolder(*core.bank, id,
+        ctx.dm1->deleteFolder(*ctx.bank, id,
                                [&wait](int done, int total) { wait.setProgress(done, total); });
     } catch (const DbError& e) {
         // The deletion ran in one transaction: the folder is still whole and stays open.
@@ -132,7 +129,7 @@ void installFolderCommands(CommandHost& host) {
     QObject::connect(host.action(cmd::FileOpen), &QAction::triggered, w,
                      [&host] { chooseAndOpenFolder(host); });
     QObject::connect(host.action(cmd::FileClose), &QAction::triggered, w, [&host] {
-        if (host.context().core.session.hasFolder()) {
+        if (host.context().session.hasFolder()) {
             host.CloseFolder();
         }
     });
@@ -140,7 +137,7 @@ void installFolderCommands(CommandHost& host) {
     QObject::connect(host.action(cmd::FileModify), &QAction::triggered, w, [&host] { modifyFolder(host); });
     QObject::connect(host.action(cmd::FileDelete), &QAction::triggered, w, [&host] { deleteFolder(host); });
     QObject::connect(host.action(cmd::FileAutoOpen), &QAction::triggered, w, [&ctx, w](bool checked) {
-        runGuarded(ctx.dialogs, w, [&] { Folders::setAutoOpen(*ctx.core.obj, checked); });
+        runGuarded(ctx.dialogs, w, [&] { Folders::setAutoOpen(*ctx.obj, checked); });
     });
     host.commandReady({cmd::FileOpen, cmd::FileClose, cmd::FileCreate, cmd::FileModify, cmd::FileDelete,
                        cmd::FileAutoOpen});
@@ -148,32 +145,31 @@ void installFolderCommands(CommandHost& host) {
 
 void openFolder(CommandHost& host, qint64 id, const QString& name) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
     // An entry begun in the previous folder's ledger must not be saved into this one.
     if (host.entryPanelOpen()) {
         host.closeEntryPanel();
     }
     QString booked;
     const bool opened = runGuarded(ctx.dialogs, host.widget(), [&] {
-        core.session.setFolder(id, name);
+        ctx.writableSession.setFolder(id, name);
         host.updateTitle();
-        host.applyTheme(Theme::build(*core.obj, id));
-        core.session.hints =
-            core.obj->getBoolean(id, QStringLiteral("HintBubble"), QStringLiteral("Logical"), true);
-        applyHints(host.widget(), core.session.hints);
+        host.applyTheme(Theme::build(*ctx.obj, id));
+        ctx.writableSession.hints =
+            ctx.obj->getBoolean(id, QStringLiteral("HintBubble"), QStringLiteral("Logical"), true);
+        applyHints(host.widget(), ctx.session.hints);
 
         // Standing orders and schedule entries that fell due while the folder was closed are booked
         // before its accounts and ledger are read, so that they show them. A pass that fails books
         // nothing: the folder still opens on what is stored.
         runGuarded(ctx.dialogs, host.widget(), [&] { booked = runOpeningAutomaticTasks(host, id); });
 
-        core.reloadIni();
+        ctx.reloadIni();
 
         // The first account in list order becomes current; a folder without accounts has none (the
         // previous folder's account must not stay current).
-        const std::vector<BankAccountRow> accounts = core.bank->bankAccounts(id);
+        const std::vector<BankAccountRow> accounts = ctx.bank->bankAccounts(id);
         const qint64 account = accounts.empty() ? -1 : accounts.front().Id;
-        core.session.setAccount(account);
+        ctx.writableSession.setAccount(account);
         host.ledger().RefreshBankAccountList(account);
         host.ledger().RefreshBankAccount(account);
 
@@ -181,8 +177,8 @@ void openFolder(CommandHost& host, qint64 id, const QString& name) {
     });
     if (!opened) {
         // A folder half opened is no folder at all.
-        core.session.setFolder(-1, QString());
-        core.session.setAccount(-1);
+        ctx.writableSession.setFolder(-1, QString());
+        ctx.writableSession.setAccount(-1);
         host.updateTitle();
         host.ledger().clear();
     }
@@ -195,21 +191,20 @@ void openFolder(CommandHost& host, qint64 id, const QString& name) {
 
 void closeFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
     if (host.entryPanelOpen()) {
         host.closeEntryPanel();
     }
-    const qint64 folder = core.session.folderId();
+    const qint64 folder = ctx.session.folderId();
     runGuarded(ctx.dialogs, host.widget(), [&] {
         // A folder that was just deleted has no theme left to hand on: reading it would store an
         // empty one for an id that no longer exists.
-        if (folder >= 0 && core.dm1->profile(folder)) {
-            Theme::copyToProgram(*core.obj, folder);
+        if (folder >= 0 && ctx.dm1->profile(folder)) {
+            Theme::copyToProgram(*ctx.obj, folder);
         }
     });
-    core.saveIni();
-    core.session.setFolder(-1, QString());
-    core.session.setAccount(-1);
+    ctx.saveIni();
+    ctx.writableSession.setFolder(-1, QString());
+    ctx.writableSession.setAccount(-1);
     host.updateTitle();
     host.ledger().clear();
     host.refreshState();
@@ -217,7 +212,6 @@ void closeFolder(CommandHost& host) {
 
 bool chooseAndOpenFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
     qint64 id = -1;
     QString name;
     {
@@ -230,7 +224,7 @@ bool chooseAndOpenFolder(CommandHost& host) {
     }
     bool accepted = false;
     if (!runGuarded(ctx.dialogs, host.widget(), [&] {
-            const std::optional<ProfileRow> row = core.dm1->profile(id);
+            const std::optional<ProfileRow> row = ctx.dm1->profile(id);
             if (row) {
                 name = row->LoginName;
                 accepted = passwordAccepted(host, *row);
@@ -240,20 +234,19 @@ bool chooseAndOpenFolder(CommandHost& host) {
         return false;
     }
     host.OpenFolder(id, name);
-    return core.session.folderId() == id;
+    return ctx.session.folderId() == id;
 }
 
 void autoOpenFirstFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
-    if (!core.obj || !core.dm1) {
+    if (!ctx.obj || !ctx.dm1) {
         return;
     }
     std::optional<ProfileRow> first;
     runGuarded(ctx.dialogs, host.widget(), [&] {
-        const bool on = Folders::autoOpen(*core.obj);
+        const bool on = Folders::autoOpen(*ctx.obj);
         host.action(cmd::FileAutoOpen)->setChecked(on);
-        first = Folders::folderToOpenAtStart(*core.dm1, *core.obj);
+        first = Folders::folderToOpenAtStart(*ctx.dm1, *ctx.obj);
     });
     if (!first) {
         return;
@@ -267,7 +260,7 @@ void autoOpenFirstFolder(CommandHost& host) {
     CommandHost* h = &host;
     const qint64 id = first->ID;
     QTimer::singleShot(0, host.widget(), [h, id] {
-        Core& c = h->context().core;
+        const WindowContext& c = h->context();
         if (c.session.hasFolder() || QApplication::activeModalWidget()) {
             return;
         }
@@ -287,16 +280,15 @@ void autoOpenFirstFolder(CommandHost& host) {
 
 void openDemonstrationFolder(CommandHost& host) {
     WindowContext& ctx = host.context();
-    Core& core = ctx.core;
     std::optional<ProfileRow> row;
-    if (!runGuarded(ctx.dialogs, host.widget(), [&] { row = Demonstration::find(*core.dm1); })) {
+    if (!runGuarded(ctx.dialogs, host.widget(), [&] { row = Demonstration::find(*ctx.dm1); })) {
         return;
     }
     if (!row) {
         const auto failure = runWaiting(
             host, QStringLiteral("Création du dossier de démonstration"), [&](const WaitProgress&) {
-                const qint64 id = Demonstration::openOrCreate(*core.dm1, *core.bank);
-                row = core.dm1->profile(id);
+                const qint64 id = Demonstration::openOrCreate(*ctx.dm1, *ctx.bank);
+                row = ctx.dm1->profile(id);
             });
         if (failure) {
             ctx.dialogs.error(host.widget(), failure->text());

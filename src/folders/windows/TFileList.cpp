@@ -1,6 +1,5 @@
 #include "folders/windows/TFileList.h"
 
-#include "app/Core.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
@@ -34,7 +33,7 @@ TFileList::TFileList(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx
     prepareWindow(ctx_, this, QStringLiteral("  Liste des dossiers"));
 
     runGuarded(ctx_.dialogs, this, [&] {
-        for (const ProfileRow& p : ctx_.core.dm1->profiles()) {
+        for (const ProfileRow& p : ctx_.dm1->profiles()) {
             auto* item = new QTreeWidgetItem(Tree_Global, QStringList{p.LoginName});
             item->setData(0, Qt::UserRole, p.ID);
         }

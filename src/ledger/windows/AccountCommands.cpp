@@ -1,6 +1,5 @@
 #include "ledger/windows/LedgerCommands.h"
 
-#include "app/Core.h"
 #include "ledger/AccountPicture.h"
 #include "ledger/Ledger.h"
 #include "ledger/windows/TEnterBank.h"
@@ -20,7 +19,7 @@ namespace {
 void applyPicture(WindowContext& ctx, QWidget* parent, qint64 accountId,
                   const AccountPicture::Change& change) {
     runGuarded(ctx.dialogs, parent,
-               [&] { AccountPicture::apply(*ctx.core.bank, accountId, change, ctx.core.ini.JpegQuality); });
+               [&] { AccountPicture::apply(*ctx.bank, accountId, change, ctx.ini.JpegQuality); });
 }
 
 } // namespace
@@ -28,7 +27,7 @@ void applyPicture(WindowContext& ctx, QWidget* parent, qint64 accountId,
 void installAccountCommands(CommandHost& host) {
     QWidget* self = host.widget();
     WindowContext& ctx = host.context();
-    Core* core = &ctx.core;
+    const WindowContext* core = &ctx;
     Ledger* led = &host.ledger();
 
     // Runs a command, shows a database failure in an error box and redraws the enabled states.
@@ -144,7 +143,7 @@ void installAccountCommands(CommandHost& host) {
                                  return;
                              }
                              const qint64 id = led->accounts()[static_cast<size_t>(k)].Id;
-                             core->session.setAccount(id);
+                             core->writableSession.setAccount(id);
                              led->RefreshBankAccount(id);
                              led->RefreshBankAccountList(id);
                          }));

@@ -1,6 +1,5 @@
 #include "ledger/windows/LedgerCommands.h"
 
-#include "app/Core.h"
 #include "ledger/Ledger.h"
 #include "ledger/Search.h"
 #include "ledger/windows/TBankSearchResult.h"
@@ -17,7 +16,7 @@
 
 void FilterOperations(CommandHost& form) {
     WindowContext& ctx = form.context();
-    Session& s = ctx.core.session;
+    Session& s = ctx.writableSession;
     if (!s.hasAccount()) {
         return;
     }
@@ -33,7 +32,7 @@ void FilterOperations(CommandHost& form) {
 
 void SearchOperations(CommandHost& form) {
     WindowContext& ctx = form.context();
-    Session& s = ctx.core.session;
+    Session& s = ctx.writableSession;
     if (!s.hasAccount()) {
         return;
     }
@@ -63,7 +62,7 @@ void SearchOperations(CommandHost& form) {
         form.refreshState();
     };
     if (s.searchAllAccounts) {
-        show(searchFolderOperations(ctx.core.db, s.folderId(), s.searchCriteria));
+        show(searchFolderOperations(ctx.db, s.folderId(), s.searchCriteria));
     } else {
         show(form.ledger().searchOperations(s.searchCriteria));
     }
@@ -71,7 +70,7 @@ void SearchOperations(CommandHost& form) {
 
 void TransferAccountToAccount(CommandHost& form) {
     WindowContext& ctx = form.context();
-    if (!ctx.core.session.hasFolder()) {
+    if (!ctx.session.hasFolder()) {
         return;
     }
     TEnterBankTransferA2A dlg(ctx, form.ledger(), form.widget());

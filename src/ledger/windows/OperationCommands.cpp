@@ -1,6 +1,5 @@
 #include "ledger/windows/LedgerCommands.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
@@ -15,7 +14,7 @@
 void installOperationCommands(CommandHost& host) {
     QWidget* self = host.widget();
     WindowContext& ctx = host.context();
-    Core* core = &ctx.core;
+    const WindowContext* core = &ctx;
     Ledger* led = &host.ledger();
 
     // Runs a command, shows a database failure in an error box and redraws the enabled states.

@@ -1,6 +1,5 @@
 #include "ledger/windows/TBankSearchResult.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/PrepareWindow.h"
@@ -124,10 +123,10 @@ void TBankSearchResult::build() {
     Grid_SearchResult->setObjectName(QStringLiteral("Grid_SearchResult"));
     // Each line's amount in its own account's currency.
     QHash<qint64, QString> symbols;
-    QString symbol = ctx_.core.session.currencySymbol;
-    for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+    QString symbol = ctx_.session.currencySymbol;
+    for (const BankAccountRow& a : ctx_.bank->bankAccounts(ctx_.session.folderId())) {
         symbols.insert(a.Id, Format::accountSymbol(a.CurrencySymbol));
-        if (a.Id == ctx_.core.session.accountId()) {
+        if (a.Id == ctx_.session.accountId()) {
             symbol = symbols.value(a.Id);
         }
     }

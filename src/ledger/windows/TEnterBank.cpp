@@ -1,6 +1,5 @@
 #include "ledger/windows/TEnterBank.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "data/Schema.h"
 #include "ui/windows/DialogButtons.h"
@@ -78,7 +77,7 @@ bool isEnter(QEvent* e) {
 
 TEnterBank::TEnterBank(WindowContext& ctx, const BankAccountRow& row, bool isNew, QWidget* parent)
     : QDialog(parent), ctx_(ctx), row_(row), isNew_(isNew),
-      folder_(row.Id_File >= 0 ? row.Id_File : ctx.core.session.folderId()) {
+      folder_(row.Id_File >= 0 ? row.Id_File : ctx.session.folderId()) {
     setObjectName(QStringLiteral("TEnterBank"));
     auto* lay = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
@@ -289,7 +288,7 @@ QWidget* TEnterBank::buildCustomPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Page_Custom"));
     auto* grid = new QGridLayout(page);
-    const QStringList captions = ctx_.core.dm1->customLabels(folder_);
+    const QStringList captions = ctx_.dm1->customLabels(folder_);
     for (int i = 0; i < 7; ++i) {
         const int number = i + 1;
         const QString caption = captions.value(i);
@@ -393,7 +392,7 @@ bool TEnterBank::readIntoRow() {
     // An amount always shows a currency: a field left empty gives the program's own.
     r.CurrencySymbol = Ed_CurrencySymbol->text().trimmed();
     if (r.CurrencySymbol.isEmpty()) {
-        r.CurrencySymbol = ctx_.core.session.currencySymbol;
+        r.CurrencySymbol = ctx_.session.currencySymbol;
     }
     r.Remark1 = Ed_Remark1->toPlainText();
     QString* misc[] = {&r.Misc01, &r.Misc02, &r.Misc03, &r.Misc04, &r.Misc05};
@@ -459,7 +458,7 @@ void TEnterBank::editCustomLabel(int number) {
     if (!caption) {
         return;
     }
-    if (!runGuarded(ctx_.dialogs, this, [&] { ctx_.core.dm1->setCustomLabel(folder_, number, *caption); })) {
+    if (!runGuarded(ctx_.dialogs, this, [&] { ctx_.dm1->setCustomLabel(folder_, number, *caption); })) {
         return;
     }
     label->setText(caption->isEmpty() ? QStringLiteral("Divers %1").arg(number) : caption->left(128));
@@ -523,7 +522,7 @@ QImage TEnterBank::fullPicture() const {
         return picture_.image;
     }
     if (picture_.kind == AccountPicture::Change::Keep && row_.Id >= 0) {
-        QImage file(ctx_.core.bank->accountPicturePath(row_.Id));
+        QImage file(ctx_.bank->accountPicturePath(row_.Id));
         if (!file.isNull()) {
             return file;
         }
@@ -533,7 +532,7 @@ QImage TEnterBank::fullPicture() const {
 
 void TEnterBank::Btn_Image_SelectClick() {
     const QString path = ctx_.dialogs.openFile(
-        this, QStringLiteral("Sélectionnez une image"), ctx_.core.imagesFolder(),
+        this, QStringLiteral("Sélectionnez une image"), ctx_.imagesFolder(),
         QStringLiteral("Tout (*.jpg *.bmp);;Fichier image JPEG (*.jpg);;Bitmaps (*.bmp)"));
     if (path.isEmpty()) {
         return;
@@ -545,7 +544,7 @@ void TEnterBank::Btn_Image_SelectClick() {
     }
     picture_.kind = AccountPicture::Change::Set;
     picture_.image = image;
-    row_.ImgMini1 = AccountPicture::thumbnail(image, ctx_.core.ini.JpegQuality);
+    row_.ImgMini1 = AccountPicture::thumbnail(image, ctx_.ini.JpegQuality);
     row_.Img1 = row_.ImgMini1;
     updatePicture();
 }
@@ -613,14 +612,14 @@ void TEnterBank::Popup_Image_SaveClick() {
     QString name = Ed_Title->text().trimmed();
     name.replace('/', '-');
     const QString proposed =
-        ctx_.core.imagesFolder() + (name.isEmpty() ? QStringLiteral("*.jpg") : name + ".jpg");
+        ctx_.imagesFolder() + (name.isEmpty() ? QStringLiteral("*.jpg") : name + ".jpg");
     const QString path = ctx_.dialogs.saveFile(this, QStringLiteral("Enregistrer l'image sous"), proposed,
                                                QStringLiteral("Fichier image JPEG (*.jpg)"));
     if (path.isEmpty()) {
         return;
     }
     // The stored file is copied as it is; a picture chosen in this dialog is not stored yet.
-    const QString stored = row_.Id >= 0 ? ctx_.core.bank->accountPicturePath(row_.Id) : QString();
+    const QString stored = row_.Id >= 0 ? ctx_.bank->accountPicturePath(row_.Id) : QString();
     bool ok = false;
     if (picture_.kind == AccountPicture::Change::Keep && !stored.isEmpty() && QFile::exists(stored)) {
         if (QFileInfo(path).absoluteFilePath() == QFileInfo(stored).absoluteFilePath()) {
@@ -631,7 +630,7 @@ void TEnterBank::Popup_Image_SaveClick() {
         }
         ok = QFile::copy(stored, path);
     } else {
-        ok = image.save(path, "JPG", std::clamp(ctx_.core.ini.JpegQuality, 1, 100));
+        ok = image.save(path, "JPG", std::clamp(ctx_.ini.JpegQuality, 1, 100));
     }
     if (!ok) {
         ctx_.dialogs.error(

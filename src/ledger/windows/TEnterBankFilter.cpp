@@ -1,6 +1,5 @@
 #include "ledger/windows/TEnterBankFilter.h"
 
-#include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
@@ -269,7 +268,7 @@ void TEnterBankFilter::Check_CreditClick() {
 void TEnterBankFilter::Ed_CategoryChange() { Btn_Category_Delete->setEnabled(!Ed_Category->text().isEmpty()); }
 
 void TEnterBankFilter::Btn_OperationTypeClick() {
-    pickRememberedInto(ctx_, Ed_OperationType, ctx_.core.session.folderId(),
+    pickRememberedInto(ctx_, Ed_OperationType, ctx_.session.folderId(),
                        QStringLiteral("BankOperationType"));
 }
 
@@ -286,7 +285,7 @@ void TEnterBankFilter::Btn_Category_DeleteClick() { Ed_Category->clear(); }
 
 void TEnterBankFilter::Btn_SortClick() {
     if (ctx_.dialogs.confirm(this, QStringLiteral("Application des paramètres par défaut ?"))) {
-        load(OperationCriteria::cleared(ctx_.core.clock().today()));
+        load(OperationCriteria::cleared(ctx_.clock.today()));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ledger/windows/TEnterBankOperation.h"
 
-#include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
 #include "data/Money.h"
@@ -287,7 +286,7 @@ QLineEdit* TEnterBankOperation::listField(List list) const {
 }
 
 void TEnterBankOperation::pickList(List list) {
-    if (entry_.isInitialBalance() || !ctx_.core.dm1) {
+    if (entry_.isInitialBalance() || !ctx_.dm1) {
         return;
     }
     QLineEdit* field = listField(list);
@@ -296,7 +295,7 @@ void TEnterBankOperation::pickList(List list) {
 }
 
 void TEnterBankOperation::editList(List list) {
-    if (entry_.isInitialBalance() || !ctx_.core.dm1) {
+    if (entry_.isInitialBalance() || !ctx_.dm1) {
         return;
     }
     editRemembered(ctx_, this, QString::fromUtf8(listTitles[list]), entry_.folderId(),

@@ -1,6 +1,5 @@
 #include "ledger/windows/TEnterBankTransferA2A.h"
 
-#include "app/Core.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
 #include "ledger/Ledger.h"
@@ -41,7 +40,7 @@ QLabel* panelCaption(QWidget* parent, const QString& text) {
 TEnterBankTransferA2A::TEnterBankTransferA2A(WindowContext& ctx, Ledger& ledger, QWidget* parent)
     : QDialog(parent), ctx_(ctx), ledger_(ledger) {
     setObjectName(QStringLiteral("TEnterBankTransferA2A"));
-    for (const BankAccountRow& a : ctx_.core.bank->bankAccounts(ctx_.core.session.folderId())) {
+    for (const BankAccountRow& a : ctx_.bank->bankAccounts(ctx_.session.folderId())) {
         accountIds_.push_back(a.Id);
         accountTitles_ << a.Title;
     }
@@ -97,7 +96,7 @@ QWidget* TEnterBankTransferA2A::buildSide(Side& s, int number, const QString& ca
     s.Ed_Date = new QLineEdit(panel);
     s.Ed_Date->setObjectName(numbered("Ed_Date", number));
     makeDateField(s.Ed_Date);
-    s.Ed_Date->setText(Format::date(ctx_.core.clock().today()));
+    s.Ed_Date->setText(Format::date(ctx_.clock.today()));
     s.Btn_Date = calendarButton(panel, numbered("Btn_Date", number), s.Ed_Date);
     s.Ed_Title = new QLineEdit(panel);
     s.Ed_Title->setObjectName(numbered("Ed_Title", number));

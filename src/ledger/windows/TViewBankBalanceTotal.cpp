@@ -1,6 +1,5 @@
 #include "ledger/windows/TViewBankBalanceTotal.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -20,7 +19,7 @@ TViewBankBalanceTotal::TViewBankBalanceTotal(WindowContext& ctx, std::vector<Cur
     : QDialog(parent), ctx_(ctx), accountId_(accountId) {
     setObjectName(QStringLiteral("TViewBankBalanceTotal"));
     if (totals.empty()) {
-        totals.push_back({ctx_.core.session.currencySymbol, 0, 0});
+        totals.push_back({ctx_.session.currencySymbol, 0, 0});
     }
     real_ = totals.front().real;
     estimated_ = totals.front().estimated;

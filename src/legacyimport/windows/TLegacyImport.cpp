@@ -188,7 +188,7 @@ TLegacyImport::TLegacyImport(WindowContext& ctx, QWidget* parent) : QDialog(pare
 void TLegacyImport::fillFolders(qint64 select) {
     Cb_Folder->clear();
     folderIds_.clear();
-    for (const ProfileRow& p : ctx_.core.dm1->profiles()) {
+    for (const ProfileRow& p : ctx_.dm1->profiles()) {
         Cb_Folder->addItem(Folders::hasPassword(p) ? p.LoginName + QStringLiteral(" (mot de passe)") : p.LoginName);
         folderIds_.push_back(p.ID);
         if (p.ID == select) {
@@ -253,13 +253,13 @@ void TLegacyImport::showFile() {
         info += QStringLiteral(" « %1 »").arg(f.title);
     }
     info += QLatin1Char('.');
-    if (const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.core.dm1, f); !made.empty()) {
+    if (const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.dm1, f); !made.empty()) {
         info += QLatin1Char(' ') + madeFromText(f, made);
     }
     Lbl_FileInfo->setText(info);
 
     const QSignalBlocker blocker(Grid_Accounts);
-    const QString symbol = ctx_.core.session.currencySymbol;
+    const QString symbol = ctx_.session.currencySymbol;
     for (const AccountOverview& a : overview(f)) {
         const Account& acc = f.accounts[static_cast<size_t>(a.index)];
         auto* item = new QTreeWidgetItem(Grid_Accounts);
@@ -320,7 +320,7 @@ void TLegacyImport::showFile() {
     Lbl_Contents->setText(text);
 
     fillFolders();
-    Ed_NewFolder->setText(defaultFolderName(*ctx_.core.dm1, f.path));
+    Ed_NewFolder->setText(defaultFolderName(*ctx_.dm1, f.path));
     Rb_LateSkip->setChecked(true);
     updateState();
 }
@@ -339,7 +339,7 @@ void TLegacyImport::showLateOccurrences() {
     const std::vector<int> accounts = chosenAccounts();
     // No account ticked is no import at all, not an import of every account.
     const QString text = file_ && !accounts.empty()
-                             ? lateText(lateOccurrences(*file_, accounts, ctx_.core.clock().today()))
+                             ? lateText(lateOccurrences(*file_, accounts, ctx_.clock.today()))
                              : QString();
     Lbl_LateOccurrences->setText(text);
     Grp_LateOccurrences->setVisible(!text.isEmpty());
@@ -352,7 +352,7 @@ std::optional<qint64> TLegacyImport::targetFolder() {
         return std::nullopt;
     }
     const qint64 id = folderIds_[static_cast<size_t>(i)];
-    const std::optional<ProfileRow> p = ctx_.core.dm1->profile(id);
+    const std::optional<ProfileRow> p = ctx_.dm1->profile(id);
     if (!p) {
         ctx_.dialogs.error(this, QStringLiteral("Le dossier choisi n'existe plus."));
         fillFolders();
@@ -363,7 +363,7 @@ std::optional<qint64> TLegacyImport::targetFolder() {
         if (pw.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
-        if (!Folders::checkPassword(*ctx_.core.dm1, id, pw.password())) {
+        if (!Folders::checkPassword(*ctx_.dm1, id, pw.password())) {
             ctx_.dialogs.information(this, QStringLiteral("Mot de passe incorrect !"));
             return std::nullopt;
         }
@@ -390,7 +390,7 @@ void TLegacyImport::Btn_ImportClick() {
             Ed_NewFolder->setFocus();
             return;
         }
-        if (folderNamed(*ctx_.core.dm1, options.newFolderName) >= 0) {
+        if (folderNamed(*ctx_.dm1, options.newFolderName) >= 0) {
             ctx_.dialogs.error(this, QStringLiteral("Un dossier « %1 » existe déjà : choisissez un autre nom, ou "
                                                     "« Dossier existant » pour y ajouter les comptes.")
                                          .arg(options.newFolderName));
@@ -398,7 +398,7 @@ void TLegacyImport::Btn_ImportClick() {
             return;
         }
         // A second folder from the same file holds the same accounts twice over.
-        const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.core.dm1, *file_);
+        const std::vector<FolderFromFile> made = foldersMadeFrom(*ctx_.dm1, *file_);
         if (!made.empty() && !ctx_.dialogs.confirm(this, madeFromText(*file_, made) +
                                                              QStringLiteral("{CR}Faire quand même le nouveau "
                                                                             "dossier « %1 » ?")
@@ -419,7 +419,7 @@ void TLegacyImport::Btn_ImportClick() {
         // The gauge is redrawn and " &Annuler" heard ten times a second: redrawing the window at every
         // step would cost more than the writing itself.
         QElapsedTimer sinceRedraw;
-        const ImportResult r = importFile(*ctx_.core.dm1, *ctx_.core.bank, *file_, options, [&](int done, int total) {
+        const ImportResult r = importFile(*ctx_.dm1, *ctx_.bank, *file_, options, [&](int done, int total) {
             if (sinceRedraw.isValid() && sinceRedraw.elapsed() < 100 && done < total) {
                 return !cancelRequested_;
             }
@@ -437,7 +437,7 @@ void TLegacyImport::Btn_ImportClick() {
         Ed_Summary->setPlainText(summary);
         setImporting(false);
         fillFolders(r.folder);
-        Ed_NewFolder->setText(defaultFolderName(*ctx_.core.dm1, file_->path));
+        Ed_NewFolder->setText(defaultFolderName(*ctx_.dm1, file_->path));
         ctx_.dialogs.information(this, r.summaryLine());
         return;
     } catch (const ImportCancelled&) {
@@ -450,7 +450,7 @@ void TLegacyImport::Btn_ImportClick() {
     } catch (const DbError& e) {
         failure = e.text();
         if (!e.detail().isEmpty()) {
-            ctx_.core.log.trace(QStringLiteral("LegacyImport : ") + e.detail());
+            ctx_.log.trace(QStringLiteral("LegacyImport : ") + e.detail());
         }
     } catch (const std::bad_alloc&) {
         failure = QStringLiteral("La mémoire manque pour cet import.");
@@ -526,7 +526,7 @@ int runLegacyImportWindow(const AppPaths& paths, Dialogs& dialogs) {
             dialogs.error(nullptr, e.text());
             return Failure;
         }
-        WindowContext ctx{core, dialogs};
+        WindowContext ctx = makeWindowContext(core, dialogs);
         TLegacyImport window(ctx);
         window.exec();
         return Success;

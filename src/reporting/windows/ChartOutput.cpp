@@ -1,6 +1,5 @@
 #include "reporting/windows/ChartOutput.h"
 
-#include "app/Core.h"
 #include "ui/windows/Dialogs.h"
 
 #include <QCoreApplication>
@@ -75,7 +74,7 @@ bool writePng(WindowContext& ctx, QWidget* parent, const QString& path, const QI
 }
 
 bool savePng(WindowContext& ctx, QWidget* parent, const QString& title, const QImage& image) {
-    const QString folder = ctx.core.paths.stat();
+    const QString folder = ctx.paths.stat();
     QDir().mkpath(folder);
     const QString path = ctx.dialogs.saveFile(parent, QStringLiteral("Enregistrer le graphique"),
                                               folder + fileNameOf(title, QStringLiteral("Graphique")) +

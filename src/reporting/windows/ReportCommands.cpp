@@ -1,6 +1,5 @@
 #include "reporting/windows/ReportCommands.h"
 
-#include "app/Core.h"
 #include "categories/Dashboard.h"
 #include "reporting/windows/TFreeReportPrintViewer.h"
 #include "reporting/windows/TSelectBankParam.h"
@@ -12,7 +11,7 @@
 std::unique_ptr<TFreeReportPrintViewer> makeReportViewer(WindowContext& ctx, QWidget* parent,
                                                          const ReportRequest& request) {
     try {
-        Reports reports(*ctx.core.bank, ctx.core.paths);
+        Reports reports(*ctx.bank, ctx.paths);
         ReportData data = reports.run(request);
         if (data.rows.empty()) {
             ctx.dialogs.information(parent, Reports::emptyText);
@@ -55,7 +54,7 @@ void installReportCommands(CommandHost& host) {
             }
         };
     };
-    auto folder = [&host] { return host.context().core.session.folderId(); };
+    auto folder = [&host] { return host.context().session.folderId(); };
 
     wire(cmd::PrintStatement, withParam(TSelectBankParam::Ask::AccountDates, [](TSelectBankParam& p) {
              return Reports::statement(p.account(), p.beginDate(), p.endDate());
@@ -70,7 +69,7 @@ void installReportCommands(CommandHost& host) {
                            Board{cmd::PrintIncomeGeneral, CategoryType::Income, 0},
                            Board{cmd::PrintIncomeDetail, CategoryType::Income, 1}}) {
         wire(b.id, withParam(TSelectBankParam::Ask::YearMonthAccount, [&host, b](TSelectBankParam& p) {
-                 return Reports(*host.context().core.bank, host.context().core.paths)
+                 return Reports(*host.context().bank, host.context().paths)
                      .dashboard({b.type, b.level, p.year(), p.month(), p.account()});
              }));
     }

@@ -1,6 +1,5 @@
 #include "reporting/windows/StatCommands.h"
 
-#include "app/Core.h"
 #include "reporting/windows/TViewBankStat.h"
 #include "ui/windows/CommandHost.h"
 
@@ -19,7 +18,7 @@ void installStatCommands(CommandHost& host) {
         }
         const auto chart = static_cast<Stats::Chart>(i);
         QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host, chart] {
-                             if (!host.context().core.session.hasFolder()) {
+                             if (!host.context().session.hasFolder()) {
                                  return;
                              }
                              TViewBankStat dlg(host.context(), chart, host.widget());

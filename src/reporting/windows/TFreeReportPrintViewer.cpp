@@ -1,6 +1,5 @@
 #include "reporting/windows/TFreeReportPrintViewer.h"
 
-#include "app/Core.h"
 #include "reporting/windows/ChartOutput.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -160,7 +159,7 @@ void TFreeReportPrintViewer::Btn_PrintClick() {
 QString TFreeReportPrintViewer::askTarget(const QString& caption, const QString& extension,
                                          const QString& filter) {
     const QString name = ChartOutput::fileNameOf(title_, QStringLiteral("etat"));
-    const QString path = ctx_.dialogs.saveFile(this, caption, ctx_.core.paths.exportDir() + name +
+    const QString path = ctx_.dialogs.saveFile(this, caption, ctx_.paths.exportDir() + name +
                                                                   QLatin1Char('.') + extension, filter);
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) {
         return path;

@@ -1,6 +1,5 @@
 #include "reporting/windows/TSelectBankParam.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -40,8 +39,7 @@ TSelectBankParam::TSelectBankParam(WindowContext& ctx, QWidget* parent, Ask ask)
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     v->addLayout(form);
-    const Core& core = ctx.core;
-    const QDate today = core.clock().today();
+    const QDate today = ctx.clock.today();
 
     Ed_Bank = new QComboBox(this);
     Ed_Bank->setObjectName(QStringLiteral("Ed_Bank"));
@@ -50,13 +48,13 @@ TSelectBankParam::TSelectBankParam(WindowContext& ctx, QWidget* parent, Ask ask)
         Ed_Bank->addItem(QStringLiteral("Tous les comptes"));
         accountIds_.push_back(-1);
     }
-    for (const BankAccountRow& a : core.bank->bankAccounts(core.session.folderId())) {
+    for (const BankAccountRow& a : ctx.bank->bankAccounts(ctx.session.folderId())) {
         Ed_Bank->addItem(a.Title);
         accountIds_.push_back(a.Id);
     }
     // The current account of the ledger is proposed, or every account for a dashboard.
     if (ask != Ask::YearMonthAccount) {
-        const auto it = std::find(accountIds_.begin(), accountIds_.end(), core.session.accountId());
+        const auto it = std::find(accountIds_.begin(), accountIds_.end(), ctx.session.accountId());
         if (it != accountIds_.end()) {
             Ed_Bank->setCurrentIndex(static_cast<int>(it - accountIds_.begin()));
         }
@@ -102,7 +100,7 @@ qint64 TSelectBankParam::account() const {
 }
 
 int TSelectBankParam::year() const {
-    return Ed_Year ? Ed_Year->value() : ctx_.core.clock().today().year();
+    return Ed_Year ? Ed_Year->value() : ctx_.clock.today().year();
 }
 
 int TSelectBankParam::month() const {

@@ -1,6 +1,5 @@
 #include "reporting/windows/TViewBankStat.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "data/Money.h"
 #include "reporting/windows/ChartOutput.h"
@@ -38,9 +37,8 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
 TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TViewBankStat"));
-    Core& core = ctx_.core;
-    const qint64 folder = core.session.folderId();
-    const QDate today = core.clock().today();
+    const qint64 folder = ctx_.session.folderId();
+    const QDate today = ctx_.clock.today();
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     const auto label = [this, grid](const QString& text, QWidget* buddy, int row, int col) {
@@ -77,7 +75,7 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
     Cbx_Account = new QComboBox(this);
     Cbx_Account->setObjectName(QStringLiteral("Cbx_Account"));
     Cbx_Account->addItem(QStringLiteral("Tous les comptes"), qint64(-1));
-    Cbx_Account->setItemData(0, core.session.currencySymbol, CurrencyRole);
+    Cbx_Account->setItemData(0, ctx_.session.currencySymbol, CurrencyRole);
     Cbx_Type = new QComboBox(this);
     Cbx_Type->setObjectName(QStringLiteral("Cbx_Type"));
     Cbx_Type->addItem(QStringLiteral("Tous les types"), QString());
@@ -87,27 +85,27 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
         // Each account's figures in its currency; "Tous les comptes" in the one they share, and with no
         // symbol when they have several (its sums add amounts of different currencies).
         QSet<QString> symbols;
-        for (const BankAccountRow& a : core.bank->bankAccounts(folder)) {
+        for (const BankAccountRow& a : ctx_.bank->bankAccounts(folder)) {
             Cbx_Account->addItem(a.Title, a.Id);
             const QString symbol = Format::accountSymbol(a.CurrencySymbol);
             Cbx_Account->setItemData(Cbx_Account->count() - 1, symbol, CurrencyRole);
             symbols.insert(symbol);
         }
         Cbx_Account->setItemData(0, symbols.size() == 1 ? *symbols.cbegin()
-                                    : symbols.empty()   ? core.session.currencySymbol
+                                    : symbols.empty()   ? ctx_.session.currencySymbol
                                                         : QString(),
                                  CurrencyRole);
-        for (const QString& t : Stats::operationTypes(core.db, folder)) {
+        for (const QString& t : Stats::operationTypes(ctx_.db, folder)) {
             Cbx_Type->addItem(t, t);
         }
-        for (const BankCategoryRow& c : core.bank->bankCategories(folder, CategoryType::Expense)) {
+        for (const BankCategoryRow& c : ctx_.bank->bankCategories(folder, CategoryType::Expense)) {
             if (c.Level == 0) {
                 Cbx_Category->addItem(c.Title, c.Id);
             }
         }
     });
     // The current account first, as the ledger shows it.
-    Cbx_Account->setCurrentIndex(std::max(0, Cbx_Account->findData(core.session.accountId())));
+    Cbx_Account->setCurrentIndex(std::max(0, Cbx_Account->findData(ctx_.session.accountId())));
     label(QStringLiteral("&Compte :"), Cbx_Account, 1, 0);
     label(QStringLiteral("&Type :"), Cbx_Type, 1, 2);
     label(QStringLiteral("Caté&gorie :"), Cbx_Category, 2, 0);
@@ -162,7 +160,7 @@ Stats::Chart TViewBankStat::current() const {
 
 Stats::Criteria TViewBankStat::criteria() const {
     Stats::Criteria c;
-    c.folder = ctx_.core.session.folderId();
+    c.folder = ctx_.session.folderId();
     c.from = Ed_DateFrom->date();
     c.to = Ed_DateTo->date();
     c.account = Cbx_Account->currentData().toLongLong();
@@ -179,7 +177,7 @@ void TViewBankStat::reload() {
     const Stats::Criteria c = criteria();
     const QString currency = Cbx_Account->currentData(CurrencyRole).toString();
     Stats::Figures f;
-    if (!runGuarded(ctx_.dialogs, this, [&] { f = Stats::figures(ctx_.core.db, current(), c); })) {
+    if (!runGuarded(ctx_.dialogs, this, [&] { f = Stats::figures(ctx_.db, current(), c); })) {
         f.chart = current();
         f.title = Stats::caption(f.chart);
     }

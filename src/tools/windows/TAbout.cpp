@@ -1,6 +1,5 @@
 #include "tools/windows/TAbout.h"
 
-#include "app/Core.h"
 #include "ui/windows/PrepareWindow.h"
 
 #include <QHBoxLayout>
@@ -64,7 +63,7 @@ TAbout::TAbout(WindowContext& ctx, QWidget* parent) : QDialog(parent) {
     lay->addWidget(new QLabel(QStringLiteral("Bibliothèques utilisées :"), this));
     Memo_Libraries = new QTextBrowser(this);
     Memo_Libraries->setObjectName(QStringLiteral("Memo_Libraries"));
-    Memo_Libraries->setHtml(librariesText(ctx.core.db.sqliteVersion()));
+    Memo_Libraries->setHtml(librariesText(ctx.db.sqliteVersion()));
     Memo_Libraries->setMinimumSize(560, 210);
     lay->addWidget(Memo_Libraries, 1);
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,5 @@
 #include "tools/windows/TBankConvNumToLetter.h"
 
-#include "app/Core.h"
 #include "data/AttributeStore.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -58,9 +57,9 @@ TBankConvNumToLetter::TBankConvNumToLetter(WindowContext& ctx, QWidget* parent) 
     lay->addLayout(row);
 
     bool recommended = false;
-    if (ctx_.core.obj) {
+    if (ctx_.obj) {
         runGuarded(ctx_.dialogs, this,
-                   [&] { recommended = ctx_.core.obj->getBoolean(-1, spellingClass, logical, false); });
+                   [&] { recommended = ctx_.obj->getBoolean(-1, spellingClass, logical, false); });
     }
     Check_Recommended->setChecked(recommended);
 
@@ -90,9 +89,9 @@ void TBankConvNumToLetter::Ed_NumberChange() {
 }
 
 void TBankConvNumToLetter::Check_RecommendedClick() {
-    if (ctx_.core.obj) {
+    if (ctx_.obj) {
         runGuarded(ctx_.dialogs, this, [&] {
-            ctx_.core.obj->setBoolean(-1, spellingClass, logical, Check_Recommended->isChecked());
+            ctx_.obj->setBoolean(-1, spellingClass, logical, Check_Recommended->isChecked());
         });
     }
     Ed_NumberChange();

@@ -1,6 +1,5 @@
 #include "tools/windows/TLoanTable.h"
 
-#include "app/Core.h"
 #include "data/Format.h"
 #include "tools/windows/LoanPrint.h"
 #include "ui/windows/DialogButtons.h"
@@ -156,7 +155,7 @@ TLoanTable::TLoanTable(WindowContext& ctx, QWidget* parent) : QDialog(parent), c
     lay->addLayout(buttons);
 
     // A first loan to start from: 100 000 over 20 years, first paid next month.
-    const QDate today = ctx_.core.clock().today();
+    const QDate today = ctx_.clock.today();
     Loan::Terms t;
     t.capital = 100000;
     t.annualRate = 3;
@@ -189,7 +188,7 @@ void TLoanTable::setTerms(const Loan::Terms& t) {
 }
 
 QString TLoanTable::currency() const {
-    const QString& s = ctx_.core.session.currencySymbol;
+    const QString& s = ctx_.session.currencySymbol;
     return s.isEmpty() ? Format::systemCurrencySymbol() : s;
 }
 
@@ -255,7 +254,7 @@ void TLoanTable::recompute() {
 }
 
 QString TLoanTable::proposedPath(const QString& extension) const {
-    const QString folder = ctx_.core.paths.root + QStringLiteral("Export/");
+    const QString folder = ctx_.paths.root + QStringLiteral("Export/");
     QDir().mkpath(folder);
     return folder + QStringLiteral("Tableau d'amortissement.") + extension;
 }

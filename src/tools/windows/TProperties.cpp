@@ -1,6 +1,5 @@
 #include "tools/windows/TProperties.h"
 
-#include "app/Core.h"
 #include "data/Database.h"
 #include "ui/windows/DialogButtons.h"
 #include "ui/windows/Dialogs.h"
@@ -319,7 +318,7 @@ TProperties::TProperties(WindowContext& ctx, QWidget* parent) : QDialog(parent),
     // A setting of the program, not of the folder: it lives in compte.ini.
     Check_ShowStartWebSite = new QCheckBox(QStringLiteral("Afficher le guide au démarrage"), optionsBox);
     Check_ShowStartWebSite->setObjectName(QStringLiteral("Check_ShowStartWebSite"));
-    Check_ShowStartWebSite->setChecked(ctx_.core.ini.ShowStartWebSite);
+    Check_ShowStartWebSite->setChecked(ctx_.ini.ShowStartWebSite);
     optionsLayout_->addWidget(Check_ShowStartWebSite);
 
     auto* colorsBox = new QGroupBox(QStringLiteral("Couleurs de la fenêtre principale"), content);
@@ -421,20 +420,19 @@ void TProperties::addOption(const char* objectName, const QString& caption, cons
 }
 
 void TProperties::load() {
-    Core& core = ctx_.core;
-    const qint64 folder = core.session.folderId();
+    const qint64 folder = ctx_.session.folderId();
     const bool read = runGuarded(ctx_.dialogs, this, [&] {
         for (const Option& o : options_) {
-            o.box->setChecked(core.obj->getBoolean(folder, o.cls, logical, o.byDefault));
+            o.box->setChecked(ctx_.obj->getBoolean(folder, o.cls, logical, o.byDefault));
         }
-        colors_ = Theme::read(*core.obj, folder);
+        colors_ = Theme::read(*ctx_.obj, folder);
     });
     if (!read) {
         // The window still opens, on the program's own settings.
         for (const Option& o : options_) {
             o.box->setChecked(o.byDefault);
         }
-        Check_HintBubble->setChecked(core.session.hints);
+        Check_HintBubble->setChecked(ctx_.session.hints);
         colors_ = Theme::defaults();
     }
 }
@@ -536,27 +534,26 @@ void TProperties::Btn_DefaultsClick() {
 }
 
 void TProperties::Btn_OkClick() {
-    Core& core = ctx_.core;
-    const qint64 folder = core.session.folderId();
+    const qint64 folder = ctx_.session.folderId();
     QString text;
     const bool stored = runGuarded(ctx_.dialogs, this, [&] {
-        Transaction tr(core.db);
+        Transaction tr(ctx_.db);
         for (const Option& o : options_) {
-            core.obj->setBoolean(folder, o.cls, logical, o.box->isChecked());
+            ctx_.obj->setBoolean(folder, o.cls, logical, o.box->isChecked());
         }
-        text = Theme::save(*core.obj, folder, colors_);
+        text = Theme::save(*ctx_.obj, folder, colors_);
         tr.commit();
     });
     if (!stored) {
         return; // nothing was stored: the window stays open with the user's choice
     }
     themeText_ = text;
-    if (core.ini.ShowStartWebSite != Check_ShowStartWebSite->isChecked()) {
-        core.ini.ShowStartWebSite = Check_ShowStartWebSite->isChecked();
-        core.ini.ShowStartWebSiteStored = true;
-        core.saveIni();
+    if (ctx_.ini.ShowStartWebSite != Check_ShowStartWebSite->isChecked()) {
+        ctx_.ini.ShowStartWebSite = Check_ShowStartWebSite->isChecked();
+        ctx_.ini.ShowStartWebSiteStored = true;
+        ctx_.saveIni();
     }
-    core.session.hints = Check_HintBubble->isChecked();
+    ctx_.writableSession.hints = Check_HintBubble->isChecked();
     accept();
 }
 

@@ -1,6 +1,5 @@
 #include "tools/windows/ToolCommands.h"
 
-#include "app/Core.h"
 #include "tools/windows/TAbout.h"
 #include "tools/windows/TBankConvNumToLetter.h"
 #include "tools/windows/TLoanSimulation.h"
@@ -31,13 +30,13 @@ void installToolCommands(CommandHost& host) {
         dlg.exec();
     });
     wire(cmd::FileProperties, [&host] {
-        if (!host.context().core.session.hasFolder()) {
+        if (!host.context().session.hasFolder()) {
             return;
         }
         TProperties dlg(host.context(), host.widget());
         if (dlg.exec() == QDialog::Accepted) {
             host.applyTheme(dlg.themeText());
-            applyHints(host.widget(), host.context().core.session.hints);
+            applyHints(host.widget(), host.context().session.hints);
         }
     });
     wire(cmd::HelpAbout, [&host] {

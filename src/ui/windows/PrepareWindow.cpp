@@ -1,6 +1,5 @@
 #include "ui/windows/PrepareWindow.h"
 
-#include "app/Core.h"
 #include "ui/windows/WindowContext.h"
 
 #include <QApplication>
@@ -71,7 +70,7 @@ void prepareWindow(QWidget* window, const QString& title, bool withMaximise) {
 }
 
 void prepareWindow(const WindowContext& ctx, QWidget* window, const QString& title, bool withMaximise) {
-    applyHints(window, ctx.core.session.hints);
+    applyHints(window, ctx.session.hints);
     prepareWindow(window, title, withMaximise);
 }
 

@@ -11,7 +11,7 @@ struct WindowContext;
 // the window's title text with its leading blanks removed (one blank when the title is only blanks).
 // title: the window's title text as written ("  Liste des dossiers"). withMaximise: the window offers a
 // maximise button. With the context, the controls' hints also follow the open folder's hint setting
-// (ctx.core.session.hints); without it (the start-up messages, the wait and gauge windows, the pickers)
+// (ctx.session.hints); without it (the start-up messages, the wait and gauge windows, the pickers)
 // they stay as written.
 void prepareWindow(const WindowContext& ctx, QWidget* window, const QString& title,
                    bool withMaximise = false);

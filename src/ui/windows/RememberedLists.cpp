@@ -1,6 +1,5 @@
 #include "ui/windows/RememberedLists.h"
 
-#include "app/Core.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/GuardedCommand.h"
 #include "ui/windows/Pickers.h"
@@ -10,7 +9,7 @@
 
 bool pickRememberedInto(WindowContext& ctx, QLineEdit* field, qint64 folder, const QString& column) {
     QStringList items;
-    if (!runGuarded(ctx.dialogs, field->window(), [&] { items = ctx.core.dm1->comboList(folder, column); })) {
+    if (!runGuarded(ctx.dialogs, field->window(), [&] { items = ctx.dm1->comboList(folder, column); })) {
         return false;
     }
     const std::optional<QString> picked = pickFromList(field, items);
@@ -23,9 +22,9 @@ bool pickRememberedInto(WindowContext& ctx, QLineEdit* field, qint64 folder, con
 void editRemembered(WindowContext& ctx, QWidget* parent, const QString& title, qint64 folder,
                     const QString& column) {
     runGuarded(ctx.dialogs, parent, [&] {
-        QStringList items = ctx.core.dm1->comboList(folder, column);
+        QStringList items = ctx.dm1->comboList(folder, column);
         if (editList(parent, title, items)) {
-            ctx.core.dm1->setComboList(folder, column, items);
+            ctx.dm1->setComboList(folder, column, items);
         }
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Core.h"
 #include "data/Database.h"
 #include "ui/windows/TWait.h"
 #include "ui/windows/WindowContext.h"
@@ -40,7 +39,7 @@ std::optional<AppError> runWaiting(Form& form, const QString& task,
             // The wait window runs pending events as it redraws. While a restore or a compaction has
             // the connection closed to swap the file, none may run: a timer or a queued call reading
             // the database then would fail the whole command. The gauge catches up once it is open.
-            if (!form.context().core.db.isOpen()) {
+            if (!form.context().db.isOpen()) {
                 return;
             }
             if (!t.isEmpty()) {
@@ -53,7 +52,7 @@ std::optional<AppError> runWaiting(Form& form, const QString& task,
                                            : e.text(),
                         e.detail());
         if (!e.detail().isEmpty()) {
-            form.context().core.log.trace(task + QStringLiteral(" : ") + e.detail());
+            form.context().log.trace(task + QStringLiteral(" : ") + e.detail());
         }
     } catch (const std::exception& e) {
         failure.emplace(QString::fromLocal8Bit(e.what()));

@@ -56,7 +56,7 @@ struct Parts {
 
         auto* lay = new QVBoxLayout(&box);
         lay->setContentsMargins(0, 0, 0, 0);
-        view = new LedgerView(*f.core, ledger, &box);
+        view = new LedgerView(*f.ctx, ledger, &box);
         lay->addWidget(view);
         editor = new EntryEditor(*f.ctx, entry, *view, &box);
         box.resize(800, 400);

@@ -18,7 +18,7 @@ class QWidget;
 void storeNormalPlacement(const QString& compteIni);
 
 template <class Base> struct WithWindows : Base {
-    WithWindows() : ctx(std::make_unique<WindowContext>(WindowContext{*this->core, dialogs})) {
+    WithWindows() : ctx(std::make_unique<WindowContext>(makeWindowContext(*this->core, dialogs))) {
         storeNormalPlacement(this->core->paths.compteIni());
     }
 

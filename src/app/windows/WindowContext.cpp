@@ -1,0 +1,20 @@
+#include "ui/windows/WindowContext.h"
+
+#include "app/Core.h"
+
+WindowContext makeWindowContext(Core& core, Dialogs& dialogs) {
+    return WindowContext{core.db,
+                         core.session,
+                         core.session,
+                         core.dm1,
+                         core.bank,
+                         core.obj,
+                         core.clock(),
+                         core.paths,
+                         core.ini,
+                         core.dbIni,
+                         core.log,
+                         dialogs,
+                         [&core] { return core.backupContext(); },
+                         core.stopRequested};
+}
