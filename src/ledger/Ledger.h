@@ -86,8 +86,9 @@ public:
     qint64 createBankAccount(BankAccountRow row, bool moveToTop, double openingBalance = 0);
     // Saves an edited account and refreshes it; its stored balances stay as they are.
     void saveBankAccount(const BankAccountRow& row, bool moveToTop);
-    // Deletes the current account with its cascade; the next one (or none) becomes current.
-    void DeleteBankAccount();
+    // Deletes the account with its cascade. When it was the current one, the next one in the list (else
+    // the one before, else none) becomes current; otherwise the current account stays.
+    void DeleteBankAccount(qint64 accountId);
     QString ProposeCheckNumber(qint64 accountId, bool isNew, const QString& type, const QString& reference) const;
     void AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& type, double amount,
                             const QString& reference);
@@ -172,10 +173,10 @@ public:
     void sortLines();
     // The arrow of a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
     SortArrow sortArrow(const QString& header) const;
-    // The condition of a criteria record over the current account (-1: no rows).
-    OperationFilter BuildOperationFilter(const OperationCriteria& criteria) const;
-    // The operations of the current account matching the criteria, in date order.
-    std::vector<SearchLine> searchOperations(const OperationCriteria& criteria) const;
+    // The condition of a criteria record over the account (-1: no rows).
+    OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria) const;
+    // The operations of the account matching the criteria, in date order; none for no account (-1).
+    std::vector<SearchLine> searchOperations(qint64 accountId, const OperationCriteria& criteria) const;
     // Moves the ledger's selection to an operation of the current account; when the filtered ledger
     // does not show it, the ledger filter goes back to its defaults and the ledger is reloaded first.
     // Returns the row, or -1 when the operation is not in the account.

@@ -77,7 +77,7 @@ void installAccountCommands(CommandHost& host) {
             if (!ctx.dialogs.confirm(self, question)) {
                 return;
             }
-            led->DeleteBankAccount();
+            led->DeleteBankAccount(core->session.accountId());
         }));
     QObject::connect(
         host.action(cmd::AccountFirst), &QAction::triggered, self, guarded([&ctx, self, core, led] {

@@ -64,7 +64,7 @@ void SearchOperations(CommandHost& form) {
     if (s.searchAllAccounts) {
         show(searchFolderOperations(ctx.db, s.folderId(), s.searchCriteria));
     } else {
-        show(form.ledger().searchOperations(s.searchCriteria));
+        show(form.ledger().searchOperations(s.accountId(), s.searchCriteria));
     }
 }
 

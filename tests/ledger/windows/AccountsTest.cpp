@@ -225,18 +225,29 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(picture));
         f.session().setAccount(b);
         f.ledger->RefreshBankAccount(b);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QVERIFY(!QFile::exists(picture));
         QCOMPARE(f.session().accountId(), c);
         QCOMPARE(f.listTitles(), (QStringList{"A", "C"}));
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {b}), qint64(0));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT Id_Bank FROM BANKAUTOMATIC")), qint64(-1));
 
-        f.ledger->DeleteBankAccount(); // C was last: the one before it follows
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId()); // C was last: the one before it follows
         QCOMPARE(f.session().accountId(), a);
 
+        // Another account than the current one: it leaves the list, the current one stays.
+        const qint64 d = f.create(QStringLiteral("D"));
+        f.session().setAccount(a);
+        f.ledger->RefreshBankAccount(a);
+        f.ledger->RefreshBankAccountList(a);
+        f.ledger->DeleteBankAccount(d);
+        QCOMPARE(f.session().accountId(), a);
+        QCOMPARE(f.ledger->currentAccount()->Id, a);
+        QCOMPARE(f.listTitles(), (QStringList{"A"}));
+        QCOMPARE(f.count("BANKACCOUNT", "Id=?", {d}), qint64(0));
+
         f.session().setBalances(12.5, 40);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QCOMPARE(f.session().accountId(), qint64(-1));
         QVERIFY(!f.ledger->currentAccount().has_value());
         QVERIFY(f.ledger->accounts().empty());
@@ -249,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKOPERATION"), qint64(0));
 
         // Nothing current: nothing to delete.
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QCOMPARE(f.session().accountId(), qint64(-1));
     }
 
