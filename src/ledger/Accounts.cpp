@@ -94,7 +94,7 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
         session().setAccount(-1);
     }
     RefreshOperationList(-1, true);
-    ShowBalances();
+    showBalances();
     Q_EMIT accountHeaderChanged();
 }
 

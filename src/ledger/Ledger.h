@@ -48,9 +48,9 @@ struct LedgerLine {
     bool isInitialBalance() const { return Id_Automatic == OpeningBalanceMarker; }
 };
 
-// The main window's model of the open folder: the account list, the current account's header, its
-// ledger lines and the balance texts. Windows draw from it and redraw on its signals; it never touches
-// a widget.
+// The main window's model of the open folder: the account list, the current account's header and
+// figures, and its ledger lines. Windows draw from it and redraw on its signals (the balance texts are
+// made by the main window's BalancePanel from the figures); it never touches a widget.
 class Ledger : public QObject {
     Q_OBJECT
 public:
@@ -132,10 +132,10 @@ public:
     // The stored balances summed over the folder's accounts, one sum per currency, in the order of the
     // account list (a folder without accounts gives one zero sum in the program's currency).
     std::vector<CurrencyTotals> folderTotals() const;
-    void ShowBalances();
-    QString realBalanceText() const { return realText_; }
-    QString estimatedBalanceText() const { return estimatedText_; }
-    QString notCheckedText() const { return notCheckedText_; }
+    // Whether the current figures (the session's balances in currencySymbol()) are to be shown: false
+    // until an account (or none) has been read, and again once the folder's data is forgotten, so that
+    // the labels stay blank rather than show figures that belong to nothing.
+    bool balancesKnown() const { return balancesKnown_; }
 
     // ---- ledger query (LedgerQuery.cpp)
     const std::vector<LedgerLine>& lines() const { return lines_; }
@@ -199,6 +199,7 @@ Q_SIGNALS:
     // One operation of the current account added (+1) or taken away (-1).
     void evolutionShifted(const QDate& date, double amount, int sign);
     void selectionChanged(int row);
+    // The current account's figures are to be drawn again (balancesKnown() may have changed).
     void balancesShown();
     // Once per committed transaction, by id: the accounts whose stored balances moved (read again into
     // memory before this is sent), and the operations added, changed or removed.
@@ -234,7 +235,9 @@ private:
     void amountsChangedFrom(int row);
     void fullReload(qint64 selectId, bool tellEvolution);
 
-    QString realText_, estimatedText_, notCheckedText_;
+    bool balancesKnown_ = false;
+    // The session's figures are the current account's (or zero without one): the labels draw them.
+    void showBalances();
 
     // A committed transaction's changes: the accounts whose stored balances moved are read again into
     // the current account's figures and the account list, then the id signals follow.

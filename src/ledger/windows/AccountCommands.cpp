@@ -104,9 +104,8 @@ void installAccountCommands(CommandHost& host) {
                          });
                          view.exec();
                          // Closed without the assignment nothing was written: the list and labels stay as
-                         // drawn.
+                         // drawn. The assignment's change set has already redrawn the labels.
                          if (view.assigned()) {
-                             led->ShowBalances();
                              led->RefreshBankAccountList(core->session.accountId());
                          }
                      }));

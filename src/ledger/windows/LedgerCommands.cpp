@@ -78,8 +78,8 @@ void TransferAccountToAccount(CommandHost& form) {
         return;
     }
     Ledger& ledger = form.ledger();
+    // The transfer's change set has redrawn the balances; the lines are read again for the new one.
     ledger.RefreshOperationList(ledger.selectedOperationId(), true);
-    ledger.ShowBalances();
     form.refreshState();
 }
 

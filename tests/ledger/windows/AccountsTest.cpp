@@ -1,4 +1,5 @@
 #include "app/windows/AccountListDelegate.h"
+#include "app/windows/BalancePanel.h"
 #include "data/BankRows.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
@@ -254,8 +255,8 @@ private Q_SLOTS:
         QCOMPARE(f.ledger->selectedAccountRow(), -1);
         QCOMPARE(f.session().realBalance(), 0.0);
         QCOMPARE(f.session().estimatedBalance(), 0.0);
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("0,00 €"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).real, QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
         QCOMPARE(f.count("BANKACCOUNT"), qint64(0));
         QCOMPARE(f.count("BANKOPERATION"), qint64(0));
 
@@ -281,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(stored.RealBalance, 1500.0);
         QCOMPARE(stored.EstimatedBalance, 1500.0);
         QCOMPARE(f.ledger->recomputeBalances(id), std::make_pair(1500.0, 1500.0));
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("1500,00 €"));
-        QCOMPARE(f.ledger->estimatedBalanceText(), QStringLiteral("1500,00 €"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).real, QStringLiteral("1500,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).estimated, QStringLiteral("1500,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
     }
 
     // The opening balance stands on the account's "Ouverture" day, so the operations booked since then
@@ -351,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(stored.EstimatedBalance, 200.0);
         QCOMPARE(f.session().realBalance(), 200.0);
         QCOMPARE(f.ledger->currentAccount()->BankName, QStringLiteral("Banque du Nord"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
         QVERIFY(header.count() >= 1);
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {id}), qint64(1)); // no second opening operation
     }
@@ -767,7 +768,7 @@ private Q_SLOTS:
         form.action(QStringLiteral("Popup_BankAccount_Recompute"))->trigger();
         QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, -42.5);
         QCOMPARE(f.session().estimatedBalance(), -42.5);
-        QCOMPARE(form.ledger().estimatedBalanceText(), QStringLiteral("-42,50 €"));
+        QCOMPARE(balanceTexts(form.ledger()).estimated, QStringLiteral("-42,50 €"));
         QCOMPARE(form.ledger().accounts().front().EstimatedBalance, -42.5);
 
         // Closed without the assignment: nothing is re-read or redrawn.
