@@ -659,7 +659,7 @@ void titleLike(const bench::Options& o) {
         const auto [ours, ref] = bench::medianPair(
             samples,
             [&] {
-                TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(like), rig.form.get());
+                TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(account, like), rig.form.get());
                 found = result.Grid_SearchResult->model()->rowCount();
                 const QLabel* count = result.findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
                 caption = count ? count->text() : QString();

@@ -94,7 +94,7 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
         session().setAccount(-1);
     }
     RefreshOperationList(-1, true);
-    ShowBalances();
+    showBalances();
     Q_EMIT accountHeaderChanged();
 }
 
@@ -223,8 +223,7 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     RefreshBankAccountList(row.Id);
 }
 
-void Ledger::DeleteBankAccount() {
-    const qint64 id = session().accountId();
+void Ledger::DeleteBankAccount(qint64 id) {
     if (id < 0 || !bank_.bankAccount(id)) {
         return;
     }
@@ -244,6 +243,10 @@ void Ledger::DeleteBankAccount() {
         }
     }
     bank_.deleteBankAccount(id);
+    if (id != session().accountId()) {
+        RefreshBankAccountList(session().accountId());
+        return;
+    }
     session().setAccount(next);
     RefreshBankAccount(next);
     RefreshBankAccountList(next);

@@ -74,7 +74,7 @@ void Ledger::tellBalances(const QList<qint64>& ids) {
         }
         if (id == s.accountId()) {
             s.setBalances(real, estimated);
-            ShowBalances();
+            showBalances();
         }
         // Only this account's figures changed: its line of the list takes them in place (an import
         // tells once for all its lines), and a list that does not hold the account yet is rebuilt.
@@ -138,12 +138,8 @@ std::vector<CurrencyTotals> Ledger::folderTotals() const {
     return totals;
 }
 
-void Ledger::ShowBalances() {
-    const Session& s = session();
-    const QString symbol = currencySymbol();
-    realText_ = Format::money(s.realBalance(), symbol);
-    estimatedText_ = Format::money(s.estimatedBalance(), symbol);
-    notCheckedText_ = Format::money(s.estimatedBalance() - s.realBalance(), symbol);
+void Ledger::showBalances() {
+    balancesKnown_ = true;
     Q_EMIT balancesShown();
 }
 

@@ -21,9 +21,7 @@ void Ledger::clear() {
     selectedRow_ = -1;
     // No account, no figures: the labels go blank rather than keep the last account's.
     session().setBalances(0, 0);
-    realText_.clear();
-    estimatedText_.clear();
-    notCheckedText_.clear();
+    balancesKnown_ = false;
     Q_EMIT accountListChanged();
     Q_EMIT accountHeaderChanged();
     Q_EMIT ledgerReset();

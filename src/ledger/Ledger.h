@@ -48,9 +48,9 @@ struct LedgerLine {
     bool isInitialBalance() const { return Id_Automatic == OpeningBalanceMarker; }
 };
 
-// The main window's model of the open folder: the account list, the current account's header, its
-// ledger lines and the balance texts. Windows draw from it and redraw on its signals; it never touches
-// a widget.
+// The main window's model of the open folder: the account list, the current account's header and
+// figures, and its ledger lines. Windows draw from it and redraw on its signals (the balance texts are
+// made by the main window's BalancePanel from the figures); it never touches a widget.
 class Ledger : public QObject {
     Q_OBJECT
 public:
@@ -86,8 +86,9 @@ public:
     qint64 createBankAccount(BankAccountRow row, bool moveToTop, double openingBalance = 0);
     // Saves an edited account and refreshes it; its stored balances stay as they are.
     void saveBankAccount(const BankAccountRow& row, bool moveToTop);
-    // Deletes the current account with its cascade; the next one (or none) becomes current.
-    void DeleteBankAccount();
+    // Deletes the account with its cascade. When it was the current one, the next one in the list (else
+    // the one before, else none) becomes current; otherwise the current account stays.
+    void DeleteBankAccount(qint64 accountId);
     QString ProposeCheckNumber(qint64 accountId, bool isNew, const QString& type, const QString& reference) const;
     void AdvanceCheckNumber(qint64 accountId, bool isNew, const QString& type, double amount,
                             const QString& reference);
@@ -131,10 +132,10 @@ public:
     // The stored balances summed over the folder's accounts, one sum per currency, in the order of the
     // account list (a folder without accounts gives one zero sum in the program's currency).
     std::vector<CurrencyTotals> folderTotals() const;
-    void ShowBalances();
-    QString realBalanceText() const { return realText_; }
-    QString estimatedBalanceText() const { return estimatedText_; }
-    QString notCheckedText() const { return notCheckedText_; }
+    // Whether the current figures (the session's balances in currencySymbol()) are to be shown: false
+    // until an account (or none) has been read, and again once the folder's data is forgotten, so that
+    // the labels stay blank rather than show figures that belong to nothing.
+    bool balancesKnown() const { return balancesKnown_; }
 
     // ---- ledger query (LedgerQuery.cpp)
     const std::vector<LedgerLine>& lines() const { return lines_; }
@@ -172,10 +173,10 @@ public:
     void sortLines();
     // The arrow of a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
     SortArrow sortArrow(const QString& header) const;
-    // The condition of a criteria record over the current account (-1: no rows).
-    OperationFilter BuildOperationFilter(const OperationCriteria& criteria) const;
-    // The operations of the current account matching the criteria, in date order.
-    std::vector<SearchLine> searchOperations(const OperationCriteria& criteria) const;
+    // The condition of a criteria record over the account (-1: no rows).
+    OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria) const;
+    // The operations of the account matching the criteria, in date order; none for no account (-1).
+    std::vector<SearchLine> searchOperations(qint64 accountId, const OperationCriteria& criteria) const;
     // Moves the ledger's selection to an operation of the current account; when the filtered ledger
     // does not show it, the ledger filter goes back to its defaults and the ledger is reloaded first.
     // Returns the row, or -1 when the operation is not in the account.
@@ -198,6 +199,7 @@ Q_SIGNALS:
     // One operation of the current account added (+1) or taken away (-1).
     void evolutionShifted(const QDate& date, double amount, int sign);
     void selectionChanged(int row);
+    // The current account's figures are to be drawn again (balancesKnown() may have changed).
     void balancesShown();
     // Once per committed transaction, by id: the accounts whose stored balances moved (read again into
     // memory before this is sent), and the operations added, changed or removed.
@@ -233,7 +235,9 @@ private:
     void amountsChangedFrom(int row);
     void fullReload(qint64 selectId, bool tellEvolution);
 
-    QString realText_, estimatedText_, notCheckedText_;
+    bool balancesKnown_ = false;
+    // The session's figures are the current account's (or zero without one): the labels draw them.
+    void showBalances();
 
     // A committed transaction's changes: the accounts whose stored balances moved are read again into
     // the current account's figures and the account list, then the id signals follow.

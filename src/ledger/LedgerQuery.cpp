@@ -222,8 +222,8 @@ int Ledger::rowOfOperation(qint64 id) const {
     return it != rowIndex_.end() && it->first == id ? it->second : -1;
 }
 
-OperationFilter Ledger::BuildOperationFilter(const OperationCriteria& criteria) const {
-    return ::BuildOperationFilter(session().accountId(), criteria);
+OperationFilter Ledger::BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria) const {
+    return ::BuildOperationFilter(accountId, criteria);
 }
 
 void Ledger::RefreshOperationList(qint64 selectId, bool full) {
@@ -235,7 +235,7 @@ void Ledger::RefreshOperationList(qint64 selectId, bool full) {
             RefreshOperationList(selectId, true);
             return;
         }
-        const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
+        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
         RawStatement st(db().raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
                                      f.condition + orderBy(s))
                                         .toUtf8());
@@ -274,7 +274,7 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
     prefix_.clear();
     int selected = -1;
     if (s.hasAccount()) {
-        const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
+        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
         if (!filterIsActive(s.ledgerFilter)) {
             // The vector is sized once: growing it by doubling would copy every line on the way and
             // hold two copies at the peak. Some room is left for the operations booked next, each put
@@ -324,7 +324,7 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
     if (!s.hasAccount()) {
         return;
     }
-    const OperationFilter f = BuildOperationFilter(s.ledgerFilter);
+    const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
     RawStatement st(
         db().raw(),
         (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition).toUtf8());
@@ -503,11 +503,11 @@ SortArrow Ledger::sortArrow(const QString& header) const {
     return asc ? SortArrow::Up : SortArrow::Down;
 }
 
-std::vector<SearchLine> Ledger::searchOperations(const OperationCriteria& criteria) const {
-    if (!session().hasAccount()) {
+std::vector<SearchLine> Ledger::searchOperations(qint64 accountId, const OperationCriteria& criteria) const {
+    if (accountId < 0) {
         return {};
     }
-    return searchAccountOperations(db(), session().accountId(), criteria);
+    return searchAccountOperations(db(), accountId, criteria);
 }
 
 int Ledger::goToOperation(qint64 operationId) {

@@ -150,6 +150,6 @@ void Ledger::reloadStoredBalances() {
             s.setBalances(a->RealBalance, a->EstimatedBalance);
         }
     }
-    ShowBalances();
+    showBalances();
     RefreshBankAccountList(s.accountId());
 }

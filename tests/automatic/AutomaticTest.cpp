@@ -235,7 +235,7 @@ private Q_SLOTS:
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Compte supprimé"), 10, begin, end, 2, 1, gone);
         f.session().setAccount(gone);
         f.ledger->RefreshBankAccount(gone);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         // An account of another folder never receives this folder's operations.
         const qint64 otherFolder = f.addFolder(QStringLiteral("Autre"), false);
         f.db().execute(QStringLiteral("INSERT INTO BANKACCOUNT (Id_File, Title) VALUES (?, 'Ailleurs')"), {otherFolder});
@@ -443,7 +443,7 @@ private Q_SLOTS:
         f.addEntry(QStringLiteral("Echéance"), -10, QDate(2024, 5, 1), true, 0, gone);
         f.session().setAccount(gone);
         f.ledger->RefreshBankAccount(gone);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QVERIFY(!f.pass(f.today).inserted());
         QVERIFY(ScheduleAlarmDue(f.core->db, f.folder, f.today));
         QVERIFY(ScheduleAlarmDue(f.core->db, f.folder, f.today.addDays(30)));

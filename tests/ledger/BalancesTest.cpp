@@ -1,4 +1,5 @@
 #include "BalanceFixture.h"
+#include "data/Format.h"
 #include "data/Money.h"
 #include "ledger/Ledger.h"
 #include "ledger/OperationEntry.h"
@@ -24,14 +25,14 @@ private Q_SLOTS:
         QCOMPARE(f.stored(current), std::make_pair(200.0, 250.0));
         QCOMPARE(f.session().realBalance(), 200.0);
         QCOMPARE(f.session().estimatedBalance(), 250.0);
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("50,00 €"));
+        QCOMPARE(Format::money(f.session().estimatedBalance() - f.session().realBalance(), f.ledger->currencySymbol()), QStringLiteral("50,00 €"));
 
         // Checking it: removed unchecked, added checked; the estimate does not move.
         f.ledger->CalculBankBalance(current, false, 50);
         f.ledger->CalculBankBalance(current, true, -50);
         QCOMPARE(f.stored(current), std::make_pair(150.0, 250.0));
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("150,00 €"));
-        QCOMPARE(f.ledger->estimatedBalanceText(), QStringLiteral("250,00 €"));
+        QCOMPARE(Format::money(f.session().realBalance(), f.ledger->currencySymbol()), QStringLiteral("150,00 €"));
+        QCOMPARE(Format::money(f.session().estimatedBalance(), f.ledger->currencySymbol()), QStringLiteral("250,00 €"));
         QCOMPARE(f.ledger->accounts().front().RealBalance, 150.0); // the list follows
 
         // Another account: from its row, and the current balances stay.
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 0);
         QCOMPARE(f.stored(id), std::make_pair(10.0, 20.0));
         QCOMPARE(f.count("BANKACCOUNT"), qint64(1));
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("10,00 €"));
+        QCOMPARE(Format::money(f.session().realBalance(), f.ledger->currencySymbol()), QStringLiteral("10,00 €"));
     }
 
     // A million amounts recomputed stay on the cent of SQL's own sum of the same rows, and of the exact
@@ -191,8 +192,8 @@ private Q_SLOTS:
         auto memory = [&] {
             QStringList m;
             m << QString::number(f.session().accountId()) << QString::number(f.session().realBalance())
-              << QString::number(f.session().estimatedBalance()) << f.ledger->realBalanceText()
-              << f.ledger->estimatedBalanceText() << f.ledger->currentAccount()->CheckNumber
+              << QString::number(f.session().estimatedBalance()) << Format::money(f.session().realBalance(), f.ledger->currencySymbol())
+              << Format::money(f.session().estimatedBalance(), f.ledger->currencySymbol()) << f.ledger->currentAccount()->CheckNumber
               << QString::number(f.ledger->currentAccount()->RealBalance)
               << QString::number(f.ledger->currentAccount()->EstimatedBalance);
             for (const AccountLine& l : f.ledger->accounts()) {

@@ -56,7 +56,7 @@ QStringList shown(const Ledger& l) {
                    .arg(a.EstimatedBalance, 0, 'f', 2);
     }
     out << QStringLiteral("selected account row %1").arg(l.selectedAccountRow());
-    out << l.realBalanceText() << l.estimatedBalanceText() << l.notCheckedText() << l.operationCountText();
+    out << QStringLiteral("balances known %1").arg(l.balancesKnown()) << l.currencySymbol() << l.operationCountText();
     return out;
 }
 
@@ -180,7 +180,6 @@ private Q_SLOTS:
             rebuilt.RefreshBankAccountList(f.session().accountId());
             rebuilt.RefreshBankAccount(f.session().accountId());
             rebuilt.RefreshOperationList(-1, true);
-            rebuilt.ShowBalances();
             const QStringList expected = shown(rebuilt), actual = shown(ledger);
             if (actual != expected) {
                 qWarning("after step %d (command %d, %s)", step, command, fail ? "failed" : "done");

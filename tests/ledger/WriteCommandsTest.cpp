@@ -250,7 +250,7 @@ const std::map<QString, Command>& commands() {
         {"delete an account",
          [](WriteFixture& f) {
              f.session().setAccount(f.savings);
-             f.ledger->DeleteBankAccount();
+             f.ledger->DeleteBankAccount(f.ledger->session().accountId());
          }},
         {"balances recomputed",
          [](WriteFixture& f) {

@@ -426,7 +426,7 @@ private Q_SLOTS:
         bookFilterLedger(f);
         OperationCriteria s;
         s.type = "Carte";
-        const std::vector<SearchLine> found = f.ledger->searchOperations(s);
+        const std::vector<SearchLine> found = f.ledger->searchOperations(f.ledger->session().accountId(), s);
         QCOMPARE(found.size(), size_t(3));
         QCOMPARE(found[0].OperationTitle, QStringLiteral("l'épicerie"));
         QCOMPARE(found[0].OperationCategory, QStringLiteral("Alimentation/Courses"));
@@ -452,7 +452,7 @@ private Q_SLOTS:
 
         s = {};
         s.title = "Inconnu";
-        QVERIFY(f.ledger->searchOperations(s).empty());
+        QVERIFY(f.ledger->searchOperations(f.ledger->session().accountId(), s).empty());
     }
 };
 

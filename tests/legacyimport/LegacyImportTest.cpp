@@ -1,4 +1,5 @@
 #include "legacyimport/LegacyImport.h"
+#include "data/Format.h"
 #include "automatic/Automatic.h"
 #include "automatic/AutomaticDates.h"
 #include "categories/Categories.h"
@@ -816,7 +817,7 @@ private Q_SLOTS:
         ledger.RefreshBankAccountList(-1);
         ledger.RefreshBankAccount(wallet.Id);
         QCOMPARE(ledger.currencySymbol(), QStringLiteral("₿"));
-        QCOMPARE(ledger.estimatedBalanceText(), QStringLiteral("0,25 ₿"));
+        QCOMPARE(Format::money(t.session().estimatedBalance(), ledger.currencySymbol()), QStringLiteral("0,25 ₿"));
         QCOMPARE(ledger.accounts().at(1).CurrencySymbol, QStringLiteral("₿"));
         const std::vector<CurrencyTotals> totals = ledger.folderTotals();
         QCOMPARE(totals.size(), size_t(2));

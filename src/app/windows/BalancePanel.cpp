@@ -1,6 +1,8 @@
 #include "app/windows/BalancePanel.h"
 
 #include "app/windows/PartWidgets.h"
+#include "data/Format.h"
+#include "data/Session.h"
 #include "ledger/Ledger.h"
 
 #include <QGridLayout>
@@ -77,8 +79,21 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
     showBalances();
 }
 
+BalanceTexts balanceTexts(double real, double estimated, const QString& symbol) {
+    return {Format::money(real, symbol), Format::money(estimated, symbol), Format::money(estimated - real, symbol)};
+}
+
+BalanceTexts balanceTexts(const Ledger& ledger) {
+    if (!ledger.balancesKnown()) {
+        return {};
+    }
+    const Session& s = ledger.session();
+    return balanceTexts(s.realBalance(), s.estimatedBalance(), ledger.currencySymbol());
+}
+
 void BalancePanel::showBalances() {
-    const QString texts[] = {ledger_.realBalanceText(), ledger_.estimatedBalanceText(), ledger_.notCheckedText()};
+    const BalanceTexts t = balanceTexts(ledger_);
+    const QString texts[] = {t.real, t.estimated, t.notChecked};
     for (int i = 0; i < 3; ++i) {
         static_cast<FigureLabel*>(figures_[i])->setFigure(texts[i]);
     }

@@ -2,8 +2,19 @@
 
 #include <QWidget>
 
+#include <QString>
+
 class Ledger;
 class QLabel;
+
+// The three texts of the balance labels: the real and the estimated balance and what is left to check
+// (estimated minus real), each with the account's currency symbol.
+struct BalanceTexts {
+    QString real, estimated, notChecked;
+};
+BalanceTexts balanceTexts(double real, double estimated, const QString& symbol);
+// The current account's texts from the ledger's figures; all three blank while it knows none.
+BalanceTexts balanceTexts(const Ledger& ledger);
 
 // The three balances of the current account, each under its caption: "SOLDE RÉEL"
 // (`Lab_RealBalance`), "SOLDE PRÉVISIONNEL" (`Lab_EstimatedBalance`) and "À POINTER"

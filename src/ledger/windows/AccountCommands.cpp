@@ -77,7 +77,7 @@ void installAccountCommands(CommandHost& host) {
             if (!ctx.dialogs.confirm(self, question)) {
                 return;
             }
-            led->DeleteBankAccount();
+            led->DeleteBankAccount(core->session.accountId());
         }));
     QObject::connect(
         host.action(cmd::AccountFirst), &QAction::triggered, self, guarded([&ctx, self, core, led] {
@@ -104,9 +104,8 @@ void installAccountCommands(CommandHost& host) {
                          });
                          view.exec();
                          // Closed without the assignment nothing was written: the list and labels stay as
-                         // drawn.
+                         // drawn. The assignment's change set has already redrawn the labels.
                          if (view.assigned()) {
-                             led->ShowBalances();
                              led->RefreshBankAccountList(core->session.accountId());
                          }
                      }));

@@ -64,7 +64,7 @@ void SearchOperations(CommandHost& form) {
     if (s.searchAllAccounts) {
         show(searchFolderOperations(ctx.db, s.folderId(), s.searchCriteria));
     } else {
-        show(form.ledger().searchOperations(s.searchCriteria));
+        show(form.ledger().searchOperations(s.accountId(), s.searchCriteria));
     }
 }
 
@@ -78,8 +78,8 @@ void TransferAccountToAccount(CommandHost& form) {
         return;
     }
     Ledger& ledger = form.ledger();
+    // The transfer's change set has redrawn the balances; the lines are read again for the new one.
     ledger.RefreshOperationList(ledger.selectedOperationId(), true);
-    ledger.ShowBalances();
     form.refreshState();
 }
 

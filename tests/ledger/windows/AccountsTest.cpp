@@ -1,4 +1,5 @@
 #include "app/windows/AccountListDelegate.h"
+#include "app/windows/BalancePanel.h"
 #include "data/BankRows.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
@@ -225,31 +226,42 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(picture));
         f.session().setAccount(b);
         f.ledger->RefreshBankAccount(b);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QVERIFY(!QFile::exists(picture));
         QCOMPARE(f.session().accountId(), c);
         QCOMPARE(f.listTitles(), (QStringList{"A", "C"}));
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {b}), qint64(0));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT Id_Bank FROM BANKAUTOMATIC")), qint64(-1));
 
-        f.ledger->DeleteBankAccount(); // C was last: the one before it follows
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId()); // C was last: the one before it follows
         QCOMPARE(f.session().accountId(), a);
 
+        // Another account than the current one: it leaves the list, the current one stays.
+        const qint64 d = f.create(QStringLiteral("D"));
+        f.session().setAccount(a);
+        f.ledger->RefreshBankAccount(a);
+        f.ledger->RefreshBankAccountList(a);
+        f.ledger->DeleteBankAccount(d);
+        QCOMPARE(f.session().accountId(), a);
+        QCOMPARE(f.ledger->currentAccount()->Id, a);
+        QCOMPARE(f.listTitles(), (QStringList{"A"}));
+        QCOMPARE(f.count("BANKACCOUNT", "Id=?", {d}), qint64(0));
+
         f.session().setBalances(12.5, 40);
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QCOMPARE(f.session().accountId(), qint64(-1));
         QVERIFY(!f.ledger->currentAccount().has_value());
         QVERIFY(f.ledger->accounts().empty());
         QCOMPARE(f.ledger->selectedAccountRow(), -1);
         QCOMPARE(f.session().realBalance(), 0.0);
         QCOMPARE(f.session().estimatedBalance(), 0.0);
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("0,00 €"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).real, QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
         QCOMPARE(f.count("BANKACCOUNT"), qint64(0));
         QCOMPARE(f.count("BANKOPERATION"), qint64(0));
 
         // Nothing current: nothing to delete.
-        f.ledger->DeleteBankAccount();
+        f.ledger->DeleteBankAccount(f.ledger->session().accountId());
         QCOMPARE(f.session().accountId(), qint64(-1));
     }
 
@@ -270,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(stored.RealBalance, 1500.0);
         QCOMPARE(stored.EstimatedBalance, 1500.0);
         QCOMPARE(f.ledger->recomputeBalances(id), std::make_pair(1500.0, 1500.0));
-        QCOMPARE(f.ledger->realBalanceText(), QStringLiteral("1500,00 €"));
-        QCOMPARE(f.ledger->estimatedBalanceText(), QStringLiteral("1500,00 €"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).real, QStringLiteral("1500,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).estimated, QStringLiteral("1500,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
     }
 
     // The opening balance stands on the account's "Ouverture" day, so the operations booked since then
@@ -340,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(stored.EstimatedBalance, 200.0);
         QCOMPARE(f.session().realBalance(), 200.0);
         QCOMPARE(f.ledger->currentAccount()->BankName, QStringLiteral("Banque du Nord"));
-        QCOMPARE(f.ledger->notCheckedText(), QStringLiteral("0,00 €"));
+        QCOMPARE(balanceTexts(*f.ledger).notChecked, QStringLiteral("0,00 €"));
         QVERIFY(header.count() >= 1);
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {id}), qint64(1)); // no second opening operation
     }
@@ -756,7 +768,7 @@ private Q_SLOTS:
         form.action(QStringLiteral("Popup_BankAccount_Recompute"))->trigger();
         QCOMPARE(f.bank().bankAccount(id)->EstimatedBalance, -42.5);
         QCOMPARE(f.session().estimatedBalance(), -42.5);
-        QCOMPARE(form.ledger().estimatedBalanceText(), QStringLiteral("-42,50 €"));
+        QCOMPARE(balanceTexts(form.ledger()).estimated, QStringLiteral("-42,50 €"));
         QCOMPARE(form.ledger().accounts().front().EstimatedBalance, -42.5);
 
         // Closed without the assignment: nothing is re-read or redrawn.

@@ -1,4 +1,5 @@
 #include "BalanceFixture.h"
+#include "app/windows/BalancePanel.h"
 #include "ledger/windows/TBankSearchResult.h"
 #include "ledger/windows/TViewBankBalanceTotal.h"
 #include "support/TestMain.h"
@@ -23,6 +24,28 @@ private Q_SLOTS:
         QTest::newRow("large") << 0.0 << 1234567.891 << "1234567,89 €";
     }
 
+    // The panel draws the current account's figures as soon as the ledger shows them, blank before an
+    // account was read and again once the folder's data is forgotten.
+    void panelFollowsTheLedger() {
+        WithWindows<BalanceFixture> f;
+        const qint64 id = f.account(QStringLiteral("Courant"), 100, 250);
+        BalancePanel panel(*f.ledger, QFont());
+        const auto texts = [&panel] {
+            QStringList t;
+            for (const char* name : {"Lab_RealBalance", "Lab_EstimatedBalance", "Lab_NotChecked"}) {
+                t << panel.findChild<QLabel*>(QLatin1String(name))->text();
+            }
+            return t;
+        };
+        QCOMPARE(texts(), (QStringList{QString(), QString(), QString()}));
+        f.makeCurrent(id);
+        QCOMPARE(texts(), (QStringList{"100,00 €", "250,00 €", "150,00 €"}));
+        f.ledger->CalculBankBalance(id, true, -20.5);
+        QCOMPARE(texts(), (QStringList{"79,50 €", "229,50 €", "150,00 €"}));
+        f.ledger->clear();
+        QCOMPARE(texts(), (QStringList{QString(), QString(), QString()}));
+    }
+
     // The amount still to check never shows "-0,00".
     void notCheckedText() {
         QFETCH(double, real);
@@ -30,8 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         WithWindows<BalanceFixture> f;
         f.session().setBalances(real, estimated);
-        f.ledger->ShowBalances();
-        QCOMPARE(f.ledger->notCheckedText(), text);
+        QCOMPARE(balanceTexts(real, estimated, QStringLiteral("€")).notChecked, text);
         TViewBankBalanceTotal view(*f.ctx, {{QStringLiteral("€"), real, estimated}});
         QCOMPARE(view.findChild<QLabel*>("Lab_NotChecked")->text(), text);
     }

@@ -1,4 +1,5 @@
 #include "LedgerFixture.h"
+#include "app/windows/BalancePanel.h"
 #include "support/windows/WindowFixture.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
@@ -325,7 +326,7 @@ private Q_SLOTS:
         form.refreshState();
         QAction* a = form.action("Popup_Actions_TransferA2A");
         QVERIFY(a && a->isEnabled());
-        const QString realBefore = ledger.realBalanceText();
+        const QString realBefore = balanceTexts(ledger).real;
         f.dialogs.confirmAnswers.enqueue(true);
         whenModal([&](QWidget* w) {
             auto* dlg = qobject_cast<TEnterBankTransferA2A*>(w);
@@ -340,8 +341,8 @@ private Q_SLOTS:
         QCOMPARE(ledger.lines().size(), size_t(3));
         QCOMPARE(ledger.lines().back().Amount, -40.0);
         QCOMPARE(ledger.selectedOperationId(), kept);
-        QVERIFY(ledger.realBalanceText() != realBefore);
-        QCOMPARE(ledger.realBalanceText(), Format::money(f.session().realBalance(), f.session().currencySymbol));
+        QVERIFY(balanceTexts(ledger).real != realBefore);
+        QCOMPARE(balanceTexts(ledger).real, Format::money(f.session().realBalance(), f.session().currencySymbol));
     }
 
     void transfer_data() {

@@ -1,4 +1,5 @@
 #include "app/Config.h"
+#include "app/windows/BalancePanel.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
@@ -404,8 +405,8 @@ private Q_SLOTS:
         QFETCH(double, amount);
         Shown s(size, 3, {amount, 12.5, -40});
         const Ledger& l = s.w().ledger();
-        QVERIFY(l.estimatedBalanceText().section(QLatin1Char(','), 0, 0).size() >= 9);
-        const QString texts[] = {l.realBalanceText(), l.estimatedBalanceText(), l.notCheckedText()};
+        QVERIFY(balanceTexts(l).estimated.section(QLatin1Char(','), 0, 0).size() >= 9);
+        const QString texts[] = {balanceTexts(l).real, balanceTexts(l).estimated, balanceTexts(l).notChecked};
         const char* const names[] = {"Lab_RealBalance", "Lab_EstimatedBalance", "Lab_NotChecked"};
         for (int i = 0; i < 3; ++i) {
             const char* name = names[i];
