@@ -68,6 +68,8 @@ void openFolderStandingOrders(const bench::Options& o) {
     SilentDialogs dialogs;
     dialogs.askAnswer = 0; // "Oui": twenty years are asked about before they are booked
     WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
     TMainForm form(ctx);
     form.resize(1200, 800);
     form.show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Config.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,5 +35,16 @@ double median(int samples, const std::function<void()>& f);
 // on both alike. Returns {median of a, median of b}.
 std::pair<double, double> medianPair(int samples, const std::function<void()>& a,
                                      const std::function<void()>& b);
+
+// The main window opens maximised on a first start; a bench sizes it itself (and saves compte.ini,
+// which the window reads again), so that its lines draw the same grid from one run to the next,
+// whatever the screen.
+inline void placeWindow(CompteIni& ini, int width, int height) {
+    ini.Left = 0;
+    ini.Top = 0;
+    ini.Width = width;
+    ini.Height = height;
+    ini.Maximized = false;
+}
 
 } // namespace bench

@@ -236,6 +236,8 @@ void exchange(const bench::Options& o) {
 
     BenchDialogs dialogs;
     WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
     TMainForm form(ctx);
     form.resize(1200, 800);
     form.show();

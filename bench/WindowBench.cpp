@@ -261,6 +261,8 @@ struct Rig {
         reader.open(f->core->db.path());
         folderName = f->core->session.folderName();
         ctx = std::make_unique<WindowContext>(makeWindowContext(*f->core, dialogs));
+        bench::placeWindow(f->core->ini, 1280, 900);
+        f->core->saveIni();
         form = std::make_unique<TMainForm>(*ctx);
         form->resize(1280, 900);
         form->show();
