@@ -11,6 +11,7 @@
 #include "legacyimport/LegacyImport.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "support/ToldChanges.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -161,25 +162,8 @@ void setUp(const QString& command, WriteFixture& f) {
     }
 }
 
-// The change sets told while it lives, merged in the order they came.
-struct Told {
-    explicit Told(Database& db) : db_(db) {
-        db.addChangeListener(this, [this](const ChangeSet& c) {
-            all.merge(c);
-            ++times;
-        });
-    }
-    ~Told() { db_.removeChangeListener(this); }
-    Database& db_;
-    ChangeSet all;
-    int times = 0;
-};
-
-QList<qint64> sorted(const QSet<qint64>& ids) {
-    QList<qint64> out(ids.begin(), ids.end());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testsupport::sorted;
+using testsupport::Told;
 
 // Every command that writes operations or stored balances, as the windows and the command line run it.
 const std::map<QString, Command>& commands() {

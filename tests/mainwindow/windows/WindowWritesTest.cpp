@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "ledger/Ledger.h"
 #include "support/TestMain.h"
+#include "support/ToldChanges.h"
 #include "support/windows/WindowFixture.h"
 
 #include <QLabel>
@@ -107,24 +108,8 @@ const std::map<QString, std::function<void(Window&)>>& commands() {
     return all;
 }
 
-struct Told {
-    explicit Told(Database& db) : db_(db) {
-        db.addChangeListener(this, [this](const ChangeSet& c) {
-            all.merge(c);
-            ++times;
-        });
-    }
-    ~Told() { db_.removeChangeListener(this); }
-    Database& db_;
-    ChangeSet all;
-    int times = 0;
-};
-
-QList<qint64> sorted(const QSet<qint64>& ids) {
-    QList<qint64> out(ids.begin(), ids.end());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testsupport::sorted;
+using testsupport::Told;
 
 } // namespace
 
