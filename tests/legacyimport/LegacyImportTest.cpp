@@ -1033,7 +1033,9 @@ private Q_SLOTS:
                 importFile(*t.core->dm1, *t.core->bank, file, {});
                 QFAIL("the import went through");
             } catch (const DbError& e) {
-                QVERIFY2(e.text().contains(QStringLiteral("disque plein")), qPrintable(e.text()));
+                // The user reads the cause in French; the database's own words stay in the details.
+                QCOMPARE(e.text(), DbError::causeText(DbError::Cause::Constraint));
+                QVERIFY2(e.detail().contains(QStringLiteral("disque plein")), qPrintable(e.detail()));
             }
         }
         QCOMPARE(t.counts(), before);
