@@ -471,7 +471,6 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
         return result;
     }
 
-    Categories categories(bank);
     QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
     QStringList types;
     QSet<QString> seenTypes;
@@ -482,6 +481,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     Ledger ledger(bank, nullptr);
     Transaction tr(db);
     {
+        CategoryBatch categories(bank);
         OperationBatch batch(ledger);
         BankOperationRow o;
         o.Id_File = folder;
@@ -522,6 +522,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
             batch.book(o);
             ++result.imported;
         }
+        categories.finish();
         batch.finish();
     }
     if (!types.isEmpty()) {
