@@ -96,7 +96,8 @@ const std::vector<CliCommand>& commands() {
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
-         "  dans chaque dossier sans mot de passe.\n"},
+         "  dans chaque dossier sans mot de passe. Chaque dossier est passé en entier ou pas du tout : un\n"
+         "  dossier en échec est signalé à part et n'empêche pas les autres.\n"},
     };
     return list;
 }
@@ -546,11 +547,23 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
                       QTextStream& err) {
     QStringList skipped;
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
+    // Each folder's pass is one transaction of its own: a folder that fails keeps nothing of its pass, and
+    // the folders passed before it keep theirs, so each is told on its own line.
+    QStringList failed;
+    int booked = 0;
     for (const ProfileRow& p : folders) {
         bank.session().setFolder(p.ID, p.LoginName);
         Ledger ledger(bank, &dm1);
-        // Running the command is the request: a long catch-up is booked whole, with no question.
-        const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
+        AutomaticTasksResult r;
+        try {
+            // Running the command is the request: a long catch-up is booked whole, with no question.
+            r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
+        } catch (const AppError& e) {
+            err << p.LoginName << QStringLiteral("\tÉchec, rien n'a été écrit dans ce dossier : ") << e.text() << '\n';
+            failed << p.LoginName;
+            continue;
+        }
+        booked += r.booked();
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';
         // Then what each standing order booked, so that a catch-up after an absence can be checked.
@@ -560,7 +573,13 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
         }
     }
     saySkipped(skipped, err);
-    return 0;
+    if (failed.isEmpty()) {
+        return 0;
+    }
+    if (booked > 0) {
+        err << QStringLiteral("Les opérations passées dans les autres dossiers sont enregistrées.") << '\n';
+    }
+    return 1;
 }
 
 } // namespace

@@ -444,6 +444,49 @@ private Q_SLOTS:
         QVERIFY2(r.status == 0, qPrintable(r.out));
     }
 
+    // A folder whose pass fails keeps nothing of it and is told on its own; the folder passed before it
+    // keeps what was booked and nothing says that nothing was written.
+    void standingOrdersFailingInOneFolder() {
+        CliFixture f;
+        const qint64 other = f.addFolder(QStringLiteral("Zoé"), false);
+        qint64 otherAccount = -1;
+        {
+            f.session().setFolder(other, QStringLiteral("Zoé"));
+            Ledger ledger(f.bank(), &f.dm1());
+            BankAccountRow a = f.bank().newBankAccount();
+            a.Title = QStringLiteral("Livret");
+            otherAccount = ledger.createBankAccount(a, false);
+        }
+        for (const auto& [inFolder, account] : {std::pair(f.folder, f.account), std::pair(other, otherAccount)}) {
+            BankAutomaticRow order = f.bank().newBankAutomatic();
+            order.Id_File = inFolder;
+            order.Id_Bank = account;
+            order.Title = QStringLiteral("Loyer");
+            order.Amount = -750;
+            order.BeginDate = QDate::currentDate().addMonths(-2);
+            order.EndDate = QDate::currentDate().addYears(1);
+            order.Frequency = 1;
+            order.Day = std::min(order.BeginDate.day(), 28);
+            f.bank().insertBankAutomatic(order);
+        }
+        // The second folder's writes are refused, as a full disk would refuse them.
+        f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON BANKOPERATION WHEN NEW.Id_File=%1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                           .arg(other));
+        const qint64 otherBefore = f.count("BANKOPERATION", "Id_File=?", {other});
+        const Run r = f.run({"run-standing-orders"});
+        QCOMPARE(r.status, 1);
+        const qint64 booked = f.operations();
+        QVERIFY(booked >= 2);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Famille\t%1 opérations automatiques passées sur Courant\n").arg(booked)),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("Zoé")), qPrintable(r.out));
+        QCOMPARE(r.err, QStringLiteral("Zoé\tÉchec, rien n'a été écrit dans ce dossier : %1\n"
+                                       "Les opérations passées dans les autres dossiers sont enregistrées.\n")
+                            .arg(DbError::causeText(DbError::Cause::Constraint)));
+        QCOMPARE(f.count("BANKOPERATION", "Id_File=?", {other}), otherBefore);
+    }
+
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
