@@ -242,6 +242,40 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), 0);
     }
 
+    // A second data root whose database is a link to the first one's, or whose database folder is a
+    // link to it, meets the first one's lock.
+    void lockedThroughALink_data() {
+        QTest::addColumn<bool>("linkFolder");
+        QTest::newRow("database file linked") << false;
+        QTest::newRow("database folder linked") << true;
+    }
+    void lockedThroughALink() {
+        QFETCH(bool, linkFolder);
+        CliFixture f;
+        f.core->lockDatabase();
+        const QString first = QFileInfo(f.core->databasePath()).absoluteFilePath();
+        QTemporaryDir other;
+        const QString linked = other.filePath(QStringLiteral("Data/Access/BANK.db"));
+        if (linkFolder) {
+            QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("Data"))));
+            QVERIFY(QFile::link(QFileInfo(first).absolutePath(), other.filePath(QStringLiteral("Data/Access"))));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(linked).absolutePath()));
+            QVERIFY(QFile::link(first, linked));
+        }
+        QFile qif(fixture("own.qif"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARTOVANEL_HOME"), other.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(COMPTE_CLI), {"import", qif.fileName(), "--folder", "Famille", "--account", "Courant"});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("déjà utilisée")), qPrintable(err));
+        QCOMPARE(f.operations(), 0);
+    }
+
     // A data root the tool makes is private, as the window's is, whatever the caller's umask; one left
     // open by an older version is closed.
     void privateDataRoot_data() {
