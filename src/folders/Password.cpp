@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 namespace Password {
 
@@ -16,6 +17,31 @@ void initSodium() {
     if (status < 0) {
         throw DbError(QStringLiteral("Le module de chiffrement des mots de passe n'a pas pu démarrer."));
     }
+}
+
+// Refuses a hash that would cost more than the bounds before libsodium reads it. A hash whose
+// parameters cannot be read is left to libsodium, which refuses it as a wrong password.
+void checkCost(const QString& stored) {
+    static const QRegularExpression params(
+        QStringLiteral(R"(^\$argon2(?:id|i)\$v=\d+\$m=(\d{1,20}),t=(\d{1,20}),p=(\d{1,20})\$)"));
+    const QRegularExpressionMatch m = params.match(stored);
+    if (!m.hasMatch()) {
+        return;
+    }
+    bool ok[3] = {};
+    const quint64 memory = m.captured(1).toULongLong(&ok[0]);
+    const quint64 passes = m.captured(2).toULongLong(&ok[1]);
+    const quint64 lanes = m.captured(3).toULongLong(&ok[2]);
+    if (ok[0] && ok[1] && ok[2] && memory <= maxMemoryKiB && passes <= maxPasses && lanes <= maxLanes) {
+        return;
+    }
+    throw DbError(QStringLiteral("Le mot de passe de ce dossier est enregistré avec des paramètres de calcul "
+                                 "démesurés (au-delà de %1 Mo de mémoire, %2 passes ou %3 voies) : il n'est pas "
+                                 "vérifié et le dossier ne peut être ouvert. Restaurez une sauvegarde saine.")
+                      .arg(maxMemoryKiB / 1024)
+                      .arg(maxPasses)
+                      .arg(maxLanes),
+                  DbError::Cause::Other, stored.section(QLatin1Char('$'), 0, 3));
 }
 
 } // namespace
@@ -42,6 +68,7 @@ Match check(const QString& stored, const QString& typed) {
     if (!isHash(stored)) {
         return stored == typed ? Match::YesButRehash : Match::No;
     }
+    checkCost(stored);
     initSodium();
     const QByteArray h = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();

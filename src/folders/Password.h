@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Folder passwords are kept as libsodium Argon2id strings ("$argon2id$v=19$m=...$salt$hash"), made
 // with the interactive limits. A stored value that is no such string is a plain password written by
@@ -17,7 +18,15 @@ enum class Match {
 // A fresh salted hash of the text. Throws DbError when the hash cannot be made (memory).
 QString hash(const QString& plain);
 bool isHash(const QString& stored);
-// An empty stored value means no password: nothing then matches, the caller does not ask.
+// The costs a stored hash may ask of a check. A stored value comes from the database, which a restored
+// archive may have written: its own parameters would otherwise decide how much memory and time each
+// check takes (m=2097152,t=4 is 2 GiB and seconds; t may go up to 2^32).
+constexpr quint64 maxMemoryKiB = 256 * 1024; // libsodium's "moderate" limit, four times the program's own
+constexpr quint64 maxPasses = 8;
+constexpr quint64 maxLanes = 4;
+
+// An empty stored value means no password: nothing then matches, the caller does not ask. A hash whose
+// parameters exceed the bounds above is not verified: throws DbError saying so.
 Match check(const QString& stored, const QString& typed);
 
 } // namespace Password

@@ -1,4 +1,5 @@
 #include "folders/Folders.h"
+#include "data/Database.h"
 #include "folders/Password.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
@@ -92,6 +93,57 @@ private Q_SLOTS:
         const QString stored = storedPassword(f, id);
         QVERIFY(stored != weak);
         QCOMPARE(Password::check(stored, QStringLiteral("pw")), Password::Match::Yes);
+    }
+
+    // A stored hash asking more memory, passes or lanes than the bounds is refused before libsodium
+    // spends them; one within the bounds but stronger than the program's opens and is stored again with
+    // the program's own.
+    void hostileHashCost_data() {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("2 GiB") << "m=2097152,t=4,p=1" << true;
+        QTest::newRow("passes up to 2^32") << "m=65536,t=4294967295,p=1" << true;
+        QTest::newRow("lanes") << "m=65536,t=2,p=64" << true;
+        QTest::newRow("beyond 64 bits") << "m=99999999999999999999,t=2,p=1" << true;
+        QTest::newRow("at the bounds") << "m=262144,t=8,p=4" << false;
+    }
+    void hostileHashCost() {
+        QFETCH(QString, params);
+        QFETCH(bool, refused);
+        // A real hash with its parameters rewritten: libsodium would read the new ones.
+        QString stored = Password::hash(QStringLiteral("pw"));
+        const QStringList parts = stored.split(QLatin1Char('$'));
+        stored = QStringList{parts[0], parts[1], parts[2], params, parts[4], parts[5]}.join(QLatin1Char('$'));
+        Fixture f;
+        const qint64 id = f.addFolder(QStringLiteral("Maison"), false, stored);
+        if (!refused) {
+            // Within the bounds the check runs (and fails: the hash no longer fits the parameters).
+            QCOMPARE(Password::check(stored, QStringLiteral("pw")), Password::Match::No);
+            return;
+        }
+        try {
+            Password::check(stored, QStringLiteral("pw"));
+            QFAIL("the hash was verified");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("paramètres de calcul démesurés")), qPrintable(e.text()));
+            QVERIFY(!e.text().contains(QStringLiteral("argon2")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Folders::checkPassword(*f.core->dm1, id, QStringLiteral("pw")));
+        QCOMPARE(storedPassword(f, id), stored);
+    }
+
+    void strongerHashIsStoredAgain() {
+        const QByteArray b("pw");
+        char out[crypto_pwhash_STRBYTES];
+        QCOMPARE(crypto_pwhash_str(out, b.constData(), 2, crypto_pwhash_OPSLIMIT_INTERACTIVE + 2,
+                                   crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                 0);
+        const QString strong = QString::fromLatin1(out);
+        QCOMPARE(Password::check(strong, QStringLiteral("pw")), Password::Match::YesButRehash);
+        Fixture f;
+        const qint64 id = f.addFolder(QStringLiteral("Maison"), false, strong);
+        QVERIFY(Folders::checkPassword(*f.core->dm1, id, QStringLiteral("pw")));
+        QCOMPARE(Password::check(storedPassword(f, id), QStringLiteral("pw")), Password::Match::Yes);
     }
 
     void applyEdit_data() {
