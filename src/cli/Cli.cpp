@@ -446,7 +446,7 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
 int backupCommand(Core& core, const Options& o, QTextStream& out) {
     QString target;
     if (o.file.isEmpty()) {
-        QDir().mkpath(core.paths.backup());
+        DatabaseBackup::makePrivateFolder(core.paths.backup());
         target = DatabaseBackup::uniquePath(core.paths.backup(),
                                             DatabaseBackup::proposedBackupName(core.clock().today()));
     } else {

@@ -96,7 +96,8 @@ QString systemError() {
     case EIO:
         return QStringLiteral("erreur d'entrée-sortie");
     default:
-        return QString::fromLocal8Bit(std::strerror(errno));
+        // The system's own words are English: they go to the details, never into the sentence.
+        return QStringLiteral("erreur du système");
     }
 }
 
@@ -107,7 +108,7 @@ QString systemError() {
     const QString why = systemError();
     const QString head = DbError::causeText(cause);
     fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, why) : what + QStringLiteral(".\n") + head, cause,
-         QString::fromLocal8Bit(std::strerror(e)));
+         QString::fromLocal8Bit(std::strerror(e)) + QStringLiteral(" [errno %1]").arg(e));
 }
 
 QString nativePath(const QString& path) {
@@ -178,9 +179,11 @@ void removeTree(const QString& path) {
 // saying what was being copied, the system's words as its detail.
 void copyOrFail(const QString& from, const QString& to, const QString& what,
                 const std::function<bool()>& keepGoing = {}) {
+    // Qt's words ("Error writing to file: ...") are English: the details keep them.
     const auto failed = [&what](const QString& err, Cause cause) {
         const QString head = DbError::causeText(cause);
-        fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, err) : what + QStringLiteral(".\n") + head,
+        fail(head.isEmpty() ? what + QStringLiteral(".\nLe système a refusé l'opération (voyez les détails).")
+                            : what + QStringLiteral(".\n") + head,
              cause, err);
     };
     QFile::remove(to);
@@ -638,8 +641,8 @@ class WorkFolder {
 public:
     explicit WorkFolder(const Context& ctx) : dir_(ctx.backupFolder + QStringLiteral(".work-XXXXXX")) {
         if (!dir_.isValid()) {
-            fail(QStringLiteral("Impossible de créer un dossier de travail dans %1 (%2).")
-                     .arg(nativePath(ctx.backupFolder), dir_.errorString()));
+            fail(QStringLiteral("Impossible de créer un dossier de travail dans %1.").arg(nativePath(ctx.backupFolder)),
+                 Cause::Other, dir_.errorString());
         }
     }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
@@ -690,7 +693,8 @@ void requireSpace(const QString& folder, qint64 needed) {
     case Cabinet::Failure::Cancelled:
         failCancelled();
     case Cabinet::Failure::Io:
-        fail(QStringLiteral("La sauvegarde %1 n'a pu être lue ou décompressée (%2).").arg(nativePath(source), detail),
+        fail(QStringLiteral("La sauvegarde %1 n'a pu être lue ou décompressée.\n%2")
+                 .arg(nativePath(source), DbError::causeText(Cause::Io)),
              Cause::Io, detail);
     case Cabinet::Failure::Damaged:
     case Cabinet::Failure::None:
@@ -734,6 +738,17 @@ QString safetyBackupName(const QDateTime& when) {
 QString upgradeBackupName(int fromVersion, const QDateTime& when) {
     return QStringLiteral("AVANT_MISE_A_JOUR_V%1_").arg(fromVersion) +
            when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) + QStringLiteral(".bkp");
+}
+
+// The backup folder holds copies of every account: the user's only, whatever the umask of the process
+// and whatever mode an older version gave it.
+void makePrivateFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(folder);
+    if (::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) {
+        ::chmod(p.constData(), (st.st_mode & 0700) | 0700);
+    }
 }
 
 QString uniquePath(const QString& folder, const QString& name) {
@@ -794,7 +809,7 @@ QString checkedTarget(const Context& ctx, const QString& archivePath) {
     if (!problem.isEmpty()) {
         fail(problem);
     }
-    QDir().mkpath(ctx.backupFolder);
+    makePrivateFolder(ctx.backupFolder);
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         fail(QStringLiteral("La sauvegarde n'a pu être écrite : le dossier %1 n'existe pas.")
                  .arg(nativePath(QFileInfo(target).absolutePath())));
@@ -916,7 +931,7 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("Le fichier de sauvegarde %1 est introuvable.").arg(nativePath(source)));
     }
-    QDir().mkpath(ctx.backupFolder);
+    makePrivateFolder(ctx.backupFolder);
     const SwapPaths paths(ctx.databasePath, ctx.imagesFolder);
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const auto keepGoing = [&ctx] { return !stopRequested(ctx); };

@@ -35,6 +35,9 @@ QString deletionBackupName(const QDateTime& when); // DEL_FILE_BACKUP_05_03_2024
 QString safetyBackupName(const QDateTime& when);   // AVANT_RESTAURATION_05_03_2024_09_07_41.bkp
 // The backup of a file of an older schema before its upgrade: AVANT_MISE_A_JOUR_V1_05_03_2024_09_07_41.bkp
 QString upgradeBackupName(int fromVersion, const QDateTime& when);
+// Makes the backup folder when missing and closes it to other users (0700): it holds copies of every
+// account, whatever the process's umask.
+void makePrivateFolder(const QString& folder);
 // folder + name, or, when a file of that name exists, the same name with "_2", "_3" ... before the
 // extension: an automatic backup never replaces another one.
 QString uniquePath(const QString& folder, const QString& name);

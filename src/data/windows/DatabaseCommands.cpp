@@ -32,7 +32,7 @@ void installDatabaseCommands(CommandHost& host) {
 
     QObject::connect(
         host.action(cmd::ToolsBackup), &QAction::triggered, self, [&host, &ctx, self] {
-            QDir().mkpath(ctx.paths.backup());
+            DatabaseBackup::makePrivateFolder(ctx.paths.backup());
             const QString proposed =
                 ctx.paths.backup() + DatabaseBackup::proposedBackupName(ctx.clock.today());
             QString path = ctx.dialogs.saveFile(self, QStringLiteral("Localisation de la sauvegarde"),
@@ -58,7 +58,7 @@ void installDatabaseCommands(CommandHost& host) {
 
     QObject::connect(
         host.action(cmd::ToolsRestore), &QAction::triggered, self, [&host, &ctx, self] {
-            QDir().mkpath(ctx.paths.backup());
+            DatabaseBackup::makePrivateFolder(ctx.paths.backup());
             const QString path = ctx.dialogs.openFile(self, QStringLiteral("Restauration d'une sauvegarde"),
                                                       ctx.paths.backup(), kArchiveFilter);
             if (path.isEmpty()) {

@@ -158,6 +158,25 @@ private Q_SLOTS:
         QVERIFY(after.Width > 0 && after.Height > 0);
     }
 
+    // A data root the user made open to others is closed at start, and start.log says so.
+    void openRootIsClosedAndTold() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        writeText(paths.compteIni(), "[Properties]\nSplash=0\n");
+        QVERIFY(QFile::setPermissions(paths.root, QFileDevice::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(paths.compteIni(), QFileDevice::Permissions(0x6644)));
+        ScriptedDialogs dialogs;
+        QCOMPARE(runProgram(*qApp, paths, dialogs, closeAtOnce()), 0);
+        QCOMPARE(QFileInfo(paths.root).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(paths.compteIni()).permissions() & 0x0077, QFileDevice::Permissions());
+        const QStringList s = steps(paths.root);
+        QCOMPARE(s.mid(0, 5), normalRun.mid(0, 5));
+        QVERIFY2(s.value(5).startsWith(QStringLiteral("Dossier des données ")) &&
+                     s.value(5).contains(QStringLiteral("2 élément(s) réservé(s) à leur propriétaire")),
+                 qPrintable(s.join('|')));
+        QCOMPARE(s.mid(6), normalRun.mid(5));
+    }
+
     void failedConnection_data() {
         QTest::addColumn<QByteArray>("dbIni");
         QTest::addColumn<QString>("errorPart");
