@@ -9,6 +9,7 @@
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
+#include "folders/Password.h"
 #include "ledger/Ledger.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -217,9 +219,16 @@ void unlockFolder(const TDataModule1& dm1, const ProfileRow& p, const QString& p
     while (typed.endsWith(QLatin1Char('\n')) || typed.endsWith(QLatin1Char('\r'))) {
         typed.chop(1);
     }
+    // Wrong tries are counted with the window's: past five in a row, each check waits longer.
+    Password::Tries tries(Password::Tries::fileIn(AppPaths::resolve().root));
+    if (const int wait = tries.waitSeconds(p.ID, QDateTime::currentDateTime()); wait > 0) {
+        QThread::sleep(static_cast<unsigned long>(wait));
+    }
     if (!Folders::checkPassword(dm1, p.ID, typed)) {
+        tries.failed(p.ID, QDateTime::currentDateTime());
         throw Failure{QStringLiteral("Mot de passe incorrect pour le dossier %1.").arg(p.LoginName)};
     }
+    tries.succeeded(p.ID);
 }
 
 ProfileRow findFolder(const TDataModule1& dm1, const QString& name) {

@@ -4,7 +4,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace Password {
@@ -79,6 +83,76 @@ Match check(const QString& stored, const QString& typed) {
     const int rehash = crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                                       crypto_pwhash_MEMLIMIT_INTERACTIVE);
     return rehash == 0 ? Match::Yes : Match::YesButRehash;
+}
+
+QString Tries::fileIn(const QString& root) {
+    return root + QStringLiteral(".essais_mot_de_passe");
+}
+
+int Tries::delayAfter(int failures) {
+    if (failures < 5) {
+        return 0;
+    }
+    return failures - 5 >= 5 ? 30 : std::min(30, 1 << (failures - 5));
+}
+
+QHash<qint64, Tries::Entry> Tries::load() const {
+    QHash<qint64, Entry> out;
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return out;
+    }
+    // "folder failures last" per line; a line that does not read is left out.
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool ok[3] = {};
+        if (parts.size() == 3) {
+            const qint64 folder = parts[0].toLongLong(&ok[0]);
+            const Entry e{parts[1].toInt(&ok[1]), parts[2].toLongLong(&ok[2])};
+            if (ok[0] && ok[1] && ok[2] && e.failures > 0) {
+                out.insert(folder, e);
+            }
+        }
+    }
+    return out;
+}
+
+void Tries::save(const QHash<qint64, Entry>& entries) const {
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly)) {
+        return; // a count that cannot be kept slows nobody down, and must not stop a check
+    }
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        f.write(QByteArray::number(it.key()) + ' ' + QByteArray::number(it->failures) + ' ' +
+                QByteArray::number(it->last) + '\n');
+    }
+    f.commit();
+}
+
+int Tries::waitSeconds(qint64 folder, const QDateTime& now) const {
+    const Entry e = load().value(folder);
+    const int delay = delayAfter(e.failures);
+    if (delay == 0) {
+        return 0;
+    }
+    const qint64 left = e.last + qint64(delay) * 1000 - now.toMSecsSinceEpoch();
+    // A clock set back does not lengthen the wait beyond the delay.
+    return left <= 0 ? 0 : static_cast<int>(std::min<qint64>((left + 999) / 1000, delay));
+}
+
+void Tries::failed(qint64 folder, const QDateTime& now) {
+    QHash<qint64, Entry> entries = load();
+    Entry& e = entries[folder];
+    e.failures = std::min(e.failures + 1, 1000);
+    e.last = now.toMSecsSinceEpoch();
+    save(entries);
+}
+
+void Tries::succeeded(qint64 folder) {
+    QHash<qint64, Entry> entries = load();
+    if (entries.remove(folder) > 0) {
+        save(entries);
+    }
 }
 
 } // namespace Password

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,5 +30,32 @@ constexpr quint64 maxLanes = 4;
 // An empty stored value means no password: nothing then matches, the caller does not ask. A hash whose
 // parameters exceed the bounds above is not verified: throws DbError saying so.
 Match check(const QString& stored, const QString& typed);
+
+// Wrong passwords in a row, per folder, kept in a file of the data root so that the window and every
+// run of compte-cli count the same tries. After five wrong tries in a row the next check waits one
+// second, then two, four ... up to thirty; a right one starts the count again.
+class Tries {
+public:
+    explicit Tries(QString path) : path_(std::move(path)) {}
+    // The file of a data root.
+    static QString fileIn(const QString& root);
+    // The wait after that many wrong tries in a row (0 below five).
+    static int delayAfter(int failures);
+
+    // Seconds still to wait at `now` before the folder's password may be checked (0: at once).
+    int waitSeconds(qint64 folder, const QDateTime& now) const;
+    void failed(qint64 folder, const QDateTime& now);
+    void succeeded(qint64 folder);
+
+private:
+    struct Entry {
+        int failures = 0;
+        qint64 last = 0; // ms since the epoch of the last wrong try
+    };
+    QHash<qint64, Entry> load() const;
+    void save(const QHash<qint64, Entry>& entries) const;
+
+    QString path_;
+};
 
 } // namespace Password

@@ -232,6 +232,31 @@ private Q_SLOTS:
         QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
     }
 
+    // Wrong passwords are counted across runs, with the window's: after five in a row the next run waits
+    // before it checks, and a right one starts the count again.
+    void wrongPasswordsSlowDown() {
+        CliFixture f;
+        ProfileRow p = *f.dm1().profile(f.folder);
+        p.LoginPassword = Password::hash(QStringLiteral("secret"));
+        f.dm1().updateProfile(p);
+        f.write("wrong", "faux\n");
+        f.write("right", "secret\n");
+        const QStringList wrong{"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("wrong")};
+        const Password::Tries tries(Password::Tries::fileIn(f.root()));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(f.run(wrong).status, 1);
+        }
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime().addMSecs(-200)), 1);
+        QElapsedTimer waited;
+        waited.start();
+        const Run r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
+        QVERIFY(waited.elapsed() >= 800);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime()), 0);
+        QCOMPARE(f.run(wrong).status, 1);
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime()), 0);
+    }
+
     // While the program has the database open, the tool leaves it alone.
     void lockedDatabase() {
         CliFixture f;

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -144,6 +145,39 @@ private Q_SLOTS:
         const qint64 id = f.addFolder(QStringLiteral("Maison"), false, strong);
         QVERIFY(Folders::checkPassword(*f.core->dm1, id, QStringLiteral("pw")));
         QCOMPARE(Password::check(storedPassword(f, id), QStringLiteral("pw")), Password::Match::Yes);
+    }
+
+    // Five wrong tries in a row, then one, two, four ... up to thirty seconds; per folder, kept in the
+    // file so that another process sees them, and forgotten after a right one.
+    void passwordTries() {
+        const QList<int> delays{0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 30, 30, 30};
+        for (int n = 0; n < delays.size(); ++n) {
+            QCOMPARE(Password::Tries::delayAfter(n), delays[n]);
+        }
+        QTemporaryDir dir;
+        const QString file = Password::Tries::fileIn(dir.path() + '/');
+        const QDateTime t0(QDate(2024, 3, 5), QTime(9, 0));
+        Password::Tries tries(file);
+        for (int i = 0; i < 4; ++i) {
+            tries.failed(7, t0);
+        }
+        QCOMPARE(tries.waitSeconds(7, t0), 0);
+        tries.failed(7, t0);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0), 1);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0.addMSecs(1000)), 0);
+        QCOMPARE(Password::Tries(file).waitSeconds(8, t0), 0);
+        tries.failed(7, t0.addSecs(1));
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(1)), 2);
+        // A clock set back does not make the wait longer than the delay.
+        QCOMPARE(tries.waitSeconds(7, t0.addDays(-1)), 2);
+        for (int i = 0; i < 10; ++i) {
+            tries.failed(7, t0.addSecs(10));
+        }
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(10)), 30);
+        tries.succeeded(7);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0.addSecs(10)), 0);
+        tries.failed(7, t0.addSecs(10));
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(10)), 0);
     }
 
     void applyEdit_data() {
