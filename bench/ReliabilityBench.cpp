@@ -6,6 +6,10 @@
 #include "ledger/Ledger.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -107,6 +111,68 @@ void categories(const bench::Options& o) {
                       .arg(ms(tMany), ms(tOne)));
 }
 
+// book_durable: a booking through the window's entry line ("Ajouter", the fields typed, "Enregistrer")
+// with the program's synchronous=FULL, which syncs the log at each commit, against the same booking with
+// synchronous=NORMAL, which a power cut may take back. The ratio is the price of durability.
+void durability(const bench::Options& o) {
+    const int rounds = o.quick ? 30 : 200;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {o.quick ? 2000 : 20000};
+    auto f = makeSyntheticFolder(shape);
+    Core& core = *f->core;
+    SilentDialogs dialogs;
+    WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
+    TMainForm form(ctx);
+    form.resize(1200, 800);
+    form.show();
+    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    const qint64 account = f->accounts[0];
+    form.ledger().RefreshBankAccount(account);
+    QApplication::processEvents();
+    const auto control = [&](const char* name) { return form.findChild<QWidget*>(QLatin1String(name)); };
+    const auto type = [&](const char* name, const QString& text) {
+        auto* e = qobject_cast<QLineEdit*>(control(name));
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    const QDate today = core.clock().today();
+    const auto book = [&](int i) {
+        QTest::mouseClick(control("Btn_BankOperation_Add"), Qt::LeftButton);
+        QApplication::processEvents();
+        type("Ed_BankOperationDate", today.addDays(-(i % 20)).toString(QStringLiteral("ddMMyyyy")));
+        type("Ed_BankOperationTitle", QStringLiteral("Boulangerie"));
+        type("Ed_BankOperationFlow", QStringLiteral("12,50"));
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(control("Btn_BankOperation_Save"), Qt::LeftButton);
+        QApplication::processEvents();
+        return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    };
+    const auto mode = [&] { return core.db.scalar(QStringLiteral("PRAGMA synchronous")); };
+    const qint64 before = core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=?"), {account});
+    const bool fullByDefault = mode() == 2;
+    std::vector<double> full, normal;
+    for (int i = 0; i < rounds; ++i) {
+        core.db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        full.push_back(book(2 * i));
+        core.db.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        normal.push_back(book(2 * i + 1));
+    }
+    core.db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    const qint64 after = core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=?"), {account});
+    const bool ok = fullByDefault && after == before + 2 * rounds && dialogs.errors.isEmpty();
+    const double tFull = bench::medianOf(full), tNormal = bench::medianOf(normal);
+    bench::report(QStringLiteral("book_durable"), tNormal > 0 ? tFull / tNormal : 0,
+                  QStringLiteral("%1a booking in the entry line, synchronous=FULL (the program's) vs NORMAL: %2 ms vs "
+                                 "%3 ms")
+                      .arg(ok ? QString() : QStringLiteral("FAIL "))
+                      .arg(tFull * 1000, 0, 'f', 2)
+                      .arg(tNormal * 1000, 0, 'f', 2));
+}
+
 const int registered = bench::add("import_categories", [](const bench::Options& o) { categories(o); });
+const int registeredDurability = bench::add("durability", [](const bench::Options& o) { durability(o); });
 
 } // namespace

@@ -144,7 +144,9 @@ void Database::open(const QString& path) {
             upgradeHooks_.before(*this, fileVersion);
         }
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A command the window or compte-cli says is done must survive a power cut: in WAL mode, NORMAL
+        // may roll back the last commits after one, FULL syncs the log at every commit.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
         Schema::upgrade(*this);
         if (upgrading && upgradeHooks_.after) {
             upgradeHooks_.after(*this, fileVersion);
