@@ -547,10 +547,20 @@ void finishSwap(const SwapPaths& p) {
 void swapIn(const Context& ctx, const QString& staged, bool withImages, const Progress& progress = {}) {
     const SwapPaths p(ctx.databasePath, ctx.imagesFolder);
 
-    // Fold the write-ahead log into the file so that nothing lives only in -wal when it is removed.
+    // Fold the write-ahead log into the file so that nothing lives only in -wal when it is removed. The
+    // swap keeps the previous file without its log and then removes the log: a checkpoint that failed or
+    // did not finish would lose committed commands, or leave the kept file half written. It stops the
+    // swap before anything is replaced.
+    bool checkpointBusy = false;
     try {
-        ctx.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    } catch (const DbError&) {
+        QSqlQuery q = ctx.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        checkpointBusy = q.next() && q.value(0).toInt() != 0;
+    } catch (const DbError& e) {
+        fail(QStringLiteral("La base de données n'a pu être remplacée.\n") + e.text(), e.cause(), e.detail());
+    }
+    if (checkpointBusy) {
+        fail(QStringLiteral("La base de données n'a pu être remplacée.\n") + DbError::causeText(Cause::Busy),
+             Cause::Busy);
     }
     if (ctx.obj) {
         ctx.obj->close();
