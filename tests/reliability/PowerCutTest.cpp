@@ -5,6 +5,8 @@
 #include "data/Backup.h"
 #include "exchange/Exchange.h"
 #include "ledger/Ledger.h"
+#include "legacyimport/LegacyFile.h"
+#include "legacyimport/LegacyImport.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -104,7 +106,20 @@ struct Workload {
     QStringList imported;   // its titles
     int standingOrders = 0; // what the pass books
     QStringList atBackup;   // the titles the backup holds, set when it runs
+    QString legacyFile;     // a HomeBank file for LegacyImport
+    QStringList legacy;     // the titles it brings, learnt when it first runs whole
 };
+
+// The titles in `after` beyond those in `before`.
+QStringList added(const QStringList& after, QStringList before) {
+    QStringList out;
+    for (const QString& t : after) {
+        if (!before.removeOne(t)) {
+            out << t;
+        }
+    }
+    return out;
+}
 
 qint64 account(Core& core) {
     return core.db.scalar(QStringLiteral("SELECT Id FROM BANKACCOUNT WHERE Title='Courant'"));
@@ -147,6 +162,15 @@ std::vector<Step> steps(Workload& s) {
                                              Exchange::Duplicates::Keep);
                    },
                    [&s](const QStringList& t) { return plus(t, s.imported); }});
+    out.push_back({QStringLiteral("LegacyImport"),
+                   [&s](Core& c) {
+                       const QStringList before = stored(c);
+                       legacy::importFile(*c.dm1, *c.bank, legacy::readLegacyFile(s.legacyFile), {});
+                       if (s.legacy.isEmpty()) {
+                           s.legacy = added(stored(c), before);
+                       }
+                   },
+                   [&s](const QStringList& t) { return plus(t, s.legacy); }});
     out.push_back({QStringLiteral("standing orders"),
                    [](Core& c) {
                        enterFolder(c);
@@ -201,6 +225,8 @@ void prepare(const QString& root, Workload& s) {
     order.Day = 5;
     core->bank->insertBankAutomatic(order);
 
+    s.legacyFile = QFINDTESTDATA("legacyimport/fixtures/famille.xhb");
+    QVERIFY2(!s.legacyFile.isEmpty(), "famille.xhb");
     s.qif = root + QStringLiteral("releve.qif");
     QByteArray qif = "!Type:Bank\r\n";
     s.imported.clear();
@@ -321,6 +347,7 @@ private Q_SLOTS:
             session_.standingOrders = int(session_.atBackup.count(QStringLiteral("Loyer"))) - before;
         }
         QVERIFY(session_.standingOrders >= 3);
+        QVERIFY(session_.legacy.size() >= 5);
         QVERIFY(total_ > 50);
         QCOMPARE(verify(root, runSessionExpectation()), QString());
     }
@@ -366,6 +393,7 @@ private Q_SLOTS:
         QTest::newRow("I/O error once") << once << SQLITE_IOERR_WRITE << DbError::causeText(DbError::Cause::Io);
         QTest::newRow("I/O error from then on") << from << SQLITE_IOERR_FSYNC << DbError::causeText(DbError::Cause::Io);
         QTest::newRow("disk full from then on") << from << SQLITE_FULL << DbError::causeText(DbError::Cause::DiskFull);
+        QTest::newRow("read-only from then on") << from << SQLITE_READONLY << DbError::causeText(DbError::Cause::ReadOnly);
         QTest::newRow("truncation refused once") << once << SQLITE_IOERR_TRUNCATE << DbError::causeText(DbError::Cause::Io);
     }
     void ioErrors() {
