@@ -14,5 +14,7 @@ namespace Cli {
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 QString usage();
+// The manual page compte-cli(1), in roff, made from the same help texts as "compte-cli help COMMAND".
+QString manPage();
 
 } // namespace Cli

@@ -58,6 +58,13 @@ public:
     };
     void setUpgradeHooks(UpgradeHooks hooks) { upgradeHooks_ = std::move(hooks); }
 
+    // Set before open(): the file is opened for reading only. Nothing is created, upgraded or written,
+    // so a reader works beside the program that holds and writes the file (a reader of a WAL database
+    // sees its last commit). A file whose schema is older than this program's cannot be read so: open()
+    // then throws DbError with the cause ReadOnly and leaves the file as it was.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+
     void close();
     bool isOpen() const;
     const QString& path() const { return path_; }
@@ -106,6 +113,7 @@ private:
     QString name_;
     QString path_;
     int depth_ = 0;
+    bool readOnly_ = false;
     UpgradeHooks upgradeHooks_;
     struct Pending {
         const void* key;
