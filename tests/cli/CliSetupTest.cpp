@@ -307,6 +307,50 @@ private Q_SLOTS:
         compte.terminate();
         QVERIFY(compte.waitForFinished(60000));
     }
+
+    // The bash completion proposes the commands, a command's options, and the folder and account
+    // names as the data root holds them, quoted for the shell.
+    void bashCompletion_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("proposed");
+        QTest::newRow("commands") << QStringList{"acc"} << QStringList{"accounts", "account-create"};
+        QTest::newRow("options") << QStringList{"folder-create", "--"}
+                                 << QStringList{"--default-categories", "--password-file", "--help"};
+        QTest::newRow("folders") << QStringList{"import", "x.qif", "--folder", ""}
+                                 << QStringList{"Famille", "Les\\ Martin"};
+        QTest::newRow("accounts of the folder named")
+            << QStringList{"import", "x.qif", "--folder", "Les\\ Martin", "--account", ""}
+            << QStringList{"Compte\\ joint", "Livret"};
+    }
+    void bashCompletion() {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, proposed);
+        SetupFixture f;
+        f.addFolder(QStringLiteral("Famille"));
+        const qint64 martin = f.addFolder(QStringLiteral("Les Martin"));
+        f.addAccount(martin, QStringLiteral("Compte joint"));
+        f.addAccount(martin, QStringLiteral("Livret"));
+        const QString script = QFINDTESTDATA("../../resources/completion/compte-cli");
+        QVERIFY(!script.isEmpty());
+        QStringList quoted{QStringLiteral("'" COMPTE_CLI "'")};
+        for (const QString& w : words) {
+            quoted << QLatin1Char('\'') + w + QLatin1Char('\'');
+        }
+        QProcess bash;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARTOVANEL_HOME"), f.root());
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        bash.setProcessEnvironment(env);
+        bash.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _compte_cli; "
+                                                         "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                              .arg(script, quoted.join(QLatin1Char(' ')))
+                                              .arg(words.size())});
+        QVERIFY(bash.waitForFinished(60000));
+        QCOMPARE(bash.exitCode(), 0);
+        const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(got, proposed);
+    }
 };
 
 CARTOVANEL_TEST(CliSetupTest)
