@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -DINPUT=file [-DCOMMAND=program -DARGS=a;b] -DOUTPUT=file.gz -P GzipFile.cmake
 # Writes OUTPUT, compressed the way Debian wants its manual pages and changelogs (gzip -9n: no name, no
 # time stamp, so that two builds give the same bytes). With COMMAND, what the program prints is the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The manual pages, the bash completion, the systemd units, the copyright and changelog files, and the
 # Debian package made of everything `cmake --install` puts under the prefix (`cpack -G DEB`, run by
 # scripts/package-deb).
