@@ -127,7 +127,7 @@ private Q_SLOTS:
                  1);
 
         // Then what the user does next: a statement goes into the account made.
-        r = f.run({"import", QFINDTESTDATA("../exchange/fixtures/own.qif"), "--folder", "Famille", "--account",
+        r = f.run({"import", QFINDTESTDATA("exchange/fixtures/own.qif"), "--folder", "Famille", "--account",
                    "Compte courant"});
         QCOMPARE(r.status, 0);
         QVERIFY(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic<>-99", {a.Id}) > 0);
@@ -297,7 +297,7 @@ private Q_SLOTS:
 
         for (const QStringList& args :
              {QStringList{"account-create", "--folder", "Famille", "--title", "Livret"}, QStringList{"folder-create", "Autre"},
-              QStringList{"import", QFINDTESTDATA("../exchange/fixtures/own.qif"), "--folder", "Famille", "--account",
+              QStringList{"import", QFINDTESTDATA("exchange/fixtures/own.qif"), "--folder", "Famille", "--account",
                           "Courant"}}) {
             r = f.run(args);
             QCOMPARE(r.status, 1);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const qint64 martin = f.addFolder(QStringLiteral("Les Martin"));
         f.addAccount(martin, QStringLiteral("Compte joint"));
         f.addAccount(martin, QStringLiteral("Livret"));
-        const QString script = QFINDTESTDATA("../../resources/completion/compte-cli");
+        const QString script = QFINDTESTDATA("../resources/completion/compte-cli");
         QVERIFY(!script.isEmpty());
         QStringList quoted{QStringLiteral("'" COMPTE_CLI "'")};
         for (const QString& w : words) {
