@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Database.h"
 
 #include "data/Schema.h"
@@ -85,11 +88,17 @@ Database::~Database() {
 
 void Database::open(const QString& path) {
     close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (readOnly_ && !QFileInfo::exists(path)) {
+        throw DbError(QStringLiteral("La base de données %1 n'existe pas.").arg(path), DbError::Cause::ReadOnly);
+    }
+    if (!readOnly_) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(readOnly_ ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const DbError err = DbError::fromDriver(db.lastError());
             db = QSqlDatabase();
@@ -119,6 +128,14 @@ void Database::open(const QString& path) {
         Schema::refuseNewer(*this);
         // Also before the journal mode: a file whose backup cannot be written stays as it was.
         const int fileVersion = Schema::storedVersion(*this);
+        if (readOnly_) {
+            if (fileVersion != Schema::version) {
+                throw DbError(QStringLiteral("La base de données %1 doit d'abord être mise à jour par le programme.")
+                                  .arg(path),
+                              DbError::Cause::ReadOnly, QStringLiteral("PRAGMA user_version=%1").arg(fileVersion));
+            }
+            return;
+        }
         const bool upgrading = fileVersion > 0 && fileVersion < Schema::version;
         if (upgrading && upgradeHooks_.before) {
             upgradeHooks_.before(*this, fileVersion);

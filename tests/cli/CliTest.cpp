@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Format.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
@@ -229,6 +232,10 @@ private Q_SLOTS:
         r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Courant\t")));
+        // A reading command writes nothing, the hash included: the next command that writes does it.
+        QCOMPARE(f.dm1().profile(f.folder)->LoginPassword == QStringLiteral("secret"), !hashed);
+        r = f.run({"run-standing-orders", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
+        QCOMPARE(r.status, 0);
         const QString stored = f.dm1().profile(f.folder)->LoginPassword;
         QVERIFY(Password::isHash(stored));
         QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
@@ -478,7 +485,7 @@ private Q_SLOTS:
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
-                              "run-standing-orders"}) {
+                              "run-standing-orders", "folder-create", "account-create"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
@@ -489,6 +496,18 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage : compte-cli ") + command), qPrintable(r.out));
         QVERIFY(r.out.count(QLatin1Char('\n')) >= 2);
+        // "help COMMAND" and the manual page say the same, from the same text.
+        const Run help = f.run({"help", command});
+        QCOMPARE(help.status, 0);
+        QCOMPARE(help.out, r.out);
+        const Run man = f.run({"--manpage"});
+        QCOMPARE(man.status, 0);
+        const QString page = QString(man.out).replace(QLatin1String("\\-"), QLatin1String("-"));
+        const QStringList lines = r.out.mid(QStringLiteral("Usage : ").size()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(page.contains(QStringLiteral(".TP\n.B ") + lines.front()), qPrintable(lines.front()));
+        for (const QString& l : lines.mid(1)) {
+            QVERIFY2(page.contains(l.trimmed()), qPrintable(l));
+        }
     }
 };
 
