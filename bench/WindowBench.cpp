@@ -16,7 +16,9 @@
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
 #include "ledger/windows/TBankSearchResult.h"
+#include "ui/windows/CommandIds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTableWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -314,6 +317,16 @@ struct Rig {
 
 void reportChecked(const QString& name, double ratio, const QString& comment, const QString& failure) {
     bench::report(name, ratio, failure.isEmpty() ? comment : QStringLiteral("FAIL ") + failure + QStringLiteral(" -- ") + comment);
+}
+
+// A line with a goal: over it, the line says FAIL like a failed check.
+void reportGoal(const QString& name, double ratio, double goal, const QString& comment, const QString& failure) {
+    const QString goalText = QStringLiteral(" (goal %1)").arg(goal, 0, 'f', 2);
+    if (failure.isEmpty() && ratio > goal) {
+        bench::report(name, ratio, QStringLiteral("FAIL over its goal -- ") + comment + goalText);
+        return;
+    }
+    reportChecked(name, ratio, comment + goalText, failure);
 }
 
 QString firstFailure(const QString& a, const QString& b) {
@@ -617,8 +630,34 @@ void reloads(const bench::Options& o) {
     }
 }
 
-// A filter and a search on the title, through the ledger as the filter and search windows leave it,
-// against the raw statement with the same condition.
+// Calls f with the first modal window named `name` once it is up and the events before it are
+// processed; polled at every turn of the event loop, so that it adds nothing a user would wait for.
+void whenModalNamed(const char* name, std::function<void(QWidget*)> f) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, wanted = QString::fromLatin1(name)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == wanted && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        }
+    });
+    timer->start(0);
+}
+
+// The raw statement a filter on the title comes down to: SQLite's own LIKE (ASCII case aside) over
+// the account's rows, read with the C API into plain structs.
+RawRead rawTitleLike(sqlite3* db, qint64 account, const char* pattern) {
+    OperationFilter f;
+    f.condition = QStringLiteral("Id_Bank=? AND Title LIKE ?");
+    f.binds << account << QString::fromLatin1(pattern);
+    return rawRead(db, f, dateOrder);
+}
+
+// A filter and a search on the title as the user runs them: the menu command, its criteria window
+// answered by typing the title and clicking " &Ok", then the ledger redrawn (filter) or the result
+// window shown (search); timed from the click on " &Ok" to the window idle. The floor is SQLite's own
+// LIKE over the same rows.
 void titleLike(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000;
     SyntheticShape shape;
@@ -627,59 +666,94 @@ void titleLike(const bench::Options& o) {
     const qint64 account = rig.f->accounts[0];
     const int samples = o.quick ? 5 : 7;
     rig.showAccount(account);
-    OperationCriteria like;
-    like.title = QStringLiteral("%boul%");
-    const OperationFilter f = BuildOperationFilter(account, like);
-    const auto rawCount = [&] { return rawRead(rig.raw(), f, dateOrder).rows.size(); };
+    const char* typed = "%boul%";
     size_t expected = 0;
+    const auto floor = [&] { expected = rawTitleLike(rig.raw(), account, typed).rows.size(); };
+    const auto fillCriteria = [typed](QWidget* w, QElapsedTimer& t) {
+        auto* title = w->findChild<QLineEdit*>(QStringLiteral("Ed_Title"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Btn_Ok"));
+        if (!title || !ok) {
+            qFatal("the criteria window has no Ed_Title or Btn_Ok");
+        }
+        title->setText(QString::fromLatin1(typed));
+        t.start();
+        ok->click();
+    };
     {
-        const auto [ours, ref] = bench::medianPair(
-            samples,
-            [&] {
-                rig.core().session.ledgerFilter = like;
-                rig.ledger().reloadFiltered(-1);
-                Rig::settle();
-            },
-            [&] { expected = rawCount(); });
-        const QString failure = rig.ledger().lines().size() == expected
-                                    ? rig.check(account)
-                                    : QStringLiteral("%1 lines for %2 rows").arg(rig.ledger().lines().size()).arg(expected);
-        reportChecked(QStringLiteral("filter_title_like"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("title LIKE '%boul%' over %1 operations, %2 lines: %3 ms vs raw %4 ms")
-                          .arg(big)
-                          .arg(expected)
-                          .arg(ms(ours), ms(ref)),
-                      failure);
+        QString failure;
+        std::vector<double> ours, ref;
+        for (int i = 0; i <= samples; ++i) {
+            // Back to every line first, the way a user clears the filter (not timed).
+            rig.core().session.ledgerFilter = OperationCriteria{};
+            rig.ledger().reloadFiltered(-1);
+            Rig::settle();
+            QElapsedTimer t;
+            whenModalNamed("TEnterBankFilter", [&](QWidget* w) { fillCriteria(w, t); });
+            rig.click("Btn_BankOperation_Filter");
+            const double took = seconds(t);
+            QElapsedTimer r;
+            r.start();
+            floor();
+            if (i > 0) { // the first run warms the pages
+                ours.push_back(took);
+                ref.push_back(seconds(r));
+            }
+            if (failure.isEmpty() && rig.ledger().lines().size() != expected) {
+                failure = QStringLiteral("%1 lines for %2 rows").arg(rig.ledger().lines().size()).arg(expected);
+            }
+        }
+        reportGoal(QStringLiteral("filter_title_like"), medianOf(ours) / std::max(medianOf(ref), 1e-9), 1.5,
+                   QStringLiteral("filter window, title '%boul%' over %1 operations, %2 lines: %3 ms vs raw LIKE %4 ms")
+                       .arg(big)
+                       .arg(expected)
+                       .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                   firstFailure(failure, rig.check(account)));
         rig.core().session.ledgerFilter = OperationCriteria{};
         rig.ledger().reloadFiltered(-1);
+        Rig::settle();
     }
     {
-        // The search as the user gets it: the query and the result window filled with what it found
-        // (the window is built as the search command builds it, then closed unshown).
-        int found = 0;
-        QString caption;
-        const auto [ours, ref] = bench::medianPair(
-            samples,
-            [&] {
-                TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(account, like), rig.form.get());
-                found = result.Grid_SearchResult->model()->rowCount();
-                const QLabel* count = result.findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
-                caption = count ? count->text() : QString();
-            },
-            [&] { expected = rawCount(); });
-        const QString wanted = QStringLiteral("%1 opération(s) trouvée(s)").arg(expected);
-        reportChecked(QStringLiteral("search_title_like"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("search title LIKE '%boul%' over %1 operations, result window of %2 rows: %3 ms "
-                                     "vs raw %4 ms")
-                          .arg(big)
-                          .arg(found)
-                          .arg(ms(ours), ms(ref)),
-                      static_cast<size_t>(found) != expected
-                          ? QStringLiteral("%1 rows shown for %2 rows").arg(found).arg(expected)
-                          : caption != wanted ? QStringLiteral("caption %1").arg(caption) : QString());
+        QString failure;
+        std::vector<double> ours, ref;
+        for (int i = 0; i <= samples; ++i) {
+            QElapsedTimer t;
+            double took = 0;
+            int found = -1;
+            QString caption;
+            whenModalNamed("TEnterBankFilter", [&](QWidget* w) {
+                whenModalNamed("TBankSearchResult", [&](QWidget* result) {
+                    took = seconds(t);
+                    const auto* grid = result->findChild<QTableView*>(QStringLiteral("Grid_SearchResult"));
+                    found = grid && grid->model() ? grid->model()->rowCount() : -1;
+                    const QLabel* count = result->findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
+                    caption = count ? count->text() : QString();
+                    static_cast<QDialog*>(result)->reject();
+                });
+                fillCriteria(w, t);
+            });
+            rig.form->action(cmd::ToolsSearch)->trigger();
+            Rig::settle();
+            QElapsedTimer r;
+            r.start();
+            floor();
+            if (i > 0) {
+                ours.push_back(took);
+                ref.push_back(seconds(r));
+            }
+            const QString wanted = QStringLiteral("%1 opération(s) trouvée(s)").arg(expected);
+            if (failure.isEmpty() && (static_cast<size_t>(found) != expected || caption != wanted)) {
+                failure = QStringLiteral("%1 rows shown for %2 rows, caption %3").arg(found).arg(expected).arg(caption);
+            }
+        }
+        reportGoal(QStringLiteral("search_title_like"), medianOf(ours) / std::max(medianOf(ref), 1e-9), 1.5,
+                   QStringLiteral("search window, title '%boul%' over %1 operations, result window of %2 rows: %3 ms "
+                                  "vs raw LIKE %4 ms")
+                       .arg(big)
+                       .arg(expected)
+                       .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                   failure);
     }
 }
-
 
 // The real start-up (lock, start log, settings, database, splash, window) with OpenFirstFile on: the
 // folder opens by itself and shows its account of many operations. Timed from the start to the
