@@ -541,6 +541,8 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
         throw Cancelled();
     }
     tr.commit();
+    // So many new rows can change the best plan of the dashboards and charts that read them.
+    db.optimize();
     return result;
 }
 

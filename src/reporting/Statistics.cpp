@@ -1,14 +1,17 @@
 #include "reporting/Statistics.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
 #include "data/RawStatement.h"
+#include "data/TextFold.h"
 #include "data/Rows.h"
 #include "data/Values.h"
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -99,7 +102,10 @@ QString transferIds(const Database& db, const Criteria& c) {
 Filter operations(const Database& db, const Criteria& c, const QString& prefix, bool fromStart = true,
                   bool flows = true) {
     Filter f;
-    f.sql = prefix + QStringLiteral("Id_File=?");
+    // One account's chart reads through the account and date index: the unary + keeps the planner,
+    // which has no statistics on a file never analysed, from taking the folder's index and walking
+    // every account's rows of the period.
+    f.sql = (c.account >= 0 ? QStringLiteral("+") : QString()) + prefix + QStringLiteral("Id_File=?");
     f.binds << c.folder;
     if (fromStart) {
         f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("OperationDate>=?");
@@ -425,14 +431,17 @@ Figures figures(const Database& db, Chart chart, const Criteria& c) {
     return {};
 }
 
-QStringList operationTypes(const Database& db, qint64 folder) {
+QStringList operationTypes(const TDataModule1& lists, qint64 folder) {
     QStringList types;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT OperationType FROM BANKOPERATION WHERE Id_File=? AND "
-                                         "OperationType<>'' ORDER BY OperationType COLLATE FRENCH"),
-                          {folder});
-    while (q.next()) {
-        types << q.value(0).toString();
+    QSet<QString> seen;
+    for (const QString& t : lists.comboList(folder, QStringLiteral("BankOperationType"))) {
+        if (!t.isEmpty() && !seen.contains(t)) {
+            seen.insert(t);
+            types << t;
+        }
     }
+    std::sort(types.begin(), types.end(),
+              [](const QString& a, const QString& b) { return TextFold::frenchCompare(a, b) < 0; });
     return types;
 }
 
