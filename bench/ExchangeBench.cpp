@@ -21,6 +21,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -166,26 +167,29 @@ void rawImport(sqlite3* db, qint64 folder, qint64 account, const std::vector<Raw
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// The floor of the duplicate search: each row of the file looked up in the account by date, amount and
-// title with one prepared statement on the account-and-date index.
+// The floor of the duplicate search: the account's keys (date, amount in cents, title) read once into
+// a hash set, then each row of the file probed in it.
 qint64 rawLookUp(sqlite3* db, qint64 account, const std::vector<RawRow>& rows) {
+    const auto key = [](const std::string& date, double amount, const std::string& title) {
+        std::string k = date;
+        k += '|';
+        k += std::to_string(std::llround(amount * 100));
+        k += '|';
+        k += title;
+        return k;
+    };
+    std::unordered_set<std::string> keys;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? AND "
-                       "ROUND(Amount*100)=ROUND(?*100) AND Title=?",
-                       -1, &st, nullptr);
-    qint64 found = 0;
-    for (const RawRow& r : rows) {
-        sqlite3_bind_int64(st, 1, account);
-        bindText(st, 2, r.date);
-        sqlite3_bind_double(st, 3, r.amount);
-        bindText(st, 4, r.title);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0) {
-            ++found;
-        }
-        sqlite3_reset(st);
+    sqlite3_prepare_v2(db, "SELECT OperationDate, Amount, Title FROM BANKOPERATION WHERE Id_Bank=?", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, account);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        keys.insert(key(textAt(st, 0), sqlite3_column_double(st, 1), textAt(st, 2)));
     }
     sqlite3_finalize(st);
+    qint64 found = 0;
+    for (const RawRow& r : rows) {
+        found += keys.count(key(r.date, r.amount, r.title)) > 0 ? 1 : 0;
+    }
     return found;
 }
 
@@ -316,7 +320,7 @@ void exchange(const bench::Options& o) {
                        dialogs.confirms.first().startsWith(QString::number(sourceTotals.rows) + QLatin1Char(' ')) &&
                        dialogs.errors.isEmpty() && balancesMatch(core, ledger, target);
     bench::report(QStringLiteral("import_qif_duplicates"), tDupFloor > 0 ? tDup / tDupFloor : 0,
-                  QStringLiteral("%1the same %2 records again, all found as duplicates: %3 ms vs raw look-up %4 ms")
+                  QStringLiteral("%1the same %2 records again, all found as duplicates: %3 ms vs hash-set probe %4 ms")
                       .arg(dupOk ? QString() : QStringLiteral("FAIL "))
                       .arg(sourceTotals.rows)
                       .arg(ms(tDup), ms(tDupFloor)));
