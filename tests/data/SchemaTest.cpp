@@ -278,7 +278,7 @@ private Q_SLOTS:
     void versionOneFileUpgraded() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("BANK.db"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/version1.db"), path));
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         Database old(QStringLiteral("version-one"));
         old.open(path);
