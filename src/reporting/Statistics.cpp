@@ -176,13 +176,16 @@ Figures fromRows(Chart chart, Kind kind, const QString& seriesName, QSqlQuery& q
 }
 
 Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expenses) {
-    const Filter w = operations(db, c, QStringLiteral("o."));
+    Filter w = operations(db, c, QStringLiteral("o."));
+    // The rows are summed per category first and only the sums meet the categories: a join on every
+    // row cost the chart more than its sums.
     const QString sql =
-        QStringLiteral("SELECT c.Title, TOTAL(%1) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY c ON "
-                       "c.Id=o.Id_Category AND c.Id_File=o.Id_File WHERE %2 AND o.Amount%3 "
-                       "GROUP BY o.Id_Category, c.Title ORDER BY v DESC")
+        QStringLiteral("SELECT c.Title, g.v FROM (SELECT o.Id_Category AS k, TOTAL(%1) AS v FROM BANKOPERATION o "
+                       "WHERE %2 AND o.Amount%3 GROUP BY o.Id_Category) g LEFT JOIN BANKCATEGORY c ON "
+                       "c.Id=g.k AND c.Id_File=? ORDER BY g.v DESC")
             .arg(expenses ? QStringLiteral("-o.Amount") : QStringLiteral("o.Amount"), w.sql,
                  expenses ? QStringLiteral("<0") : QStringLiteral(">0"));
+    w.binds << c.folder;
     QSqlQuery q = db.exec(sql, w.binds);
     return fromRows(chart, Kind::Pie, expenses ? QStringLiteral("Dépenses") : QStringLiteral("Recettes"), q,
                     QStringLiteral("Sans catégorie"));
@@ -191,11 +194,11 @@ Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expe
 Figures bySubCategory(const Database& db, const Criteria& c) {
     Filter w = operations(db, c, QStringLiteral("o."));
     const QString sql =
-        QStringLiteral("SELECT s.Title, TOTAL(-o.Amount) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY s "
-                       "ON s.Id=o.Id_SubCategory AND s.Id_File=o.Id_File WHERE %1 AND o.Amount<0 AND "
-                       "o.Id_Category=? GROUP BY o.Id_SubCategory, s.Title ORDER BY v DESC")
+        QStringLiteral("SELECT s.Title, g.v FROM (SELECT o.Id_SubCategory AS k, TOTAL(-o.Amount) AS v FROM "
+                       "BANKOPERATION o WHERE %1 AND o.Amount<0 AND o.Id_Category=? GROUP BY o.Id_SubCategory) g "
+                       "LEFT JOIN BANKCATEGORY s ON s.Id=g.k AND s.Id_File=? ORDER BY g.v DESC")
             .arg(w.sql);
-    w.binds << c.category;
+    w.binds << c.category << c.folder;
     QSqlQuery q = db.exec(sql, w.binds);
     Figures f = fromRows(Chart::ExpenseSubCategories, Kind::Bars, QStringLiteral("Dépenses"), q,
                          QStringLiteral("Sans sous-catégorie"));
