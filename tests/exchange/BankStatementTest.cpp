@@ -1,6 +1,7 @@
 #include "data/Money.h"
 #include "exchange/Cfonb.h"
 #include "exchange/Mt940.h"
+#include "exchange/QifStatement.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -273,6 +274,53 @@ private Q_SLOTS:
         } catch (const Statement::StatementError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("Ligne ")), qPrintable(e.text()));
         }
+    }
+
+    // Each !Account block is an account; a transfer listed in both blocks is one line on each side.
+    void qifBlocks() {
+        const QByteArray bytes = fixtureBytes("two_accounts.qif");
+        QVERIFY(Statement::looksLikeQif(bytes.left(512)));
+        QVERIFY(!Statement::looksLikeMt940(bytes.left(512)) && !Statement::looksLikeCfonb(bytes.left(512)));
+        const File f = Statement::readQif(bytes);
+        QCOMPARE(int(f.format), int(Statement::Format::Qif));
+        QVERIFY(f.unreadable.empty());
+        QCOMPARE(f.accounts.size(), std::size_t(2));
+        const Statement::Account& current = f.accounts[0];
+        QCOMPARE(current.name, QStringLiteral("Compte courant"));
+        QCOMPARE(current.lines.size(), std::size_t(3));
+        QCOMPARE(current.lines[0].category, QStringLiteral("Loisirs/Cinéma"));
+        QVERIFY(sameCents(current.lines[1].amount, -500.0));
+        QCOMPARE(current.lines[1].counterparty, QStringLiteral("Livret bleu"));
+        QVERIFY(current.lines[1].category.isEmpty());
+        QCOMPARE(current.lines[2].chequeNumber, QStringLiteral("1234567"));
+        const Statement::Account& savings = f.accounts[1];
+        QCOMPARE(savings.name, QStringLiteral("Livret bleu"));
+        QCOMPARE(savings.lines.size(), std::size_t(2));
+        QVERIFY(sameCents(savings.lines[0].amount, 500.0));
+        QCOMPARE(savings.lines[0].counterparty, QStringLiteral("Compte courant"));
+        QCOMPARE(savings.lines[0].date, QDate(2005, 1, 14));
+
+        // One block by its name, case aside; a name the file lacks is refused with the names it has.
+        const File one = Statement::readQif(bytes, Values::DateOrder::Auto, QStringLiteral("livret BLEU"));
+        QCOMPARE(one.accounts.size(), std::size_t(1));
+        QCOMPARE(one.accounts[0].lines.size(), std::size_t(2));
+        try {
+            Statement::readQif(bytes, Values::DateOrder::Auto, QStringLiteral("PEL"));
+            QFAIL("no error");
+        } catch (const Statement::StatementError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("« Compte courant », « Livret bleu »")), qPrintable(e.text()));
+        }
+    }
+
+    // A file without !Account is one account without a name, read as the tools menu's QIF import reads it.
+    void qifSingleAccount() {
+        const File f = Statement::readQif("!Type:Bank\nD01/02/2024\nT-1,50\nPCaf\xc3\xa9\n^\nD02/02/2024\nTdouze\n^\n");
+        QCOMPARE(f.accounts.size(), std::size_t(1));
+        QVERIFY(f.accounts[0].name.isEmpty());
+        QCOMPARE(f.accounts[0].lines.size(), std::size_t(1));
+        QCOMPARE(f.accounts[0].lines[0].label, QStringLiteral("Café"));
+        QCOMPARE(f.unreadable.size(), std::size_t(1));
+        QCOMPARE(f.unreadable[0].line, 6);
     }
 
     // A line of several megabytes is refused from the bytes, before anything is decoded.
