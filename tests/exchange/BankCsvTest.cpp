@@ -1,5 +1,7 @@
 #include "data/Money.h"
 #include "exchange/BankCsv.h"
+#include "exchange/CsvProfiles.h"
+#include "support/Fixture.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -243,5 +245,58 @@ private Q_SLOTS:
     }
 };
 
+// The mappings a user saves for a bank the program does not know.
+class CsvProfilesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Saved in the folder, found by name (case aside), replaced under the same name, proposed for a file
+    // of the same shape only, kept apart from another folder's.
+    void storeAndPropose() {
+        Fixture fx;
+        const qint64 folder = fx.addFolder(QStringLiteral("Dossier"));
+        const qint64 other = fx.addFolder(QStringLiteral("Autre"), false);
+        const QByteArray bytes = "Export\nColA|ColB|ColC|ColD\n01/02/2024|x|LOYER|-750,00\n";
+        const QByteArray sameShape = "Export\nColA|ColB|ColC|ColD\n05/03/2024|y|EDF|-32,21\n07/03/2024|z|PAIE|100,00\n";
+        const QByteArray otherShape = "Export\nColA;ColB;ColC\n01/02/2024;x;-1,00\n";
+        QString error;
+        std::optional<CsvMapping> m = Statement::parseCsvColumns(QStringLiteral("date=1,titre=3,montant=4"), 2, &error);
+        QVERIFY(m);
+        m->order = Values::DateOrder::MonthDay;
+        m->separator = QStringLiteral("|");
+        {
+            Statement::CsvProfileStore store(fx.obj(), folder);
+            QVERIFY(store.profiles().empty());
+            store.save({QStringLiteral("Ma banque"), *m, Statement::csvShape(Statement::csvLines(bytes), *m)});
+            CsvMapping first = *m;
+            first.label = 1;
+            store.save({QStringLiteral("Autre banque"), first, QStringLiteral("|9|rien")});
+        }
+        Statement::CsvProfileStore store(fx.obj(), folder);
+        QCOMPARE(store.profiles().size(), std::size_t(2));
+        const std::optional<Statement::CsvProfile> found = store.find(QStringLiteral("ma BANQUE"));
+        QVERIFY(found);
+        QVERIFY(found->mapping == *m);
+        const std::optional<Statement::CsvProfile> proposed = store.proposedFor(Statement::csvLines(sameShape));
+        QVERIFY(proposed);
+        QCOMPARE(proposed->name, QStringLiteral("Ma banque"));
+        QVERIFY(!store.proposedFor(Statement::csvLines(otherShape)));
+        // The profile reads the next file: month first, as saved.
+        const File f = Statement::readBankCsv(sameShape, &proposed->mapping);
+        QCOMPARE(f.accounts[0].lines.size(), std::size_t(2));
+        QCOMPARE(f.accounts[0].lines[0].date, QDate(2024, 5, 3));
+
+        CsvMapping changed = *m;
+        changed.amount = 3;
+        changed.label = 1;
+        store.save({QStringLiteral("MA BANQUE"), changed, found->shape});
+        QCOMPARE(store.profiles().size(), std::size_t(2));
+        QCOMPARE(store.find(QStringLiteral("Ma banque"))->mapping.label, 1);
+        store.remove(QStringLiteral("autre banque"));
+        QCOMPARE(store.profiles().size(), std::size_t(1));
+        QVERIFY(Statement::CsvProfileStore(fx.obj(), other).profiles().empty());
+    }
+};
+
 CARTOVANEL_TEST(BankCsvTest)
+CARTOVANEL_TEST(CsvProfilesTest)
 #include "BankCsvTest.moc"
