@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QTest>
 
 using Statement::CsvMapping;
@@ -139,6 +140,39 @@ private Q_SLOTS:
         QVERIFY2(sameCents(first.amount, amount), qPrintable(QString::number(first.amount)));
         QCOMPARE(first.label, label);
         QVERIFY2(sameCents(f.accounts[0].lines.back().amount, last), qPrintable(QString::number(f.accounts[0].lines.back().amount)));
+    }
+
+    // The sample exports (also the fuzzers' seeds) read whole: recognised, every line an operation.
+    void sampleExports_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Société Générale") << "societe_generale.csv" << QStringLiteral("Société Générale") << 1 << 2;
+        QTest::newRow("Caisse d'Épargne") << "caisse_epargne.csv" << QStringLiteral("Caisse d'Épargne") << 1 << 2;
+        QTest::newRow("Boursorama") << "boursorama.csv" << QStringLiteral("Boursorama") << 2 << 3;
+        QTest::newRow("BNP Paribas") << "bnp_paribas.csv" << QStringLiteral("BNP Paribas") << 1 << 2;
+        QTest::newRow("La Banque Postale") << "banque_postale.csv" << QStringLiteral("La Banque Postale") << 1 << 2;
+    }
+    void sampleExports() {
+        QFETCH(QString, name);
+        QFETCH(QString, bank);
+        QFETCH(int, accounts);
+        QFETCH(int, lines);
+        QFile file(QFINDTESTDATA(QStringLiteral("fixtures/statements/") + name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(Statement::looksLikeBankCsv(bytes.left(4096)));
+        QCOMPARE(Statement::detectCsvLayout(Statement::csvLines(bytes)).bank, bank);
+        const File f = Statement::readBankCsv(bytes);
+        QVERIFY(f.unreadable.empty());
+        QCOMPARE(int(f.accounts.size()), accounts);
+        QCOMPARE(lineCount(f), lines);
+        for (const auto& a : f.accounts) {
+            for (const auto& l : a.lines) {
+                QVERIFY(l.date.isValid() && !l.label.isEmpty() && l.amount != 0);
+            }
+        }
     }
 
     // What the lines before the header and the columns beside the operations say of the account.
