@@ -61,7 +61,7 @@ void putVersionOne(Fixture& f) {
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         QFile::remove(live + suffix);
     }
-    QVERIFY(QFile::copy(QFINDTESTDATA("../data/fixtures/version1.db"), live));
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), live));
     QFile::setPermissions(live, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

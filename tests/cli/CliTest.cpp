@@ -22,7 +22,7 @@ struct Run {
 };
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("../exchange/fixtures/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name));
 }
 
 // A data root with a folder "Famille" and its account "Courant", and the program run over it.

@@ -100,5 +100,5 @@ struct ExchangeFixture : Fixture {
 };
 
 inline QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("fixtures/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name));
 }

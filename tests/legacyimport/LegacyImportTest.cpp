@@ -24,7 +24,7 @@ using namespace legacy;
 namespace {
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("fixtures/%1").arg(QLatin1String(name)));
+    return QFINDTESTDATA(QStringLiteral("legacyimport/fixtures/%1").arg(QLatin1String(name)));
 }
 
 QDate day(int y, int m, int d) {

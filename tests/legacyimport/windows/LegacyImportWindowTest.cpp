@@ -21,7 +21,7 @@
 namespace {
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("../fixtures/%1").arg(QLatin1String(name)));
+    return QFINDTESTDATA(QStringLiteral("legacyimport/fixtures/%1").arg(QLatin1String(name)));
 }
 
 template <class T> T* control(QWidget& w, const char* name) {
