@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, bank);
         QFETCH(int, accounts);
         QFETCH(int, lines);
-        QFile file(QFINDTESTDATA(QStringLiteral("fixtures/statements/") + name));
+        QFile file(QFINDTESTDATA(QStringLiteral("exchange/fixtures/statements/") + name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(Statement::looksLikeBankCsv(bytes.left(4096)));

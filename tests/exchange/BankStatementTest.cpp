@@ -13,7 +13,7 @@ using Statement::Line;
 namespace {
 
 QByteArray fixtureBytes(const char* name) {
-    QFile f(QFINDTESTDATA(QStringLiteral("fixtures/") + QLatin1String(name)));
+    QFile f(QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name)));
     if (!f.open(QIODevice::ReadOnly)) {
         qFatal("no fixture %s", name);
     }
