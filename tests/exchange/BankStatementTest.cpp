@@ -1,4 +1,5 @@
 #include "data/Money.h"
+#include "exchange/BankCsv.h"
 #include "exchange/Cfonb.h"
 #include "exchange/Mt940.h"
 #include "exchange/QifStatement.h"
@@ -321,6 +322,35 @@ private Q_SLOTS:
         QCOMPARE(f.accounts[0].lines[0].label, QStringLiteral("Café"));
         QCOMPARE(f.unreadable.size(), std::size_t(1));
         QCOMPARE(f.unreadable[0].line, 6);
+    }
+
+    // Each content test knows its own files and none of the others', so that the recognition by content
+    // can ask them in any order (the bank CSV, the loosest, last).
+    void recognitionByContent_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("CFONB") << fixtureBytes("releve.cfonb") << "cfonb";
+        QTest::newRow("MT940") << fixtureBytes("releves.mt940") << "mt940";
+        QTest::newRow("MT940 without SWIFT blocks")
+            << QByteArray(":20:STMT\r\n:25:12345/678\r\n:28C:1\r\n:60F:C240131EUR1,00\r\n") << "mt940";
+        QTest::newRow("QIF") << fixtureBytes("two_accounts.qif") << "qif";
+        QTest::newRow("QIF of one account") << fixtureBytes("quicken_us.qif") << "qif";
+        QTest::newRow("bank CSV") << fixtureBytes("statements/caisse_epargne.csv") << "csv";
+        QTest::newRow("bank CSV without header") << fixtureBytes("statements/bnp_paribas.csv") << "csv";
+        QTest::newRow("this program's text export") << fixtureBytes("bank_fr.csv") << "csv";
+        QTest::newRow("OFX") << QByteArray("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1>") << "";
+        QTest::newRow("camt") << QByteArray("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">")
+                              << "";
+        QTest::newRow("a letter") << QByteArray("Bonjour,\nvoici mon relevé du 31/01/2024.\nCordialement\n") << "";
+    }
+    void recognitionByContent() {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, format);
+        const QByteArray h = head.left(4096);
+        QCOMPARE(Statement::looksLikeCfonb(h), format == QLatin1String("cfonb"));
+        QCOMPARE(Statement::looksLikeMt940(h), format == QLatin1String("mt940"));
+        QCOMPARE(Statement::looksLikeQif(h), format == QLatin1String("qif"));
+        QCOMPARE(Statement::looksLikeBankCsv(h), format == QLatin1String("csv"));
     }
 
     // A line of several megabytes is refused from the bytes, before anything is decoded.
