@@ -138,8 +138,9 @@ QString simplified(const QString& s) { return s.simplified(); }
 // The details of a movement (":86:"): structured by "?NN" subfields (the German form: ?00 the kind,
 // ?20..?29 and ?60..?63 the purpose, ?32 and ?33 the other party), or free text.
 void readDetails(const QString& value, Line& line) {
-    static const QRegularExpression structured(QStringLiteral("^([0-9]{3})?\\?[0-9]{2}"));
-    if (!structured.match(value).hasMatch()) {
+    static const QRegularExpression structured(QStringLiteral("^(?:[0-9]{3})?\\?[0-9]{2}"));
+    const QRegularExpressionMatch form = structured.match(value);
+    if (!form.hasMatch()) {
         Joined text;
         for (const QString& l : value.split(QLatin1Char('\n'))) {
             text.add(l, freeLineWidth);
@@ -149,17 +150,18 @@ void readDetails(const QString& value, Line& line) {
     }
     // The line ends of a structured text fall anywhere, even inside a subfield.
     const QString flat = QString(value).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QChar mark = QLatin1Char('?');
     Joined purpose, party;
-    qsizetype at = flat.indexOf(QLatin1Char('?'));
+    qsizetype at = flat.indexOf(mark);
     while (at >= 0 && at + 2 < flat.size()) {
         if (!isDigit(flat[at + 1]) || !isDigit(flat[at + 2])) {
-            at = flat.indexOf(QLatin1Char('?'), at + 1);
+            at = flat.indexOf(mark, at + 1);
             continue;
         }
         const int code = flat.mid(at + 1, 2).toInt();
         qsizetype next = at + 3;
         while (next < flat.size() &&
-               !(flat[next] == QLatin1Char('?') && next + 2 < flat.size() && isDigit(flat[next + 1]) &&
+               !(flat[next] == mark && next + 2 < flat.size() && isDigit(flat[next + 1]) &&
                  isDigit(flat[next + 2]))) {
             ++next;
         }

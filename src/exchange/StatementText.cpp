@@ -8,6 +8,14 @@
 
 namespace Statement {
 
+namespace {
+
+// A million operations take a few million lines in any of these formats; a file of more lines is no
+// statement, and its lines alone would take gigabytes once split.
+constexpr int maxLines = 20'000'000;
+
+} // namespace
+
 QStringList textLines(const QByteArray& bytes) {
     if (bytes.size() > TextCodec::maxFileBytes) {
         throw StatementError(QStringLiteral("Ce fichier est trop volumineux (%1 Mo) pour un relevé bancaire.")
@@ -35,7 +43,11 @@ QStringList textLines(const QByteArray& bytes) {
                 ++stop;
             }
             p = stop + 1;
-            ++line;
+            if (++line > maxLines) {
+                throw StatementError(QStringLiteral("Ce fichier compte plus de %1 lignes : ce n'est pas un relevé "
+                                                    "bancaire.")
+                                         .arg(maxLines));
+            }
         }
     }
     try {

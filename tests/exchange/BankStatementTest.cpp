@@ -353,8 +353,15 @@ private Q_SLOTS:
         QCOMPARE(Statement::looksLikeBankCsv(h), format == QLatin1String("csv"));
     }
 
-    // A line of several megabytes is refused from the bytes, before anything is decoded.
+    // A line of several megabytes, or tens of millions of empty lines, are refused from the bytes, before
+    // anything is decoded or split.
     void hugeLine() {
+        try {
+            Statement::readMt940(QByteArray(20'000'002, '\n'));
+            QFAIL("no error");
+        } catch (const Statement::StatementError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("lignes")), qPrintable(e.text()));
+        }
         const QByteArray bytes = ":20:X\n" + QByteArray(8 * 1024 * 1024, 'a') + "\n";
         for (auto read : {&Statement::readMt940, &Statement::readCfonb}) {
             try {
