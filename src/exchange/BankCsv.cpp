@@ -650,17 +650,42 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
         body = joined;
     }
 
-    // The decimal mark of the amounts: the one the file shows.
+    // The decimal mark of the amounts is the one the file shows; it only changes how "1,234" reads, so
+    // the lines are read once and those few amounts read again once the whole file has voted.
     Values::DecimalMarkVote vote;
-    std::vector<QStringList> rows;
-    rows.reserve(body.size());
-    for (int i = 0; i < body.size(); ++i) {
-        rows.push_back(cellsOf(body[i], layout.separator, numbers[i]));
-        for (int c : {m.amount, m.debit, m.credit}) {
-            vote.add(cell(rows.back(), c));
+    struct Recheck {
+        std::size_t account, line;
+        QString amount, debit, credit;
+    };
+    std::vector<Recheck> recheck;
+    auto ambiguous = [](const QString& t) {
+        return Values::decimalMarkOf(t) == Values::DecimalMark::Auto &&
+               (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.')));
+    };
+    // The amount of a line: one signed column, or separate columns where a debit takes money out
+    // whether the bank writes it "12,50" or "-12,50" and a credit brings it in whether written "3500,00"
+    // or "+3500,00". The French reason when it does not read.
+    auto amountOf = [&m](const QString& a, const QString& d, const QString& k, Values::DecimalMark mark,
+                         QString* why) -> std::optional<double> {
+        if (m.amount >= 0) {
+            const std::optional<double> v = Values::readAmount(a, mark);
+            if (!v) {
+                *why = a.isEmpty() ? QStringLiteral("montant absent") : QStringLiteral("montant illisible %1").arg(quotedText(a));
+            }
+            return v;
         }
-    }
-    const Values::DecimalMark mark = vote.result();
+        const std::optional<double> da = d.isEmpty() ? std::optional<double>(0.0) : Values::readAmount(d, mark);
+        const std::optional<double> ka = k.isEmpty() ? std::optional<double>(0.0) : Values::readAmount(k, mark);
+        if (!da || !ka) {
+            *why = QStringLiteral("montant illisible %1").arg(quotedText(!da ? d : k));
+            return std::nullopt;
+        }
+        if (d.isEmpty() && k.isEmpty()) {
+            *why = QStringLiteral("ni débit ni crédit");
+            return std::nullopt;
+        }
+        return std::abs(*ka) - std::abs(*da);
+    };
 
     QHash<QString, std::size_t> accounts;
     auto accountFor = [&](const QStringList& cells) -> std::size_t {
@@ -675,16 +700,20 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
             const QString name = cell(cells, m.accountName);
             a.name = name.isEmpty() ? key : name;
         }
+        if (m.account < 0) {
+            a.lines.reserve(std::size_t(body.size()));
+        }
         file.accounts.push_back(std::move(a));
         accounts.insert(key, file.accounts.size() - 1);
         return file.accounts.size() - 1;
     };
 
     std::vector<PendingDate> pending;
+    pending.reserve(std::size_t(body.size()));
     Balance closing;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QStringList& c = rows[i];
-        const int lineNo = numbers[i];
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QStringList c = cellsOf(body[i], layout.separator, numbers[std::size_t(i)]);
+        const int lineNo = numbers[std::size_t(i)];
         bool blank = true;
         for (const QString& v : c) {
             blank = blank && v.trimmed().isEmpty();
@@ -703,7 +732,7 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
             // "Solde en fin de période;;;;1234,56" after the operations: the balance the bank states.
             if (const QString first = folded(c.value(0)); first.startsWith(QLatin1String("solde"))) {
                 for (int k = 1; k < c.size(); ++k) {
-                    if (const auto b = Values::readAmount(c[k].trimmed(), mark)) {
+                    if (const auto b = Values::readAmount(c[k].trimmed())) {
                         closing = Balance{true, {}, *b};
                         break;
                     }
@@ -716,36 +745,21 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
                                                                   : QStringLiteral("date illisible %1").arg(quotedText(dateText))});
             continue;
         }
-        double amount = 0;
-        if (m.amount >= 0) {
-            const QString t = cell(c, m.amount);
-            const std::optional<double> a = Values::readAmount(t, mark);
-            if (!a) {
-                file.unreadable.push_back({lineNo, t.isEmpty() ? QStringLiteral("montant absent")
-                                                               : QStringLiteral("montant illisible %1").arg(quotedText(t))});
-                continue;
-            }
-            amount = *a;
-        } else {
-            // Separate columns: a debit takes money out whether the bank writes it "12,50" or "-12,50",
-            // a credit brings it in whether written "3500,00" or "+3500,00".
-            const QString d = cell(c, m.debit), k = cell(c, m.credit);
-            const std::optional<double> da = d.isEmpty() ? std::optional<double>(0.0) : Values::readAmount(d, mark);
-            const std::optional<double> ka = k.isEmpty() ? std::optional<double>(0.0) : Values::readAmount(k, mark);
-            if (!da || !ka) {
-                file.unreadable.push_back({lineNo, QStringLiteral("montant illisible %1").arg(quotedText(!da ? d : k))});
-                continue;
-            }
-            if (d.isEmpty() && k.isEmpty()) {
-                file.unreadable.push_back({lineNo, QStringLiteral("ni débit ni crédit")});
-                continue;
-            }
-            amount = std::abs(*ka) - std::abs(*da);
+        const QString amountText = cell(c, m.amount), debitText = cell(c, m.debit), creditText = cell(c, m.credit);
+        for (const QString* t : {&amountText, &debitText, &creditText}) {
+            vote.add(*t);
+        }
+        QString why;
+        const std::optional<double> amount =
+            amountOf(amountText, debitText, creditText, Values::DecimalMark::Auto, &why);
+        if (!amount) {
+            file.unreadable.push_back({lineNo, why});
+            continue;
         }
         Line line;
         line.sourceLine = lineNo;
         line.date = named;
-        line.amount = amount;
+        line.amount = *amount;
         line.label = cell(c, m.label);
         line.memo = cell(c, m.memo);
         if (line.label.isEmpty()) {
@@ -766,8 +780,19 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
         }
         const std::size_t ai = accountFor(c);
         file.accounts[ai].lines.push_back(std::move(line));
+        if (ambiguous(amountText) || ambiguous(debitText) || ambiguous(creditText)) {
+            recheck.push_back({ai, file.accounts[ai].lines.size() - 1, amountText, debitText, creditText});
+        }
         if (parts) {
             pending.push_back({ai, file.accounts[ai].lines.size() - 1, *parts, dateText});
+        }
+    }
+
+    const Values::DecimalMark mark = vote.result();
+    for (const Recheck& r : recheck) {
+        QString why;
+        if (const std::optional<double> a = amountOf(r.amount, r.debit, r.credit, mark, &why)) {
+            file.accounts[r.account].lines[r.line].amount = *a;
         }
     }
 

@@ -114,6 +114,13 @@ private Q_SLOTS:
             << QByteArray("Mon compte 12345678;;\n2024-05-02;PAIEMENT LOYER;-700,00;1300,00\n"
                           "2024-05-03;REMBOURSEMENT;25,00;1325,00\n")
             << QString() << 2 << QDate(2024, 5, 2) << -700.0 << "PAIEMENT LOYER" << 25.0 << 0;
+        // "1,234" groups thousands in a file whose other amounts show a decimal point, and the reverse.
+        QTest::newRow("thousands by the file's decimal mark")
+            << QByteArray("Date;Libell\xc3\xa9;Montant\n01/02/2024;A;-1,234\n02/02/2024;B;12.50\n")
+            << QString() << 2 << QDate(2024, 2, 1) << -1234.0 << "A" << 12.5 << 0;
+        QTest::newRow("thousands by the file's decimal comma")
+            << QByteArray("Date;Libell\xc3\xa9;D\xc3\xa9" "bit;Cr\xc3\xa9" "dit\n01/02/2024;A;;1.234\n02/02/2024;B;12,50;\n")
+            << QString() << 2 << QDate(2024, 2, 1) << 1234.0 << "A" << -12.5 << 0;
         QTest::newRow("bad lines are reported, the others read")
             << QByteArray("Date;Libell\xc3\xa9;Montant\n31/02/2024;A;-1,00\n01/03/2024;B;douze\n02/03/2024;C;-3,00\n;;\n")
             << QString() << 1 << QDate(2024, 3, 2) << -3.0 << "C" << -3.0 << 2;
