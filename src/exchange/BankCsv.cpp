@@ -581,9 +581,10 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
 QStringList csvLines(const QByteArray& bytes) { return textLines(bytes); }
 
 bool looksLikeBankCsv(const QByteArray& head) {
-    QStringList lines = TextCodec::splitLines(headText(head));
+    const QString text = headText(head);
+    QStringList lines = TextCodec::splitLines(text);
     // The last line of a head may be cut anywhere.
-    if (lines.size() > 1 && !head.endsWith('\n') && !head.endsWith('\r')) {
+    if (lines.size() > 1 && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))) {
         lines.removeLast();
     }
     try {

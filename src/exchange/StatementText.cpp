@@ -4,6 +4,7 @@
 #include "data/Money.h"
 #include "exchange/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Statement {
@@ -58,7 +59,14 @@ QStringList textLines(const QByteArray& bytes) {
 }
 
 QString headText(const QByteArray& head) {
-    QString text = TextCodec::decode(head);
+    QByteArray cut = head.left(headBytes);
+    if (head.size() > headBytes) {
+        const qsizetype end = std::max(cut.lastIndexOf('\n'), cut.lastIndexOf('\r'));
+        if (end > 0) {
+            cut.truncate(end + 1);
+        }
+    }
+    QString text = TextCodec::decode(cut);
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }

@@ -16,7 +16,10 @@ namespace Statement {
 // one scan and no decoded copy: throws StatementError naming the line.
 QStringList textLines(const QByteArray& bytes);
 
-// The head of a file as text, for the content tests: decoded the same way, byte-order mark left out.
+// The head of a file as text, for the content tests: its first headBytes (the content tests may be
+// handed a whole file) decoded the same way, byte-order mark left out. A last line cut by the limit
+// is left out.
+constexpr qsizetype headBytes = 64 * 1024;
 QString headText(const QByteArray& head);
 
 // A year written with two digits, as bank formats write them: 1970 to 2069.

@@ -353,6 +353,21 @@ private Q_SLOTS:
         QCOMPARE(Statement::looksLikeBankCsv(h), format == QLatin1String("csv"));
     }
 
+    // The content tests may be handed a whole file: they look at its head, a last line cut there left out.
+    void contentTestsOnWholeFiles() {
+        QByteArray csv = fixtureBytes("statements/caisse_epargne.csv");
+        QByteArray cfonb = fixtureBytes("releve.cfonb");
+        QByteArray mt940 = fixtureBytes("releves.mt940");
+        while (csv.size() < 200 * 1024) {
+            csv += "09/01/2024;1234569;CB BOULANGERIE DU COIN;-4,20;;CB BOULANGERIE 08/01;\r\n";
+            cfonb += fixtureBytes("releve.cfonb");
+            mt940 += fixtureBytes("releves.mt940");
+        }
+        QVERIFY(Statement::looksLikeBankCsv(csv));
+        QVERIFY(Statement::looksLikeCfonb(cfonb) && !Statement::looksLikeBankCsv(cfonb));
+        QVERIFY(Statement::looksLikeMt940(mt940) && !Statement::looksLikeBankCsv(mt940));
+    }
+
     // A line of several megabytes, or tens of millions of empty lines, are refused from the bytes, before
     // anything is decoded or split.
     void hugeLine() {
