@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/windows/Startup.h"
 #include "app/Config.h"
 #include "app/windows/TMainForm.h"
@@ -19,6 +22,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -110,7 +114,12 @@ StartupOptions closeAtOnce(std::function<void(TMainForm&)> before = {}) {
 class StartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { installSignalHandlers(); }
+    void initTestCase() {
+        installSignalHandlers();
+        // The files the tests write into a data root are private, as the program's own are: a start
+        // that finds files open to others says so in start.log, which the traces below do not expect.
+        ::umask(077);
+    }
 
     // A first start: the whole trace, the files it leaves, compte.ini written by the main window with
     // the data-access check switched off.
