@@ -54,11 +54,12 @@ struct Failure {
 };
 
 struct Options {
-    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
+    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, passphraseFile;
     QString title, bankName, iban, openingBalance, openingDate;
     // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
     QString profile, columns, skip, qifAccount;
     bool yes = false;
+    bool encrypt = false;
     bool replace = false;
     bool json = false;
     bool defaultCategories = false;
@@ -67,7 +68,7 @@ struct Options {
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
-                                  "--profile", "--columns", "--skip", "--qif-account"};
+                                  "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -131,13 +132,16 @@ const std::vector<CliCommand>& commands() {
          "  « SOLDE INITIAL » porte le solde d'ouverture (0 par défaut), datée du jour d'ouverture, sinon\n"
          "  du 1er janvier de l'année.\n"},
         {"backup", CliCommand::File::Optional, false, false,
-         "compte-cli backup [FICHIER] [--yes]\n"
+         "compte-cli backup [FICHIER] [--yes] [--encrypt --passphrase-file FICHIER]\n"
          "  Sauvegarde la base et les images ; sans FICHIER, dans le dossier Backup sous un nom nouveau.\n"
-         "  Un FICHIER qui existe déjà n'est remplacé qu'avec --yes.\n"},
+         "  Un FICHIER qui existe déjà n'est remplacé qu'avec --yes. Avec --encrypt, la sauvegarde est\n"
+         "  chiffrée avec la phrase secrète de la première ligne du fichier donné : une phrase secrète\n"
+         "  perdue ne peut pas être retrouvée, et la sauvegarde ne peut plus être restaurée.\n"},
         {"restore", CliCommand::File::Required, false, false,
-         "compte-cli restore FICHIER --yes\n"
+         "compte-cli restore FICHIER --yes [--passphrase-file FICHIER]\n"
          "  Remplace toutes les données par celles de la sauvegarde, après avoir vérifié la sauvegarde ;\n"
-         "  les données actuelles sont d'abord conservées dans Backup/AVANT_RESTAURATION_....bkp.\n"},
+         "  les données actuelles sont d'abord conservées dans Backup/AVANT_RESTAURATION_....bkp. Une\n"
+         "  sauvegarde chiffrée demande sa phrase secrète.\n"},
         {"check", CliCommand::File::None, false, false,
          "compte-cli check\n"
          "  Vérifie l'intégrité de la base, les soldes enregistrés contre les sommes des opérations et les\n"
@@ -210,10 +214,13 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--columns")    ? &o.columns
                             : a == QLatin1String("--skip")       ? &o.skip
                             : a == QLatin1String("--qif-account") ? &o.qifAccount
+                            : a == QLatin1String("--passphrase-file") ? &o.passphraseFile
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
+        } else if (a == QLatin1String("--encrypt") && !hasValue) {
+            o.encrypt = true;
         } else if (a == QLatin1String("--replace") && !hasValue) {
             o.replace = true;
         } else if (a == QLatin1String("--json") && !hasValue) {
@@ -754,8 +761,22 @@ int backupCommand(Core& core, const Options& o, QTextStream& out) {
             throw Failure{QStringLiteral("Le fichier %1 existe déjà : ajoutez --yes pour le remplacer.").arg(target), 2};
         }
     }
-    DatabaseBackup::backup(core.backupContext(), target, QStringLiteral("Sauvagarde de la base de données"));
-    out << QStringLiteral("Sauvegarde effectuée : %1").arg(target) << '\n';
+    // The passphrase of an encrypted backup is the first line of a file, never an argument that other
+    // users would see in the process list.
+    QString passphrase;
+    if (o.encrypt) {
+        if (o.passphraseFile.isEmpty()) {
+            throw Failure{QStringLiteral("Une sauvegarde chiffrée demande sa phrase secrète : donnez-la avec "
+                                         "--passphrase-file FICHIER."),
+                          2};
+        }
+        passphrase = readPasswordFile(o.passphraseFile);
+    }
+    DatabaseBackup::backup(core.backupContext(), target, QStringLiteral("Sauvagarde de la base de données"), {},
+                           passphrase);
+    out << (o.encrypt ? QStringLiteral("Sauvegarde chiffrée effectuée : %1") : QStringLiteral("Sauvegarde effectuée : %1"))
+               .arg(target)
+        << '\n';
     return 0;
 }
 
@@ -767,7 +788,8 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
                           .arg(source),
                       2};
     }
-    const QString safety = DatabaseBackup::restore(core.backupContext(), source);
+    const QString passphrase = o.passphraseFile.isEmpty() ? QString() : readPasswordFile(o.passphraseFile);
+    const QString safety = DatabaseBackup::restore(core.backupContext(), source, {}, passphrase);
     out << QStringLiteral("Sauvegarde restaurée. Les données remplacées sont conservées dans la sauvegarde %1.")
                .arg(safety)
         << '\n';

@@ -4,6 +4,7 @@
 #include "data/Backup.h"
 
 #include "data/AttributeStore.h"
+#include "data/BackupCrypto.h"
 #include "data/Cabinet.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -916,13 +918,24 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
 
 } // namespace
 
-void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress) {
+void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress,
+            const QString& passphrase) {
     const QString target = checkedTarget(ctx, archivePath);
     // The history row goes in first so that the archive carries the record of its own making; it is
     // taken back if the archive cannot be made.
     const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
     try {
-        writeArchive(ctx, target, progress);
+        if (passphrase.isEmpty()) {
+            writeArchive(ctx, target, progress);
+        } else {
+            // The plain archive stays in the private work folder, removed when the scope ends.
+            WorkFolder work(ctx);
+            const QString plain = work.filePath(QStringLiteral("archive.cab"));
+            writeArchive(ctx, plain, progress);
+            report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
+            BackupCrypto::seal(plain, target, passphrase);
+            syncFolderOf(target);
+        }
     } catch (...) {
         try {
             if (rowId >= 0) {
@@ -948,13 +961,28 @@ QDateTime archiveDate(const QString& archivePath) {
     return QFileInfo(archivePath).lastModified();
 }
 
-QString restore(const Context& ctx, const QString& archivePath, const Progress& progress) {
+QString restore(const Context& ctx, const QString& archivePath, const Progress& progress, const QString& passphrase) {
     ensureOpen(ctx);
-    const QString source = QFileInfo(archivePath).absoluteFilePath();
+    QString source = QFileInfo(archivePath).absoluteFilePath();
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("Le fichier de sauvegarde %1 est introuvable.").arg(nativePath(source)));
     }
     makePrivateFolder(ctx.backupFolder);
+    // A sealed archive is opened into the private work folder first: a wrong passphrase or a changed
+    // file stops here, before anything is read from it.
+    std::optional<WorkFolder> opened;
+    if (BackupCrypto::isSealed(source)) {
+        if (passphrase.isEmpty()) {
+            fail(QStringLiteral("La sauvegarde %1 est chiffrée : sa phrase secrète est nécessaire pour la "
+                                "restaurer.")
+                     .arg(nativePath(source)));
+        }
+        report(progress, QStringLiteral("Déchiffrement de la sauvegarde"), 0, 1);
+        opened.emplace(ctx);
+        const QString plain = opened->filePath(QStringLiteral("archive.cab"));
+        BackupCrypto::open(source, plain, passphrase);
+        source = plain;
+    }
     const SwapPaths paths(ctx.databasePath, ctx.imagesFolder);
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const auto keepGoing = [&ctx] { return !stopRequested(ctx); };

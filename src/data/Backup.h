@@ -54,8 +54,9 @@ QString targetProblem(const Context& ctx, const QString& path);
 // Writes a CAB archive (MSZIP) holding a compacted copy of the database under the database file's
 // name, then every plain file of the images folder; adds the history row. Needs no window: progress
 // reports "Compression : " + file name. The live database stays open and untouched.
+// With a passphrase the archive is sealed (BackupCrypto): only the passphrase opens it again.
 void backup(const Context& ctx, const QString& archivePath, const QString& description,
-            const Progress& progress = {});
+            const Progress& progress = {}, const QString& passphrase = {});
 
 // Before the upgrade steps run on an older file (its schema version given), writes the file as it is
 // and the pictures to the backup folder under upgradeBackupName, never over another backup, and
@@ -70,7 +71,10 @@ QDateTime archiveDate(const QString& archivePath);
 // and column of the program, no schema newer than the program's, no trigger or view); anything else
 // changes nothing. The current data are first written to the backup folder as a safety backup, whose
 // path is returned. The history row is added once the restored database has opened.
-QString restore(const Context& ctx, const QString& archivePath, const Progress& progress = {});
+// A sealed archive needs its passphrase; a wrong one, or a sealed file changed or cut short, is refused
+// before anything is changed.
+QString restore(const Context& ctx, const QString& archivePath, const Progress& progress = {},
+                const QString& passphrase = {});
 
 // Compacts the live database and checks its integrity; adds the history row.
 void compact(const Context& ctx, const Progress& progress = {});

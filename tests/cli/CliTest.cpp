@@ -463,6 +463,59 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("Dossier\tSecret\nTotal\t%1\t%1\t%1\n").arg(Format::amount(0)));
     }
 
+    // An encrypted backup holds nothing readable; its restore needs the passphrase, and a wrong one or a
+    // changed file is refused with nothing changed.
+    void encryptedBackup() {
+        CliFixture f;
+        f.write("phrase", "une phrase secrète\n");
+        f.write("autre", "une autre phrase\n");
+        const QString archive = f.dir.filePath("chiffree.bkp");
+        Run r = f.run({"backup", archive, "--encrypt"});
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains(QStringLiteral("--passphrase-file")));
+        r = f.run({"backup", archive, "--encrypt", "--passphrase-file", f.dir.filePath("phrase")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Sauvegarde chiffrée effectuée")), qPrintable(r.out));
+        QByteArray sealed;
+        {
+            QFile a(archive);
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            sealed = a.readAll();
+        }
+        QVERIFY(sealed.startsWith("CARTOVANEL-SAUVEGARDE-CHIFFREE\n"));
+        // Neither the cabinet's mark nor a table name shows through.
+        QVERIFY(!sealed.contains("MSCF") && !sealed.contains("BANKOPERATION") && !sealed.contains("Famille"));
+
+        f.addFolder(QStringLiteral("Après"), false);
+        f.db().close();
+        QByteArray tampered = sealed;
+        tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x01);
+        f.write("modifiee.bkp", tampered);
+        f.write("tronquee.bkp", sealed.left(sealed.size() - 100));
+        const QString refused = QStringLiteral("La phrase secrète est incorrecte, ou la sauvegarde a été modifiée");
+        const QList<QStringList> refusals = {
+            {"restore", archive, "--yes"},
+            {"restore", archive, "--yes", "--passphrase-file", f.dir.filePath("autre")},
+            {"restore", f.dir.filePath("modifiee.bkp"), "--yes", "--passphrase-file", f.dir.filePath("phrase")},
+            {"restore", f.dir.filePath("tronquee.bkp"), "--yes", "--passphrase-file", f.dir.filePath("phrase")}};
+        for (const QStringList& args : refusals) {
+            r = f.run(args);
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(args.size() == 3 ? QStringLiteral("est chiffrée") : refused), qPrintable(r.err));
+        }
+        f.db().open(f.core->databasePath());
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Après"}), 1);
+        f.db().close();
+
+        r = f.run({"restore", archive, "--yes", "--passphrase-file", f.dir.filePath("phrase")});
+        QCOMPARE(r.status, 0);
+        f.db().open(f.core->databasePath());
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Après"}), 0);
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Famille"}), 1);
+        // Nothing in clear is left in the backup folder.
+        QCOMPARE(QDir(f.core->paths.backup()).entryList({".work-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
     // Backups never overwrite unasked; a restore needs --yes, keeps today's data first and refuses a
     // damaged archive without changing anything.
     void backupAndRestore() {
