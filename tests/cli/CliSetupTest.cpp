@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "data/BankRows.h"
+#include "data/Schema.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
@@ -309,6 +310,24 @@ private Q_SLOTS:
 
         compte.terminate();
         QVERIFY(compte.waitForFinished(60000));
+    }
+
+    // A file of an older schema cannot be read without its upgrade: with nothing else holding it, a
+    // reading command opens it the writing way, upgrades it (its backup first) and answers.
+    void readingAnOlderFileUpgradesIt() {
+        SetupFixture f;
+        f.db().close();
+        const QString live = f.core->databasePath();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(live + suffix);
+        }
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), live));
+        QFile::setPermissions(live, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const Run r = f.run({"folders", "--json"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        f.db().open(live);
+        QCOMPARE(f.db().scalar(QStringLiteral("PRAGMA user_version")), qint64(Schema::version));
+        QCOMPARE(::jsonLines(r.out).size(), int(f.count("PROFILES")));
     }
 
     // The bash completion proposes the commands, a command's options, and the folder and account
