@@ -343,6 +343,11 @@ private Q_SLOTS:
         QTest::newRow("accounts of the folder named")
             << QStringList{"import", "x.qif", "--folder", "Les\\ Martin", "--account", ""}
             << QStringList{"Compte\\ joint", "Livret"};
+        QTest::newRow("a folder named in quotes")
+            << QStringList{"export", "x.csv", "--folder", "\"Les Martin\"", "--account", "L"} << QStringList{"Livret"};
+        // The word is looked up as a name, never run: nothing is proposed and no file appears.
+        QTest::newRow("a command substitution")
+            << QStringList{"export", "x.csv", "--folder", "$(touch ran)", "--account", ""} << QStringList{};
     }
     void bashCompletion() {
         QFETCH(QStringList, words);
@@ -363,6 +368,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("CARTOVANEL_HOME"), f.root());
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         bash.setProcessEnvironment(env);
+        bash.setWorkingDirectory(f.dir.path());
         bash.start(QStringLiteral("bash"),
                    {QStringLiteral("-c"), QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _compte_cli; "
                                                          "printf '%s\\n' \"${COMPREPLY[@]}\"")
@@ -372,6 +378,7 @@ private Q_SLOTS:
         QCOMPARE(bash.exitCode(), 0);
         const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(got, proposed);
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("ran"))));
     }
 };
 
