@@ -772,9 +772,9 @@ QString usage() {
                            "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
                            "Les commandes de lecture (%1) fonctionnent pendant que Cartovanel\n"
                            "est ouvert ; les autres refusent alors.\n"
-                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel pour une\n"
-                           "commande qui écrit), 2 ligne de commande erronée, 3 importation faite sauf des lignes\n"
-                           "illisibles refusées.\n")
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel, pour une\n"
+                           "commande qui écrit), 2 ligne de commande erronée,\n"
+                           "3 importation faite sauf des lignes illisibles refusées.\n")
                 .arg(readingCommands.join(QStringLiteral(", ")));
     return text;
 }
