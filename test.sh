@@ -18,4 +18,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The server tests run on a throwaway PostgreSQL cluster made for this run and removed when ctest ends.
+export CARTOVANEL_TEST_SERVER=1
+../scripts/with-test-server ctest --output-on-failure -j "$(nproc)" "$@"

@@ -8,6 +8,7 @@
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Migration.h"
 #include "data/Money.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
@@ -49,6 +50,7 @@ struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
     QString title, bankName, iban, openingBalance, openingDate;
     bool yes = false;
+    bool replace = false;
     bool json = false;
     bool defaultCategories = false;
 };
@@ -129,6 +131,12 @@ const std::vector<CliCommand>& commands() {
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
          "  dans chaque dossier sans mot de passe.\n"},
+        {"migrate", CliCommand::File::None, false, false,
+         "compte-cli migrate --to postgresql://UTILISATEUR@HÔTE[:PORT]/BASE|FICHIER.db [--replace]\n"
+         "  Copie toute la base (dossiers, comptes, opérations, catégories, budget, images) vers une base\n"
+         "  PostgreSQL ou vers un fichier SQLite, puis compare chaque table, les nombres de lignes et les\n"
+         "  sommes. Une destination qui contient déjà des données est refusée, sauf avec --replace qui la\n"
+         "  vide d'abord. Le mot de passe du serveur se garde dans ~/.pgpass (jamais dans l'adresse).\n"},
     };
     return list;
 }
@@ -185,6 +193,8 @@ Options parse(const QStringList& args) {
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
+        } else if (a == QLatin1String("--replace") && !hasValue) {
+            o.replace = true;
         } else if (a == QLatin1String("--json") && !hasValue) {
             o.json = true;
         } else if (a == QLatin1String("--default-categories") && !hasValue) {
@@ -732,6 +742,33 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
     return 0;
 }
 
+// The whole database copied to a server or a file, and compared there.
+int migrate(Core& core, const Options& o, QTextStream& out) {
+    if (o.to.isEmpty()) {
+        throw Failure{QStringLiteral("Indiquez la destination avec --to (postgresql://... ou un fichier .db)."), 2};
+    }
+    Database target(QStringLiteral("cartovanel_migrate_target"));
+    if (Migration::isServerUrl(o.to)) {
+        target.openServer(Migration::parseServerUrl(o.to));
+    } else {
+        const QString path = QFileInfo(o.to).absoluteFilePath();
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(core.databasePath()).canonicalFilePath()) {
+            throw Failure{QStringLiteral("La destination est la base elle-même : rien n'a été copié.")};
+        }
+        target.open(path);
+    }
+    const Migration::Result r = Migration::copy(core.db, target, o.replace);
+    for (const QString& line : r.counts) {
+        out << line << '\n';
+    }
+    out << QStringLiteral("Copie faite vers %1 : %2 lignes de %3 tables, comparées une à une.")
+               .arg(target.path())
+               .arg(r.rows)
+               .arg(r.tables)
+        << '\n';
+    return 0;
+}
+
 // A command that changes nothing reads the database without writing it, beside the program that may
 // hold and write it. It still opens it the writing way, when nothing else holds it, where reading alone
 // cannot do: a data root without a database yet, a file swap that a kill interrupted (the next opening
@@ -936,6 +973,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);
+        }
+        if (o.command == QLatin1String("migrate")) {
+            return migrate(core, o, out);
         }
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {

@@ -6,10 +6,12 @@
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +297,35 @@ private Q_SLOTS:
 
     // The folder list, and the balances of each folder the tool may read (a protected one only with
     // its password).
+    // The whole database goes to a server, once (a second copy onto it is refused, --replace makes
+    // it), and to a file; a password written in the address is refused without being repeated.
+    void migrate() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        CliFixture f;
+        const ServerSettings& s = server.settings();
+        const QString url = QStringLiteral("postgresql://%1@localhost/%2?host=%3")
+                                .arg(s.user, s.database, QString::fromLatin1(QUrl::toPercentEncoding(s.host)));
+        Run r = f.run({"migrate", "--to", url});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("BANKACCOUNT : 1 lignes")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("comparées une à une")));
+        r = f.run({"migrate", "--to", url});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("contient déjà des données")), qPrintable(r.err));
+        r = f.run({"migrate", "--to", url, "--replace"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        r = f.run({"migrate", "--to", f.dir.filePath(QStringLiteral("copie.db"))});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("copie.db"))));
+        r = f.run({"migrate", "--to", "postgresql://marie:Secret42@nas/comptes"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("~/.pgpass")));
+        QVERIFY(!r.err.contains(QStringLiteral("Secret42")));
+    }
+
     void foldersAndBalances() {
         CliFixture f;
         Ledger ledger(f.bank(), &f.dm1());
