@@ -108,6 +108,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the reports name are recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-qpa-plugins, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-symbola")
+# The bitcoin sign's font, and Qt's PostgreSQL driver for a database moved to a server (compte-cli
+# migrate), which says what to install when it is missing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-symbola, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
