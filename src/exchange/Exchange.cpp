@@ -123,18 +123,6 @@ void settleDates(ImportPlan& plan, std::vector<PendingDate>& pending, Values::Da
               [](const Unreadable& a, const Unreadable& b) { return a.line < b.line; });
 }
 
-// Cents and day make the match of a duplicate exact whatever the double's last bits.
-struct Key {
-    qint64 day;
-    qint64 cents;
-    QString title;
-    bool operator==(const Key&) const = default;
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const noexcept {
-        return qHash(k.title, static_cast<size_t>(k.day * 1000003 + k.cents));
-    }
-};
 int columnSize(const char* column) { return Schema::textSize(QStringLiteral("BANKOPERATION"), QLatin1String(column)); }
 
 } // namespace
@@ -432,8 +420,12 @@ QSet<QString> knownSubCategories(const TDataModuleBank& bank) {
 
 namespace {
 
-// The account's operations dated from first to last, each counted under its key, read once: each one
-// matches one row of the file at most, whatever batch the row comes in.
+// The account's operations dated from first to last, each counted under its key (day, cents and title:
+// exact whatever the double's last bits), read once: each one
+// matches one row of the file at most, whatever batch the row comes in. The keys are held flat (one
+// entry a key, the titles in one text, an open-addressed table of entries): a re-import of a million
+// operations probes as many keys, and a node and a text apiece cost that probe its time and the import
+// its memory.
 class DuplicateIndex {
 public:
     DuplicateIndex(const Database& db, qint64 accountId, const QDate& first, const QDate& last)
@@ -446,30 +438,93 @@ public:
         st.bind({accountId, first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)});
         while (st.step()) {
             const QDate d = dateAt(st.get(), 0);
-            if (d.isValid()) {
-                ++existing_[Key{d.toJulianDay(), toCents(sqlite3_column_double(st.get(), 1)), textAt(st.get(), 2)}];
+            if (!d.isValid()) {
+                continue;
+            }
+            const QString title = textAt(st.get(), 2);
+            const qint64 day = d.toJulianDay(), cents = toCents(sqlite3_column_double(st.get(), 1));
+            const size_t h = hashOf(day, cents, title);
+            if (Entry* e = find(h, day, cents, title)) {
+                ++e->count;
+                continue;
+            }
+            entries_.push_back({h, day, cents, static_cast<qsizetype>(titles_.size()), title.size(), 1});
+            titles_ += title;
+            if (entries_.size() * 2 > slots_.size()) {
+                rehash(std::max<size_t>(1024, slots_.size() * 2));
+            } else {
+                place(entries_.size() - 1);
             }
         }
     }
-    bool empty() const { return existing_.empty(); }
+    bool empty() const { return entries_.empty(); }
     // Whether the row matches an operation not matched yet (by its title or the one an earlier
     // version gave it); the operation is then taken.
     bool take(const ImportRow& r) {
-        return !existing_.empty() && (take(r, r.title) || (!r.formerTitle.isEmpty() && take(r, r.formerTitle)));
+        return !entries_.empty() && (take(r, r.title) || (!r.formerTitle.isEmpty() && take(r, r.formerTitle)));
     }
 
 private:
+    struct Entry {
+        size_t hash;
+        qint64 day, cents;
+        qsizetype titleAt, titleSize;
+        int count;
+    };
+
+    static size_t hashOf(qint64 day, qint64 cents, QStringView title) {
+        return qHash(title, static_cast<size_t>(day * 1000003 + cents));
+    }
+
+    Entry* find(size_t h, qint64 day, qint64 cents, QStringView title) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const qint64 at = slots_[i];
+            if (at < 0) {
+                return nullptr;
+            }
+            Entry& e = entries_[static_cast<size_t>(at)];
+            if (e.hash == h && e.day == day && e.cents == cents &&
+                QStringView(titles_).mid(e.titleAt, e.titleSize) == title) {
+                return &e;
+            }
+        }
+    }
+
+    void place(size_t index) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = entries_[index].hash & mask;
+        while (slots_[i] >= 0) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = static_cast<qint64>(index);
+    }
+
+    void rehash(size_t size) {
+        slots_.assign(size, -1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            place(i);
+        }
+    }
+
     bool take(const ImportRow& r, const QString& title) {
-        const auto it = existing_.find(Key{r.date.toJulianDay(), toCents(r.amount), title.left(titleSize_)});
-        if (it == existing_.end() || it->second == 0) {
+        const QStringView t = QStringView(title).left(titleSize_);
+        const qint64 day = r.date.toJulianDay(), cents = toCents(r.amount);
+        Entry* e = find(hashOf(day, cents, t), day, cents, t);
+        if (!e || e->count == 0) {
             return false;
         }
-        --it->second;
+        --e->count;
         return true;
     }
 
     int titleSize_;
-    std::unordered_map<Key, int, KeyHash> existing_;
+    std::vector<Entry> entries_;
+    QString titles_;
+    std::vector<qint64> slots_; // indexes into entries_, -1 for a free slot; a power of two long
 };
 
 // Books rows into the account inside the caller's transaction, through the ledger's batch (which moves
