@@ -672,6 +672,7 @@ FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     // First reading: what the file says for all its records (decimal mark, order of day and month,
     // categories and cleared states), its dates' span, and the records it cannot read as such.
     Qif::Reader facts;
+    facts.keepTexts(false);
     Values::DecimalMarkVote marks;
     Values::DateOrderVote orders;
     QDate firstOf[2], lastOf[2]; // by day-month and month-day order

@@ -76,6 +76,7 @@ private Q_SLOTS:
         QTest::newRow("accounts and lists") << fixture("accounts.qif") << false;
         QTest::newRow("no header") << fixture("no_header.qif") << false;
         QTest::newRow("many batches") << QString() << true;
+        QTest::newRow("unclosed records") << QStringLiteral("unclosed") << false;
     }
     void sameAsWholeFile() {
         QFETCH(QString, file);
@@ -84,6 +85,11 @@ private Q_SLOTS:
         if (file.isEmpty()) {
             file = dir.filePath(QStringLiteral("long.qif"));
             ExchangeFixture::write(file, longFile(10000));
+        } else if (file == QLatin1String("unclosed")) {
+            // Records left open by a header and by the end of the file, one of them with a payee only.
+            file = dir.filePath(QStringLiteral("unclosed.qif"));
+            ExchangeFixture::write(file, "!Type:Bank\nD02/01/2024\nT-3,00\nPPain\n^\nPSeul\n!Type:Bank\n"
+                                         "D03/01/2024\nT-4,00\n^\nMNote seule\n");
         }
         // One folder, two accounts: the whole-file import into one, the streamed one into the other.
         ExchangeFixture f;
