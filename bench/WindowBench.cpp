@@ -168,8 +168,8 @@ QString checkWindow(const WindowContext& c, const Database& reader, TMainForm& f
     if (label("Lab_BankOperationCount") != ledger.operationCountText()) {
         return QStringLiteral("counter %1").arg(label("Lab_BankOperationCount"));
     }
-    if (expectSelected >= 0 && ledger.selectedOperationId() != expectSelected) {
-        return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
+    if (expectSelected >= 0 && form.ledgerModel()->selectedOperationId() != expectSelected) {
+        return QStringLiteral("operation %1 selected, %2 expected").arg(form.ledgerModel()->selectedOperationId()).arg(expectSelected);
     }
     const QDate today = c.clock.today();
     const AccountEvolution fresh =
@@ -226,10 +226,10 @@ QString checkCommand(const WindowContext& c, const Database& reader, TMainForm& 
     if (label("Lab_BankOperationCount") != ledger.operationCountText()) {
         return QStringLiteral("counter %1").arg(label("Lab_BankOperationCount"));
     }
-    if (ledger.selectedOperationId() != expectSelected) {
-        return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
+    if (form.ledgerModel()->selectedOperationId() != expectSelected) {
+        return QStringLiteral("operation %1 selected, %2 expected").arg(form.ledgerModel()->selectedOperationId()).arg(expectSelected);
     }
-    const int row = ledger.selectedRow();
+    const int row = form.ledgerModel()->selectedRow();
     if (row >= 0 && row < static_cast<int>(ledger.lines().size())) {
         const LedgerLine& l = ledger.lines()[static_cast<size_t>(row)];
         if (std::abs(scalar(raw, "SELECT Amount FROM BANKOPERATION WHERE Id=?", l.Id) - l.Amount) > 0.001 ||
@@ -300,7 +300,7 @@ struct Rig {
         settle();
     }
     void selectRow(int row) {
-        ledger().setSelectedRow(row);
+        form->ledgerModel()->setSelectedRow(row);
         settle();
     }
 
@@ -380,7 +380,7 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
     fail(QStringLiteral("check"), rig.checkAfter(account, e, booked));
 
     // Deleted with "Supprimer", the confirmation answered Yes: the row under it is selected next.
-    const int row = rig.ledger().selectedRow();
+    const int row = rig.form->ledgerModel()->selectedRow();
     t.start();
     rig.click("Btn_BankOperation_Delete");
     r.remove = seconds(t);
@@ -426,7 +426,7 @@ void commands(const bench::Options& o) {
                     (isBig ? rb : rs).push_back(r);
                 }
             }
-            failure = firstFailure(failure, rig.check(account, rig.ledger().selectedOperationId()));
+            failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
         }
     }
     if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
@@ -489,7 +489,7 @@ void reloads(const bench::Options& o) {
     // A click on the "Référence" header against the statement ordered by that column.
     {
         rig.selectRow(static_cast<int>(rig.ledger().lines().size() / 2));
-        const qint64 selected = rig.ledger().selectedOperationId();
+        const qint64 selected = rig.form->ledgerModel()->selectedOperationId();
         QString failure;
         std::vector<double> ours, ref;
         for (int i = 0; i <= samples; ++i) {
@@ -516,7 +516,7 @@ void reloads(const bench::Options& o) {
                     }
                 }
             }
-            if (rig.ledger().selectedOperationId() != selected) {
+            if (rig.form->ledgerModel()->selectedOperationId() != selected) {
                 failure = QStringLiteral("selection lost");
             }
             if (i > 0) {
@@ -594,7 +594,7 @@ void reloads(const bench::Options& o) {
     // raw rows' fields.
     {
         rig.showAccount(rig.f->accounts[1]);
-        rig.ledger().RefreshOperationList(-1, true);
+        rig.ledger().RefreshOperationList(rig.ctx->session.accountId(), -1, true);
         malloc_trim(0);
         // Blocks in use on the heap and the large ones malloc maps on their own (the lines' vector).
         const auto inUse = [] {
@@ -637,7 +637,7 @@ void titleLike(const bench::Options& o) {
             samples,
             [&] {
                 rig.core().session.ledgerFilter = like;
-                rig.ledger().reloadFiltered(-1);
+                rig.ledger().reloadFiltered(rig.ctx->session.accountId(), -1);
                 Rig::settle();
             },
             [&] { expected = rawCount(); });
@@ -651,7 +651,7 @@ void titleLike(const bench::Options& o) {
                           .arg(ms(ours), ms(ref)),
                       failure);
         rig.core().session.ledgerFilter = OperationCriteria{};
-        rig.ledger().reloadFiltered(-1);
+        rig.ledger().reloadFiltered(rig.ctx->session.accountId(), -1);
     }
     {
         // The search as the user gets it: the query and the result window filled with what it found

@@ -18,12 +18,13 @@ void Ledger::clear() {
     currentAccount_.reset();
     lines_.clear();
     linesChangedFrom(0);
-    selectedRow_ = -1;
+    linesAccount_ = -1;
+    recent_ = {-1, -1};
     // No account, no figures: the labels go blank rather than keep the last account's.
     session().setBalances(0, 0);
     balancesKnown_ = false;
     Q_EMIT accountListChanged();
     Q_EMIT accountHeaderChanged();
-    Q_EMIT ledgerReset();
+    Q_EMIT ledgerReset(-1);
     Q_EMIT balancesShown();
 }

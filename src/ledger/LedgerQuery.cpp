@@ -181,26 +181,55 @@ bool before(const SortOrder& o, const LedgerLine& a, const LedgerLine& b, const 
 
 } // namespace
 
-void Ledger::setSelectedRow(int row) {
-    selectedRow_ = row;
-    Q_EMIT selectionChanged(row);
+LedgerLine LedgerLine::of(const BankOperationRow& r) {
+    LedgerLine l;
+    l.Id = r.Id;
+    l.OperationDate = r.OperationDate;
+    l.Title = r.Title;
+    l.Reference = r.Reference;
+    l.Category = r.Category;
+    l.OperationType = r.OperationType;
+    l.Amount = r.Amount;
+    l.Checked = r.Checked;
+    l.CheckedDate = r.CheckedDate;
+    l.Id_Automatic = r.Id_Automatic;
+    return l;
 }
 
-qint64 Ledger::selectedOperationId() const {
-    return selectedRow_ >= 0 && selectedRow_ < static_cast<int>(lines_.size()) ? lines_[selectedRow_].Id : -1;
+// Lines sorted on a column compare on it, then on the id; a text column on its folded key.
+size_t Ledger::sortedPlace(const LedgerLine& l) const {
+    const SortOrder o = sortOrderOf(session());
+    const QByteArray key = o.key == SortKey::Text ? foldedKey(l.*o.text) : QByteArray();
+    const auto it = std::lower_bound(lines_.begin(), lines_.end(), l, [&](const LedgerLine& a, const LedgerLine& b) {
+        if (o.key != SortKey::Text) {
+            return before(o, a, b, nullptr, nullptr);
+        }
+        const QByteArray ka = foldedKey(a.*o.text);
+        return before(o, a, b, &ka, &key);
+    });
+    return static_cast<size_t>(it - lines_.begin());
 }
 
-int Ledger::rowOfOperation(qint64 id) const {
+int Ledger::findLine(const LedgerLine& sortedOn) const {
+    if (const size_t at = sortedPlace(sortedOn); at < lines_.size() && lines_[at].Id == sortedOn.Id) {
+        return static_cast<int>(at);
+    }
+    return indexOfLine(sortedOn.Id);
+}
+
+int Ledger::indexOfLine(qint64 id) const {
     if (id < 0) {
         return -1;
     }
     const auto n = static_cast<int>(lines_.size());
-    if (selectedRow_ >= 0 && selectedRow_ < n && lines_[selectedRow_].Id == id) {
-        return selectedRow_;
+    if (recent_.first == id && recent_.second >= 0 && recent_.second < n &&
+        lines_[static_cast<size_t>(recent_.second)].Id == id) {
+        return recent_.second;
     }
     if (!rowIndexValid_) {
-        // The operations a command reaches outside the selection are mostly the recent ones, at one
-        // end of the ledger in date order: a look at both ends comes before sorting every id.
+        // The operations a command reaches outside the one it just touched are mostly the recent
+        // ones, at one end of the ledger in date order: a look at both ends comes before sorting
+        // every id.
         const int ends = std::min(n, 256);
         for (int i = 0; i < ends; ++i) {
             if (lines_[static_cast<size_t>(n - 1 - i)].Id == id) {
@@ -226,55 +255,63 @@ OperationFilter Ledger::BuildOperationFilter(qint64 accountId, const OperationCr
     return ::BuildOperationFilter(accountId, criteria);
 }
 
-void Ledger::RefreshOperationList(qint64 selectId, bool full) {
-    const Session& s = session();
+void Ledger::RefreshOperationList(qint64 accountId, qint64 selectId, bool full) {
     if (!full) {
-        const int row = rowOfOperation(selectId);
-        if (row < 0 || !s.hasAccount()) {
+        if (accountId < 0 || accountId != linesAccount_ || selectId < 0) {
             // Not a line of this ledger: only a full reload can place it.
-            RefreshOperationList(selectId, true);
+            fullReload(accountId, selectId, true);
             return;
         }
-        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
+        const Session& s = session();
+        const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
         RawStatement st(db().raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
                                      f.condition + orderBy(s))
                                         .toUtf8());
         QVariantList binds{selectId};
         binds << f.binds;
         st.bind(binds);
-        if (!st.step()) {
-            // The operation no longer matches the filter (or is gone): the ledger is rebuilt without it.
-            RefreshOperationList(selectId, true);
+        // A line read again in place keeps the values it is sorted on: they find it.
+        LedgerLine l;
+        int row = -1;
+        if (st.step()) {
+            l = lineAt(st.get());
+            row = findLine(l);
+        }
+        if (row < 0) {
+            // The operation no longer matches the filter (or is gone, or was never a line): the ledger
+            // is rebuilt without it.
+            fullReload(accountId, selectId, true);
             return;
         }
-        const double previousAmount = lines_[row].Amount;
-        lines_[row] = lineAt(st.get());
+        const double previousAmount = lines_[static_cast<size_t>(row)].Amount;
+        lines_[static_cast<size_t>(row)] = std::move(l);
         amountsChangedFrom(row); // the same operation on the same row: the row index still holds
-        Q_EMIT ledgerRowChanged(row, previousAmount);
+        recent_ = {selectId, row};
+        Q_EMIT lineChanged(selectId, previousAmount);
         return;
     }
-    fullReload(selectId, true);
+    fullReload(accountId, selectId, true);
 }
 
-void Ledger::reloadFiltered(qint64 selectId) {
-    fullReload(selectId, false);
+void Ledger::reloadFiltered(qint64 accountId, qint64 selectId) {
+    fullReload(accountId, selectId, false);
 }
 
-void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
+void Ledger::fullReload(qint64 accountId, qint64 selectId, bool tellEvolution) {
     const Session& s = session();
-    if (s.accountId() == linesAccount_) {
+    if (accountId == linesAccount_) {
         lines_.clear(); // keeps its capacity for this account's reload
     } else {
         std::vector<LedgerLine>().swap(lines_);
         std::vector<std::pair<qint64, int>>().swap(rowIndex_);
         std::vector<qint64>().swap(prefix_);
-        linesAccount_ = s.accountId();
+        linesAccount_ = accountId;
     }
     linesChangedFrom(0);
     prefix_.clear();
-    int selected = -1;
-    if (s.hasAccount()) {
-        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
+    recent_ = {-1, -1};
+    if (accountId >= 0) {
+        const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
         if (!filterIsActive(s.ledgerFilter)) {
             // The vector is sized once: growing it by doubling would copy every line on the way and
             // hold two copies at the peak. Some room is left for the operations booked next, each put
@@ -300,31 +337,23 @@ void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
             sum += lines_.back().Amount;
             prefix_.push_back(sum.micros());
             if (lines_.back().Id == selectId) {
-                selected = static_cast<int>(lines_.size()) - 1;
+                recent_ = {selectId, static_cast<int>(lines_.size()) - 1};
             }
         }
         prefixValid_ = prefix_.size();
-        // -1, or an operation the filtered ledger does not show: the last operation.
-        if (selected < 0 && !lines_.empty()) {
-            selected = static_cast<int>(lines_.size()) - 1;
-        }
     }
-
-    const int n = static_cast<int>(lines_.size());
-    selectedRow_ = n == 0 ? 0 : selected;
-    Q_EMIT ledgerReset();
-    Q_EMIT selectionChanged(selectedRow_);
+    Q_EMIT ledgerReset(selectId);
     if (tellEvolution) {
         Q_EMIT evolutionChanged();
     }
 }
 
-void Ledger::placeOperation(qint64 operationId, bool isNew) {
-    const Session& s = session();
-    if (!s.hasAccount()) {
+void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationRow* before) {
+    const qint64 accountId = linesAccount_;
+    if (accountId < 0) {
         return;
     }
-    const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
+    const OperationFilter f = BuildOperationFilter(accountId, session().ledgerFilter);
     RawStatement st(
         db().raw(),
         (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition).toUtf8());
@@ -333,39 +362,27 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
     st.bind(binds);
     const bool shown = st.step();
 
-    const int old = isNew ? -1 : rowOfOperation(operationId);
+    int old = -1;
+    if (!isNew) {
+        old = before && before->Id == operationId ? findLine(LedgerLine::of(*before)) : indexOfLine(operationId);
+    }
     if (old >= 0) {
-        const double oldAmount = lines_[old].Amount;
+        const double oldAmount = lines_[static_cast<size_t>(old)].Amount;
         lines_.erase(lines_.begin() + old);
         linesChangedFrom(old);
-        if (selectedRow_ > old) {
-            --selectedRow_;
-        }
-        Q_EMIT lineRemoved(old, oldAmount);
+        const bool last = old >= static_cast<int>(lines_.size());
+        const qint64 next = last ? -1 : lines_[static_cast<size_t>(old)].Id;
+        recent_ = {next, old};
+        Q_EMIT lineRemoved(operationId, oldAmount, next);
     }
-    int row = -1;
     if (shown) {
         LedgerLine l = lineAt(st.get());
-        const SortOrder o = sortOrderOf(s);
-        const QByteArray key = o.key == SortKey::Text ? foldedKey(l.*o.text) : QByteArray();
-        const auto it =
-            std::lower_bound(lines_.begin(), lines_.end(), l, [&](const LedgerLine& a, const LedgerLine& b) {
-                if (o.key != SortKey::Text) {
-                    return before(o, a, b, nullptr, nullptr);
-                }
-                const QByteArray ka = foldedKey(a.*o.text);
-                return before(o, a, b, &ka, &key);
-            });
-        row = static_cast<int>(it - lines_.begin());
-        lines_.insert(it, std::move(l));
-        linesChangedFrom(row);
-        Q_EMIT lineInserted(row);
+        const size_t at = sortedPlace(l);
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
+        linesChangedFrom(static_cast<int>(at));
+        recent_ = {operationId, static_cast<int>(at)};
+        Q_EMIT lineInserted(operationId);
     }
-    const int n = static_cast<int>(lines_.size());
-    // The placed line becomes the selected one; a line the filter hides leaves the selection where the
-    // line was.
-    selectedRow_ = row >= 0 ? row : (n == 0 ? 0 : std::clamp(old >= 0 ? old : selectedRow_, 0, n - 1));
-    Q_EMIT selectionChanged(selectedRow_);
 }
 
 void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, int sign) {
@@ -376,7 +393,6 @@ void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, i
 
 void Ledger::sortLines() {
     const SortOrder o = sortOrderOf(session());
-    const qint64 selectedId = selectedOperationId();
     const size_t n = lines_.size();
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
@@ -405,20 +421,13 @@ void Ledger::sortLines() {
     }
     std::vector<LedgerLine> sorted;
     sorted.reserve(n + 256); // room for the next bookings, as after a full reload
-    int selected = -1;
     for (const int i : order) {
-        if (lines_[static_cast<size_t>(i)].Id == selectedId) {
-            selected = static_cast<int>(sorted.size());
-        }
         sorted.push_back(std::move(lines_[static_cast<size_t>(i)]));
     }
     lines_ = std::move(sorted);
     linesChangedFrom(0);
-    if (selected >= 0) {
-        selectedRow_ = selected;
-    }
-    Q_EMIT ledgerReset();
-    Q_EMIT selectionChanged(selectedRow_);
+    recent_ = {-1, -1};
+    Q_EMIT linesReordered();
 }
 
 void Ledger::linesChangedFrom(int row) {
@@ -432,7 +441,7 @@ void Ledger::amountsChangedFrom(int row) {
 
 bool Ledger::runningBalanceShown() const {
     const Session& s = session();
-    return s.hasAccount() && s.sortColumn == SortColumn::OperationDate && !filterIsActive(s.ledgerFilter);
+    return linesAccount_ >= 0 && s.sortColumn == SortColumn::OperationDate && !filterIsActive(s.ledgerFilter);
 }
 
 double Ledger::runningBalance(int row) const {
@@ -510,15 +519,19 @@ std::vector<SearchLine> Ledger::searchOperations(qint64 accountId, const Operati
     return searchAccountOperations(db(), accountId, criteria);
 }
 
-int Ledger::goToOperation(qint64 operationId) {
-    int row = rowOfOperation(operationId);
-    if (row < 0) {
-        session().ledgerFilter = OperationCriteria::cleared(clock().today());
-        RefreshOperationList(operationId, true);
-        row = rowOfOperation(operationId);
+bool Ledger::revealOperation(qint64 accountId, qint64 operationId) {
+    if (accountId < 0 || operationId < 0) {
+        return false;
     }
-    if (row >= 0) {
-        setSelectedRow(row);
+    if (accountId == linesAccount_ && indexOfLine(operationId) >= 0) {
+        return true;
     }
-    return row;
+    // The filter the user set stays unless it is what hides an operation of this account.
+    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id=? AND Id_Bank=?"),
+                    {operationId, accountId}) == 0) {
+        return false;
+    }
+    session().ledgerFilter = OperationCriteria::cleared(clock().today());
+    RefreshOperationList(accountId, operationId, true);
+    return indexOfLine(operationId) >= 0;
 }

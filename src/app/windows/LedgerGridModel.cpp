@@ -12,11 +12,11 @@
 LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent)
     : QAbstractTableModel(parent), ledger_(ledger) {
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerGridModel::reset);
-    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerGridModel::lineChanged);
-    connect(&ledger_, &Ledger::selectionChanged, this, &LedgerGridModel::selectionMoved);
+    connect(&ledger_, &Ledger::linesReordered, this, &LedgerGridModel::reordered);
+    connect(&ledger_, &Ledger::lineChanged, this, &LedgerGridModel::lineChanged);
     connect(&ledger_, &Ledger::lineInserted, this, &LedgerGridModel::lineInserted);
     connect(&ledger_, &Ledger::lineRemoved, this, &LedgerGridModel::lineRemoved);
-    reset();
+    reset(-1);
 }
 
 int LedgerGridModel::rowsFor(int n) const {
@@ -64,34 +64,124 @@ void LedgerGridModel::linesShifted(int row) {
     }
 }
 
-void LedgerGridModel::lineInserted(int row) {
+void LedgerGridModel::lineInserted(qint64 operationId) {
+    const int row = ledger_.indexOfLine(operationId);
     if (row < 0 || row >= targetRows()) {
-        reset();
+        reset(operationId);
         return;
     }
     const LedgerLine* l = line(row);
     widenAmounts(row, l ? l->Amount : 0);
     fitFillerRows();
     linesShifted(row);
+    // The line booked or moved is the one the user looks at next.
+    selectRow(row);
 }
 
-void LedgerGridModel::lineRemoved(int row, double amount) {
+void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 nextOperationId) {
+    const int lines = static_cast<int>(ledger_.lines().size());
+    const int row = nextOperationId < 0 ? lines : ledger_.indexOfLine(nextOperationId);
     if (row < 0 || row >= shownRows_) {
-        reset();
+        reset(operationId);
         return;
     }
     widenAmounts(-1, -amount);
     linesShifted(row);
     fitFillerRows();
+    // The selection stays in place: the line after the one taken out, else the one before, else the
+    // empty row of an empty ledger.
+    selectRow(lines == 0 ? 0 : std::min(row, lines - 1));
 }
 
-void LedgerGridModel::reset() {
+int LedgerGridModel::scanFor(qint64 operationId) const {
+    // Once per reload or re-sort, which have just walked every line: a pass more costs less than the
+    // ledger's index of ids, made for the look-ups of single commands.
+    const auto& lines = ledger_.lines();
+    const auto it = std::find_if(lines.begin(), lines.end(), [&](const LedgerLine& l) { return l.Id == operationId; });
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+}
+
+void LedgerGridModel::reset(qint64 selectId) {
     measureAmounts();
     beginResetModel();
     // The lines and the filler rows after them.
     shownRows_ = targetRows();
-    selected_ = ledger_.selectedRow();
+    const int n = static_cast<int>(ledger_.lines().size());
+    int row = -1;
+    if (n == 0) {
+        // The entry row of an empty ledger; no row at all without an account.
+        row = ledger_.linesAccount() >= 0 ? 0 : -1;
+    } else {
+        row = selectId >= 0 ? scanFor(selectId) : -1;
+        if (row < 0) {
+            row = n - 1; // the last operation, when the one asked for is not shown
+        }
+    }
+    setSelection(row);
     endResetModel();
+    Q_EMIT selectionChanged(selected_);
+}
+
+void LedgerGridModel::reordered() {
+    // A header click: the same lines in another order, the selected operation kept (the entry row
+    // stays the entry row).
+    measureAmounts();
+    beginResetModel();
+    shownRows_ = targetRows();
+    if (selectedId_ >= 0) {
+        const int row = scanFor(selectedId_);
+        setSelection(row >= 0 ? row : selected_);
+    }
+    endResetModel();
+    Q_EMIT selectionChanged(selected_);
+}
+
+void LedgerGridModel::setSelection(int row) {
+    selected_ = row;
+    const LedgerLine* l = line(row);
+    selectedId_ = l ? l->Id : -1;
+}
+
+void LedgerGridModel::selectRow(int row) {
+    const int old = selected_;
+    setSelection(row);
+    rowChanged(old);
+    rowChanged(row);
+    Q_EMIT selectionChanged(row);
+}
+
+void LedgerGridModel::setSelectedRow(int row) {
+    selectRow(row);
+}
+
+void LedgerGridModel::selectEntryRow() {
+    selectRow(static_cast<int>(ledger_.lines().size()));
+}
+
+int LedgerGridModel::rowOfOperation(qint64 operationId) const {
+    if (operationId < 0) {
+        return -1;
+    }
+    if (operationId == selectedId_ && line(selected_) && line(selected_)->Id == operationId) {
+        return selected_;
+    }
+    return ledger_.indexOfLine(operationId);
+}
+
+bool LedgerGridModel::selectOperation(qint64 operationId) {
+    const int row = rowOfOperation(operationId);
+    if (row < 0) {
+        return false;
+    }
+    selectRow(row);
+    return true;
+}
+
+int LedgerGridModel::goToOperation(qint64 operationId) {
+    if (!ledger_.revealOperation(ledger_.session().accountId(), operationId)) {
+        return -1;
+    }
+    return selectOperation(operationId) ? selected_ : -1;
 }
 
 void LedgerGridModel::rowChanged(int row) {
@@ -100,7 +190,8 @@ void LedgerGridModel::rowChanged(int row) {
     }
 }
 
-void LedgerGridModel::lineChanged(int row, double previousAmount) {
+void LedgerGridModel::lineChanged(qint64 operationId, double previousAmount) {
+    const int row = ledger_.indexOfLine(operationId);
     const LedgerLine* l = line(row);
     if (l) {
         widenAmounts(row, l->Amount - previousAmount);
@@ -112,13 +203,6 @@ void LedgerGridModel::lineChanged(int row, double previousAmount) {
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         Q_EMIT dataChanged(index(desc ? 0 : row, BalanceColumn), index(desc ? row : lines - 1, BalanceColumn));
     }
-}
-
-void LedgerGridModel::selectionMoved(int row) {
-    const int old = selected_;
-    selected_ = row;
-    rowChanged(old);
-    rowChanged(row);
 }
 
 int LedgerGridModel::rowCount(const QModelIndex& parent) const {
@@ -228,7 +312,7 @@ QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
     case FillerRole:
         return l == nullptr;
     case SelectedRole:
-        return index.row() == ledger_.selectedRow();
+        return index.row() == selected_;
     case InitialBalanceRole:
         return l != nullptr && l->isInitialBalance();
     case CategoryRole:
