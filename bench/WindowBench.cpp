@@ -326,8 +326,17 @@ struct Round {
     double book = 0, check = 0, remove = 0, edit = 0;
 };
 
-Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failure) {
+// Where in the ledger a round books its operation: among the last days, on the day of the middle line,
+// on the day of the first line (after the lines of that day, which come first by id).
+enum class Place { End, Middle, Start };
+
+Round commandRound(Rig& rig, qint64 account, int i, Place place, Expected& e, QString& failure) {
     const QDate today = rig.core().clock().today();
+    const auto& shown = rig.ledger().lines();
+    QDate when = today.addDays(-(i % 20));
+    if (place != Place::End && !shown.empty()) {
+        when = shown[place == Place::Start ? 0 : shown.size() / 2].OperationDate;
+    }
     const auto fail = [&failure](const QString& step, const QString& what) {
         if (failure.isEmpty() && !what.isEmpty()) {
             failure = step + QStringLiteral(": ") + what;
@@ -339,7 +348,7 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
     t.start();
     rig.click("Btn_BankOperation_Add");
     double opening = seconds(t);
-    rig.type("Ed_BankOperationDate", today.addDays(-(i % 20)).toString(QStringLiteral("ddMMyyyy")));
+    rig.type("Ed_BankOperationDate", when.toString(QStringLiteral("ddMMyyyy")));
     rig.type("Ed_BankOperationTitle", QStringLiteral("Boulangerie"));
     rig.type("Ed_BankOperationFlow", QStringLiteral("12,50"));
     t.start();
@@ -398,9 +407,9 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
 }
 
 // Booking, editing, checking and deleting one operation through the window must cost the same in an
-// account of a million operations as in one of a hundred. The window goes from one account to the
-// other between blocks of rounds (the account change is not timed), so that the machine's load weighs
-// on both alike.
+// account of a million operations as in one of a hundred, at the end of the ledger as in its middle
+// and at its start. The window goes from one account to the other between blocks of rounds (the
+// account change is not timed), so that the machine's load weighs on both alike.
 void commands(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000, small = 100;
     SyntheticShape shape;
@@ -408,7 +417,8 @@ void commands(const bench::Options& o) {
     Rig rig(shape);
     const int blocks = o.quick ? 3 : 5, perBlock = 4;
     QString failure;
-    std::vector<Round> rs, rb;
+    const Place places[] = {Place::End, Place::Middle, Place::Start};
+    std::vector<Round> rs[3], rb[3];
     for (int k = 0; k < blocks; ++k) {
         for (const bool isBig : {false, true}) {
             const qint64 account = rig.f->accounts[isBig ? 1 : 0];
@@ -420,10 +430,12 @@ void commands(const bench::Options& o) {
             e.real = scalar(rig.checkRaw(), "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
             e.estimated = scalar(rig.checkRaw(), "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
             e.lines = rig.ledger().lines().size();
-            for (int i = 0; i <= perBlock; ++i) {
-                const Round r = commandRound(rig, account, k * perBlock + i, e, failure);
-                if (i > 0) { // the first round after the account change warms the caches
-                    (isBig ? rb : rs).push_back(r);
+            for (int p = 0; p < 3; ++p) {
+                for (int i = 0; i <= perBlock; ++i) {
+                    const Round r = commandRound(rig, account, k * perBlock + i, places[p], e, failure);
+                    if (i > 0) { // the first round at a place warms the caches
+                        (isBig ? rb : rs)[p].push_back(r);
+                    }
                 }
             }
             failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
@@ -439,20 +451,29 @@ void commands(const bench::Options& o) {
         }
         return medianOf(x);
     };
-    const auto line = [&](const char* name, double Round::*m, const char* what) {
-        const double tb = med(rb, m), ts = med(rs, m);
+    const auto line = [&](const char* name, int p, double Round::*m, const char* what) {
+        static const char* const where[] = {"at the end", "in the middle", "at the start"};
+        const double tb = med(rb[p], m), ts = med(rs[p], m);
         reportChecked(QLatin1String(name), tb / std::max(ts, 1e-9),
-                      QStringLiteral("%1 through the window, %2 vs %3 operations: %4 ms vs %5 ms")
-                          .arg(QLatin1String(what))
+                      QStringLiteral("%1 through the window %2 of the ledger, %3 vs %4 operations: %5 ms vs %6 ms")
+                          .arg(QLatin1String(what), QLatin1String(where[p]))
                           .arg(big)
                           .arg(small)
                           .arg(ms(tb), ms(ts)),
                       failure);
     };
-    line("book_entry_line", &Round::book, "Ajouter + Enregistrer in the entry line");
-    line("check_one", &Round::check, "Pointer");
-    line("delete_one", &Round::remove, "Supprimer, confirmed");
-    line("edit_amount", &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_entry_line", 0, &Round::book, "Ajouter + Enregistrer in the entry line");
+    line("check_one", 0, &Round::check, "Pointer");
+    line("delete_one", 0, &Round::remove, "Supprimer, confirmed");
+    line("edit_amount", 0, &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_middle", 1, &Round::book, "Ajouter + Enregistrer");
+    line("check_middle", 1, &Round::check, "Pointer");
+    line("delete_middle", 1, &Round::remove, "Supprimer, confirmed");
+    line("edit_middle", 1, &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_start", 2, &Round::book, "Ajouter + Enregistrer");
+    line("check_start", 2, &Round::check, "Pointer");
+    line("delete_start", 2, &Round::remove, "Supprimer, confirmed");
+    line("edit_start", 2, &Round::edit, "Modifier + new debit + Enregistrer");
 }
 
 // The full reload, the header sort, the mini chart, the folder opening and the ledger's memory, on one

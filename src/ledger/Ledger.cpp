@@ -16,8 +16,8 @@ void Ledger::clear() {
     accounts_.clear();
     selectedAccountRow_ = -1;
     currentAccount_.reset();
-    lines_.clear();
-    linesChangedFrom(0);
+    lines_.release();
+    linesMoved();
     linesAccount_ = -1;
     recent_ = {-1, -1};
     // No account, no figures: the labels go blank rather than keep the last account's.

@@ -5,6 +5,7 @@
 #include "data/Money.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
+#include "ledger/LedgerLines.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -33,21 +34,6 @@ struct CurrencyTotals {
     QString symbol;
     double real = 0, estimated = 0;
     bool operator==(const CurrencyTotals&) const = default;
-};
-
-// One line of the ledger, in query order.
-struct LedgerLine {
-    qint64 Id = -1;
-    QDate OperationDate;
-    QString Title, Reference, Category, OperationType;
-    double Amount = 0;
-    bool Checked = false;
-    QDate CheckedDate;
-    qint64 Id_Automatic = -1;
-
-    bool isInitialBalance() const { return Id_Automatic == OpeningBalanceMarker; }
-    // The line an operation's stored values make.
-    static LedgerLine of(const BankOperationRow& row);
 };
 
 // The main window's model of the open folder: the account list, the current account's header and
@@ -142,7 +128,7 @@ public:
     // ---- ledger query (LedgerQuery.cpp)
     // The lines of the account last read (linesAccount()), in the order of the current sort and under
     // the ledger filter. Which line is selected is the grid's business, not this object's.
-    const std::vector<LedgerLine>& lines() const { return lines_; }
+    const LedgerLines& lines() const { return lines_; }
     // The account whose lines are held (-1: none), which the single-line updates below work on.
     qint64 linesAccount() const { return linesAccount_; }
     // Where the operation's line is in lines(), -1 when it is not there. The line a command has just
@@ -177,6 +163,8 @@ public:
     void SortBy(SortColumn column);
     // The lines in memory re-sorted in the order the ledger's statement gives for the current sort.
     void sortLines();
+    // The lines in memory in the opposite order (the direction flipped on the same column).
+    void reverseLines();
     // The arrow of a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
     SortArrow sortArrow(const QString& header) const;
     // The condition of a criteria record over the account (-1: no rows).
@@ -225,7 +213,7 @@ private:
     QString currentSymbol_; // the current account's, made once for every amount the grid draws
     bool refreshingAccount_ = false;
 
-    std::vector<LedgerLine> lines_;
+    LedgerLines lines_;
     // The account whose lines the vector last held: its block is kept for that account's next reload
     // and given back when another account is shown, so a small account does not keep a large one's.
     qint64 linesAccount_ = -1;
@@ -236,20 +224,13 @@ private:
     // forgotten whenever lines move, so that a full reload does not pay for it.
     mutable std::vector<std::pair<qint64, int>> rowIndex_;
     mutable bool rowIndexValid_ = false;
-    // prefix_[i]: the sum of the amounts of lines 0..i in millionths (toMicros), in the order shown. The first
-    // prefixValid_ sums are right; a line put in, taken out or changed at index r leaves the sums above r
-    // as they are, so booking at the end of the ledger costs one sum, not one per line.
-    mutable std::vector<qint64> prefix_;
-    mutable size_t prefixValid_ = 0;
     // Where a line with these sort values and this id stands (or would stand) in the sorted lines.
     size_t sortedPlace(const LedgerLine& l) const;
     // The index of the operation's line, found from the values it is sorted on (then by id if they
     // do not find it); -1 when it is not a line.
     int findLine(const LedgerLine& sortedOn) const;
-    // Lines put in, taken out or moved from row on: the row index and the running sums are made again.
-    void linesChangedFrom(int row);
-    // A line read again in place: only the running sums from it on.
-    void amountsChangedFrom(int row);
+    // Lines put in, taken out or moved: the index of ids is made again when next needed.
+    void linesMoved() { rowIndexValid_ = false; }
     void fullReload(qint64 accountId, qint64 selectId, bool tellEvolution);
 
     bool balancesKnown_ = false;

@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -45,7 +47,8 @@ const char* const selectLines =
 
 // Texts that repeat over the rows (categories, types, titles, the usual references) are read into one
 // shared string each instead of one allocation per row. Past a number of distinct values a column is
-// taken as unique texts, which only fill the pool.
+// taken as unique texts, which only fill the pool; once the pool is full, a column whose texts keep
+// missing it (the references of an imported file, each its own) is no longer looked up at all.
 class TextPool {
 public:
     QString get(sqlite3_stmt* st, int col) {
@@ -54,19 +57,30 @@ public:
         if (n == 0) {
             return {};
         }
+        if (given_up_) {
+            return QString::fromUtf8(p, n);
+        }
         const std::string_view key(p, static_cast<size_t>(n));
         if (const auto it = texts_.find(key); it != texts_.end()) {
+            ++hitsWhenFull_;
             return it->second;
         }
         QString t = QString::fromUtf8(p, n);
         if (texts_.size() < maxDistinct) {
             texts_.emplace(std::string(key), t);
+            hitsWhenFull_ = 0;
+        } else if (++missesWhenFull_ > 1000 && missesWhenFull_ > 8 * hitsWhenFull_) {
+            given_up_ = true;
+            decltype(texts_)().swap(texts_);
         }
         return t;
     }
 
 private:
     static constexpr size_t maxDistinct = 20000;
+    // Counted once the pool is full: look-ups that found their text, and those that did not.
+    size_t hitsWhenFull_ = 0, missesWhenFull_ = 0;
+    bool given_up_ = false;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
@@ -181,33 +195,29 @@ bool before(const SortOrder& o, const LedgerLine& a, const LedgerLine& b, const 
 
 } // namespace
 
-LedgerLine LedgerLine::of(const BankOperationRow& r) {
-    LedgerLine l;
-    l.Id = r.Id;
-    l.OperationDate = r.OperationDate;
-    l.Title = r.Title;
-    l.Reference = r.Reference;
-    l.Category = r.Category;
-    l.OperationType = r.OperationType;
-    l.Amount = r.Amount;
-    l.Checked = r.Checked;
-    l.CheckedDate = r.CheckedDate;
-    l.Id_Automatic = r.Id_Automatic;
-    return l;
-}
-
 // Lines sorted on a column compare on it, then on the id; a text column on its folded key.
 size_t Ledger::sortedPlace(const LedgerLine& l) const {
     const SortOrder o = sortOrderOf(session());
     const QByteArray key = o.key == SortKey::Text ? foldedKey(l.*o.text) : QByteArray();
-    const auto it = std::lower_bound(lines_.begin(), lines_.end(), l, [&](const LedgerLine& a, const LedgerLine& b) {
+    // A binary search by index: each look costs a block's, a few steps.
+    size_t lo = 0, hi = lines_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const LedgerLine& a = lines_[mid];
+        bool aFirst = false;
         if (o.key != SortKey::Text) {
-            return before(o, a, b, nullptr, nullptr);
+            aFirst = before(o, a, l, nullptr, nullptr);
+        } else {
+            const QByteArray ka = foldedKey(a.*o.text);
+            aFirst = before(o, a, l, &ka, &key);
         }
-        const QByteArray ka = foldedKey(a.*o.text);
-        return before(o, a, b, &ka, &key);
-    });
-    return static_cast<size_t>(it - lines_.begin());
+        if (aFirst) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
 }
 
 int Ledger::findLine(const LedgerLine& sortedOn) const {
@@ -241,8 +251,9 @@ int Ledger::indexOfLine(qint64 id) const {
         }
         rowIndex_.clear();
         rowIndex_.reserve(lines_.size());
-        for (int i = 0; i < n; ++i) {
-            rowIndex_.emplace_back(lines_[i].Id, i);
+        int i = 0;
+        for (const LedgerLine& l : lines_) {
+            rowIndex_.emplace_back(l.Id, i++);
         }
         std::sort(rowIndex_.begin(), rowIndex_.end());
         rowIndexValid_ = true;
@@ -284,8 +295,8 @@ void Ledger::RefreshOperationList(qint64 accountId, qint64 selectId, bool full) 
             return;
         }
         const double previousAmount = lines_[static_cast<size_t>(row)].Amount;
-        lines_[static_cast<size_t>(row)] = std::move(l);
-        amountsChangedFrom(row); // the same operation on the same row: the row index still holds
+        // The same operation on the same row: the index of ids still holds.
+        lines_.replace(static_cast<size_t>(row), std::move(l));
         recent_ = {selectId, row};
         Q_EMIT lineChanged(selectId, previousAmount);
         return;
@@ -299,48 +310,26 @@ void Ledger::reloadFiltered(qint64 accountId, qint64 selectId) {
 
 void Ledger::fullReload(qint64 accountId, qint64 selectId, bool tellEvolution) {
     const Session& s = session();
-    if (accountId == linesAccount_) {
-        lines_.clear(); // keeps its capacity for this account's reload
-    } else {
-        std::vector<LedgerLine>().swap(lines_);
+    lines_.release();
+    if (accountId != linesAccount_) {
         std::vector<std::pair<qint64, int>>().swap(rowIndex_);
-        std::vector<qint64>().swap(prefix_);
         linesAccount_ = accountId;
     }
-    linesChangedFrom(0);
-    prefix_.clear();
+    linesMoved();
     recent_ = {-1, -1};
     if (accountId >= 0) {
         const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
-        if (!filterIsActive(s.ledgerFilter)) {
-            // The vector is sized once: growing it by doubling would copy every line on the way and
-            // hold two copies at the peak. Some room is left for the operations booked next, each put
-            // in at its place without moving the whole ledger to a larger block. The count comes from
-            // the account's index; under a filter it would cost a second scan of the rows, so a
-            // filtered ledger (a part of the account) grows as it reads.
-            RawStatement count(
-                db().raw(),
-                (QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE ") + f.condition).toUtf8());
-            count.bind(f.binds);
-            if (count.step()) {
-                lines_.reserve(static_cast<size_t>(sqlite3_column_int64(count.get(), 0)) + 256);
-            }
-        }
+        // The lines fill blocks of their own size as they come: nothing is copied on the way, whatever
+        // the account's size, and the block sums are made on the way too.
         RawStatement st(db().raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
         st.bind(f.binds);
         LinePools pools;
-        // The running sums are made on the way, with no statement of their own.
-        prefix_.reserve(lines_.capacity());
-        MoneySum sum;
         while (st.step()) {
             lines_.push_back(lineAt(st.get(), pools));
-            sum += lines_.back().Amount;
-            prefix_.push_back(sum.micros());
             if (lines_.back().Id == selectId) {
                 recent_ = {selectId, static_cast<int>(lines_.size()) - 1};
             }
         }
-        prefixValid_ = prefix_.size();
     }
     Q_EMIT ledgerReset(selectId);
     if (tellEvolution) {
@@ -368,8 +357,8 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
     }
     if (old >= 0) {
         const double oldAmount = lines_[static_cast<size_t>(old)].Amount;
-        lines_.erase(lines_.begin() + old);
-        linesChangedFrom(old);
+        lines_.erase(static_cast<size_t>(old));
+        linesMoved();
         const bool last = old >= static_cast<int>(lines_.size());
         const qint64 next = last ? -1 : lines_[static_cast<size_t>(old)].Id;
         recent_ = {next, old};
@@ -378,8 +367,8 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
     if (shown) {
         LedgerLine l = lineAt(st.get());
         const size_t at = sortedPlace(l);
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
-        linesChangedFrom(static_cast<int>(at));
+        lines_.insert(at, std::move(l));
+        linesMoved();
         recent_ = {operationId, static_cast<int>(at)};
         Q_EMIT lineInserted(operationId);
     }
@@ -394,49 +383,102 @@ void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, i
 void Ledger::sortLines() {
     const SortOrder o = sortOrderOf(session());
     const size_t n = lines_.size();
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
+    // Each line's place in the order is decided by one 64-bit key and its id: texts by the rank of
+    // their folded key among the distinct texts (folded once per distinct text: the lines share their
+    // repeated texts), dates by their day, amounts by an integer in the order of the doubles. The
+    // sort moves 24-byte items, not lines; the lines then take their places in one pass.
+    struct Item {
+        qint64 key;
+        qint64 id;
+        quint32 index;
+    };
+    std::vector<Item> items;
+    items.reserve(n);
     if (o.key == SortKey::Text) {
-        // One folded key per distinct text: the lines share their repeated texts, so most keys are
-        // made once for many lines.
-        std::vector<QByteArray> keys(n);
-        std::unordered_map<const QChar*, size_t> made;
-        for (size_t i = 0; i < n; ++i) {
-            const QString& t = lines_[i].*o.text;
-            if (t.isEmpty()) {
-                continue;
+        std::vector<quint32> textOf;
+        textOf.reserve(n);
+        std::vector<QByteArray> keys;
+        {
+            std::unordered_map<const QChar*, quint32> seen;
+            for (const LedgerLine& l : lines_) {
+                const QString& t = l.*o.text;
+                const auto [it, fresh] = seen.emplace(t.isEmpty() ? nullptr : t.constData(),
+                                                      static_cast<quint32>(keys.size()));
+                if (fresh) {
+                    keys.push_back(foldedKey(t));
+                }
+                textOf.push_back(it->second);
             }
-            const auto [it, fresh] = made.emplace(t.constData(), i);
-            keys[i] = fresh ? foldedKey(t) : keys[it->second];
         }
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return before(o, lines_[static_cast<size_t>(a)], lines_[static_cast<size_t>(b)],
-                          &keys[static_cast<size_t>(a)], &keys[static_cast<size_t>(b)]);
+        std::vector<quint32> byKey(keys.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+        std::vector<qint64> rank(keys.size());
+        qint64 r = 0;
+        for (size_t k = 0; k < byKey.size(); ++k) {
+            if (k > 0 && keys[byKey[k]] != keys[byKey[k - 1]]) {
+                ++r;
+            }
+            rank[byKey[k]] = r;
+        }
+        quint32 i = 0;
+        for (const LedgerLine& l : lines_) {
+            items.push_back({rank[textOf[i]], l.Id, i});
+            ++i;
+        }
+    } else {
+        const auto keyOf = [&o](const LedgerLine& l) -> qint64 {
+            switch (o.key) {
+            case SortKey::OperationDate:
+                return l.OperationDate.toJulianDay();
+            case SortKey::CheckedDate:
+                return l.CheckedDate.toJulianDay();
+            case SortKey::Checked:
+                return l.Checked ? 1 : 0;
+            case SortKey::Amount: {
+                // The bits of a double, made to compare as integers in the order of the values; 0
+                // and -0 are one value.
+                const double d = l.Amount == 0 ? 0.0 : l.Amount;
+                qint64 bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                return bits < 0 ? bits ^ std::numeric_limits<qint64>::max() : bits;
+            }
+            case SortKey::Text:
+                break;
+            }
+            return 0;
+        };
+        quint32 i = 0;
+        for (const LedgerLine& l : lines_) {
+            items.push_back({keyOf(l), l.Id, i++});
+        }
+    }
+    if (o.desc) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.key != b.key ? a.key > b.key : a.id > b.id;
         });
     } else {
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return before(o, lines_[static_cast<size_t>(a)], lines_[static_cast<size_t>(b)], nullptr,
-                          nullptr);
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.key != b.key ? a.key < b.key : a.id < b.id;
         });
     }
-    std::vector<LedgerLine> sorted;
-    sorted.reserve(n + 256); // room for the next bookings, as after a full reload
-    for (const int i : order) {
-        sorted.push_back(std::move(lines_[static_cast<size_t>(i)]));
+    std::vector<quint32> order(n);
+    for (size_t k = 0; k < n; ++k) {
+        order[k] = items[k].index;
     }
-    lines_ = std::move(sorted);
-    linesChangedFrom(0);
+    std::vector<Item>().swap(items);
+    lines_.permute(order);
+    linesMoved();
     recent_ = {-1, -1};
     Q_EMIT linesReordered();
 }
 
-void Ledger::linesChangedFrom(int row) {
-    rowIndexValid_ = false;
-    amountsChangedFrom(row);
-}
-
-void Ledger::amountsChangedFrom(int row) {
-    prefixValid_ = std::min(prefixValid_, static_cast<size_t>(std::max(row, 0)));
+void Ledger::reverseLines() {
+    // The lines are in (column, id) order one way: the other way is the same list read backwards.
+    lines_.reverse();
+    linesMoved();
+    recent_ = {-1, -1};
+    Q_EMIT linesReordered();
 }
 
 bool Ledger::runningBalanceShown() const {
@@ -449,16 +491,12 @@ double Ledger::runningBalance(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= n) {
         return 0;
     }
-    const bool desc = session().sortDirection == SortDirection::Descending;
-    const size_t upTo = desc ? n - 1 : static_cast<size_t>(row);
-    prefix_.resize(n);
-    for (size_t i = prefixValid_; i <= upTo; ++i) {
-        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + toMicros(lines_[i].Amount);
-    }
-    prefixValid_ = std::max(prefixValid_, upTo + 1);
     const auto r = static_cast<size_t>(row);
     // Descending, the operations up to this one are this line and the lines below it.
-    return fromMicros(desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r]);
+    if (session().sortDirection == SortDirection::Descending) {
+        return fromMicros(lines_.total() - (r > 0 ? lines_.sumThrough(r - 1) : 0));
+    }
+    return fromMicros(lines_.sumThrough(r));
 }
 
 QString Ledger::operationCountText() const {
@@ -472,14 +510,15 @@ QString Ledger::operationCountText() const {
 
 void Ledger::SortBy(SortColumn column) {
     Session& s = session();
+    // The lines in memory are the rows the statement would give again: only their order changes.
     if (column == s.sortColumn) {
         s.sortDirection = s.sortDirection == SortDirection::Ascending ? SortDirection::Descending
                                                                        : SortDirection::Ascending;
+        reverseLines();
     } else {
         s.sortColumn = column;
+        sortLines();
     }
-    // The lines in memory are the rows the statement would give again: only their order changes.
-    sortLines();
 }
 
 SortArrow Ledger::sortArrow(const QString& header) const {

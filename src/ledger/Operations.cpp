@@ -116,8 +116,8 @@ void Ledger::DeleteOperation(qint64 operationId) {
     if (row < 0) {
         return; // not shown by the ledger (filtered out): nothing on screen changes
     }
-    lines_.erase(lines_.begin() + row);
-    linesChangedFrom(row);
+    lines_.erase(static_cast<size_t>(row));
+    linesMoved();
     const bool last = row >= static_cast<int>(lines_.size());
     const qint64 next = last ? -1 : lines_[static_cast<size_t>(row)].Id;
     recent_ = {next, row};

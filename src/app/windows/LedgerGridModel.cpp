@@ -96,9 +96,14 @@ void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 next
 int LedgerGridModel::scanFor(qint64 operationId) const {
     // Once per reload or re-sort, which have just walked every line: a pass more costs less than the
     // ledger's index of ids, made for the look-ups of single commands.
-    const auto& lines = ledger_.lines();
-    const auto it = std::find_if(lines.begin(), lines.end(), [&](const LedgerLine& l) { return l.Id == operationId; });
-    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    int row = 0;
+    for (const LedgerLine& l : ledger_.lines()) {
+        if (l.Id == operationId) {
+            return row;
+        }
+        ++row;
+    }
+    return -1;
 }
 
 void LedgerGridModel::reset(qint64 selectId) {
@@ -245,18 +250,24 @@ void LedgerGridModel::measureAmounts() {
     balanceLow_ = 0;
     const auto& lines = ledger_.lines();
     if (ledger_.runningBalanceShown() && !lines.empty()) {
-        // The balances are the sums in date order, whichever way the lines are shown.
+        // The balances are the sums in date order, whichever way the lines are shown: newest first,
+        // a line's balance is the total less the lines above it.
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
-        MoneySum sum;
-        const auto add = [&](const LedgerLine& l) {
-            sum += l.Amount;
-            balanceHigh_ = std::max(balanceHigh_, sum.value());
-            balanceLow_ = std::min(balanceLow_, sum.value());
+        MoneySum sum(0);
+        const qint64 total = lines.total();
+        const auto seen = [&](qint64 micros) {
+            const double v = fromMicros(micros);
+            balanceHigh_ = std::max(balanceHigh_, v);
+            balanceLow_ = std::min(balanceLow_, v);
         };
-        if (desc) {
-            std::for_each(lines.rbegin(), lines.rend(), add);
-        } else {
-            std::for_each(lines.begin(), lines.end(), add);
+        for (const LedgerLine& l : lines) {
+            if (desc) {
+                seen(total - sum.micros());
+            }
+            sum += l.Amount;
+            if (!desc) {
+                seen(sum.micros());
+            }
         }
     }
     makeWidestTexts();

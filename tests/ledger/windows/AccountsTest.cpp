@@ -313,7 +313,7 @@ private Q_SLOTS:
         earlier.Amount = -20;
         f.ledger->InsertBankOperation(earlier);
         f.ledger->RefreshOperationList(f.ledger->session().accountId(), -1, true);
-        const std::vector<LedgerLine>& lines = f.ledger->lines();
+        const LedgerLines& lines = f.ledger->lines();
         QCOMPARE(lines.size(), size_t(2));
         QVERIFY(lines[0].isInitialBalance());
         QCOMPARE(lines[0].OperationDate, expected);
