@@ -12,6 +12,7 @@
 #include "app/windows/TMainForm.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/TextFold.h"
 #include "ledger/AccountEvolution.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,29 @@ struct RawRow {
 std::string textAt(sqlite3_stmt* st, int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when it cannot be read.
+qint64 processMemory(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray want = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(want)) {
+            return line.mid(want.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+// Starts the high-water mark of the resident memory again from the present one.
+void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("5");
+    }
 }
 
 struct RawRead {
@@ -507,49 +532,86 @@ void reloads(const bench::Options& o) {
                                                                                   : QStringLiteral("raw rows differ")));
     }
 
-    // A click on the "Référence" header against the statement ordered by that column.
+    // A first click on the "Référence" header (the ledger in date order before it), and a second one
+    // that turns the direction, against an in-memory sort of the same lines on keys made beforehand
+    // (the folded reference and the id). Each click is checked against the statement's order; the
+    // memory the sort takes at its peak is measured from the process's high-water mark.
+    double sortPeak = 0;
     {
         rig.selectRow(static_cast<int>(rig.ledger().lines().size() / 2));
         const qint64 selected = rig.form->ledgerModel()->selectedOperationId();
         QString failure;
-        std::vector<double> ours, ref;
-        for (int i = 0; i <= samples; ++i) {
-            QElapsedTimer t;
-            t.start();
-            rig.click("Pan_BankOperationReference");
-            const double clickTime = seconds(t);
-            const QString dir =
-                rig.core().session.sortDirection == SortDirection::Descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-            t.start();
+        std::vector<double> firsts, toggles, floors;
+        const auto sortedLike = [&](const QString& dir) {
             const RawRead sorted = rawRead(rig.raw(), all,
                                            QStringLiteral(" ORDER BY fold(BANKOPERATION.Reference) %1, "
                                                           "BANKOPERATION.Id %1")
                                                .arg(dir));
-            const double refTime = seconds(t);
             const auto& lines = rig.ledger().lines();
             if (rig.core().session.sortColumn != SortColumn::Reference || sorted.rows.size() != lines.size()) {
-                failure = QStringLiteral("not sorted on the reference");
-            } else {
-                for (size_t k = 0; k < lines.size(); ++k) {
-                    if (lines[k].Id != sorted.rows[k].id) {
-                        failure = QStringLiteral("line %1 differs from the statement's order").arg(k);
-                        break;
-                    }
+                return QStringLiteral("not sorted on the reference");
+            }
+            size_t k = 0;
+            for (const LedgerLine& l : lines) {
+                if (l.Id != sorted.rows[k].id) {
+                    return QStringLiteral("line %1 differs from the statement's order (%2)").arg(k).arg(dir);
                 }
+                ++k;
             }
-            if (rig.form->ledgerModel()->selectedOperationId() != selected) {
-                failure = QStringLiteral("selection lost");
-            }
+            return rig.form->ledgerModel()->selectedOperationId() != selected ? QStringLiteral("selection lost")
+                                                                               : QString();
+        };
+        for (int i = 0; i < samples; ++i) {
             if (i > 0) {
-                ours.push_back(clickTime);
-                ref.push_back(refTime);
+                rig.core().session.sortColumn = SortColumn::OperationDate;
+                rig.core().session.sortDirection = SortDirection::Ascending;
+                rig.form->refreshLedger();
+                Rig::settle();
+            }
+            // The floor's keys, made from the lines in date order as the click finds them.
+            std::vector<std::pair<QByteArray, qint64>> keys;
+            keys.reserve(rig.ledger().lines().size());
+            for (const LedgerLine& l : rig.ledger().lines()) {
+                keys.emplace_back(TextFold::fold(l.Reference).toUtf8(), l.Id);
+            }
+            std::vector<quint32> index(keys.size());
+            std::iota(index.begin(), index.end(), 0);
+            QElapsedTimer t;
+            t.start();
+            std::sort(index.begin(), index.end(), [&keys](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+            floors.push_back(seconds(t));
+            std::vector<std::pair<QByteArray, qint64>>().swap(keys);
+            std::vector<quint32>().swap(index);
+            malloc_trim(0);
+
+            const qint64 rss = processMemory("VmRSS");
+            resetPeakMemory();
+            t.start();
+            rig.click("Pan_BankOperationReference");
+            firsts.push_back(seconds(t));
+            if (i == 0) {
+                sortPeak = static_cast<double>(std::max<qint64>(0, processMemory("VmHWM") - rss));
+                failure = firstFailure(failure, sortedLike(QStringLiteral("ASC")));
+            }
+            t.start();
+            rig.click("Pan_BankOperationReference");
+            toggles.push_back(seconds(t));
+            if (i == 0) {
+                failure = firstFailure(failure, sortedLike(QStringLiteral("DESC")));
             }
         }
-        reportChecked(QStringLiteral("sort_header"), medianOf(ours) / std::max(medianOf(ref), 1e-9),
-                      QStringLiteral("click on Référence, %1 lines: %2 ms vs raw ORDER BY %3 ms")
+        const double floor = std::max(medianOf(floors), 1e-9);
+        reportChecked(QStringLiteral("sort_header"), medianOf(firsts) / floor,
+                      QStringLiteral("first click on Référence, %1 lines: %2 ms vs in-memory sort of precomputed keys "
+                                     "%3 ms (goal 1.2)")
                           .arg(rig.ledger().lines().size())
-                          .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                          .arg(ms(medianOf(firsts)), ms(floor)),
                       firstFailure(failure, rig.check(account)));
+        reportChecked(QStringLiteral("sort_toggle"), medianOf(toggles) / floor,
+                      QStringLiteral("second click on Référence (the direction turned): %1 ms vs the same sort %2 ms "
+                                     "(goal 0.2)")
+                          .arg(ms(medianOf(toggles)), ms(floor)),
+                      failure);
         rig.core().session.sortColumn = SortColumn::OperationDate;
         rig.core().session.sortDirection = SortDirection::Ascending;
         rig.form->refreshLedger();
@@ -611,23 +673,29 @@ void reloads(const bench::Options& o) {
                       failure);
     }
 
-    // The ledger's memory: the heap taken by the lines of the large account against the bytes of the
-    // raw rows' fields.
+    // The ledger's memory: the heap taken by the lines of the large account, after a header sort and
+    // back (what a sort keeps counts), against the bytes of the raw rows' fields; the sort's peak is
+    // reported beside it.
     {
         rig.showAccount(rig.f->accounts[1]);
         rig.ledger().RefreshOperationList(rig.ctx->session.accountId(), -1, true);
         malloc_trim(0);
-        // Blocks in use on the heap and the large ones malloc maps on their own (the lines' vector).
+        // Blocks in use on the heap and the large ones malloc maps on their own.
         const auto inUse = [] {
             const struct mallinfo2 m = mallinfo2();
             return m.uordblks + m.hblkhd;
         };
         const size_t before = inUse();
         rig.showAccount(account);
+        rig.click("Pan_BankOperationReference");
+        rig.ledger().SortBy(SortColumn::OperationDate);
+        Rig::settle();
+        malloc_trim(0);
         const size_t after = inUse();
         const double used = static_cast<double>(after > before ? after - before : 0);
-        reportChecked(QStringLiteral("ledger_memory"), used / std::max<double>(1, static_cast<double>(raw.fieldBytes)),
-                      QStringLiteral("%1 lines in memory: %2 MB vs %3 MB of raw field bytes (goal 2.5)")
+        const double fields = std::max<double>(1, static_cast<double>(raw.fieldBytes));
+        reportChecked(QStringLiteral("ledger_memory"), used / fields,
+                      QStringLiteral("%1 lines in memory after a header sort: %2 MB vs %3 MB of raw field bytes (goal 2.0)")
                           .arg(rig.ledger().lines().size())
                           .arg(used / 1e6, 0, 'f', 1)
                           .arg(static_cast<double>(raw.fieldBytes) / 1e6, 0, 'f', 1),
@@ -635,6 +703,12 @@ void reloads(const bench::Options& o) {
                       firstFailure(used > 0 || rig.ledger().lines().empty() ? QString()
                                                                              : QStringLiteral("no heap use measured"),
                                    rig.check(account)));
+        reportChecked(QStringLiteral("sort_memory_peak"), sortPeak / fields,
+                      QStringLiteral("the first header sort's peak above the resident memory before it: %1 MB vs %2 MB of "
+                                     "raw field bytes")
+                          .arg(sortPeak / 1e6, 0, 'f', 1)
+                          .arg(fields / 1e6, 0, 'f', 1),
+                      QString());
     }
 }
 

@@ -56,10 +56,15 @@ void LedgerLines::join(size_t b) {
 
 void LedgerLines::permute(const std::vector<quint32>& order) {
     const size_t n = size_;
-    const auto at = [this](size_t i) -> Line& {
-        const size_t b = blockOf(i);
-        return blocks_[b].lines[i - starts_[b]];
-    };
+    // Where each line is, found once: a move along a cycle then costs no search of its block.
+    std::vector<Line*> where;
+    where.reserve(n);
+    for (Block& b : blocks_) {
+        for (Line& l : b.lines) {
+            where.push_back(&l);
+        }
+    }
+    const auto at = [&where](size_t i) -> Line& { return *where[i]; };
     std::vector<bool> placed(n, false);
     for (size_t start = 0; start < n; ++start) {
         if (placed[start]) {

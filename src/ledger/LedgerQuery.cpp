@@ -193,6 +193,105 @@ bool before(const SortOrder& o, const LedgerLine& a, const LedgerLine& b, const 
     return o.desc ? c > 0 : c < 0;
 }
 
+
+// The rank of each line's text among the folded texts of all the lines (equal folded texts, equal
+// ranks), for a sort that then compares integers. Lines share their repeated texts (the pool of the
+// reload), so a text is told by its storage and folded once; the folded bytes of all the texts go
+// into one buffer, and the distinct texts are sorted on their first eight bytes before the rest.
+std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*text) {
+    struct Distinct {
+        quint64 head; // the first eight bytes of the folded text, big-endian, zero-padded
+        quint32 offset, length;
+        quint32 index;
+    };
+    std::vector<Distinct> distinct;
+    std::string folded;
+    std::vector<quint32> textOf;
+    textOf.reserve(lines.size());
+    // Open addressing on the texts' storage: one probe for most lines, no node per text.
+    std::vector<std::pair<const QChar*, quint32>> slots(1024, {nullptr, 0});
+    size_t used = 0;
+    const auto slotOf = [&slots](const QChar* p) {
+        size_t h = std::hash<const void*>{}(p) * 0x9E3779B97F4A7C15ull;
+        const size_t mask = slots.size() - 1;
+        for (h &= mask; slots[h].first != nullptr && slots[h].first != p; h = (h + 1) & mask) {
+        }
+        return h;
+    };
+    const auto addDistinct = [&](const QString& t) {
+        const auto offset = static_cast<quint32>(folded.size());
+        bool ascii = true;
+        for (const QChar c : t) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            for (const QChar c : t) {
+                const char ch = static_cast<char>(c.unicode());
+                folded.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+            }
+        } else {
+            const QByteArray k = foldedKey(t);
+            folded.append(k.constData(), static_cast<size_t>(k.size()));
+        }
+        Distinct d{0, offset, static_cast<quint32>(folded.size() - offset), static_cast<quint32>(distinct.size())};
+        for (quint32 k = 0; k < 8; ++k) {
+            d.head = (d.head << 8) | (k < d.length ? static_cast<unsigned char>(folded[offset + k]) : 0u);
+        }
+        distinct.push_back(d);
+        return d.index;
+    };
+    const quint32 empty = addDistinct(QString());
+    for (const LedgerLine& l : lines) {
+        const QString& t = l.*text;
+        if (t.isEmpty()) {
+            textOf.push_back(empty);
+            continue;
+        }
+        size_t h = slotOf(t.constData());
+        if (slots[h].first == nullptr) {
+            if (2 * (used + 1) > slots.size()) {
+                std::vector<std::pair<const QChar*, quint32>> old(slots.size() * 2, {nullptr, 0});
+                old.swap(slots);
+                for (const auto& e : old) {
+                    if (e.first) {
+                        slots[slotOf(e.first)] = e;
+                    }
+                }
+                h = slotOf(t.constData());
+            }
+            slots[h] = {t.constData(), addDistinct(t)};
+            ++used;
+        }
+        textOf.push_back(slots[h].second);
+    }
+    std::vector<std::pair<const QChar*, quint32>>().swap(slots);
+    const auto less = [&folded](const Distinct& a, const Distinct& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        const std::string_view x(folded.data() + a.offset, a.length), y(folded.data() + b.offset, b.length);
+        return x < y;
+    };
+    std::sort(distinct.begin(), distinct.end(), less);
+    std::vector<qint64> rankOf(distinct.size());
+    qint64 r = 0;
+    for (size_t k = 0; k < distinct.size(); ++k) {
+        if (k > 0 && less(distinct[k - 1], distinct[k])) {
+            ++r;
+        }
+        rankOf[distinct[k].index] = r;
+    }
+    std::vector<qint64> ranks;
+    ranks.reserve(textOf.size());
+    for (const quint32 t : textOf) {
+        ranks.push_back(rankOf[t]);
+    }
+    return ranks;
+}
+
 } // namespace
 
 // Lines sorted on a column compare on it, then on the id; a text column on its folded key.
@@ -395,35 +494,10 @@ void Ledger::sortLines() {
     std::vector<Item> items;
     items.reserve(n);
     if (o.key == SortKey::Text) {
-        std::vector<quint32> textOf;
-        textOf.reserve(n);
-        std::vector<QByteArray> keys;
-        {
-            std::unordered_map<const QChar*, quint32> seen;
-            for (const LedgerLine& l : lines_) {
-                const QString& t = l.*o.text;
-                const auto [it, fresh] = seen.emplace(t.isEmpty() ? nullptr : t.constData(),
-                                                      static_cast<quint32>(keys.size()));
-                if (fresh) {
-                    keys.push_back(foldedKey(t));
-                }
-                textOf.push_back(it->second);
-            }
-        }
-        std::vector<quint32> byKey(keys.size());
-        std::iota(byKey.begin(), byKey.end(), 0);
-        std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
-        std::vector<qint64> rank(keys.size());
-        qint64 r = 0;
-        for (size_t k = 0; k < byKey.size(); ++k) {
-            if (k > 0 && keys[byKey[k]] != keys[byKey[k - 1]]) {
-                ++r;
-            }
-            rank[byKey[k]] = r;
-        }
+        const std::vector<qint64> rank = textRanks(lines_, o.text);
         quint32 i = 0;
         for (const LedgerLine& l : lines_) {
-            items.push_back({rank[textOf[i]], l.Id, i});
+            items.push_back({rank[i], l.Id, i});
             ++i;
         }
     } else {

@@ -129,15 +129,23 @@ void LedgerGridModel::reset(qint64 selectId) {
 
 void LedgerGridModel::reordered() {
     // A header click: the same lines in another order, the selected operation kept (the entry row
-    // stays the entry row).
-    measureAmounts();
-    beginResetModel();
-    shownRows_ = targetRows();
+    // stays the entry row). The widest amounts do not depend on the order, nor do the balances (each
+    // line's is the one after it in date order): they are measured again only when the balance column
+    // comes or goes. The row count stays, so the rows are drawn again rather than the grid reset.
+    if (ledger_.runningBalanceShown() != measuredBalances_) {
+        measureAmounts();
+    }
     if (selectedId_ >= 0) {
         const int row = scanFor(selectedId_);
         setSelection(row >= 0 ? row : selected_);
     }
-    endResetModel();
+    if (shownRows_ != targetRows()) {
+        beginResetModel();
+        shownRows_ = targetRows();
+        endResetModel();
+    } else if (shownRows_ > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, ColumnCount - 1));
+    }
     Q_EMIT selectionChanged(selected_);
 }
 
@@ -249,7 +257,8 @@ void LedgerGridModel::measureAmounts() {
     balanceHigh_ = 0;
     balanceLow_ = 0;
     const auto& lines = ledger_.lines();
-    if (ledger_.runningBalanceShown() && !lines.empty()) {
+    measuredBalances_ = ledger_.runningBalanceShown();
+    if (measuredBalances_ && !lines.empty()) {
         // The balances are the sums in date order, whichever way the lines are shown: newest first,
         // a line's balance is the total less the lines above it.
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;

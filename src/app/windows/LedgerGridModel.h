@@ -104,4 +104,6 @@ private:
     QStringList widest_[ColumnCount];
     // The lowest and highest amounts and running balances the widths are made for.
     double lowest_ = 0, highest_ = 0, balanceLow_ = 0, balanceHigh_ = 0;
+    // Whether the balances were measured (the ledger showed them at the last measure).
+    bool measuredBalances_ = false;
 };
