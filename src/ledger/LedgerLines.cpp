@@ -13,7 +13,7 @@ LedgerLine LedgerLine::of(const BankOperationRow& r) {
     l.Amount = r.Amount;
     l.Checked = r.Checked;
     l.CheckedDate = r.CheckedDate;
-    l.Id_Automatic = r.Id_Automatic;
+    l.InitialBalance = r.Id_Automatic == OpeningBalanceMarker;
     return l;
 }
 

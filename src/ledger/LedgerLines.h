@@ -12,17 +12,19 @@
 #include <limits>
 #include <vector>
 
-// One line of the ledger, in query order.
+// One line of the ledger, in query order. Of the operation's Id_Automatic it keeps only whether it is
+// the account's opening balance (the one thing a line does with it), which shares the padding after
+// Checked: a million lines are 8 MB lighter.
 struct LedgerLine {
     qint64 Id = -1;
     QDate OperationDate;
     QString Title, Reference, Category, OperationType;
     double Amount = 0;
     bool Checked = false;
+    bool InitialBalance = false; // Id_Automatic is OpeningBalanceMarker
     QDate CheckedDate;
-    qint64 Id_Automatic = -1;
 
-    bool isInitialBalance() const { return Id_Automatic == OpeningBalanceMarker; }
+    bool isInitialBalance() const { return InitialBalance; }
     // The line an operation's stored values make.
     static LedgerLine of(const BankOperationRow& row);
 };

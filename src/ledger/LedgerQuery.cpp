@@ -95,7 +95,7 @@ struct LinePools {
 LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
     LedgerLine l;
     l.Id = sqlite3_column_int64(st, 0);
-    l.Id_Automatic = sqlite3_column_type(st, 1) == SQLITE_NULL ? -1 : sqlite3_column_int64(st, 1);
+    l.InitialBalance = sqlite3_column_type(st, 1) != SQLITE_NULL && sqlite3_column_int64(st, 1) == OpeningBalanceMarker;
     l.OperationDate = dateAt(st, 2);
     l.Title = pools.title.get(st, 3);
     l.Reference = pools.reference.get(st, 4);
