@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(OperationCriteria)
@@ -388,6 +389,39 @@ private Q_SLOTS:
         f.ledger->SortBy(SortColumn::OperationDate); // newest first
         QCOMPARE(f.ledger->runningBalance(0), 10000.2);
         QCOMPARE(f.ledger->runningBalance(last), 0.1);
+    }
+
+    // A column of texts that never repeat (the references of an imported file) fills the reading's
+    // pool of shared texts and is then read without it; the repeated titles stay shared. Every line
+    // reads its own texts either way.
+    void uniqueTextsPastThePool() {
+        LedgerFixture f;
+        f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<30000) "
+                                      "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, Reference, OperationDate, "
+                                      "Amount, Checked) SELECT ?, ?, CASE x % 3 WHEN 0 THEN 'Loyer' WHEN 1 THEN 'EDF' "
+                                      "ELSE 'Épicerie' END, 'R' || x, date('2020-01-01', '+' || (x/50) || ' days'), "
+                                      "-1, 0 FROM n"),
+                       {f.folder, f.accountA});
+        f.reload();
+        QCOMPARE(f.ledger->lines().size(), size_t(30000));
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, Reference FROM BANKOPERATION WHERE Id_Bank=? "
+                                                 "ORDER BY OperationDate, Id"),
+                                  {f.accountA});
+        size_t i = 0;
+        const QChar* sharedTitle = nullptr;
+        for (const LedgerLine& l : f.ledger->lines()) {
+            QVERIFY(q.next());
+            QCOMPARE(l.Title, q.value(0).toString());
+            QCOMPARE(l.Reference, q.value(1).toString());
+            if (l.Title == QStringLiteral("Loyer")) {
+                if (!sharedTitle) {
+                    sharedTitle = l.Title.constData();
+                }
+                QCOMPARE(l.Title.constData(), sharedTitle);
+            }
+            ++i;
+        }
+        QCOMPARE(i, size_t(30000));
     }
 
     // Every account of the folder, not another folder's: each hit with its account, in date order.

@@ -139,7 +139,10 @@ void LedgerGridModel::reordered() {
         measureAmounts();
     }
     if (selectedId_ >= 0) {
-        const int row = scanFor(selectedId_);
+        // The direction turned puts the line on the mirrored row: looked at first, before a search.
+        const int mirrored = static_cast<int>(ledger_.lines().size()) - 1 - selected_;
+        const LedgerLine* l = line(mirrored);
+        const int row = l && l->Id == selectedId_ ? mirrored : scanFor(selectedId_);
         setSelection(row >= 0 ? row : selected_);
     }
     if (shownRows_ != targetRows()) {
