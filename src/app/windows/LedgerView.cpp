@@ -55,6 +55,10 @@ LedgerView::LedgerView(const WindowContext& ctx, Ledger& ledger, QWidget* parent
     // A sort or a filter shows or hides the running balance.
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::layoutColumns);
     connect(&ledger_, &Ledger::linesReordered, this, &LedgerView::layoutColumns);
+    // The model has told its selection during its reset, before the grid had laid its rows out: once
+    // the columns are laid out too, the selected row is brought into sight again.
+    connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::showSelectedRow);
+    connect(&ledger_, &Ledger::linesReordered, this, &LedgerView::showSelectedRow);
     // A line booked, changed or taken out may widen an amount column (the model measures first).
     connect(&ledger_, &Ledger::lineChanged, this, &LedgerView::followAmounts);
     connect(&ledger_, &Ledger::lineInserted, this, &LedgerView::followAmounts);

@@ -107,6 +107,36 @@ struct Ledgered {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The selected line is in sight after the reload that selects it (the last line, far below the
+    // grid's height), after a header click that moves it and after the direction turned.
+    void selectedLineInSight() {
+        Ledgered l;
+        for (int i = 0; i < 40; ++i) {
+            addOperation(l.f, l.folder, l.first, QDate(2024, 4, 1).addDays(i), QStringLiteral("Op %1").arg(i, 2, 10, QLatin1Char('0')),
+                         -1 - i);
+        }
+        const auto inSight = [&l] {
+            const int row = l.w().ledgerModel()->selectedRow();
+            const QRect r = l.grid()->visualRect(l.w().ledgerModel()->index(row, 0));
+            return row >= 0 && l.grid()->viewport()->rect().contains(r.center());
+        };
+        l.open(l.first);
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 43);
+        QVERIFY(inSight());
+        l.w().ledgerModel()->setSelectedRow(2);
+        QVERIFY(inSight());
+        QWidget* reference = testsupport::named<QWidget>(l.w(), "Pan_BankOperationReference");
+        QTest::mouseClick(reference, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedOperationId(), l.op2);
+        QVERIFY(inSight());
+        QTest::mouseClick(reference, Qt::LeftButton); // the direction turned: the line goes far down
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedOperationId(), l.op2);
+        QVERIFY(inSight());
+    }
+
     // A full reload selects the last operation and pads the grid with filler rows; an empty account
     // keeps one filler row and no counter text.
     void reloadSelectionAndFillers() {
