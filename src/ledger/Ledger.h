@@ -217,8 +217,7 @@ private:
     bool refreshingAccount_ = false;
 
     LedgerLines lines_;
-    // The account whose lines the vector last held: its block is kept for that account's next reload
-    // and given back when another account is shown, so a small account does not keep a large one's.
+    // The account whose lines are held: the commands that change one line work on its lines.
     qint64 linesAccount_ = -1;
     // The line a command last put in, read again or emptied the place of (operation id, index): the
     // one the grid asks about next.
