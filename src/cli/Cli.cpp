@@ -10,8 +10,13 @@
 #include "data/Format.h"
 #include "data/Migration.h"
 #include "data/Money.h"
+#include "data/AttributeStore.h"
+#include "exchange/BankCsv.h"
+#include "exchange/CsvProfiles.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
+#include "exchange/QifStatement.h"
+#include "exchange/StatementPlan.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
 #include "ledger/Ledger.h"
@@ -49,6 +54,8 @@ struct Failure {
 struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
     QString title, bankName, iban, openingBalance, openingDate;
+    // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
+    QString profile, columns, skip, qifAccount;
     bool yes = false;
     bool replace = false;
     bool json = false;
@@ -57,7 +64,8 @@ struct Options {
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
-                                  "--title", "--bank", "--iban", "--opening-balance", "--opening-date"};
+                                  "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
+                                  "--profile", "--columns", "--skip", "--qif-account"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -80,11 +88,17 @@ const std::vector<CliCommand>& commands() {
         {"import", CliCommand::File::Required, true, true,
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
+         "           [--profile NOM | --columns date=1,titre=3,debit=4,credit=5 [--skip N]]\n"
+         "           [--qif-account NOM]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
          "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
          "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
          "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
-         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"},
+         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"
+         "  --profile lit le CSV d'une banque avec le profil de colonnes enregistré sous ce nom ; --columns\n"
+         "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
+         "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
+         "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -189,6 +203,10 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--iban")       ? &o.iban
                             : a == QLatin1String("--opening-balance") ? &o.openingBalance
                             : a == QLatin1String("--opening-date")    ? &o.openingDate
+                            : a == QLatin1String("--profile")    ? &o.profile
+                            : a == QLatin1String("--columns")    ? &o.columns
+                            : a == QLatin1String("--skip")       ? &o.skip
+                            : a == QLatin1String("--qif-account") ? &o.qifAccount
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
@@ -244,6 +262,15 @@ Options parse(const QStringList& args) {
                               .arg(QLatin1String(name), value, allowed.join(QStringLiteral(" ou "))),
                           2};
         }
+    }
+    if (!o.skip.isEmpty() && o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("--skip accompagne --columns."), 2};
+    }
+    if (!o.profile.isEmpty() && !o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("Donnez --profile ou --columns, pas les deux."), 2};
+    }
+    if (!o.qifAccount.isEmpty() && (!o.profile.isEmpty() || !o.columns.isEmpty())) {
+        throw Failure{QStringLiteral("--qif-account vaut pour un fichier QIF, --profile et --columns pour un CSV."), 2};
     }
     return o;
 }
@@ -377,7 +404,117 @@ bool isQif(const Options& o) {
                               : o.format == QLatin1String("qif");
 }
 
+Values::DateOrder dateOrderOf(const Options& o) {
+    return o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
+           : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
+                                                 : Values::DateOrder::Auto;
+}
+
+// A bank's CSV read with the columns given or a saved profile, or one block of a QIF file, booked into
+// the account as the other imports are.
+int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
+                    qint64 folder, qint64 account, QTextStream& out, QTextStream& err) {
+    QFile f(o.file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw Failure{QStringLiteral("Impossible de lire le fichier %1 : %2").arg(o.file, f.errorString())};
+    }
+    if (f.size() > TextCodec::maxFileBytes) {
+        throw Failure{QStringLiteral("Le fichier %1 est trop volumineux pour un relevé bancaire.").arg(o.file)};
+    }
+    const QByteArray bytes = f.readAll();
+    Statement::File file;
+    try {
+        if (!o.qifAccount.isEmpty()) {
+            file = Statement::readQif(bytes, dateOrderOf(o), o.qifAccount);
+        } else {
+            Statement::CsvMapping mapping;
+            if (!o.profile.isEmpty()) {
+                Statement::CsvProfileStore store(obj, folder);
+                const std::optional<Statement::CsvProfile> p = store.find(o.profile);
+                if (!p) {
+                    QStringList names;
+                    for (const Statement::CsvProfile& q : store.profiles()) {
+                        names << q.name;
+                    }
+                    throw Failure{names.isEmpty() ? QStringLiteral("Aucun profil %1 : ce dossier n'en a aucun.").arg(o.profile)
+                                                  : QStringLiteral("Aucun profil %1 ; les profils du dossier sont : %2.")
+                                                        .arg(o.profile, names.join(QStringLiteral(", ")))};
+                }
+                mapping = p->mapping;
+            } else {
+                bool ok = true;
+                const int skip = o.skip.isEmpty() ? 0 : o.skip.toInt(&ok);
+                if (!ok || skip < 0) {
+                    throw Failure{QStringLiteral("--skip attend un nombre de lignes : %1").arg(o.skip), 2};
+                }
+                QString error;
+                const std::optional<Statement::CsvMapping> m = Statement::parseCsvColumns(o.columns, skip, &error);
+                if (!m) {
+                    throw Failure{error, 2};
+                }
+                mapping = *m;
+            }
+            if (!o.dateOrder.isEmpty()) {
+                mapping.order = dateOrderOf(o);
+            }
+            file = Statement::readBankCsv(bytes, &mapping);
+        }
+    } catch (const Statement::StatementError& e) {
+        throw Failure{e.text()};
+    }
+    if (file.accounts.size() != 1) {
+        QStringList names;
+        for (const Statement::Account& a : file.accounts) {
+            names << (a.name.isEmpty() ? a.accountNumber : a.name);
+        }
+        throw Failure{QStringLiteral("Ce fichier tient %1 comptes (%2) : un seul peut aller dans le compte %3.")
+                          .arg(file.accounts.size())
+                          .arg(names.join(QStringLiteral(", ")), o.account)};
+    }
+    const Exchange::ImportPlan plan = Statement::importPlan(file, file.accounts.front());
+    const Exchange::Duplicates dup =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    const Exchange::ImportResult r = Exchange::applyImport(dm1, bank, account, plan, dup);
+    for (const QString& w : file.warnings) {
+        err << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    out << Exchange::summary(r, dup) << '\n';
+    return r.unreadable > 0 ? refusedLines : 0;
+}
+
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
+    const Values::DateOrder qifOrder = o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
+                                       : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
+                                                                             : Values::DateOrder::Auto;
+    const Exchange::Duplicates qifDuplicates =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    if (isQif(o)) {
+        // A QIF file is read, planned and booked by batches: a statement of a million records is never
+        // held whole.
+        Exchange::FileImport r;
+        try {
+            r = Exchange::importQifFile(dm1, bank, account, o.file, qifOrder, qifDuplicates,
+                                        Exchange::knownSubCategories(bank));
+        } catch (const TextCodec::FileRefused& e) {
+            throw Failure{e.text()};
+        }
+        if (r.dateOrderAmbiguous) {
+            throw Failure{QStringLiteral("Les dates du fichier peuvent se lire jour/mois ou mois/jour : "
+                                         "précisez --date-order dmy ou --date-order mdy."),
+                          1};
+        }
+        for (const QString& l : Exchange::describe(r.unreadable)) {
+            err << l << '\n';
+        }
+        for (const QString& l : Exchange::describe(r.remarks)) {
+            err << l << QStringLiteral(" (ligne importée)") << '\n';
+        }
+        out << Exchange::summary(r.result, qifDuplicates) << '\n';
+        return r.result.unreadable > 0 ? refusedLines : 0;
+    }
     QStringList lines;
     try {
         lines = TextCodec::readLines(o.file);
@@ -807,8 +944,12 @@ QString usage() {
     text += QStringLiteral("compte-cli help COMMANDE (ou compte-cli COMMANDE --help) explique une commande ; "
                            "compte-cli --version\ndonne la version.\n"
                            "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
-                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
-                           "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
+                           "Les commandes de lecture (%1) fonctionnent pendant que Cartovanel\n"
+                           "est ouvert ; les autres refusent alors.\n"
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel, pour une\n"
+                           "commande qui écrit), 2 ligne de commande erronée,\n"
+                           "3 importation faite sauf des lignes illisibles refusées.\n")
+                .arg(readingCommands.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -851,15 +992,16 @@ QString manPage() {
         "vérifier la base et passer les opérations automatiques. Il n'ouvre aucune fenêtre et n'a pas besoin\n"
         "d'écran.\n"
         ".PP\n"
-        "Les commandes qui ne changent rien (folders, accounts, balances, export, check) lisent la base sans\n"
-        "l'écrire et fonctionnent pendant que \\fBcompte\\fR est ouvert ; les autres refusent alors de\n"
-        "travailler, ne changent rien et sortent avec le statut 1.\n"
+        "Les commandes qui ne changent rien (%2) lisent la base sans l'écrire et fonctionnent pendant que\n"
+        "\\fBcompte\\fR est ouvert ; les autres refusent alors de travailler, ne changent rien et sortent avec\n"
+        "le statut 1.\n"
         ".PP\n"
         "Un dossier protégé par un mot de passe demande \\fB\\-\\-password\\-file\\fR \\fIFICHIER\\fR, dont la\n"
-        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les commandes de lecture écrivent un\n"
+        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les listes (%3) s'écrivent un\n"
         "objet JSON par ligne, aux clés stables, les montants en nombres arrondis au centime.\n"
         ".SH COMMANDES\n")
-                       .arg(QLatin1String(CARTOVANEL_VERSION));
+                       .arg(QLatin1String(CARTOVANEL_VERSION), roff(readingCommands.join(QStringLiteral(", "))),
+                            roff(jsonCommands.join(QStringLiteral(", "))));
     for (const CliCommand& c : commands()) {
         const QString synopsis = c.help.section(QLatin1Char('\n'), 0, 0);
         QStringList rest = c.help.section(QLatin1Char('\n'), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -981,6 +1123,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
+        if (o.command == QLatin1String("import") &&
+            (!o.profile.isEmpty() || !o.columns.isEmpty() || !o.qifAccount.isEmpty())) {
+            return importStatement(*core.dm1, *core.bank, *core.obj, o, folder, account.Id, out, err);
+        }
         return o.command == QLatin1String("import") ? importFile(*core.dm1, *core.bank, o, account.Id, out, err)
                                                     : exportFile(core.db, o, account.Id, out);
     } catch (const Failure& f) {
