@@ -58,22 +58,7 @@ QSet<int> bookedMonths(const Database& db, const BankAutomaticRow& order) {
 AutomaticPlan plan(const Database& db, qint64 folder, const QDate& today, const HeldOccurrences& held,
                    const QHash<qint64, QString>& accounts) {
     // Read whole before anything else: the bookings write to the same database.
-    std::vector<BankAutomaticRow> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) || !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
-            !readsAsNumber(r.value(QStringLiteral("Day"))) || !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
-            !readsAsNumber(r.value(QStringLiteral("Amount")))) {
-            continue;
-        }
-        BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
-        // Only a debit takes money out: a kind stored as anything else books a transfer.
-        order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
-                                  ? AutomaticKind::Debit
-                                  : AutomaticKind::Transfer;
-        rows.push_back(order);
-    }
+    const std::vector<BankAutomaticRow> rows = readStandingOrders(db, folder);
     AutomaticPlan p;
     for (const BankAutomaticRow& order : rows) {
         if (!accounts.contains(order.Id_Bank)) {
@@ -189,6 +174,26 @@ private:
 };
 
 } // namespace
+
+std::vector<BankAutomaticRow> readStandingOrders(const Database& db, qint64 folder) {
+    std::vector<BankAutomaticRow> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) || !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Day"))) || !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Amount")))) {
+            continue;
+        }
+        BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
+        // Only a debit takes money out: a kind stored as anything else books a transfer.
+        order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
+                                  ? AutomaticKind::Debit
+                                  : AutomaticKind::Transfer;
+        rows.push_back(order);
+    }
+    return rows;
+}
 
 QString automaticOperationType(AutomaticKind kind) {
     return kind == AutomaticKind::Debit ? QStringLiteral("Prélèvement") : QStringLiteral("Virement");

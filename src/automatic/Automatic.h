@@ -69,6 +69,10 @@ struct AutomaticTasksResult {
 QString automaticOperationType(AutomaticKind kind);
 int automaticSign(AutomaticKind kind);
 
+// The folder's standing orders as the pass reads them, in its order: only the rows whose dates and
+// numbers read as such, each with its kind made a debit or a transfer.
+std::vector<BankAutomaticRow> readStandingOrders(const Database& db, qint64 folder);
+
 // The operation a standing order books for one occurrence (categoryText: the text of its pair).
 BankOperationRow automaticOperation(const BankAutomaticRow& order, const QDate& occurrence,
                                     const QString& categoryText);

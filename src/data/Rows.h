@@ -35,6 +35,7 @@ struct BankAccountRow {
     QString Tag;
     int Pos = 0;
     QString CurrencySymbol = QStringLiteral("€"); // what the account's amounts are shown with
+    double OverdraftLimit = 0; // how far below zero the balance may go, as a positive amount
 
     static BankAccountRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

@@ -118,6 +118,8 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKBUDGET_FILE ON BANKBUDGET(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
+    // The balance forecast reads an account's operations not checked yet, a few among many.
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON BANKOPERATION(Id_Bank, OperationDate) WHERE Checked=0",
     "CREATE INDEX IF NOT EXISTS IX_COMBOITEMS_FILE ON COMBOITEMS(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_CUSTOMLAB_FILE ON CUSTOMLAB(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_VAL_INT ON OBJECT_VAL_INT(USERID, ID_CLASS, ID_ATTRIBUTE)",
@@ -181,7 +183,10 @@ const RowTable<BankAccountRow>& rowTable<BankAccountRow>() {
                                        // The symbol every amount of the account is shown with; an
                                        // account is kept in one currency and its amounts are never
                                        // converted.
-                                       {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"}})};
+                                       {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"},
+                                       // "Découvert autorisé": how far below zero the bank lets the
+                                       // balance go, as a positive amount (0: none).
+                                       {"OverdraftLimit", T::Real, &R::OverdraftLimit}})};
     return t;
 }
 
@@ -407,12 +412,28 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
+// Version 4: an account's overdraft limit ("Découvert autorisé"), and the index of the operations not
+// checked yet that the balance forecast reads.
+void addOverdraftLimit(Database& db) {
+    bool has = false;
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(BANKACCOUNT)"));
+    while (q.next()) {
+        has = has || q.value(1).toString() == QLatin1String("OverdraftLimit");
+    }
+    if (!has) {
+        db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN OverdraftLimit REAL DEFAULT 0"));
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON "
+                              "BANKOPERATION(Id_Bank, OperationDate) WHERE Checked=0"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
+        {4, addOverdraftLimit},
     };
     return s;
 }
