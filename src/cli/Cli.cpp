@@ -2,6 +2,7 @@
 
 #include "app/Core.h"
 #include "automatic/Automatic.h"
+#include "automatic/Forecast.h"
 #include "data/Backup.h"
 #include "data/Format.h"
 #include "data/Money.h"
@@ -40,12 +41,12 @@ struct Failure {
 };
 
 struct Options {
-    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
+    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, months;
     bool yes = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
-                                  "--duplicates", "--from", "--to", "--password-file"};
+                                  "--duplicates", "--from", "--to", "--password-file", "--months"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -73,6 +74,11 @@ const std::vector<CliCommand>& commands() {
         {"accounts", CliCommand::File::None, true, false,
          "compte-cli accounts --folder DOSSIER [--password-file FICHIER]\n"
          "  Une ligne par compte : titre, solde réel, solde prévisionnel, montant à pointer.\n"},
+        {"forecast", CliCommand::File::None, true, false,
+         "compte-cli forecast --folder DOSSIER [--account COMPTE] [--months N] [--password-file FICHIER]\n"
+         "  Le solde prévisionnel à partir du solde réel d'aujourd'hui, sur N mois (de 1 à 24, 3 par défaut) :\n"
+         "  une ligne par mouvement daté (date, titre, montant, solde après lui), du plus ancien au plus\n"
+         "  récent ; sans --account, de tous les comptes du dossier, les virements entre eux s'annulant.\n"},
         {"folders", CliCommand::File::None, false, false,
          "compte-cli folders\n"
          "  Une ligne par dossier : nom, nombre de comptes, protégé par un mot de passe (oui/non).\n"},
@@ -144,6 +150,7 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--duplicates") ? &o.duplicates
                             : a == QLatin1String("--from")       ? &o.from
                             : a == QLatin1String("--to")         ? &o.to
+                            : a == QLatin1String("--months")     ? &o.months
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
@@ -541,6 +548,38 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     return problems.isEmpty() ? 0 : 1;
 }
 
+// One line per dated movement of the forecast: date, title, amount, balance after it.
+int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
+    int months = BalanceForecast::defaultMonths;
+    if (!o.months.isEmpty()) {
+        bool ok = false;
+        months = o.months.toInt(&ok);
+        if (!ok || months < BalanceForecast::minMonths || months > BalanceForecast::maxMonths) {
+            throw Failure{QStringLiteral("--months attend un nombre de mois de %1 à %2 : %3")
+                              .arg(BalanceForecast::minMonths)
+                              .arg(BalanceForecast::maxMonths)
+                              .arg(o.months),
+                          2};
+        }
+    }
+    ForecastScope scope;
+    if (!o.account.isEmpty()) {
+        scope.account = findAccount(bank, folder, o.account).Id;
+    } else if (forecastCurrencies(bank.db(), folder).size() > 1) {
+        // Amounts of different currencies are never added.
+        throw Failure{QStringLiteral("Les comptes du dossier sont tenus en plusieurs devises : indiquez le compte "
+                                     "avec --account.")};
+    }
+    const BalanceForecast f = balanceForecast(bank.db(), folder, scope, bank.clock().today(), months);
+    // A tab or a line break in a title would cut its line in two fields or two lines.
+    static const QRegularExpression breaks(QStringLiteral("[\t\r\n]"));
+    for (const ForecastMovement& m : f.movements) {
+        out << Format::date(m.date) << '\t' << QString(m.title).replace(breaks, QStringLiteral(" ")) << '\t'
+            << Format::amount(m.amount) << '\t' << Format::amount(m.balance) << '\n';
+    }
+    return 0;
+}
+
 // What a folder's opening books, for a cron job: the standing orders and schedule entries due today.
 int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out,
                       QTextStream& err) {
@@ -628,6 +667,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {
             return listAccounts(*core.bank, folder, out);
+        }
+        if (o.command == QLatin1String("forecast")) {
+            return forecast(*core.bank, folder, o, out);
         }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
