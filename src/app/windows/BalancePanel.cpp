@@ -2,6 +2,7 @@
 
 #include "app/windows/PartWidgets.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/Session.h"
 #include "ledger/Ledger.h"
 
@@ -74,6 +75,17 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
         captions_[row] = c;
         figures_[row] = figure;
     }
+    forecast_ = new QLabel(this);
+    forecast_->setObjectName(QStringLiteral("Lab_ForecastBalance"));
+    QFont small = bold;
+    small.setBold(false);
+    small.setPixelSize(11);
+    forecast_->setFont(small);
+    forecast_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    forecast_->setContentsMargins(6, 0, 6, 0);
+    forecast_->setToolTip(QStringLiteral("Solde prévu : le solde réel, les opérations à pointer, les échéances et "
+                                         "les opérations automatiques à venir"));
+    balances->addWidget(forecast_, 3, 0, 1, 2);
     balances->setColumnStretch(1, 1);
     connect(&ledger_, &Ledger::balancesShown, this, &BalancePanel::showBalances);
     showBalances();
@@ -97,6 +109,19 @@ void BalancePanel::showBalances() {
     for (int i = 0; i < 3; ++i) {
         static_cast<FigureLabel*>(figures_[i])->setFigure(texts[i]);
     }
+}
+
+QString forecastText(const QDate& day, double balance, const QString& symbol) {
+    return QStringLiteral("Solde au %1 : %2").arg(day.toString(QStringLiteral("dd/MM")), Format::money(balance, symbol));
+}
+
+void BalancePanel::showForecast(const QDate& day, double balance, bool known) {
+    if (!known) {
+        forecast_->clear();
+        return;
+    }
+    forecast_->setText(forecastText(day, balance, ledger_.currencySymbol()));
+    forecast_->setStyleSheet(toCents(balance) < 0 ? QStringLiteral("color: #c00000;") : QString());
 }
 
 void BalancePanel::fit(bool wide) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <QDate>
 #include <QString>
 
 class Ledger;
@@ -28,9 +29,16 @@ public:
     void showBalances();
     // A narrow column keeps the captions whole with a smaller font, never cut.
     void fit(bool wide);
+    // The forecast line; blank when not known.
+    void showForecast(const QDate& day, double balance, bool known);
+    QLabel* forecastLabel() const { return forecast_; }
 
 private:
     Ledger& ledger_;
     QLabel* captions_[3] = {};
     QLabel* figures_[3] = {};
+    QLabel* forecast_ = nullptr;
 };
+
+// "Solde au 31/01 : 1234,56 €".
+QString forecastText(const QDate& day, double balance, const QString& symbol);
