@@ -202,6 +202,16 @@ QWidget* TEnterBank::buildGeneralPage() {
     Ed_CBTermDay->setRange(0, 31);
     right->addWidget(new QLabel(QStringLiteral("Échéance CB"), page), r, 0);
     right->addWidget(Ed_CBTermDay, r++, 1, Qt::AlignLeft);
+    // How far below zero the bank lets the balance go: the forecast says in red when it would.
+    Ed_OverdraftLimit = lineEdit(page, "Ed_OverdraftLimit", 24);
+    Ed_OverdraftLimit->setAlignment(Qt::AlignRight);
+    Ed_OverdraftLimit->setToolTip(QStringLiteral("Montant du découvert que la banque autorise (0 : aucun)"));
+    {
+        auto* caption = new QLabel(QStringLiteral("Dé&couvert autorisé"), page);
+        caption->setBuddy(Ed_OverdraftLimit);
+        right->addWidget(caption, r, 0);
+    }
+    right->addWidget(Ed_OverdraftLimit, r++, 1);
     // The balances are the sums of the account's operations. A new account takes its opening balance
     // here, booked as its "SOLDE INITIAL" operation; afterwards both fields only show the figures.
     Ed_RealBalance = lineEdit(page, "Ed_RealBalance", 24);
@@ -331,6 +341,7 @@ void TEnterBank::fillFromRow() {
     Ed_BeginDate->setText(Format::date(row_.BeginDate));
     Ed_EndDate->setText(Format::date(row_.EndDate));
     Ed_CBTermDay->setValue(row_.CBTermDay);
+    Ed_OverdraftLimit->setText(Format::amount(row_.OverdraftLimit));
     Ed_RealBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.RealBalance));
     Ed_EstimatedBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.EstimatedBalance));
     Ed_CheckNumber->setText(row_.CheckNumber);
@@ -376,6 +387,20 @@ bool TEnterBank::readIntoRow() {
         }
     }
     r.CBTermDay = Ed_CBTermDay->value();
+    {
+        // An empty field is no overdraft; the amount is a size, without a sign.
+        bool ok = true;
+        const QString t = Ed_OverdraftLimit->text().trimmed();
+        const double limit = t.isEmpty() ? 0 : Format::parseAmount(t, &ok, Format::AmountSign::Unsigned);
+        if (!ok) {
+            pages_->setCurrentIndex(0);
+            Ed_OverdraftLimit->setFocus();
+            Ed_OverdraftLimit->selectAll();
+            ctx_.dialogs.error(this, Format::invalidAmountText());
+            return false;
+        }
+        r.OverdraftLimit = limit;
+    }
     if (isNew_) {
         bool ok = false;
         const double opening = Format::parseAmount(Ed_RealBalance->text(), &ok, Format::AmountSign::Signed);

@@ -76,7 +76,8 @@ private:
               *Ed_BankCounterNumber = nullptr, *Ed_BankAccountNumber = nullptr, *Ed_BankRibKey = nullptr,
               *Ed_IBAN = nullptr, *Ed_BIC = nullptr, *Ed_HolderName = nullptr, *Ed_BeginDate = nullptr,
               *Ed_EndDate = nullptr, *Ed_RealBalance = nullptr, *Ed_EstimatedBalance = nullptr,
-              *Ed_CheckNumber = nullptr, *Ed_CurrencySymbol = nullptr;
+              *Ed_CheckNumber = nullptr, *Ed_CurrencySymbol = nullptr,
+              *Ed_OverdraftLimit = nullptr;
     QPlainTextEdit *Ed_BankAddress = nullptr, *Ed_HolderAddress = nullptr, *Ed_Remark1 = nullptr;
     QSpinBox* Ed_CBTermDay = nullptr;
     QCheckBox* Check_FirstPos = nullptr;

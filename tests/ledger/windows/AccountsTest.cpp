@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGlyphRun>
@@ -619,6 +620,43 @@ private Q_SLOTS:
         form.ledger().RefreshBankAccount(bitcoins);
         form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
         QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
+    }
+
+    // "Découvert autorisé" is kept with the account; an amount that does not read is refused in place,
+    // nothing written, and an empty field is no overdraft.
+    void overdraftLimitKept() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow courant = f.bank().newBankAccount();
+        courant.Title = QStringLiteral("Courant");
+        const qint64 id = form.ledger().createBankAccount(courant, false, 100);
+        form.ledger().RefreshBankAccount(id);
+        const auto modify = [&](const QString& typed, bool accepted) {
+            whenModal([&](QWidget* w) {
+                auto* field = named<QLineEdit>(w, "Ed_OverdraftLimit");
+                field->setText(typed);
+                QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+                if (!accepted) {
+                    QVERIFY(w->isVisible());
+                    QCOMPARE(f.dialogs.last(QStringLiteral("error")), Format::invalidAmountText());
+                    QCOMPARE(QApplication::focusWidget(), field);
+                    named<QPushButton>(w, "Btn_Cancel")->click();
+                }
+            });
+            form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        };
+        modify(QStringLiteral("1 500,50"), true);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 1500.5);
+        whenModal([&](QWidget* w) {
+            QCOMPARE(named<QLineEdit>(w, "Ed_OverdraftLimit")->text(), QStringLiteral("1500,50"));
+            named<QPushButton>(w, "Btn_Cancel")->click();
+        });
+        form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        modify(QStringLiteral("beaucoup"), false);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 1500.5);
+        modify(QString(), true);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 0.0);
     }
 
     // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box:
