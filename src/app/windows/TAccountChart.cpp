@@ -204,6 +204,7 @@ void AccountChartView::setEvolution(const AccountEvolution& ev, bool keepScale) 
         }
         d_->series[i]->replace(pts);
     }
+    stopStepsAtForecast();
     const QDate yearStart(ev.year, 1, 1);
     if (!first.isValid() || first > yearStart) {
         first = yearStart;
@@ -246,10 +247,42 @@ void AccountChartView::setForecast(const std::vector<BalanceForecast::Point>& da
         d_->fcLo = lo;
         d_->fcHi = hi;
     }
+    stopStepsAtForecast();
     fitAxes(true);
 }
 
+void AccountChartView::stopStepsAtForecast() {
+    // The balance known runs to the day the forecast takes over, which goes on from there dashed:
+    // both over the rest of the month would hide the dashes.
+    QLineSeries* steps = d_->series[3];
+    if (!d_->fcFirst.isValid() || steps->count() == 0) {
+        return;
+    }
+    const qreal start = msecs(d_->fcFirst);
+    if (steps->at(steps->count() - 1).x() <= start) {
+        return;
+    }
+    QList<QPointF> kept;
+    for (const QPointF& p : steps->points()) {
+        if (p.x() > start) {
+            break;
+        }
+        kept.append(p);
+    }
+    if (!kept.isEmpty() && kept.last().x() < start) {
+        kept.append(QPointF(start, kept.last().y()));
+    }
+    steps->replace(kept);
+}
+
 void AccountChartView::fitAxes(bool keepScale) {
+    // The legend names what is drawn: the forecast window has no figures of the past, a chart without
+    // a forecast no dashed line.
+    for (QLineSeries* s : d_->series) {
+        for (QLegendMarker* m : d_->chart->legend()->markers(s)) {
+            m->setVisible(s->count() > 0);
+        }
+    }
     QDate first = d_->evKnown ? d_->evFirst : d_->fcFirst;
     QDate last = d_->evKnown ? d_->evLast : d_->fcLast;
     double lo = d_->evKnown ? d_->evLo : d_->fcLo, hi = d_->evKnown ? d_->evHi : d_->fcHi;

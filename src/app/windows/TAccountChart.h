@@ -58,6 +58,7 @@ protected:
 
 private:
     void fitAxes(bool keepScale);
+    void stopStepsAtForecast();
 
     struct Impl;
     Impl* d_;

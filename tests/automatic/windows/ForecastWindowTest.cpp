@@ -88,6 +88,10 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(2, 4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0xC0, 0, 0));
         QCOMPARE(w.chart()->points(QStringLiteral("Prévision")).last().y(), -2620.0);
 
+        if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty()) {
+            QTest::qWait(50);
+            w.grab().save(QString::fromLocal8Bit(path));
+        }
         named<QSpinBox>(&w, "Ed_Months")->setValue(24);
         QCOMPARE(grid->model()->rowCount(), 1 + 1 + 2 * 24);
 
