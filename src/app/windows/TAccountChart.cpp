@@ -93,6 +93,8 @@ struct AccountChartView::Impl {
     bool evKnown = false;
     // The forecast's span, kept while the evolution is redrawn.
     QDate fcFirst, fcLast;
+    // The last day of the evolution with operations: the known balance is drawn at least to there.
+    QDate evDataEnd;
     double fcLo = 0, fcHi = 0;
     QString currency = QStringLiteral("€");
     QString lastTip;
@@ -204,6 +206,7 @@ void AccountChartView::setEvolution(const AccountEvolution& ev, bool keepScale) 
         }
         d_->series[i]->replace(pts);
     }
+    d_->evDataEnd = ev.dailyBalance.empty() ? QDate() : ev.dailyBalance.back().date;
     stopStepsAtForecast();
     const QDate yearStart(ev.year, 1, 1);
     if (!first.isValid() || first > yearStart) {
@@ -252,13 +255,14 @@ void AccountChartView::setForecast(const std::vector<BalanceForecast::Point>& da
 }
 
 void AccountChartView::stopStepsAtForecast() {
-    // The balance known runs to the day the forecast takes over, which goes on from there dashed:
-    // both over the rest of the month would hide the dashes.
+    // The balance known runs to the day the forecast takes over (or to its last operation booked
+    // ahead), and the forecast goes on from there dashed: both over the rest of the month would hide
+    // the dashes.
     QLineSeries* steps = d_->series[3];
     if (!d_->fcFirst.isValid() || steps->count() == 0) {
         return;
     }
-    const qreal start = msecs(d_->fcFirst);
+    const qreal start = msecs(d_->evDataEnd.isValid() ? std::max(d_->fcFirst, d_->evDataEnd) : d_->fcFirst);
     if (steps->at(steps->count() - 1).x() <= start) {
         return;
     }

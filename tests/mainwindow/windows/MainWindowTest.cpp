@@ -836,6 +836,9 @@ private Q_SLOTS:
         QCOMPARE(pts.first().y(), s.realBalance() + 1800 - 650);
         QCOMPARE(pts.last().y(), expected);
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(pts.last().x())).date(), today.addMonths(1));
+        // The known balance stops where the dashes begin (its operations are all of the past).
+        const QList<QPointF> known = l.w().miniChart()->points(QStringLiteral("Solde (inter.)"));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(known.last().x())).date(), today);
 
         l.open(l.second);
         QCOMPARE(label->text(), forecastText(day, s.realBalance(), QStringLiteral("€")));
