@@ -38,16 +38,16 @@ std::vector<ForecastAccount> folderAccounts(const Database& db, qint64 folder) {
 
 int monthKey(const QDate& d) { return d.year() * 12 + d.month(); }
 
-// The months from `since` on in which the order has booked an operation on its account: the pass books
-// no other occurrence in such a month.
-QSet<int> bookedMonthsSince(const Database& db, const BankAutomaticRow& order, const QDate& since) {
-    QSet<int> months;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT OperationDate FROM BANKOPERATION WHERE Id_Automatic=? AND "
-                                         "Id_Bank=? AND OperationDate>=?"),
-                          {order.Id, order.Id_Bank, dateValue(since)});
+// Per standing order, the months from `since` on in which it has booked an operation on the account:
+// the pass books no other occurrence of the order in such a month. One range of the account's index.
+QHash<qint64, QSet<int>> bookedMonthsSince(const Database& db, qint64 account, const QDate& since) {
+    QHash<qint64, QSet<int>> months;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Id_Automatic, OperationDate FROM BANKOPERATION WHERE Id_Bank=? "
+                                         "AND OperationDate>=? AND Id_Automatic>0"),
+                          {account, dateValue(since)});
     while (q.next()) {
-        if (const QDate d = dateFrom(q.value(0)); d.isValid()) {
-            months.insert(monthKey(d));
+        if (const QDate d = dateFrom(q.value(1)); d.isValid()) {
+            months[q.value(0).toLongLong()].insert(monthKey(d));
         }
     }
     return months;
@@ -176,6 +176,7 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
     // What the automatic pass will book on the days to come, by its own calendar and its rule of one
     // booking per order and month.
     const QDate monthStart(today.year(), today.month(), 1);
+    QHash<qint64, QHash<qint64, QSet<int>>> bookedByAccount;
     for (const BankAutomaticRow& o : readStandingOrders(db, folder)) {
         if (!inScope.contains(o.Id_Bank)) {
             continue;
@@ -185,7 +186,10 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
         if (dates.empty()) {
             continue;
         }
-        const QSet<int> booked = bookedMonthsSince(db, o, monthStart);
+        if (!bookedByAccount.contains(o.Id_Bank)) {
+            bookedByAccount.insert(o.Id_Bank, bookedMonthsSince(db, o.Id_Bank, monthStart));
+        }
+        const QSet<int> booked = bookedByAccount.value(o.Id_Bank).value(o.Id);
         const double amount = automaticSign(o.OperationType) * std::abs(o.Amount);
         for (const QDate& d : dates) {
             if (!booked.contains(monthKey(d))) {

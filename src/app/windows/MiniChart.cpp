@@ -60,6 +60,11 @@ void MiniChart::reload() {
     refreshForecast();
 }
 
+void MiniChart::setForecastShown(bool on) {
+    forecastOn_ = on;
+    refreshForecast();
+}
+
 QDate MiniChart::forecastDay(const QDate& today) {
     const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
     return monthEnd > today ? monthEnd : AddMonths(1, today);
@@ -69,7 +74,7 @@ void MiniChart::refreshForecast() {
     const Session& s = ctx_.session;
     const QDate today = ctx_.clock.today();
     const QDate day = forecastDay(today);
-    if (!s.hasAccount() || !ledger_.balancesKnown()) {
+    if (!forecastOn_ || !s.hasAccount() || !ledger_.balancesKnown()) {
         chart_->setForecast({});
         Q_EMIT forecastShown(day, 0, false);
         return;

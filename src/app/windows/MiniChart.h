@@ -28,6 +28,9 @@ public:
     void reload();
     // Computes the coming month's forecast again and draws it.
     void refreshForecast();
+    // Without the forecast the chart stops at today and the panel says nothing of it.
+    void setForecastShown(bool on);
+    bool isForecastShown() const { return forecastOn_; }
     // The day whose balance the panel shows: the end of this month, or of the next one on a month's
     // last day.
     static QDate forecastDay(const QDate& today);
@@ -48,4 +51,5 @@ private:
     QLabel* caption_ = nullptr;
     AccountChartView* chart_ = nullptr;
     AccountEvolution evolution_;
+    bool forecastOn_ = true;
 };
