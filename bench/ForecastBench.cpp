@@ -70,7 +70,7 @@ RawRows rawRows(sqlite3* db, qint64 folder, qint64 account, const QDate& today, 
     }
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db,
-                       "SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE Id_Bank=? AND Checked=0 AND "
+                       "SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE Id_Bank=? AND NOT Checked AND "
                        "OperationDate<=?",
                        -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, account);
@@ -91,7 +91,7 @@ RawRows rawRows(sqlite3* db, qint64 folder, qint64 account, const QDate& today, 
     }
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db,
-                       "SELECT OperationDate, Title, Amount FROM BANKSCHEDULE WHERE Id_File=? AND Executed=0 AND "
+                       "SELECT OperationDate, Title, Amount FROM BANKSCHEDULE WHERE Id_File=? AND NOT Executed AND "
                        "OperationDate<=?",
                        -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, folder);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The commands as the user gives them: a real TMainForm offscreen over a generated folder, driven by
 // its controls' objectNames, with everything each command sets off (grid rows, balances, counter, mini
 // chart) and the window's events processed. Every line checks what the window shows afterwards against

@@ -147,10 +147,11 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
         moves.push_back(std::move(m));
     };
 
-    // The operations not checked yet: the partial index holds only those.
+    // The operations not checked yet: the partial index holds only those (its condition is the
+    // query's, word for word, so that SQLite sees it applies).
     for (const qint64 account : order) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
-                                             "Id_Bank=? AND Checked=0 AND OperationDate<=? ORDER BY OperationDate, Id"),
+                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"),
                               {account, dateValue(f.to)});
         while (q.next()) {
             const QDate d = dateFrom(q.value(0));
@@ -162,7 +163,7 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
     // The schedule entries still to be made.
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT Id_Bank, OperationDate, Title, Amount FROM BANKSCHEDULE WHERE "
-                                             "Id_File=? AND Executed=0 AND OperationDate<=? ORDER BY OperationDate, Id"),
+                                             "Id_File=? AND NOT Executed AND OperationDate<=? ORDER BY OperationDate, Id"),
                               {folder, dateValue(f.to)});
         while (q.next()) {
             const qint64 account = q.value(0).toLongLong();
