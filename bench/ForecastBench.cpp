@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The balance forecast as the user runs it: the window "Prévision du solde" over 24 months of an
 // account of 10⁶ operations with 200 standing orders, against the raw read of the rows it uses; and the
 // main window opening its folder with the mini chart's forecast against the same opening without it.
