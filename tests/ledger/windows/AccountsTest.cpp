@@ -653,6 +653,9 @@ private Q_SLOTS:
         QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 1500.5);
         whenModal([&](QWidget* w) {
             QCOMPARE(named<QLineEdit>(w, "Ed_OverdraftLimit")->text(), QStringLiteral("1500,50"));
+            if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty()) {
+                w->grab().save(QString::fromLocal8Bit(path));
+            }
             named<QPushButton>(w, "Btn_Cancel")->click();
         });
         form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
