@@ -40,16 +40,17 @@ class ForecastModel : public QAbstractTableModel {
 public:
     enum Column { Date, Account, Title, Amount, Balance, ColumnCount };
 
-    explicit ForecastModel(QObject* parent) : QAbstractTableModel(parent) {}
+    ForecastModel(const BalanceForecast& f, QObject* parent) : QAbstractTableModel(parent), f_(&f) {}
 
-    void setForecast(const BalanceForecast* f) {
+    // The forecast shown is replaced by `change`, with the views told once.
+    template <class Change> void replace(Change&& change) {
         beginResetModel();
-        f_ = f;
+        change();
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() || !f_ ? 0 : static_cast<int>(f_->movements.size()) + 1;
+        return parent.isValid() || !f_->from.isValid() ? 0 : static_cast<int>(f_->movements.size()) + 1;
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
 
@@ -62,7 +63,7 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!f_ || !index.isValid()) {
+        if (!index.isValid() || index.row() >= rowCount()) {
             return {};
         }
         const int row = index.row();
@@ -143,7 +144,7 @@ TViewBankForecast::TViewBankForecast(WindowContext& ctx, QWidget* parent) : QDia
     Chart_Forecast->setMinimumSize(640, 300);
     Grid_Forecast = new QTableView(split);
     Grid_Forecast->setObjectName(QStringLiteral("Grid_Forecast"));
-    model_ = new ForecastModel(this);
+    model_ = new ForecastModel(forecast_, this);
     Grid_Forecast->setModel(model_);
     Grid_Forecast->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_Forecast->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -208,16 +209,17 @@ void TViewBankForecast::reload() {
     const int i = Cbx_Account->currentIndex();
     const ForecastScope scope = i >= 0 && i < static_cast<int>(scopes_.size()) ? scopes_[static_cast<std::size_t>(i)]
                                                                               : ForecastScope{};
-    model_->setForecast(nullptr);
-    forecast_ = BalanceForecast{};
+    BalanceForecast read;
     runGuarded(ctx_.dialogs, this, [&] {
-        forecast_ = balanceForecast(ctx_.db, ctx_.session.folderId(), scope, ctx_.clock.today(), Ed_Months->value());
+        read = balanceForecast(ctx_.db, ctx_.session.folderId(), scope, ctx_.clock.today(), Ed_Months->value());
     });
-    model_->setForecast(&forecast_);
+    model_->replace([&] { forecast_ = std::move(read); });
     Grid_Forecast->setColumnHidden(ForecastModel::Account, scope.account >= 0);
-    Chart_Forecast->clear(ctx_.clock.today().year());
-    Chart_Forecast->setCurrency(forecast_.currencySymbol.isEmpty() ? ctx_.session.currencySymbol
-                                                                   : forecast_.currencySymbol);
+    const QString symbol = forecast_.currencySymbol.isEmpty() ? ctx_.session.currencySymbol : forecast_.currencySymbol;
+    if (symbol != shownSymbol_) {
+        Chart_Forecast->setCurrency(symbol);
+        shownSymbol_ = symbol;
+    }
     Chart_Forecast->setForecast(forecast_.daily());
     const QStringList lines = summary();
     Lab_Lowest->setText(lines.value(0));

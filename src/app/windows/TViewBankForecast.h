@@ -42,6 +42,7 @@ private:
     BalanceForecast forecast_;
     std::vector<ForecastScope> scopes_; // one per entry of Cbx_Account
     bool loading_ = true;
+    QString shownSymbol_; // the currency the chart's axis shows
     QComboBox* Cbx_Account = nullptr;
     QSpinBox* Ed_Months = nullptr;
     AccountChartView* Chart_Forecast = nullptr;
