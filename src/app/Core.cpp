@@ -22,6 +22,8 @@ Core::~Core() {
     obj.reset();
     bank.reset();
     dm1.reset();
+    // The program, compte-cli and the import tool all close their file here.
+    db.optimize();
     db.close();
 }
 

@@ -11,8 +11,13 @@
 #include "data/Format.h"
 #include "data/Migration.h"
 #include "data/Money.h"
+#include "data/AttributeStore.h"
+#include "exchange/BankCsv.h"
+#include "exchange/CsvProfiles.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
+#include "exchange/QifStatement.h"
+#include "exchange/StatementPlan.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
 #include "ledger/Ledger.h"
@@ -50,6 +55,8 @@ struct Failure {
 struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, months;
     QString title, bankName, iban, openingBalance, openingDate;
+    // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
+    QString profile, columns, skip, qifAccount;
     bool yes = false;
     bool replace = false;
     bool json = false;
@@ -59,7 +66,7 @@ struct Options {
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
-                                  "--months"};
+                                  "--profile", "--columns", "--skip", "--qif-account", "--months"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -82,11 +89,17 @@ const std::vector<CliCommand>& commands() {
         {"import", CliCommand::File::Required, true, true,
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
+         "           [--profile NOM | --columns date=1,titre=3,debit=4,credit=5 [--skip N]]\n"
+         "           [--qif-account NOM]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
          "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
          "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
          "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
-         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"},
+         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"
+         "  --profile lit le CSV d'une banque avec le profil de colonnes enregistré sous ce nom ; --columns\n"
+         "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
+         "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
+         "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -196,6 +209,10 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--iban")       ? &o.iban
                             : a == QLatin1String("--opening-balance") ? &o.openingBalance
                             : a == QLatin1String("--opening-date")    ? &o.openingDate
+                            : a == QLatin1String("--profile")    ? &o.profile
+                            : a == QLatin1String("--columns")    ? &o.columns
+                            : a == QLatin1String("--skip")       ? &o.skip
+                            : a == QLatin1String("--qif-account") ? &o.qifAccount
                             : a == QLatin1String("--months")     ? &o.months
                                                                  : &o.passwordFile;
             *slot = value;
@@ -252,6 +269,15 @@ Options parse(const QStringList& args) {
                               .arg(QLatin1String(name), value, allowed.join(QStringLiteral(" ou "))),
                           2};
         }
+    }
+    if (!o.skip.isEmpty() && o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("--skip accompagne --columns."), 2};
+    }
+    if (!o.profile.isEmpty() && !o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("Donnez --profile ou --columns, pas les deux."), 2};
+    }
+    if (!o.qifAccount.isEmpty() && (!o.profile.isEmpty() || !o.columns.isEmpty())) {
+        throw Failure{QStringLiteral("--qif-account vaut pour un fichier QIF, --profile et --columns pour un CSV."), 2};
     }
     return o;
 }
@@ -383,6 +409,87 @@ QStringList automaticLinks(const QStringList& header) {
 bool isQif(const Options& o) {
     return o.format.isEmpty() ? QFileInfo(o.file).suffix().compare(QLatin1String("qif"), Qt::CaseInsensitive) == 0
                               : o.format == QLatin1String("qif");
+}
+
+Values::DateOrder dateOrderOf(const Options& o) {
+    return o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
+           : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
+                                                 : Values::DateOrder::Auto;
+}
+
+// A bank's CSV read with the columns given or a saved profile, or one block of a QIF file, booked into
+// the account as the other imports are.
+int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
+                    qint64 folder, qint64 account, QTextStream& out, QTextStream& err) {
+    QFile f(o.file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw Failure{QStringLiteral("Impossible de lire le fichier %1 : %2").arg(o.file, f.errorString())};
+    }
+    if (f.size() > TextCodec::maxFileBytes) {
+        throw Failure{QStringLiteral("Le fichier %1 est trop volumineux pour un relevé bancaire.").arg(o.file)};
+    }
+    const QByteArray bytes = f.readAll();
+    Statement::File file;
+    try {
+        if (!o.qifAccount.isEmpty()) {
+            file = Statement::readQif(bytes, dateOrderOf(o), o.qifAccount);
+        } else {
+            Statement::CsvMapping mapping;
+            if (!o.profile.isEmpty()) {
+                Statement::CsvProfileStore store(obj, folder);
+                const std::optional<Statement::CsvProfile> p = store.find(o.profile);
+                if (!p) {
+                    QStringList names;
+                    for (const Statement::CsvProfile& q : store.profiles()) {
+                        names << q.name;
+                    }
+                    throw Failure{names.isEmpty() ? QStringLiteral("Aucun profil %1 : ce dossier n'en a aucun.").arg(o.profile)
+                                                  : QStringLiteral("Aucun profil %1 ; les profils du dossier sont : %2.")
+                                                        .arg(o.profile, names.join(QStringLiteral(", ")))};
+                }
+                mapping = p->mapping;
+            } else {
+                bool ok = true;
+                const int skip = o.skip.isEmpty() ? 0 : o.skip.toInt(&ok);
+                if (!ok || skip < 0) {
+                    throw Failure{QStringLiteral("--skip attend un nombre de lignes : %1").arg(o.skip), 2};
+                }
+                QString error;
+                const std::optional<Statement::CsvMapping> m = Statement::parseCsvColumns(o.columns, skip, &error);
+                if (!m) {
+                    throw Failure{error, 2};
+                }
+                mapping = *m;
+            }
+            if (!o.dateOrder.isEmpty()) {
+                mapping.order = dateOrderOf(o);
+            }
+            file = Statement::readBankCsv(bytes, &mapping);
+        }
+    } catch (const Statement::StatementError& e) {
+        throw Failure{e.text()};
+    }
+    if (file.accounts.size() != 1) {
+        QStringList names;
+        for (const Statement::Account& a : file.accounts) {
+            names << (a.name.isEmpty() ? a.accountNumber : a.name);
+        }
+        throw Failure{QStringLiteral("Ce fichier tient %1 comptes (%2) : un seul peut aller dans le compte %3.")
+                          .arg(file.accounts.size())
+                          .arg(names.join(QStringLiteral(", ")), o.account)};
+    }
+    const Exchange::ImportPlan plan = Statement::importPlan(file, file.accounts.front());
+    const Exchange::Duplicates dup =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    const Exchange::ImportResult r = Exchange::applyImport(dm1, bank, account, plan, dup);
+    for (const QString& w : file.warnings) {
+        err << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    out << Exchange::summary(r, dup) << '\n';
+    return r.unreadable > 0 ? refusedLines : 0;
 }
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
@@ -1024,6 +1131,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
+        if (o.command == QLatin1String("import") &&
+            (!o.profile.isEmpty() || !o.columns.isEmpty() || !o.qifAccount.isEmpty())) {
+            return importStatement(*core.dm1, *core.bank, *core.obj, o, folder, account.Id, out, err);
+        }
         return o.command == QLatin1String("import") ? importFile(*core.dm1, *core.bank, o, account.Id, out, err)
                                                     : exportFile(core.db, o, account.Id, out);
     } catch (const Failure& f) {

@@ -625,6 +625,8 @@ void swapIn(const Context& ctx, const QString& staged, bool withImages, const Pr
         throw;
     }
     finishSwap(p);
+    // A restored file may never have had the planner's statistics (an older version's backup).
+    ctx.db.optimize();
 }
 
 // ---------------------------------------------------------------------------------------------------

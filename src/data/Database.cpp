@@ -227,6 +227,28 @@ void Database::close() {
     changes_.clear();
 }
 
+void Database::optimize() const {
+    sqlite3* h = isOpen() ? raw() : nullptr;
+    if (!h || depth_ > 0) {
+        return;
+    }
+    // PRAGMA optimize only analyses the tables this connection's queries used; a file without any
+    // statistics would stay without them until it happens to, and its plans be the planner's guesses.
+    bool analysed = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_stat1'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (analysed && sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_stat1 LIMIT 1", -1, &st, nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(h, analysed ? "PRAGMA analysis_limit=400; PRAGMA optimize" : "PRAGMA analysis_limit=400; ANALYZE",
+                 nullptr, nullptr, nullptr);
+}
+
 bool Database::isOpen() const {
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }

@@ -87,6 +87,12 @@ public:
     bool isReadOnly() const { return readOnly_; }
 
     void close();
+    // Refreshes the query planner's statistics where they are missing or stale, as SQLite advises at
+    // close and after a large change (an import, a restore): PRAGMA optimize, or a first ANALYZE of
+    // a file that never had one (an older version's, a restored one), both sampled with
+    // analysis_limit so that they take milliseconds on a million operations. Outside a transaction
+    // only; a failure (a read-only or full disk) changes nothing and is no failure of the command.
+    void optimize() const;
     bool isOpen() const;
     const QString& path() const { return path_; }
     QSqlDatabase connection() const;

@@ -111,7 +111,7 @@ std::vector<Table> build() {
 
 const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_BANK_DATE ON BANKOPERATION(Id_Bank, OperationDate, Id)",
-    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE ON BANKOPERATION(Id_File)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE_DATE ON BANKOPERATION(Id_File, OperationDate)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_CATEGORY ON BANKOPERATION(Id_Category)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_SUBCATEGORY ON BANKOPERATION(Id_SubCategory)",
     // The standing orders' look-up of what they booked already, at every folder opening.
@@ -446,7 +446,16 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
-// Version 4: an account's overdraft limit ("Découvert autorisé"), and the index of the operations not
+// Version 4: the dashboards, the charts, the reports and the folder search read a folder's operations
+// of a period; on the folder alone they walked every row of the folder. The folder and date index
+// serves whatever the folder index served.
+void addFolderDateIndex(Database& db) {
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE_DATE ON "
+                              "BANKOPERATION(Id_File, OperationDate)"));
+    db.execute(QStringLiteral("DROP INDEX IF EXISTS IX_BANKOPERATION_FILE"));
+}
+
+// Version 5: an account's overdraft limit ("Découvert autorisé"), and the index of the operations not
 // checked yet that the balance forecast reads.
 void addOverdraftLimit(Database& db) {
     const Column limit{"OverdraftLimit", T::Real};
@@ -472,7 +481,8 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
-        {4, addOverdraftLimit},
+        {4, addFolderDateIndex},
+        {5, addOverdraftLimit},
     };
     return s;
 }

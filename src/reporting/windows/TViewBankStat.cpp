@@ -98,7 +98,7 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
                                     : symbols.empty()   ? ctx_.session.currencySymbol
                                                         : QString(),
                                  CurrencyRole);
-        for (const QString& t : Stats::operationTypes(ctx_.db, folder)) {
+        for (const QString& t : Stats::operationTypes(*ctx_.dm1, folder)) {
             Cbx_Type->addItem(t, t);
         }
         for (const BankCategoryRow& c : ctx_.bank->bankCategories(folder, CategoryType::Expense)) {
