@@ -4,6 +4,7 @@
 #include "automatic/Automatic.h"
 
 #include "automatic/AutomaticDates.h"
+#include "automatic/CardSettlement.h"
 #include "categories/Categories.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -104,6 +106,30 @@ public:
                 ++result_.standingOrders;
             }
             result_.orders.push_back({order.Id, order.Title, d.accountTitle, static_cast<int>(d.dates.size())});
+        }
+    }
+
+    // Each card's months whose term date has come, once: the current account pays the month's
+    // purchases, the card gets them back.
+    void cardSettlements() {
+        for (const CardSettlement& s : dueCardSettlements(db_, folder_, today_)) {
+            for (const auto& [account, amount, type] :
+                 {std::tuple{s.account, s.amount, QStringLiteral("Prélèvement")},
+                  std::tuple{s.card, -s.amount, QStringLiteral("Virement")}}) {
+                BankOperationRow o;
+                o.Id_File = folder_;
+                o.Id_Bank = account;
+                o.Title = s.title;
+                o.OperationType = type;
+                o.Amount = amount;
+                o.OperationDate = s.date;
+                o.CheckedDate = s.date;
+                o.Checked = true;
+                o.Id_Automatic = CardSettlementMarker;
+                ledger_.InsertBankOperation(o);
+                counted(account);
+            }
+            ++result_.cardSettlements;
         }
     }
 
@@ -289,6 +315,7 @@ AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDa
     Transaction tr(ledger.db());
     Pass pass(ledger, folder, today);
     pass.standingOrders(held);
+    pass.cardSettlements();
     pass.schedule();
     tr.commit();
     return pass.result();

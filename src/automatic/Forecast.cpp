@@ -5,6 +5,7 @@
 
 #include "automatic/Automatic.h"
 #include "automatic/AutomaticDates.h"
+#include "automatic/CardSettlement.h"
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
@@ -199,6 +200,16 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
             if (!booked.contains(monthKey(d))) {
                 add(o.Id_Bank, d, o.Title, amount, ForecastMovement::Source::StandingOrder);
             }
+        }
+    }
+
+    // The cards' coming settlements: the current account pays what the card gets back.
+    for (const CardSettlement& s : comingCardSettlements(db, folder, today, f.to)) {
+        if (inScope.contains(s.account)) {
+            add(s.account, s.date, s.title, s.amount, ForecastMovement::Source::CardSettlement);
+        }
+        if (inScope.contains(s.card)) {
+            add(s.card, s.date, s.title, -s.amount, ForecastMovement::Source::CardSettlement);
         }
     }
 

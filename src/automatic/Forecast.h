@@ -17,6 +17,7 @@ struct ForecastMovement {
         Unchecked,     // an operation of the ledger not checked yet
         Schedule,      // a schedule entry not executed yet
         StandingOrder, // an occurrence that a later automatic pass will book
+        CardSettlement, // a deferred-debit card's settlement that a later pass will book
     };
     QDate date;
     QString title;
@@ -29,7 +30,8 @@ struct ForecastMovement {
 
 // The balance of one account, or of a folder's accounts together, day by day from today: the real
 // balance, then the operations not checked yet at their dates, the standing orders' occurrences that
-// the automatic pass will book and the schedule entries not executed. What is dated before today and
+// the automatic pass will book, the deferred-debit cards' settlements to come and the schedule entries
+// not executed. What is dated before today and
 // still to come (an operation not checked, an entry not executed) counts today.
 struct BalanceForecast {
     static constexpr int defaultMonths = 3, minMonths = 1, maxMonths = 24;

@@ -191,7 +191,9 @@ const RowTable<BankAccountRow>& rowTable<BankAccountRow>() {
                                        {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"},
                                        // "Découvert autorisé": how far below zero the bank lets the
                                        // balance go, as a positive amount (0: none).
-                                       {"OverdraftLimit", T::Real, &R::OverdraftLimit}})};
+                                       {"OverdraftLimit", T::Real, &R::OverdraftLimit},
+                                       // A deferred-debit card's current account (-1: not a card).
+                                       {"Id_SettlementBank", T::Ref, &R::Id_SettlementBank}})};
     return t;
 }
 
@@ -455,20 +457,23 @@ void addFolderDateIndex(Database& db) {
     db.execute(QStringLiteral("DROP INDEX IF EXISTS IX_BANKOPERATION_FILE"));
 }
 
-// Version 5: an account's overdraft limit ("Découvert autorisé"), and the index of the operations not
-// checked yet that the balance forecast reads.
+// Version 5: an account's overdraft limit ("Découvert autorisé") and the current account a
+// deferred-debit card is settled on, and the index of the operations not checked yet that the balance
+// forecast reads.
 void addOverdraftLimit(Database& db) {
-    const Column limit{"OverdraftLimit", T::Real};
-    if (db.dialect() == SqlDialect::PostgreSQL) {
-        db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN IF NOT EXISTS OverdraftLimit ") + serverType(limit));
-    } else {
+    for (const Column& c : {Column{"OverdraftLimit", T::Real}, Column{"Id_SettlementBank", T::Ref}}) {
+        const QString name = QString::fromLatin1(c.name);
+        if (db.dialect() == SqlDialect::PostgreSQL) {
+            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN IF NOT EXISTS %1 %2").arg(name, serverType(c)));
+            continue;
+        }
         bool has = false;
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(BANKACCOUNT)"));
         while (q.next()) {
-            has = has || q.value(1).toString() == QLatin1String("OverdraftLimit");
+            has = has || q.value(1).toString() == name;
         }
         if (!has) {
-            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN OverdraftLimit ") + sqliteType(limit));
+            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN %1 %2").arg(name, sqliteType(c)));
         }
     }
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON "

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -83,6 +84,7 @@ private:
               *Ed_OverdraftLimit = nullptr;
     QPlainTextEdit *Ed_BankAddress = nullptr, *Ed_HolderAddress = nullptr, *Ed_Remark1 = nullptr;
     QSpinBox* Ed_CBTermDay = nullptr;
+    QComboBox* Cbx_SettlementBank = nullptr;
     QCheckBox* Check_FirstPos = nullptr;
     QLabel* Img_Account = nullptr;
     QPushButton *Btn_Image_Select = nullptr, *Btn_Image_Delete = nullptr;
