@@ -77,7 +77,7 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -923,6 +923,13 @@ int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QText
     // A tab or a line break in a title would cut its line in two fields or two lines.
     static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
     for (const ForecastMovement& m : f.movements) {
+        if (o.json) {
+            jsonLine(out, QJsonObject{{QStringLiteral("date"), m.date.toString(Qt::ISODate)},
+                                      {QStringLiteral("title"), m.title},
+                                      {QStringLiteral("amount"), roundMoney(m.amount)},
+                                      {QStringLiteral("balance"), roundMoney(m.balance)}});
+            continue;
+        }
         out << Format::date(m.date) << '\t' << QString(m.title).replace(breaks, QStringLiteral(" ")) << '\t'
             << Format::amount(m.amount) << '\t' << Format::amount(m.balance) << '\n';
     }

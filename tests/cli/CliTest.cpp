@@ -726,6 +726,11 @@ private Q_SLOTS:
         Run run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n%2\tÉpargne\t-100,00\t1854,50\n").arg(d2, d1));
+        run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2", "--json"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("{\"amount\":-45.5,\"balance\":1954.5,\"date\":\"%1\",\"title\":\"Chèque\\t12\"}\n"
+                                         "{\"amount\":-100,\"balance\":1854.5,\"date\":\"%2\",\"title\":\"Épargne\"}\n")
+                              .arg(today.addDays(2).toString(Qt::ISODate), day.toString(Qt::ISODate)));
         run = f.run({"forecast", "--folder", "Famille"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n").arg(d2));
