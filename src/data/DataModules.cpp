@@ -280,6 +280,7 @@ std::vector<BankAccountRow> TDataModuleBank::bankAccounts(qint64 folder) const {
 
 void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("suppression d'un compte"));
     recordOperations(db_, QStringLiteral("Id_Bank=?"), {id}, &ChangeSet::operationRemoved);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
     db_.record([id](ChangeSet& c) { c.accountWritten(id); });
@@ -334,6 +335,7 @@ std::vector<BankCategoryRow> TDataModuleBank::bankCategories(qint64 folder, Cate
 
 qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKCATEGORY"), row.values());
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
@@ -342,6 +344,7 @@ qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
 
 void TDataModuleBank::updateBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     updateRow(db_, QStringLiteral("BANKCATEGORY"), QStringLiteral("Id"), row.Id, row.values());
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
@@ -373,6 +376,7 @@ void TDataModuleBank::deleteBankCategory(qint64 id) const {
     const bool sub = row->Level == 1;
     const QString column = sub ? QStringLiteral("Id_SubCategory") : QStringLiteral("Id_Category");
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     recordOperations(db_, QStringLiteral("Id_File=? AND %1=?").arg(column), {row->Id_File, id},
                      &ChangeSet::operationChanged);
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
@@ -409,6 +413,7 @@ BankAutomaticRow TDataModuleBank::newBankAutomatic() const {
 
 qint64 TDataModuleBank::insertBankAutomatic(const BankAutomaticRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des opérations automatiques"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKAUTOMATIC"), row.values());
     tr.commit();
     return id;
@@ -422,6 +427,7 @@ BankBudgetRow TDataModuleBank::newBankBudget() const {
 
 qint64 TDataModuleBank::insertBankBudget(const BankBudgetRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification du budget"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKBUDGET"), row.values());
     tr.commit();
     return id;
@@ -441,6 +447,7 @@ BankScheduleRow TDataModuleBank::newBankSchedule() const {
 
 qint64 TDataModuleBank::insertBankSchedule(const BankScheduleRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification de l'échéancier"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKSCHEDULE"), row.values());
     tr.commit();
     return id;

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/Journal.h"
 #include "data/Schema.h"
 #include "data/TextFold.h"
 
@@ -83,6 +84,13 @@ Database::~Database() {
     close();
 }
 
+namespace {
+void clearLevels(std::vector<QString>& names, std::vector<bool>& own) {
+    names.clear();
+    own.clear();
+}
+} // namespace
+
 void Database::open(const QString& path) {
     close();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -102,6 +110,7 @@ void Database::open(const QString& path) {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+    clearLevels(stepNames_, ownNames_);
     try {
         // A schema read from a file may not run functions or code of its own (triggers, views).
         exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
@@ -128,6 +137,9 @@ void Database::open(const QString& path) {
         if (upgrading && upgradeHooks_.after) {
             upgradeHooks_.after(*this, fileVersion);
         }
+        // From here on every committed change of a folder's rows is a step of the undo journal; the
+        // schema's own making and upgrades are not.
+        journal_ = std::make_unique<JournalRecorder>(raw());
     } catch (...) {
         close();
         throw;
@@ -135,6 +147,7 @@ void Database::open(const QString& path) {
 }
 
 void Database::close() {
+    journal_.reset();
     if (!QSqlDatabase::contains(name_)) {
         return;
     }
@@ -149,6 +162,7 @@ void Database::close() {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+    clearLevels(stepNames_, ownNames_);
 }
 
 bool Database::isOpen() const {
@@ -192,12 +206,35 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     return q;
 }
 
+bool Database::wrapsAlone(const QString& sql) const {
+    if (depth_ > 0 || !journal_) {
+        return false;
+    }
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") || head == QLatin1String("DELETE") ||
+           head == QLatin1String("REPLACE");
+}
+
 int Database::execute(const QString& sql, const QVariantList& binds) const {
+    if (wrapsAlone(sql)) {
+        auto& self = const_cast<Database&>(*this);
+        Transaction tr(self);
+        const int n = execute(sql, binds);
+        tr.commit();
+        return n;
+    }
     QSqlQuery q = exec(sql, binds);
     return q.numRowsAffected();
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& binds) const {
+    if (wrapsAlone(sql)) {
+        auto& self = const_cast<Database&>(*this);
+        Transaction tr(self);
+        const qint64 id = insert(sql, binds);
+        tr.commit();
+        return id;
+    }
     QSqlQuery q = exec(sql, binds);
     return q.lastInsertId().toLongLong();
 }
@@ -223,12 +260,47 @@ qint64 Database::scalar(const QString& sql, const QVariantList& binds) const {
 void Database::begin() {
     if (depth_ == 0) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (journal_) {
+            try {
+                journal_->start();
+            } catch (...) {
+                exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     }
     marks_.push_back(pending_.size());
     changes_.emplace_back();
+    stepNames_.emplace_back();
+    ownNames_.push_back(false);
     ++depth_;
+}
+
+void Database::nameStep(const QString& caption) {
+    if (stepNames_.empty()) {
+        return;
+    }
+    stepNames_.back() = caption;
+    ownNames_.back() = true;
+}
+
+void Database::applyJournalImages(const std::function<void(sqlite3*)>& f) {
+    if (journal_) {
+        journal_->setPaused(true);
+    }
+    try {
+        f(raw());
+    } catch (...) {
+        if (journal_) {
+            journal_->setPaused(false);
+        }
+        throw;
+    }
+    if (journal_) {
+        journal_->setPaused(false);
+    }
 }
 
 void Database::commit() {
@@ -240,8 +312,27 @@ void Database::commit() {
     marks_.pop_back();
     ChangeSet changes = std::move(changes_.back());
     changes_.pop_back();
+    const QString stepName = std::move(stepNames_.back());
+    stepNames_.pop_back();
+    ownNames_.pop_back();
     if (depth_ == 0) {
         try {
+            if (journal_) {
+                // The step is written in the transaction it records: both are in the file, or neither.
+                const QByteArray images = journal_->take();
+                if (!images.isEmpty()) {
+                    ++depth_; // its rows are written inside the open transaction
+                    try {
+                        Journal::store(*this, images,
+                                       stepName.isEmpty() ? QStringLiteral("modification") : stepName, journalKept_,
+                                       journalClock_ ? journalClock_() : QDateTime::currentDateTime());
+                    } catch (...) {
+                        --depth_;
+                        throw;
+                    }
+                    --depth_;
+                }
+            }
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             // A failed COMMIT leaves the transaction open: end it so nothing half-done stays.
@@ -268,6 +359,9 @@ void Database::commit() {
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
         changes_.back().merge(changes);
+        if (!ownNames_.back() && stepNames_.back().isEmpty()) {
+            stepNames_.back() = stepName;
+        }
     }
 }
 
@@ -279,7 +373,12 @@ void Database::rollback() {
     dropPendingTo(marks_.back());
     marks_.pop_back();
     changes_.pop_back();
+    stepNames_.pop_back();
+    ownNames_.pop_back();
     if (depth_ == 0) {
+        if (journal_) {
+            journal_->drop();
+        }
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));

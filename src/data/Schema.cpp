@@ -62,6 +62,18 @@ std::vector<Column> valueTable(ColType valueType, int size = 0) {
             {"Value", valueType, size}};
 }
 
+// The undo journal: one row per step of a folder, the before and after images of the rows it wrote
+// (SQLite's changeset format), Undone once undone and not yet redone.
+Table journalTable() {
+    return {"JOURNAL",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Caption", T::Text, 255},
+             {"StepDate", T::DateTime},
+             {"Undone", T::Bool},
+             {"Changes", T::Blob}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -102,6 +114,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_STR", valueTable(T::Text, 255)});
     t.push_back({"OBJECT_VAL_REAL", valueTable(T::Real)});
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
+    t.push_back(journalTable());
     return t;
 }
 
@@ -128,6 +141,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_VAL_MEMO ON OBJECT_VAL_MEMO(USERID, ID_CLASS, ID_ATTRIBUTE)",
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_CLASS_NAME ON OBJECT_CLASS(Name)",
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_ATTRIBUTE_NAME ON OBJECT_ATTRIBUTE(Name)",
+    "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
 };
 
 } // namespace
@@ -407,12 +421,20 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
+// Version 4: the undo journal. A file upgraded starts with an empty one: nothing done before can be
+// undone.
+void addJournal(Database& db) {
+    db.execute(createStatement(journalTable()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
+        {4, addJournal},
     };
     return s;
 }

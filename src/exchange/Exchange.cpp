@@ -481,6 +481,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     // by their sums once, inside the import's transaction.
     Ledger ledger(bank, nullptr);
     Transaction tr(db);
+    db.nameStep(QStringLiteral("importation de %1 opération(s)").arg(total));
     {
         OperationBatch batch(ledger);
         BankOperationRow o;

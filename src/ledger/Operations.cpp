@@ -12,6 +12,7 @@
 
 qint64 Ledger::InsertBankOperation(const BankOperationRow& row) {
     Transaction tr(db());
+    db().nameStep(QStringLiteral("saisie de « %1 »").arg(row.Title));
     const qint64 id = BankRows(db()).insertBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
     tr.commit();
@@ -26,6 +27,7 @@ bool Ledger::amendOperation(const BankOperationRow& row) {
     if (!stored) {
         return false;
     }
+    db().nameStep(QStringLiteral("modification de « %1 »").arg(row.Title));
     CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
     BankRows(db()).updateBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
@@ -37,6 +39,7 @@ std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId) {
     Transaction tr(db());
     std::optional<BankOperationRow> stored = bank_.bankOperation(operationId);
     if (stored) {
+        db().nameStep(QStringLiteral("suppression de « %1 »").arg(stored->Title));
         CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
         BankRows(db()).deleteBankOperationRow(operationId);
     }
@@ -85,7 +88,13 @@ void Ledger::ToggleCheck(qint64 operationId) {
     BankOperationRow o = *found;
     o.Checked = !o.Checked;
     o.CheckedDate = o.Checked ? clock().today() : QDate();
-    amendOperation(o);
+    {
+        Transaction tr(db());
+        db().nameStep((o.Checked ? QStringLiteral("pointage de « %1 »") : QStringLiteral("dépointage de « %1 »"))
+                          .arg(o.Title));
+        amendOperation(o);
+        tr.commit();
+    }
     // Sorted on the check or its date, the line moves to its new place.
     const SortColumn sort = session().sortColumn;
     if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {

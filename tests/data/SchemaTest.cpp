@@ -83,6 +83,7 @@ const char* const dataModel[][2] = {
     {"OBJECT_VAL_STR", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
     {"OBJECT_VAL_REAL", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:real"},
     {"OBJECT_VAL_MEMO", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
+    {"JOURNAL", "Id:key Id_File:int Caption:text StepDate:text Undone:int Changes:blob"},
 };
 
 // A table's columns as the live database declares them, in the words of dataModel.
