@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 QString DbError::causeText(Cause cause) {
     switch (cause) {
@@ -337,12 +338,14 @@ void Database::commit() {
         } catch (...) {
             // A failed COMMIT leaves the transaction open: end it so nothing half-done stays.
             dropPendingTo(mark);
+            journalWritten_ = false;
             try {
                 exec(QStringLiteral("ROLLBACK"));
             } catch (...) {
             }
             throw;
         }
+        const bool journalMoved = std::exchange(journalWritten_, false);
         // Taken out first: what runs may write again, in a transaction of its own.
         std::vector<Pending> done;
         done.swap(pending_);
@@ -356,6 +359,16 @@ void Database::commit() {
             }
         }
         tellChanges(changes);
+        if (journalMoved) {
+            const auto listeners = journalListeners_;
+            for (const auto& [key, f] : listeners) {
+                try {
+                    f();
+                } catch (const std::exception& e) {
+                    qWarning("journal listener: %s", e.what());
+                }
+            }
+        }
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
         changes_.back().merge(changes);
@@ -376,6 +389,7 @@ void Database::rollback() {
     stepNames_.pop_back();
     ownNames_.pop_back();
     if (depth_ == 0) {
+        journalWritten_ = false;
         if (journal_) {
             journal_->drop();
         }
@@ -399,6 +413,17 @@ void Database::record(const std::function<void(ChangeSet&)>& change) {
 void Database::addChangeListener(const void* key, std::function<void(const ChangeSet&)> f) {
     removeChangeListener(key);
     listeners_.emplace_back(key, std::move(f));
+}
+
+void Database::addJournalListener(const void* key, std::function<void()> f) {
+    removeJournalListener(key);
+    journalListeners_.emplace_back(key, std::move(f));
+}
+
+void Database::removeJournalListener(const void* key) {
+    journalListeners_.erase(std::remove_if(journalListeners_.begin(), journalListeners_.end(),
+                                           [key](const auto& l) { return l.first == key; }),
+                            journalListeners_.end());
 }
 
 void Database::removeChangeListener(const void* key) {

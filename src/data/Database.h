@@ -118,6 +118,11 @@ public:
     // Runs f on the raw handle inside the open transaction with the journal paused: what undo and redo
     // write back is not a step of its own.
     void applyJournalImages(const std::function<void(sqlite3*)>& f);
+    // The journal's rows changed in the open transaction (a step stored, undone or redone): f is told
+    // once it has committed, so that "Annuler" and "Rétablir" name the right steps.
+    void journalWritten() { journalWritten_ = true; }
+    void addJournalListener(const void* key, std::function<void()> f);
+    void removeJournalListener(const void* key);
 
 private:
     QString name_;
@@ -140,6 +145,8 @@ private:
     std::vector<bool> ownNames_;               // whether the level named itself
     int journalKept_ = 1000;
     std::function<QDateTime()> journalClock_;
+    bool journalWritten_ = false;
+    std::vector<std::pair<const void*, std::function<void()>>> journalListeners_;
     // A single write outside any transaction is a transaction of its own, so it is journaled too.
     bool wrapsAlone(const QString& sql) const;
 };

@@ -104,6 +104,7 @@ public:
     Changes& operator=(const Changes&) = delete;
 
     bool next() { return sqlite3changeset_next(it_) == SQLITE_ROW; }
+    sqlite3_changeset_iter* raw() const { return it_; }
     // The table, the kind (SQLITE_INSERT, SQLITE_UPDATE, SQLITE_DELETE) and the row's id (the first
     // column of every journaled table).
     const char* table() {
@@ -305,6 +306,7 @@ JournalStep apply(Database& db, qint64 folder, bool undoing) {
     });
     db.record([&](ChangeSet& set) { recordApplied(set, images); });
     db.execute(QStringLiteral("UPDATE JOURNAL SET Undone=? WHERE Id=?"), {undoing ? 1 : 0, step->id});
+    db.journalWritten();
     tr.commit();
     JournalStep done = *step;
     done.undone = undoing;
@@ -326,6 +328,7 @@ void store(Database& db, const QByteArray& changes, const QString& caption, int 
     db.execute(QStringLiteral("INSERT INTO JOURNAL (Id_File, Caption, StepDate, Undone, Changes) VALUES (?, ?, ?, 0, ?)"),
                {folder, caption.left(Schema::textSize(QStringLiteral("JOURNAL"), QStringLiteral("Caption"))),
                 when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), changes});
+    db.journalWritten();
     db.execute(QStringLiteral("DELETE FROM JOURNAL WHERE Id_File=? AND Id <= (SELECT Id FROM JOURNAL WHERE Id_File=? "
                               "ORDER BY Id DESC LIMIT 1 OFFSET ?)"),
                {folder, folder, std::max(kept, 1)});
@@ -372,6 +375,42 @@ namespace {
 // A menu caption takes "&" as its mnemonic: the step's own "&" must show as it is.
 QString shownInMenu(const QString& text) { return QString(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
 } // namespace
+
+StepReach reachOf(Database& db, qint64 stepId) {
+    static const int real = columnOf("BANKACCOUNT", "RealBalance");
+    static const int estimated = columnOf("BANKACCOUNT", "EstimatedBalance");
+    static const int cheque = columnOf("BANKACCOUNT", "CheckNumber");
+    StepReach out;
+    const QByteArray blob = db.value(QStringLiteral("SELECT Changes FROM JOURNAL WHERE Id=?"), {stepId}).toByteArray();
+    if (blob.isEmpty()) {
+        return out;
+    }
+    Changes c(blob);
+    while (c.next()) {
+        const char* table = c.table();
+        if (is(table, "BANKOPERATION")) {
+            continue;
+        }
+        if (!is(table, "BANKACCOUNT")) {
+            out.others = true;
+            continue;
+        }
+        if (c.op() != SQLITE_UPDATE) {
+            out.accounts = true;
+            continue;
+        }
+        // An update carries the columns it changed: the figures and the cheque counter are followed
+        // by the ledger through the change set already.
+        sqlite3_value* v = nullptr;
+        const int columns = static_cast<int>(Schema::table(QStringLiteral("BANKACCOUNT"))->columns.size());
+        for (int i = 1; i < columns && !out.accounts; ++i) {
+            if (i != real && i != estimated && i != cheque && sqlite3changeset_new(c.raw(), i, &v) == SQLITE_OK && v) {
+                out.accounts = true;
+            }
+        }
+    }
+    return out;
+}
 
 QString undoCaption(const std::optional<JournalStep>& step) {
     return step ? QStringLiteral("&Annuler : %1").arg(shownInMenu(step->caption)) : QStringLiteral("&Annuler");

@@ -74,6 +74,13 @@ JournalStep redo(Database& db, qint64 folder);
 
 // The operations a step wrote (by id), so that a window can follow them in memory.
 QSet<qint64> operationsOf(Database& db, qint64 stepId);
+// What else a step wrote: accounts made, deleted or edited beyond their balances, or rows of the
+// other tables (categories, budget, standing orders, schedule, folder, lists).
+struct StepReach {
+    bool accounts = false;
+    bool others = false;
+};
+StepReach reachOf(Database& db, qint64 stepId);
 
 // "Annuler : suppression de « Loyer mars »" and the same for "Rétablir".
 QString undoCaption(const std::optional<JournalStep>& step);

@@ -11,5 +11,10 @@ void TransferAccountToAccount(CommandHost& host);
 void installAccountCommands(CommandHost& host);
 // The operation menu and buttons: add, modify, delete, check.
 void installOperationCommands(CommandHost& host);
+// "Annuler" and "Rétablir": the folder's journal, one step back or forth.
+void installUndoCommands(CommandHost& host);
+// Undoes (redo: does again) the open folder's next step and brings the ledger, the balances and the
+// account list to what it wrote back; nothing when there is no step.
+void UndoStep(CommandHost& host, bool undoing);
 // Filter, search and the account-to-account transfer.
 void installLedgerCommands(CommandHost& host);

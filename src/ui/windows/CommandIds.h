@@ -101,6 +101,9 @@ inline constexpr Action AccountTotals{"Popup_BankAccount_Totals"};
 
 // ---- Opérations
 inline constexpr Menu OperationMenu{"Popup_BankOperation"};
+// Undo and redo of the folder's journal, at the head of the menu.
+inline constexpr Action OperationUndo{"Popup_BankOperation_Undo"};
+inline constexpr Action OperationRedo{"Popup_BankOperation_Redo"};
 inline constexpr Action OperationAdd{"Popup_BankOperation_Add"};
 inline constexpr Action OperationModify{"Popup_BankOperation_Modify"};
 inline constexpr Action OperationDelete{"Popup_BankOperation_Delete"};
@@ -154,7 +157,8 @@ inline constexpr Action allActions[] = {
     ToolsLoanSimulation, ToolsWords, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
     ToolsTotals,
     AccountAdd, AccountModify, AccountDelete, AccountFirst, AccountRecompute, AccountTotals,
-    OperationAdd, OperationModify, OperationDelete, OperationCheck, OperationFilter,
+    OperationUndo, OperationRedo, OperationAdd, OperationModify, OperationDelete, OperationCheck,
+    OperationFilter,
     HelpDoc, HelpAbout};
 inline constexpr Menu allMenus[] = {
     FileMenu, BudgetMenu, BudgetExpenseBoardMenu, BudgetIncomeBoardMenu, ActionsMenu, StatMenu,
