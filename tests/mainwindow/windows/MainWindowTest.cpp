@@ -13,6 +13,7 @@
 #include "support/windows/WindowFixture.h"
 #include "support/PdfText.h"
 #include "support/TestMain.h"
+#include "ui/windows/CommandIds.h"
 #include "tools/windows/TProperties.h"
 
 #include <QAction>
@@ -423,6 +424,8 @@ private Q_SLOTS:
     void everyMenuItemHasItsCommand() {
         Ledgered l;
         TMainForm& w = l.w();
+        // "Rétablir" has a step to redo only once one was undone.
+        w.action(cmd::OperationUndo)->trigger();
         w.ledger().setSelectedRow(2);
         w.refreshState();
         QStringList off;
