@@ -55,6 +55,9 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
     out->core = std::make_unique<Core>(AppPaths::at(out->dir->path()));
     Core& core = *out->core;
     core.openAll();
+    // The folder is years of a user's commands, not one of them: it starts with an empty journal, as a
+    // user's keeps its last steps only.
+    core.db.setJournaling(false);
 
     ProfileRow p;
     p.LoginName = QStringLiteral("Banc d'essai");
@@ -178,5 +181,6 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
         tr.commit();
     }
     core.db.execute(QStringLiteral("ANALYZE"));
+    core.db.setJournaling(true);
     return out;
 }

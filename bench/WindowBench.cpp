@@ -16,7 +16,9 @@
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
 #include "ledger/windows/TBankSearchResult.h"
+#include "ui/windows/CommandIds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -323,7 +325,7 @@ QString firstFailure(const QString& a, const QString& b) {
 // One round of the four commands on the current account, each timed from the click that starts
 // it to the window's events processed after it; what the window shows is checked after each.
 struct Round {
-    double book = 0, check = 0, remove = 0, edit = 0;
+    double book = 0, check = 0, remove = 0, edit = 0, undo = 0, redo = 0;
 };
 
 Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failure) {
@@ -394,6 +396,35 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
     e.estimated += 14.2;
     --e.lines;
     fail(QStringLiteral("delete"), rig.checkAfter(account, e, next));
+
+    // "Annuler : suppression de « Boulangerie »" from the menu brings it back, "Rétablir" deletes it
+    // again.
+    QAction* undo = rig.form->action(cmd::OperationUndo);
+    if (!undo->isEnabled() || !undo->text().contains(QStringLiteral("suppression de « Boulangerie »"))) {
+        fail(QStringLiteral("undo"), QStringLiteral("the menu offers ") + undo->text());
+    }
+    t.start();
+    undo->trigger();
+    rig.settle();
+    r.undo = seconds(t);
+    if (scalar(rig.checkRaw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 1) {
+        fail(QStringLiteral("undo"), QStringLiteral("row not back"));
+    }
+    e.real -= 14.2;
+    e.estimated -= 14.2;
+    ++e.lines;
+    fail(QStringLiteral("undo"), rig.checkAfter(account, e, booked));
+    t.start();
+    rig.form->action(cmd::OperationRedo)->trigger();
+    rig.settle();
+    r.redo = seconds(t);
+    if (scalar(rig.checkRaw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 0) {
+        fail(QStringLiteral("redo"), QStringLiteral("row still stored"));
+    }
+    e.real += 14.2;
+    e.estimated += 14.2;
+    --e.lines;
+    fail(QStringLiteral("redo"), rig.checkAfter(account, e, next));
     return r;
 }
 
@@ -453,6 +484,53 @@ void commands(const bench::Options& o) {
     line("check_one", &Round::check, "Pointer");
     line("delete_one", &Round::remove, "Supprimer, confirmed");
     line("edit_amount", &Round::edit, "Modifier + new debit + Enregistrer");
+    line("undo_one", &Round::undo, "Annuler (a deletion)");
+    line("redo_one", &Round::redo, "Rétablir (the deletion again)");
+}
+
+// What the undo journal adds to a booking: the same rounds on the large account with the journal on
+// and off, in turn, so that the machine's load weighs on both alike.
+void journalCost(const bench::Options& o) {
+    SyntheticShape shape;
+    shape.operationsPerAccount = {o.quick ? 200000 : 1000000};
+    Rig rig(shape);
+    const qint64 account = rig.f->accounts[0];
+    rig.showAccount(account);
+    QString failure = rig.check(account);
+    Expected e;
+    e.real = scalar(rig.checkRaw(), "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
+    e.estimated = scalar(rig.checkRaw(), "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
+    e.lines = rig.ledger().lines().size();
+    std::vector<double> with, without;
+    const int rounds = o.quick ? 12 : 30;
+    for (int i = 0; i < rounds; ++i) {
+        const bool on = i % 2 == 0;
+        rig.core().db.setJournaling(on);
+        QElapsedTimer t;
+        t.start();
+        rig.click("Btn_BankOperation_Add");
+        double took = seconds(t);
+        rig.type("Ed_BankOperationDate", rig.core().clock().today().addDays(-(i % 20)).toString(QStringLiteral("ddMMyyyy")));
+        rig.type("Ed_BankOperationTitle", QStringLiteral("Boulangerie"));
+        rig.type("Ed_BankOperationFlow", QStringLiteral("12,50"));
+        t.start();
+        rig.click("Btn_BankOperation_Save");
+        took += seconds(t);
+        if (i >= 2) {
+            (on ? with : without).push_back(took);
+        }
+        e.estimated -= 12.5;
+        ++e.lines;
+        const auto booked =
+            static_cast<qint64>(scalar(rig.checkRaw(), "SELECT MAX(Id) FROM BANKOPERATION WHERE Id_Bank=?", account));
+        failure = firstFailure(failure, rig.checkAfter(account, e, booked));
+    }
+    rig.core().db.setJournaling(true);
+    reportChecked(QStringLiteral("journal_booking_cost"), medianOf(with) / std::max(medianOf(without), 1e-9),
+                  QStringLiteral("Ajouter + Enregistrer with the undo journal vs without, %1 operations: %2 ms vs %3 ms")
+                      .arg(e.lines)
+                      .arg(ms(medianOf(with)), ms(medianOf(without))),
+                  failure);
 }
 
 // The full reload, the header sort, the mini chart, the folder opening and the ledger's memory, on one
@@ -742,6 +820,7 @@ void startToWindow(const bench::Options& o) {
 }
 
 [[maybe_unused]] const int registeredCommands = bench::add("window_commands", commands);
+[[maybe_unused]] const int registeredJournal = bench::add("window_journal", journalCost);
 [[maybe_unused]] const int registeredReloads = bench::add("window_reloads", reloads);
 [[maybe_unused]] const int registeredFilters = bench::add("window_filters", titleLike);
 [[maybe_unused]] const int registeredStart = bench::add("window_start", startToWindow);

@@ -279,6 +279,13 @@ void Database::begin() {
     ++depth_;
 }
 
+void Database::setJournaling(bool on) {
+    if (depth_ > 0 || on == journaling() || !isOpen()) {
+        return;
+    }
+    journal_ = on ? std::make_unique<JournalRecorder>(raw()) : nullptr;
+}
+
 void Database::nameStep(const QString& caption) {
     if (stepNames_.empty()) {
         return;

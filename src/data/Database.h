@@ -115,6 +115,10 @@ public:
     void setJournalKept(int steps) { journalKept_ = steps; }
     int journalKept() const { return journalKept_; }
     void setJournalClock(std::function<QDateTime()> now) { journalClock_ = std::move(now); }
+    // Whether committed changes become steps (on from the open; the bench measures the journal's cost
+    // against the same commands without it). Changed outside a transaction only.
+    void setJournaling(bool on);
+    bool journaling() const { return journal_ != nullptr; }
     // Runs f on the raw handle inside the open transaction with the journal paused: what undo and redo
     // write back is not a step of its own.
     void applyJournalImages(const std::function<void(sqlite3*)>& f);
