@@ -152,7 +152,7 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id_File=?"), {id});
     step(2);
     for (const char* t : {"BANKSCHEDULE", "BANKAUTOMATIC", "BANKCATEGORY", "BANKBUDGET", "CUSTOMLAB",
-                          "COMBOITEMS"}) {
+                          "COMBOITEMS", "BANKSTATEMENT"}) {
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.Id_File=?").arg(QLatin1String(t)), {id});
         step(1);
     }
@@ -286,6 +286,7 @@ void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     db_.record([id](ChangeSet& c) { c.accountWritten(id); });
     db_.execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKSTATEMENT WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("DELETE FROM BANKACCOUNT WHERE Id=?"), {id});
     tr.commit();
 }

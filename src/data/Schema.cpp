@@ -74,6 +74,20 @@ Table journalTable() {
              {"Changes", T::Blob}}};
 }
 
+// The bank statements an account was reconciled with: State 0 while the reconciliation is under way,
+// 1 once ended, 2 when an operation of it was changed since and it is to be checked again.
+Table statementTable() {
+    return {"BANKSTATEMENT",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Id_Bank", T::Ref},
+             {"Number", T::Int},
+             {"StatementDate", T::Date},
+             {"OpeningBalance", T::Real},
+             {"ClosingBalance", T::Real},
+             {"State", T::Int}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -115,6 +129,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_REAL", valueTable(T::Real)});
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
     t.push_back(journalTable());
+    t.push_back(statementTable());
     return t;
 }
 
@@ -142,6 +157,8 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_CLASS_NAME ON OBJECT_CLASS(Name)",
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_ATTRIBUTE_NAME ON OBJECT_ATTRIBUTE(Name)",
     "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
 };
 
 } // namespace
@@ -217,7 +234,8 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
                                 {"Category", T::Text, &R::Category, 128},
                                 {"Id_Automatic", T::Ref, &R::Id_Automatic},
-                                {"Tag", T::Text, &R::Tag, 128}}};
+                                {"Tag", T::Text, &R::Tag, 128},
+                                {"Id_Statement", T::Ref, &R::Id_Statement}}};
     return t;
 }
 
@@ -428,6 +446,14 @@ void addJournal(Database& db) {
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)"));
 }
 
+// Version 5: reconciliation with bank statements.
+void addStatements(Database& db) {
+    db.execute(createStatement(statementTable()));
+    db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Statement INTEGER DEFAULT -1"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -435,6 +461,7 @@ const std::vector<Step>& steps() {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
         {4, addJournal},
+        {5, addStatements},
     };
     return s;
 }
