@@ -71,7 +71,7 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     for (auto [name, text] :
          {std::pair{cmd::BtnOperationAdd, "Ajouter"}, std::pair{cmd::BtnOperationModify, "Modifier"},
           std::pair{cmd::BtnOperationDelete, "Supprimer"}, std::pair{cmd::BtnOperationCheck, "Pointer"},
-          std::pair{cmd::BtnOperationFilter, "Filtres"}}) {
+          std::pair{cmd::BtnOperationFilter, "Filtres"}, std::pair{cmd::BtnOperationReconcile, "Rapprocher"}}) {
         bar->addWidget(parts::barButton(this, name.name, QString::fromUtf8(text)));
     }
     bar->addStretch(1);

@@ -127,6 +127,7 @@ void installCommands(CommandHost& host) {
     installAccountCommands(host);
     installOperationCommands(host);
     installUndoCommands(host);
+    installReconcileCommands(host);
     installCategoryCommands(host);
     installLedgerCommands(host);
     installToolCommands(host);
@@ -294,6 +295,9 @@ void TMainForm::buildMenus() {
     addAction(ops, cmd::OperationCheck, QStringLiteral("Pointer l'opération"));
     ops->addSeparator();
     addAction(ops, cmd::OperationFilter, QStringLiteral("Filtres"));
+    ops->addSeparator();
+    addAction(ops, cmd::OperationReconcile, QStringLiteral("&Rapprocher avec un relevé..."));
+    addAction(ops, cmd::OperationStatements, QStringLiteral("Relevés du compte..."));
 
     QMenu* help = newMenu(nullptr, cmd::HelpMenu, QStringLiteral("&Aide"));
     QAction* doc = addAction(help, cmd::HelpDoc, QStringLiteral("&Documentation"));
@@ -683,7 +687,8 @@ void TMainForm::refreshState() {
          cmd::PrintIncomeDetail, cmd::PrintDebits, cmd::PrintTransfers, cmd::PrintSchedule});
     static const QStringList needAccount =
         names({cmd::AccountModify, cmd::AccountDelete, cmd::AccountFirst, cmd::AccountRecompute,
-               cmd::OperationAdd, cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A});
+               cmd::OperationAdd, cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A,
+               cmd::OperationReconcile, cmd::OperationStatements});
     static const QStringList needRow =
         names({cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck});
     static const QStringList always =
@@ -742,6 +747,7 @@ void TMainForm::refreshState() {
     syncButton(cmd::BtnOperationDelete, cmd::OperationDelete);
     syncButton(cmd::BtnOperationCheck, cmd::OperationCheck);
     syncButton(cmd::BtnOperationFilter, cmd::OperationFilter);
+    syncButton(cmd::BtnOperationReconcile, cmd::OperationReconcile);
     syncButton(cmd::BtnSearch, cmd::ToolsSearch);
     for (cmd::Button b : {cmd::BtnBudget, cmd::BtnActions, cmd::BtnStat, cmd::BtnPrint}) {
         if (QPushButton* w = button(b)) {
