@@ -1,13 +1,19 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Format.h"
 #include "data/Money.h"
+#include "exchange/CsvProfiles.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +28,7 @@ struct Run {
 };
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("../exchange/fixtures/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name));
 }
 
 // A data root with a folder "Famille" and its account "Courant", and the program run over it.
@@ -165,6 +171,46 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE OperationDate='1999-03-25'"), 1);
     }
 
+    // A bank's CSV read with the columns given, then with the same columns saved as a profile; one block
+    // of a QIF file with several accounts.
+    void statementOptions() {
+        CliFixture f;
+        f.write("banque.csv", "Relev\xc3\xa9 du compte\nexport\nA|B|C|D|E\n01/02/2024|x|LOYER|750,00|\n"
+                              "02/02/2024|y|PAIE||2 000,00\n");
+        Run r = f.import(f.dir.filePath("banque.csv"), {"--columns", "date=1,titre=3,debit=4,credit=5", "--skip", "3"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("2 opérations importées, 0 doublon ignoré, 0 ligne illisible\n"));
+        QCOMPARE(f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic<>-99", {f.account})
+                     .toDouble(),
+                 1250.0);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title='LOYER' AND Amount=-750"), 1);
+
+        {
+            Statement::CsvProfileStore store(f.obj(), f.folder);
+            QString error;
+            store.save({QStringLiteral("Ma banque"), *Statement::parseCsvColumns(QStringLiteral("date=1,titre=3,debit=4,credit=5"), 3, &error), {}});
+        }
+        r = f.import(f.dir.filePath("banque.csv"), {"--profile", "ma banque"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("0 opération importée, 2 doublons ignorés, 0 ligne illisible\n"));
+        r = f.import(f.dir.filePath("banque.csv"), {"--profile", "Inconnu"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Ma banque")), qPrintable(r.err));
+        r = f.import(f.dir.filePath("banque.csv"), {"--columns", "date=1,prix=3"});
+        QCOMPARE(r.status, 2);
+        r = f.import(f.dir.filePath("banque.csv"), {"--skip", "3"});
+        QCOMPARE(r.status, 2);
+
+        r = f.import(fixture("two_accounts.qif"), {"--qif-account", "Livret bleu"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("2 opérations importées, 0 doublon ignoré, 0 ligne illisible\n"));
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title LIKE 'Int%r%ts'"), 1);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title LIKE 'Cin%'"), 0);
+        r = f.import(fixture("two_accounts.qif"), {"--qif-account", "PEL"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("« Livret bleu »")), qPrintable(r.err));
+    }
+
     // The version of the build, without touching the data root.
     void version() {
         CliFixture f;
@@ -275,6 +321,10 @@ private Q_SLOTS:
         r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Courant\t")));
+        // A reading command writes nothing, the hash included: the next command that writes does it.
+        QCOMPARE(f.dm1().profile(f.folder)->LoginPassword == QStringLiteral("secret"), !hashed);
+        r = f.run({"run-standing-orders", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
+        QCOMPARE(r.status, 0);
         const QString stored = f.dm1().profile(f.folder)->LoginPassword;
         QVERIFY(Password::isHash(stored));
         QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
@@ -336,6 +386,35 @@ private Q_SLOTS:
 
     // The folder list, and the balances of each folder the tool may read (a protected one only with
     // its password).
+    // The whole database goes to a server, once (a second copy onto it is refused, --replace makes
+    // it), and to a file; a password written in the address is refused without being repeated.
+    void migrate() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        CliFixture f;
+        const ServerSettings& s = server.settings();
+        const QString url = QStringLiteral("postgresql://%1@localhost/%2?host=%3")
+                                .arg(s.user, s.database, QString::fromLatin1(QUrl::toPercentEncoding(s.host)));
+        Run r = f.run({"migrate", "--to", url});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("BANKACCOUNT : 1 lignes")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("comparées une à une")));
+        r = f.run({"migrate", "--to", url});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("contient déjà des données")), qPrintable(r.err));
+        r = f.run({"migrate", "--to", url, "--replace"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        r = f.run({"migrate", "--to", f.dir.filePath(QStringLiteral("copie.db"))});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("copie.db"))));
+        r = f.run({"migrate", "--to", "postgresql://marie:Secret42@nas/comptes"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("~/.pgpass")));
+        QVERIFY(!r.err.contains(QStringLiteral("Secret42")));
+    }
+
     void foldersAndBalances() {
         CliFixture f;
         Ledger ledger(f.bank(), &f.dm1());
@@ -495,7 +574,7 @@ private Q_SLOTS:
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
-                              "run-standing-orders"}) {
+                              "run-standing-orders", "folder-create", "account-create"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
@@ -506,6 +585,18 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage : compte-cli ") + command), qPrintable(r.out));
         QVERIFY(r.out.count(QLatin1Char('\n')) >= 2);
+        // "help COMMAND" and the manual page say the same, from the same text.
+        const Run help = f.run({"help", command});
+        QCOMPARE(help.status, 0);
+        QCOMPARE(help.out, r.out);
+        const Run man = f.run({"--manpage"});
+        QCOMPARE(man.status, 0);
+        const QString page = QString(man.out).replace(QLatin1String("\\-"), QLatin1String("-"));
+        const QStringList lines = r.out.mid(QStringLiteral("Usage : ").size()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(page.contains(QStringLiteral(".TP\n.B ") + lines.front()), qPrintable(lines.front()));
+        for (const QString& l : lines.mid(1)) {
+            QVERIFY2(page.contains(l.trimmed()), qPrintable(l));
+        }
     }
 };
 
