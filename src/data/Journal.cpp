@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The session extension's declarations are in sqlite3.h behind these (Debian's library is built with
 // them); they must come before any header that includes sqlite3.h.
 #define SQLITE_ENABLE_SESSION 1

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -482,7 +483,10 @@ void addJournal(Database& db) {
 // Version 6: reconciliation with bank statements.
 void addStatements(Database& db) {
     db.execute(createStatement(statementTable(), db.dialect()));
-    db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Statement INTEGER DEFAULT -1"));
+    // A file that has the column already (made by a build of this version before its number) keeps it.
+    if (db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record().indexOf(QStringLiteral("Id_Statement")) < 0) {
+        db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Statement INTEGER DEFAULT -1"));
+    }
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)"));
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)"));
 }
