@@ -18,11 +18,14 @@
 #include "ledger/AccountEvolution.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
+#include "ledger/Reconciliation.h"
 #include "ledger/windows/TBankSearchResult.h"
+#include "ledger/windows/TReconcilePanel.h"
 #include "ui/windows/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -497,6 +500,65 @@ void commands(const bench::Options& o) {
     line("redo_one", &Round::redo, "Rétablir (the deletion again)");
 }
 
+// One tick in the reconciliation panel must cost the same in an account of a million operations as in
+// one of a hundred: the operation is pointed and joined to the statement, its ledger line read again,
+// and the difference moved by its amount. The statement is started (not timed) on each account in turn.
+void reconcileTick(const bench::Options& o) {
+    const int big = o.quick ? 200000 : 1000000, small = 100;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {small, big};
+    Rig rig(shape);
+    QString failure;
+    std::vector<double> ts, tb;
+    const int ticks = o.quick ? 20 : 40;
+    for (const bool isBig : {false, true}) {
+        const qint64 account = rig.f->accounts[isBig ? 1 : 0];
+        rig.showAccount(account);
+        rig.form->action(cmd::OperationReconcile)->trigger();
+        rig.settle();
+        rig.type("Ed_StatementDate", rig.core().clock().today().toString(QStringLiteral("ddMMyyyy")));
+        rig.type("Ed_ClosingBalance", QStringLiteral("0,00"));
+        rig.click("Btn_StatementStart");
+        QAbstractItemModel* m = rig.child<QTableView>("Grid_StatementOperations")->model();
+        if (m->rowCount() < ticks) {
+            failure = firstFailure(failure, QStringLiteral("%1 operations offered").arg(m->rowCount()));
+            continue;
+        }
+        for (int i = 0; i < ticks; ++i) {
+            const int row = m->rowCount() - 1 - i; // the latest ones, as a month's statement has
+            QElapsedTimer t;
+            t.start();
+            m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            rig.settle();
+            if (i > 0) {
+                (isBig ? tb : ts).push_back(seconds(t));
+            }
+        }
+        // What the panel says against the rows: opening + ticked, and the operations pointed.
+        auto* dock = rig.form->findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+        auto* panel = dock ? static_cast<TReconcilePanel*>(dock->widget()) : nullptr;
+        const Reconciliation* rec = panel ? panel->reconciliation() : nullptr;
+        const double tickedSum = scalar(rig.checkRaw(),
+                                        "SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Statement="
+                                        "(SELECT MAX(Id) FROM BANKSTATEMENT) AND Checked<>0 AND Id_Bank=?",
+                                        account);
+        if (!rec || !rec->current() || std::abs(rec->tickedSum() - tickedSum) > 0.005) {
+            failure = firstFailure(failure, QStringLiteral("the ticked sum differs from the rows"));
+        }
+        failure = firstFailure(failure, rig.check(account, rig.ledger().selectedOperationId()));
+        rig.click("Btn_StatementStop");
+    }
+    if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
+        failure = QStringLiteral("error shown: ") + rig.dialogs.lastError();
+    }
+    reportChecked(QStringLiteral("reconcile_tick"), medianOf(tb) / std::max(medianOf(ts), 1e-9),
+                  QStringLiteral("one tick in the reconciliation panel, %1 vs %2 operations: %3 ms vs %4 ms")
+                      .arg(big)
+                      .arg(small)
+                      .arg(ms(medianOf(tb)), ms(medianOf(ts))),
+                  failure);
+}
+
 // What the undo journal adds to a booking: the same rounds on the large account with the journal on
 // and off, in turn, so that the machine's load weighs on both alike.
 void journalCost(const bench::Options& o) {
@@ -969,6 +1031,7 @@ void startToWindow(const bench::Options& o) {
 
 [[maybe_unused]] const int registeredCommands = bench::add("window_commands", commands);
 [[maybe_unused]] const int registeredJournal = bench::add("window_journal", journalCost);
+[[maybe_unused]] const int registeredReconcile = bench::add("window_reconcile", reconcileTick);
 [[maybe_unused]] const int registeredReloads = bench::add("window_reloads", reloads);
 [[maybe_unused]] const int registeredFilters = bench::add("window_filters", titleLike);
 [[maybe_unused]] const int registeredStart = bench::add("window_start", startToWindow);
