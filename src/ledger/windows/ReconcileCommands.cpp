@@ -31,7 +31,7 @@ QDockWidget* reconcileDock(CommandHost& host) {
     auto* panel = new TReconcilePanel(host.context(), host.ledger(), dock);
     panel->closed = [dock] { dock->hide(); };
     dock->setWidget(panel);
-    dock->setMinimumWidth(340);
+    dock->setMinimumWidth(300);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     return dock;
 }

@@ -167,7 +167,7 @@ TReconcilePanel::~TReconcilePanel() = default;
 void TReconcilePanel::showAccount(std::optional<double> closingBalance) {
     const qint64 account = ctx_.session.accountId();
     rec_ = account >= 0 ? std::make_unique<Reconciliation>(ledger_, account) : nullptr;
-    title_->setText(QStringLiteral("Rapprochement bancaire : %1").arg(ledger_.BankAccountTitleOf(account)));
+    title_->setText(ledger_.BankAccountTitleOf(account));
     const bool under = rec_ && rec_->current();
     const BankStatement s = under ? *rec_->current() : rec_ ? rec_->proposal() : BankStatement{};
     Ed_StatementNumber->setValue(std::max(1, s.Number));
@@ -215,7 +215,7 @@ void TReconcilePanel::showFigures() {
                                             Format::money(rec_->computedClosing(), symbol)));
     Lab_StatementDifference->setText(QStringLiteral("Différence : %1").arg(Format::money(rec_->difference(), symbol)));
     Btn_StatementFinish->setEnabled(true);
-    Btn_StatementFinish->setText(rec_->balanced() ? QStringLiteral("Terminer") : QStringLiteral("Terminer avec un ajustement..."));
+    Btn_StatementFinish->setText(rec_->balanced() ? QStringLiteral("Terminer") : QStringLiteral("Ajuster..."));
     Btn_StatementStop->setText(QStringLiteral("Interrompre"));
 }
 

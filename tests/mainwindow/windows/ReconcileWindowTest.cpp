@@ -107,6 +107,9 @@ private Q_SLOTS:
         w.tick(QStringLiteral("Loyer mars"));
         QCOMPARE(w.difference(), QStringLiteral("Différence : ") + Format::money(2100.5, euro));
         QVERIFY(w.f.bank().bankOperation(w.ops[0])->Checked);
+        if (const QByteArray dir = qgetenv("CARTOVANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            w.form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reconcile.png"));
+        }
 
         // Stopped, then taken up again.
         QTest::mouseClick(w.child<QPushButton>("Btn_StatementStop"), Qt::LeftButton);
