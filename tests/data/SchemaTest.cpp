@@ -52,7 +52,7 @@ const char* const dataModel[][2] = {
      "EndDate:text CBTermDay:int RealBalance:real EstimatedBalance:real CheckNumber:text Remark1:text "
      "Remark2:text Img1:blob ImgMini1:blob Misc01:text Misc02:text Misc03:text Misc04:text Misc05:text "
      "Misc06:text Misc07:text Misc08:text Misc09:text Misc10:text Misc11:text Misc12:text Tag:text Pos:int "
-     "CurrencySymbol:text"},
+     "CurrencySymbol:text OverdraftLimit:real Id_SettlementBank:int"},
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "
@@ -180,7 +180,9 @@ void checkRowStruct(Database& db, const char* table, Key key, const char* kindCo
     QCOMPARE(written.keys(), stored.keys());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         const QVariant w = written.value(it.key());
-        const QString got = w.typeId() == QMetaType::QDate ? w.toDate().toString(Qt::ISODate) : w.toString();
+        const QString got = w.typeId() == QMetaType::QDate   ? w.toDate().toString(Qt::ISODate)
+                            : w.typeId() == QMetaType::Bool ? QString::number(w.toInt())
+                                                            : w.toString();
         QVERIFY2(it.value().typeId() == QMetaType::QByteArray ? w.toByteArray() == it.value().toByteArray()
                                                               : got == it.value().toString(),
                  qPrintable(QStringLiteral("%1.%2: stored %3, written back %4")

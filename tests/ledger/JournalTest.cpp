@@ -114,7 +114,7 @@ private Q_SLOTS:
         r.Title = QStringLiteral("Livret");
         const qint64 savings = ledger.createBankAccount(r, false, 0);
         f.session().setAccount(account);
-        ledger.RefreshOperationList(-1, true);
+        ledger.RefreshOperationList(f.session().accountId(), -1, true);
         const qint64 rent = ledger.InsertBankOperation(operation(folder, account, QStringLiteral("Loyer mars"), -700));
         const auto before = snapshot(f.db());
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         };
         newAccount(QStringLiteral("Compte courant"));
         newAccount(QStringLiteral("Livret A"));
-        ledger.RefreshOperationList(-1, true);
+        ledger.RefreshOperationList(f.session().accountId(), -1, true);
         CategoryTree expenses(f.bank(), CategoryType::Expense);
         Budget budget(f.bank());
 
@@ -405,7 +405,7 @@ private Q_SLOTS:
                 const qint64 id = accounts[rnd.bounded(static_cast<quint32>(accounts.size()))];
                 f.session().setAccount(id);
                 ledger.RefreshBankAccount(id);
-                ledger.RefreshOperationList(-1, true);
+                ledger.RefreshOperationList(f.session().accountId(), -1, true);
             }
             }
             QCOMPARE(f.db().transactionDepth(), 0);

@@ -10,6 +10,7 @@
 #include "app/windows/LedgerPanel.h"
 #include "app/windows/PartWidgets.h"
 #include "app/windows/TAccountChart.h"
+#include "app/windows/TViewBankForecast.h"
 #include "automatic/windows/AutomaticCommands.h"
 #include "categories/windows/CategoryCommands.h"
 #include "data/Theme.h"
@@ -138,6 +139,7 @@ void installCommands(CommandHost& host) {
     installStatCommands(host);
     installExchangeCommands(host);
     installAutomaticCommands(host);
+    installForecastCommands(host);
 }
 
 void TMainForm::OpenFolder(qint64 id, const QString& name) {
@@ -157,8 +159,24 @@ void TMainForm::refreshLedger() {
     // The stored balances may have moved under the command (transfers, imports, generated operations):
     // the figures and the account list are read back before the ledger is.
     ledger_->reloadStoredBalances();
-    ledger_->RefreshOperationList(ledger_->selectedOperationId(), true);
+    ledger_->RefreshOperationList(ctx_.session.accountId(), ledgerModel()->selectedOperationId(), true);
     refreshState();
+}
+
+qint64 TMainForm::selectedOperationId() const {
+    return ledgerModel()->selectedOperationId();
+}
+
+const LedgerLine* TMainForm::selectedLine() const {
+    return ledgerModel()->line(ledgerModel()->selectedRow());
+}
+
+void TMainForm::selectEntryRow() {
+    ledgerModel()->selectEntryRow();
+}
+
+bool TMainForm::goToOperation(qint64 operationId) {
+    return ledgerModel()->goToOperation(operationId) >= 0;
 }
 
 QAction* TMainForm::addAction(QMenu* m, cmd::Action id, const QString& caption) {
@@ -224,6 +242,7 @@ void TMainForm::buildMenus() {
     actionsMenu->addSeparator();
     addAction(actionsMenu, cmd::ActionsTransferA2A, QStringLiteral("&Virement compte à compte"));
     addAction(actionsMenu, cmd::ActionsSchedule, QStringLiteral("&Échéancier"));
+    addAction(actionsMenu, cmd::ActionsForecast, QStringLiteral("&Prévision du solde"));
 
     QMenu* stat = newMenu(nullptr, cmd::StatMenu, QStringLiteral("&Statistiques"));
     const QString statCaptions[] = {
@@ -672,18 +691,18 @@ void TMainForm::refreshState() {
     const bool folder = s.hasFolder();
     const bool account = folder && s.hasAccount();
     const bool hasProfiles = ctx_.dm1 && ctx_.db.isOpen() && ctx_.dm1->hasProfiles();
-    const qint64 selectedOp = ledger_->selectedOperationId();
+    const qint64 selectedOp = ledgerModel()->selectedOperationId();
     const bool realRow = account && selectedOp >= 0;
     const bool panelOpen = entryPanelOpen();
     // Deleting and checking do nothing on the initial balance: their items say so by being disabled.
-    const LedgerLine* selectedLine = ledgerModel()->line(ledger_->selectedRow());
+    const LedgerLine* selectedLine = ledgerModel()->line(ledgerModel()->selectedRow());
     const bool initialRow = realRow && selectedLine && selectedLine->isInitialBalance();
 
     // Commands whose subsystem has landed; the others stay disabled.
     static const QStringList needFolder = names(
         {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
          cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
-         cmd::ActionsTransfers, cmd::ActionsSchedule,
+         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast,
          // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
          cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,
          cmd::BudgetIncomeDetail, cmd::PrintExpenseGeneral, cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral,

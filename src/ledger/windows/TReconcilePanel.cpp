@@ -255,7 +255,7 @@ void TReconcilePanel::tickRow(int row, bool on) {
         if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {
             ledger_.placeOperation(id);
         } else {
-            ledger_.RefreshOperationList(id, false);
+            ledger_.RefreshOperationList(ctx_.session.accountId(), id, false);
         }
     });
     showFigures();
@@ -273,7 +273,7 @@ void TReconcilePanel::Btn_StatementFinishClick() {
         return;
     }
     rec_->finish(adjust);
-    ledger_.RefreshOperationList(ledger_.selectedOperationId(), true);
+    ledger_.RefreshOperationList(ctx_.session.accountId(), -1, true);
     if (closed) {
         closed();
     }

@@ -73,7 +73,7 @@ void UndoStep(CommandHost& host, bool undoing) {
         if (now) {
             led.tellEvolution(now->Id_Bank, now->OperationDate, now->Amount, 1);
         }
-        if (now || led.rowOfOperation(id) >= 0) {
+        if (now || led.indexOfLine(id) >= 0) {
             led.placeOperation(id, !before.count(id));
         }
     }

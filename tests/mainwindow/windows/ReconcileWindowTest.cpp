@@ -156,7 +156,7 @@ private Q_SLOTS:
             r.tick(w.ops[0], true);
             r.finish(false);
         }
-        w.form->ledger().RefreshOperationList(w.ops[0], true);
+        w.form->ledger().RefreshOperationList(w.account, w.ops[0], true);
         w.f.dialogs.confirmAnswers.enqueue(false);
         w.form->action(cmd::OperationCheck)->trigger();
         QCOMPARE(w.f.dialogs.last(QStringLiteral("confirm")),
