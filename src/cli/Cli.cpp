@@ -9,6 +9,7 @@
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Journal.h"
 #include "data/Migration.h"
 #include "data/Money.h"
 #include "data/AttributeStore.h"
@@ -74,7 +75,7 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
-const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast"};
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
 const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast"};
@@ -153,6 +154,16 @@ const std::vector<CliCommand>& commands() {
          "compte-cli check\n"
          "  Vérifie l'intégrité de la base, les soldes enregistrés contre les sommes des opérations et les\n"
          "  fichiers ou lignes orphelins ; sort avec 1 à la moindre anomalie.\n"},
+        {"undo", CliCommand::File::None, false, false,
+         "compte-cli undo [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Annule la dernière commande du dossier (sans --folder : du seul dossier sans mot de passe).\n"},
+        {"redo", CliCommand::File::None, false, false,
+         "compte-cli redo [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Rétablit la dernière commande annulée du dossier.\n"},
+        {"history", CliCommand::File::None, false, false,
+         "compte-cli history [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Les étapes du journal, la plus récente d'abord : dossier, numéro, date, commande, état\n"
+         "  (faite ou annulée) ; sans --folder, de chaque dossier sans mot de passe.\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
@@ -976,6 +987,41 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
     return 1;
 }
 
+// The one folder undo and redo work on: the one named, else the only one without a password.
+ProfileRow journalFolder(const TDataModule1& dm1, const Options& o) {
+    QStringList skipped;
+    const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
+    if (folders.size() != 1) {
+        throw Failure{QStringLiteral("Indiquez le dossier avec --folder."), 2};
+    }
+    return folders.front();
+}
+
+int undoRedo(Core& core, const Options& o, bool undoing, QTextStream& out) {
+    const ProfileRow p = journalFolder(*core.dm1, o);
+    const std::optional<JournalStep> next =
+        undoing ? Journal::nextUndo(core.db, p.ID) : Journal::nextRedo(core.db, p.ID);
+    if (!next) {
+        throw Failure{undoing ? QStringLiteral("Rien à annuler dans le dossier %1.").arg(p.LoginName)
+                              : QStringLiteral("Rien à rétablir dans le dossier %1.").arg(p.LoginName)};
+    }
+    const JournalStep done = undoing ? Journal::undo(core.db, p.ID) : Journal::redo(core.db, p.ID);
+    out << (undoing ? QStringLiteral("Annulé : %1") : QStringLiteral("Rétabli : %1")).arg(done.caption) << '\n';
+    return 0;
+}
+
+int history(const TDataModule1& dm1, Database& db, const Options& o, QTextStream& out, QTextStream& err) {
+    QStringList skipped;
+    for (const ProfileRow& p : chosenFolders(dm1, o, &skipped)) {
+        for (const JournalStep& s : Journal::history(db, p.ID)) {
+            out << p.LoginName << '\t' << s.id << '\t' << s.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << '\t'
+                << s.caption << '\t' << (s.undone ? QStringLiteral("annulée") : QStringLiteral("faite")) << '\n';
+        }
+    }
+    saySkipped(skipped, err);
+    return 0;
+}
+
 // The whole database copied to a server or a file, and compared there.
 int migrate(Core& core, const Options& o, QTextStream& out) {
     if (o.to.isEmpty()) {
@@ -1204,6 +1250,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("check")) {
             return check(*core.dm1, *core.bank, out);
+        }
+        if (o.command == QLatin1String("undo") || o.command == QLatin1String("redo")) {
+            return undoRedo(core, o, o.command == QLatin1String("undo"), out);
+        }
+        if (o.command == QLatin1String("history")) {
+            return history(*core.dm1, core.db, o, out, err);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);

@@ -62,6 +62,8 @@ struct BankOperationRow {
     QString Category;
     qint64 Id_Automatic = -1;
     QString Tag;
+    // The bank statement it was reconciled with (BANKSTATEMENT), -1 for none.
+    qint64 Id_Statement = -1;
 
     static BankOperationRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

@@ -56,7 +56,7 @@ const char* const dataModel[][2] = {
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "
-     "Id_Automatic:int Tag:text"},
+     "Id_Automatic:int Tag:text Id_Statement:int"},
     {"BANKCATEGORY", "Id:key Id_File:int CategoryType:int Title:text Level:int Pos:int Img:blob"},
     {"BANKAUTOMATIC",
      "Id:key Id_File:int OperationType:int Title:text Level:int Pos:int Img:blob Id_Bank:int Id_Category:int "
@@ -87,6 +87,9 @@ const char* const dataModel[][2] = {
     {"OBJECT_VAL_STR", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
     {"OBJECT_VAL_REAL", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:real"},
     {"OBJECT_VAL_MEMO", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
+    {"JOURNAL", "Id:key Id_File:int Caption:text StepDate:text Undone:int Changes:blob"},
+    {"BANKSTATEMENT",
+     "Id:key Id_File:int Id_Bank:int Number:int StatementDate:text OpeningBalance:real ClosingBalance:real State:int"},
 };
 
 // A table's columns as the live database declares them, in the words of dataModel.
