@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bank CSV reader over any bytes: the layout found by itself, then a mapping made from the first
 // bytes (as a user's columns and lines to skip would be), and the content test.
 #include "FuzzStatement.h"

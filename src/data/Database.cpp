@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Database.h"
 
 #include "data/Schema.h"
@@ -85,11 +88,17 @@ Database::~Database() {
 
 void Database::open(const QString& path) {
     close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (readOnly_ && !QFileInfo::exists(path)) {
+        throw DbError(QStringLiteral("La base de données %1 n'existe pas.").arg(path), DbError::Cause::ReadOnly);
+    }
+    if (!readOnly_) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(readOnly_ ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const DbError err = DbError::fromDriver(db.lastError());
             db = QSqlDatabase();
@@ -119,6 +128,14 @@ void Database::open(const QString& path) {
         Schema::refuseNewer(*this);
         // Also before the journal mode: a file whose backup cannot be written stays as it was.
         const int fileVersion = Schema::storedVersion(*this);
+        if (readOnly_) {
+            if (fileVersion != Schema::version) {
+                throw DbError(QStringLiteral("La base de données %1 doit d'abord être mise à jour par le programme.")
+                                  .arg(path),
+                              DbError::Cause::ReadOnly, QStringLiteral("PRAGMA user_version=%1").arg(fileVersion));
+            }
+            return;
+        }
         const bool upgrading = fileVersion > 0 && fileVersion < Schema::version;
         if (upgrading && upgradeHooks_.before) {
             upgradeHooks_.before(*this, fileVersion);
@@ -208,6 +225,28 @@ void Database::close() {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+}
+
+void Database::optimize() const {
+    sqlite3* h = isOpen() ? raw() : nullptr;
+    if (!h || depth_ > 0) {
+        return;
+    }
+    // PRAGMA optimize only analyses the tables this connection's queries used; a file without any
+    // statistics would stay without them until it happens to, and its plans be the planner's guesses.
+    bool analysed = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_stat1'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (analysed && sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_stat1 LIMIT 1", -1, &st, nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(h, analysed ? "PRAGMA analysis_limit=400; PRAGMA optimize" : "PRAGMA analysis_limit=400; ANALYZE",
+                 nullptr, nullptr, nullptr);
 }
 
 bool Database::isOpen() const {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "data/AppError.h"
@@ -76,8 +79,20 @@ public:
     // The SSL mode must be one libpq knows; a failure says why in French, without the password.
     void openServer(const ServerSettings& server, const QString& password = {});
     SqlDialect dialect() const { return dialect_; }
+    // Set before open(): the file is opened for reading only. Nothing is created, upgraded or written,
+    // so a reader works beside the program that holds and writes the file (a reader of a WAL database
+    // sees its last commit). A file whose schema is older than this program's cannot be read so: open()
+    // then throws DbError with the cause ReadOnly and leaves the file as it was.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
 
     void close();
+    // Refreshes the query planner's statistics where they are missing or stale, as SQLite advises at
+    // close and after a large change (an import, a restore): PRAGMA optimize, or a first ANALYZE of
+    // a file that never had one (an older version's, a restored one), both sampled with
+    // analysis_limit so that they take milliseconds on a million operations. Outside a transaction
+    // only; a failure (a read-only or full disk) changes nothing and is no failure of the command.
+    void optimize() const;
     bool isOpen() const;
     const QString& path() const { return path_; }
     QSqlDatabase connection() const;
@@ -126,6 +141,7 @@ private:
     QString path_;
     SqlDialect dialect_ = SqlDialect::SQLite;
     int depth_ = 0;
+    bool readOnly_ = false;
     UpgradeHooks upgradeHooks_;
     struct Pending {
         const void* key;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Schema.h"
 
 #include "data/Database.h"
@@ -108,7 +111,7 @@ std::vector<Table> build() {
 
 const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_BANK_DATE ON BANKOPERATION(Id_Bank, OperationDate, Id)",
-    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE ON BANKOPERATION(Id_File)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE_DATE ON BANKOPERATION(Id_File, OperationDate)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_CATEGORY ON BANKOPERATION(Id_Category)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_SUBCATEGORY ON BANKOPERATION(Id_SubCategory)",
     // The standing orders' look-up of what they booked already, at every folder opening.
@@ -437,12 +440,22 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
+// Version 4: the dashboards, the charts, the reports and the folder search read a folder's operations
+// of a period; on the folder alone they walked every row of the folder. The folder and date index
+// serves whatever the folder index served.
+void addFolderDateIndex(Database& db) {
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_FILE_DATE ON "
+                              "BANKOPERATION(Id_File, OperationDate)"));
+    db.execute(QStringLiteral("DROP INDEX IF EXISTS IX_BANKOPERATION_FILE"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
+        {4, addFolderDateIndex},
     };
     return s;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The two kinds of database the program keeps its folders in: a SQLite file (the default, needing
