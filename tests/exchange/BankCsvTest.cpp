@@ -185,6 +185,29 @@ private Q_SLOTS:
         }
     }
 
+    // The category, reference, value date and kind columns, their words with or without accents.
+    void otherColumns_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("accents") << QByteArray("Date op\xc3\xa9ration;Date de valeur;Libell\xc3\xa9;Montant;Cat\xc3\xa9gorie;"
+                                                "Sous-cat\xc3\xa9gorie;R\xc3\xa9" "f\xc3\xa9rence;Type d'op\xc3\xa9ration");
+        QTest::newRow("no accents") << QByteArray("Date operation;Date valeur;Libelle;Montant;Categorie;Sous categorie;"
+                                                   "Reference;Type operation");
+        QTest::newRow("capitals") << QByteArray("DATE OPERATION;DATE DE VALEUR;LIBELLE;MONTANT;CATEGORIE;SOUS-CATEGORIE;"
+                                                 "REFERENCE;TYPE");
+    }
+    void otherColumns() {
+        QFETCH(QByteArray, header);
+        const File f = Statement::readBankCsv(header + "\n03/01/2024;02/01/2024;EDF;-32,21;Logement;Electricit\xc3\xa9;"
+                                                        "PRLV123;Pr\xc3\xa9l\xc3\xa8vement\n");
+        QCOMPARE(f.accounts[0].lines.size(), std::size_t(1));
+        const Statement::Line& l = f.accounts[0].lines[0];
+        QCOMPARE(l.date, QDate(2024, 1, 3));
+        QCOMPARE(l.valueDate, QDate(2024, 1, 2));
+        QCOMPARE(l.category, QStringLiteral("Logement/Electricité"));
+        QCOMPARE(l.bankReference, QStringLiteral("PRLV123"));
+        QCOMPARE(l.type, QStringLiteral("Prélèvement"));
+    }
+
     // What the lines before the header and the columns beside the operations say of the account.
     void accountDetails() {
         const File ce = Statement::readBankCsv(
