@@ -165,7 +165,7 @@ CsvMapping mappingOfHeader(const QStringList& cells, int* recognised) {
         case Role::None: break;
         }
     }
-    // A category column after its parent's: the parent was read as the category, the child comes next.
+    // A file whose only text column is named like a memo ("Détail") takes it as the label.
     if (m.label < 0 && m.memo >= 0) {
         std::swap(m.label, m.memo);
     }
