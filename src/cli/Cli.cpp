@@ -915,8 +915,12 @@ QString usage() {
     text += QStringLiteral("compte-cli help COMMANDE (ou compte-cli COMMANDE --help) explique une commande ; "
                            "compte-cli --version\ndonne la version.\n"
                            "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
-                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
-                           "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
+                           "Les commandes de lecture (%1) fonctionnent pendant que Cartovanel\n"
+                           "est ouvert ; les autres refusent alors.\n"
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel, pour une\n"
+                           "commande qui écrit), 2 ligne de commande erronée,\n"
+                           "3 importation faite sauf des lignes illisibles refusées.\n")
+                .arg(readingCommands.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -959,15 +963,16 @@ QString manPage() {
         "vérifier la base et passer les opérations automatiques. Il n'ouvre aucune fenêtre et n'a pas besoin\n"
         "d'écran.\n"
         ".PP\n"
-        "Les commandes qui ne changent rien (folders, accounts, balances, export, check) lisent la base sans\n"
-        "l'écrire et fonctionnent pendant que \\fBcompte\\fR est ouvert ; les autres refusent alors de\n"
-        "travailler, ne changent rien et sortent avec le statut 1.\n"
+        "Les commandes qui ne changent rien (%2) lisent la base sans l'écrire et fonctionnent pendant que\n"
+        "\\fBcompte\\fR est ouvert ; les autres refusent alors de travailler, ne changent rien et sortent avec\n"
+        "le statut 1.\n"
         ".PP\n"
         "Un dossier protégé par un mot de passe demande \\fB\\-\\-password\\-file\\fR \\fIFICHIER\\fR, dont la\n"
-        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les commandes de lecture écrivent un\n"
+        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les listes (%3) s'écrivent un\n"
         "objet JSON par ligne, aux clés stables, les montants en nombres arrondis au centime.\n"
         ".SH COMMANDES\n")
-                       .arg(QLatin1String(CARTOVANEL_VERSION));
+                       .arg(QLatin1String(CARTOVANEL_VERSION), roff(readingCommands.join(QStringLiteral(", "))),
+                            roff(jsonCommands.join(QStringLiteral(", "))));
     for (const CliCommand& c : commands()) {
         const QString synopsis = c.help.section(QLatin1Char('\n'), 0, 0);
         QStringList rest = c.help.section(QLatin1Char('\n'), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
