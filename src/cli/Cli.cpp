@@ -448,8 +448,8 @@ Values::DateOrder dateOrderOf(const Options& o) {
 
 // A bank's CSV read with the columns given or a saved profile, or one block of a QIF file, booked into
 // the account as the other imports are.
-int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
-                    qint64 folder, qint64 account, QTextStream& out, QTextStream& err) {
+int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
+                      qint64 folder, qint64 account, QTextStream& out, QTextStream& err) {
     QFile f(o.file);
     if (!f.open(QIODevice::ReadOnly)) {
         throw Failure{QStringLiteral("Impossible de lire le fichier %1 : %2").arg(o.file, f.errorString())};
@@ -1277,7 +1277,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         core.session.setAccount(account.Id);
         if (o.command == QLatin1String("import") &&
             (!o.profile.isEmpty() || !o.columns.isEmpty() || !o.qifAccount.isEmpty())) {
-            return importStatement(*core.dm1, *core.bank, *core.obj, o, folder, account.Id, out, err);
+            return importWithColumns(*core.dm1, *core.bank, *core.obj, o, folder, account.Id, out, err);
         }
         return o.command == QLatin1String("import") ? importFile(*core.dm1, *core.bank, o, account.Id, out, err)
                                                     : exportFile(core.db, o, account.Id, out);

@@ -165,7 +165,7 @@ CsvMapping mappingOfHeader(const QStringList& cells, int* recognised) {
         case Role::None: break;
         }
     }
-    // A category column after its parent's: the parent was read as the category, the child comes next.
+    // A file whose only text column is named like a memo ("Détail") takes it as the label.
     if (m.label < 0 && m.memo >= 0) {
         std::swap(m.label, m.memo);
     }
@@ -485,14 +485,15 @@ const CsvBankProfile* headerlessProfile(const QStringList& lines, const QString&
         if (!p.header.empty() || p.accountLines != firstData) {
             continue;
         }
+        // A line without a date (a balance at the end) says nothing of the layout.
         bool fits = true;
         int seen = 0;
         for (int i = firstData; i < lines.size() && seen < 5 && fits; ++i) {
-            if (lines[i].trimmed().isEmpty()) {
-                continue;
-            }
             const QStringList c = Fields::split(lines[i], sep);
             const CsvMapping& m = p.layout;
+            if (c.value(m.date).trimmed().isEmpty()) {
+                continue;
+            }
             fits = c.size() > std::max({m.date, m.amount, m.label}) && looksLikeDate(c[m.date]) &&
                    Values::readAmount(c[m.amount].trimmed()).has_value() && !looksLikeAmount(c[m.label]) &&
                    !looksLikeDate(c[m.label]);
@@ -569,9 +570,10 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
         layout.bank = QString::fromUtf8(p->bank);
         layout.mapping = p->layout;
     } else {
+        // The lines of operations tell the columns: those with a date and an amount.
         std::vector<QStringList> rows;
-        for (int i = first; i < lines.size() && int(rows.size()) < sampleLines; ++i) {
-            if (!lines[i].trimmed().isEmpty()) {
+        for (int i : starts) {
+            if (i >= first && int(rows.size()) < sampleLines) {
                 rows.push_back(cellsOf(lines[i], layout.separator, i + 1));
             }
         }
@@ -742,6 +744,22 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
                     }
                 }
                 if (closing.known) {
+                    continue;
+                }
+            }
+            // ";1234,56;;;" after the operations (LCL): a line with nothing but an amount, no date and
+            // no label, is the balance too.
+            if (dateText.isEmpty() && cell(c, m.label).isEmpty()) {
+                int filled = 0;
+                std::optional<double> only;
+                for (const QString& v : c) {
+                    if (!v.trimmed().isEmpty()) {
+                        ++filled;
+                        only = Values::readAmount(v.trimmed());
+                    }
+                }
+                if (filled == 1 && only) {
+                    closing = Balance{true, {}, *only};
                     continue;
                 }
             }

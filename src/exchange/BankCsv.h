@@ -40,7 +40,8 @@ struct CsvBankProfile {
     // The header's cells as the bank writes them, folded (case, accents and punctuation aside); empty
     // for an export without a header, which is then told by its layout.
     std::vector<const char*> header;
-    // Lines that describe the account before the header (or before the first operation).
+    // Lines that describe the account before the header, as the bank writes them (the header itself is
+    // found by its words), or before the first operation of an export without a header.
     int accountLines = 0;
     // For an export without a header: where its columns are.
     CsvMapping layout;

@@ -138,11 +138,83 @@ struct Joined {
 
 QString simplified(const QString& s) { return s.simplified(); }
 
+// The details of a movement in the SEPA form of Dutch and some French banks: "/CODE/value" pieces,
+// "/REMI/" the remittance text ("USTD//" before an unstructured one), "/NAME/" or the third part of
+// "/CNTP/" the other party, "/EREF/" the end-to-end reference, "/TRTP/" the kind. False (nothing set)
+// for a text of another form.
+bool readSlashCodes(const QString& value, Line& line) {
+    static const QStringList codes = {"EREF", "MREF", "CRED", "PREF", "KREF", "MARF", "CSID", "CNTP", "REMI",
+                                      "NAME", "IBAN", "BIC",  "TRTP", "ORDP", "BENM", "PURP", "RTRN", "ULTC",
+                                      "ULTD", "ISDT", "ADDR", "SVCL", "IREF", "OCMT", "CHGS", "EXCH", "ID",
+                                      "BUSP", "CDTRREF", "CDTRREFTP", "ACCW", "INFO"};
+    // Its lines are cut at a fixed width, anywhere.
+    const QString flat = QString(value).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).trimmed();
+    if (!flat.startsWith(QLatin1Char('/'))) {
+        return false;
+    }
+    // Where each "/CODE/" stands.
+    std::vector<std::pair<qsizetype, QString>> marks;
+    for (qsizetype at = flat.indexOf(QLatin1Char('/')); at >= 0 && at + 1 < flat.size();
+         at = flat.indexOf(QLatin1Char('/'), at + 1)) {
+        const qsizetype close = flat.indexOf(QLatin1Char('/'), at + 1);
+        if (close < 0) {
+            break;
+        }
+        const QString code = flat.mid(at + 1, close - at - 1);
+        if (codes.contains(code)) {
+            marks.emplace_back(at, code);
+            at = close - 1;
+        }
+    }
+    if (marks.empty() || marks.front().first != 0) {
+        return false;
+    }
+    QString remittance, name, partyOfCntp, endToEnd, kind;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const qsizetype from = marks[i].first + marks[i].second.size() + 2;
+        const qsizetype to = i + 1 < marks.size() ? marks[i + 1].first : flat.size();
+        QString v = flat.mid(from, to - from);
+        while (v.endsWith(QLatin1Char('/'))) {
+            v.chop(1);
+        }
+        const QString& code = marks[i].second;
+        if (code == QLatin1String("REMI")) {
+            if (v.startsWith(QLatin1String("USTD/"))) {
+                v = v.mid(5);
+            }
+            while (v.startsWith(QLatin1Char('/'))) {
+                v.remove(0, 1);
+            }
+            remittance = v;
+        } else if (code == QLatin1String("NAME")) {
+            name = v;
+        } else if (code == QLatin1String("CNTP")) {
+            partyOfCntp = v.section(QLatin1Char('/'), 2, 2);
+        } else if (code == QLatin1String("EREF")) {
+            endToEnd = v == QLatin1String("NOTPROVIDED") ? QString() : v;
+        } else if (code == QLatin1String("TRTP")) {
+            kind = v;
+        }
+    }
+    line.counterparty = simplified(!name.isEmpty() ? name : partyOfCntp);
+    line.label = simplified(!remittance.isEmpty() ? remittance : line.counterparty);
+    if (!endToEnd.isEmpty()) {
+        line.memo = line.memo.isEmpty() ? endToEnd : endToEnd + QLatin1String(" ; ") + line.memo;
+    }
+    if (!kind.isEmpty()) {
+        line.type = simplified(kind);
+    }
+    return true;
+}
+
 // The details of a movement (":86:"): structured by "?NN" subfields (the German form: ?00 the kind,
 // ?20..?29 and ?60..?63 the purpose, ?32 and ?33 the other party), or free text.
 void readDetails(const QString& value, Line& line) {
     static const QRegularExpression structured(QStringLiteral("^(?:[0-9]{3})?\\?[0-9]{2}"));
     const QRegularExpressionMatch form = structured.match(value);
+    if (readSlashCodes(value, line)) {
+        return;
+    }
     if (!form.hasMatch()) {
         Joined text;
         for (const QString& l : value.split(QLatin1Char('\n'))) {

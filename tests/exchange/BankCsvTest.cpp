@@ -111,7 +111,8 @@ private Q_SLOTS:
             << QStringLiteral("BNP Paribas") << 2 << QDate(2024, 1, 30) << -4.2 << "FACTURE CARTE DU 29/01/24 BOULANGERIE"
             << 1500.0 << 0;
         QTest::newRow("LCL without header")
-            << QByteArray("02/01/2024;-12,5;Carte;;CB SNCF 01/01;;\n03/01/2024;-30;Ch\xc3\xa8que;1234567;CHEQUE;;\n")
+            << QByteArray("02/01/2024;-12,5;Carte;;CB SNCF 01/01;;\n03/01/2024;-30;Ch\xc3\xa8que;1234567;CHEQUE;;\n"
+                          ";1957,50;;;;;\n")
             << QStringLiteral("LCL") << 2 << QDate(2024, 1, 2) << -12.5 << "CB SNCF 01/01" << -30.0 << 0;
         QTest::newRow("unknown bank without header: columns from the content")
             << QByteArray("Mon compte 12345678;;\n2024-05-02;PAIEMENT LOYER;-700,00;1300,00\n"
@@ -185,6 +186,29 @@ private Q_SLOTS:
         }
     }
 
+    // The category, reference, value date and kind columns, their words with or without accents.
+    void otherColumns_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("accents") << QByteArray("Date op\xc3\xa9ration;Date de valeur;Libell\xc3\xa9;Montant;Cat\xc3\xa9gorie;"
+                                                "Sous-cat\xc3\xa9gorie;R\xc3\xa9" "f\xc3\xa9rence;Type d'op\xc3\xa9ration");
+        QTest::newRow("no accents") << QByteArray("Date operation;Date valeur;Libelle;Montant;Categorie;Sous categorie;"
+                                                   "Reference;Type operation");
+        QTest::newRow("capitals") << QByteArray("DATE OPERATION;DATE DE VALEUR;LIBELLE;MONTANT;CATEGORIE;SOUS-CATEGORIE;"
+                                                 "REFERENCE;TYPE");
+    }
+    void otherColumns() {
+        QFETCH(QByteArray, header);
+        const File f = Statement::readBankCsv(header + "\n03/01/2024;02/01/2024;EDF;-32,21;Logement;Electricit\xc3\xa9;"
+                                                        "PRLV123;Pr\xc3\xa9l\xc3\xa8vement\n");
+        QCOMPARE(f.accounts[0].lines.size(), std::size_t(1));
+        const Statement::Line& l = f.accounts[0].lines[0];
+        QCOMPARE(l.date, QDate(2024, 1, 3));
+        QCOMPARE(l.valueDate, QDate(2024, 1, 2));
+        QCOMPARE(l.category, QStringLiteral("Logement/Electricité"));
+        QCOMPARE(l.bankReference, QStringLiteral("PRLV123"));
+        QCOMPARE(l.type, QStringLiteral("Prélèvement"));
+    }
+
     // What the lines before the header and the columns beside the operations say of the account.
     void accountDetails() {
         const File ce = Statement::readBankCsv(
@@ -202,6 +226,11 @@ private Q_SLOTS:
                                                "Date de l'op\xc3\xa9ration;Libell\xc3\xa9;Montant de l'op\xc3\xa9ration;\n"
                                                "31/01/2024;X;-1,00;\n");
         QCOMPARE(sg.accounts[0].accountNumber, QStringLiteral("0123456789012"));
+
+        // LCL's last line: the balance alone.
+        const File lcl = Statement::readBankCsv("02/01/2024;-12,5;Carte;;CB SNCF 01/01;;\n;1957,50;;;;;\n");
+        QVERIFY(lcl.unreadable.empty());
+        QVERIFY(lcl.accounts[0].closing.known && sameCents(lcl.accounts[0].closing.amount, 1957.5));
 
         const File iban = Statement::readBankCsv("IBAN : FR76 3000 4000 1234 5678 9012 345;;\nDate;Libell\xc3\xa9;Montant\n"
                                                  "31/01/2024;X;-1,00\n");

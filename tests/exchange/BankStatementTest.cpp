@@ -250,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(l.label, QStringLiteral("texte"));
     }
 
+    // The SEPA form of the details: "/CODE/value" pieces, cut anywhere by the line ends; no code is left
+    // in the texts.
+    void mt940SlashCodes_data() {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("party");
+        QTest::newRow("CNTP and REMI/USTD")
+            << QByteArray("/EREF/NOTPROVIDED//CNTP/NL01INGB0001234567/INGBNL2A/J. JANSEN/AMSTE\r\nRDAM//REMI/USTD//FACTUUR 2024-001/")
+            << "FACTUUR 2024-001" << "J. JANSEN";
+        QTest::newRow("NAME and REMI")
+            << QByteArray("/TRTP/SEPA OVERBOEKING/IBAN/FR7630004000031234567890143/BIC/BNPAFRPP\r\n/NAME/SOCIETE EXEMPLE/REMI/LOYER JANVIER/EREF/E2E-42")
+            << "LOYER JANVIER" << "SOCIETE EXEMPLE";
+        QTest::newRow("no remittance text") << QByteArray("/NAME/EDF SA/EREF/NOTPROVIDED") << "EDF SA" << "EDF SA";
+        QTest::newRow("a free text beginning with a slash")
+            << QByteArray("/ PAIEMENT CB 12/01 BOULANGERIE") << "/ PAIEMENT CB 12/01 BOULANGERIE" << "";
+    }
+    void mt940SlashCodes() {
+        QFETCH(QByteArray, details);
+        QFETCH(QString, label);
+        QFETCH(QString, party);
+        const File f = Statement::readMt940(":20:X\r\n:25:1\r\n:61:240105C1,00NTRFNONREF\r\n:86:" + details + "\r\n-\r\n");
+        const Line& l = f.accounts[0].lines[0];
+        QCOMPARE(l.label, label);
+        QCOMPARE(l.counterparty, party);
+        QVERIFY(!l.label.contains(QStringLiteral("/REMI/")) && !l.label.contains(QStringLiteral("USTD")));
+    }
+
     // Latin-1 and UTF-8 files give the same accents.
     void mt940Charsets() {
         const QByteArray latin1 = ":20:X\n:25:1\n:61:240105C1,00NTRFX\n:86:?20OP\xc9RATION ?21R\xc9GL\xc9\n-\n";
