@@ -41,7 +41,8 @@ struct ServerCore {
         r.Id_File = folder;
         r.Title = title;
         r.CurrencySymbol = QStringLiteral("€");
-        return ledger->createBankAccount(r, false, opening);
+        BankOperationRow o = operation(-1, QStringLiteral("Solde initial"), opening, QDate(2025, 12, 31));
+        return ledger->addBankAccount(r, o);
     }
     BankOperationRow operation(qint64 accountId, const QString& title, double amount, const QDate& date) const {
         BankOperationRow o = core->bank->newBankOperation();
@@ -117,7 +118,11 @@ private:
         TransferSide to{savings, day, QStringLiteral("Virement"), {}, {}, 300, -1, -1};
         const TransferIds ids = TransferA2A(*s.ledger, from, to);
         QVERIFY(ids.debit > 0 && ids.credit > 0);
-        s.ledger->ToggleCheck(ids.credit);
+        // Both sides of a transfer are booked checked; the debit is unchecked again.
+        QCOMPARE(s.db().scalar(QStringLiteral("SELECT count(*) FROM BANKOPERATION WHERE Checked=TRUE AND Id IN (?, ?)"),
+                               {ids.debit, ids.credit}),
+                 2);
+        s.ledger->ToggleCheck(ids.debit);
 
         s.compareWithSums(current);
         s.compareWithSums(savings);
@@ -125,6 +130,7 @@ private:
 
         // The year's chart sums by day what the server holds.
         const AccountEvolution ev = accountEvolution(s.db(), s.folder, current, 2026, QDate(2026, 12, 31));
+        QCOMPARE(ev.openingBalance, 250.10);
         QCOMPARE(ev.days.size(), size_t(2));
         QCOMPARE(ev.days[0].date, day);
         QCOMPARE(ev.days[0].operations, 3); // rent, school, the transfer's debit
