@@ -154,7 +154,7 @@ void Database::open(const QString& path) {
 
 namespace {
 
-// Creates the server's fold() and foldmatch() where they are missing or differ from this program's
+// Creates the server's fold(), foldmatch() and FRENCH collation where they are missing or differ from this program's
 // (an older program's table), so that a user who may not create functions still opens a database
 // whose owner has. Two programs opening the database at once create them one after the other.
 void installFoldFunctions(Database& db) {
@@ -175,6 +175,20 @@ void installFoldFunctions(Database& db) {
         db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('cartovanel.fold'))"));
         if (!present()) {
             db.exec(statement);
+        }
+        t.commit();
+    }
+    // The FRENCH order of a file ("ORDER BY Title COLLATE FRENCH"): French, case aside at first, numbers
+    // by their value, from the server's ICU.
+    const auto collation = [&] {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_collation WHERE collname='french' AND "
+                                        "collnamespace=to_regnamespace(current_schema())")) > 0;
+    };
+    if (!collation()) {
+        Transaction t(db);
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('cartovanel.fold'))"));
+        if (!collation()) {
+            db.exec(QStringLiteral("CREATE COLLATION french (provider = icu, locale = 'fr-u-kn-true')"));
         }
         t.commit();
     }

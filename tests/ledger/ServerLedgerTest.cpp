@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -200,6 +201,28 @@ private Q_SLOTS:
         db.close();
         db.openServer(server.settings());
         QCOMPARE(db.value(QStringLiteral("SELECT fold(?)"), {text}).toString(), TextFold::fold(text));
+    }
+
+    // Lists sort in the same French order as in a file.
+    void serverSortsInFrench() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        Database db(QStringLiteral("collation_server"));
+        db.openServer(server.settings());
+        const QStringList titles = {QStringLiteral("Mutuelle"), QStringLiteral("Facture 10"), QStringLiteral("zoo"),
+                                    QStringLiteral("Électricité"), QStringLiteral("Facture 2"), QStringLiteral("ecole")};
+        QStringList expected = titles;
+        std::sort(expected.begin(), expected.end(),
+                  [](const QString& a, const QString& b) { return TextFold::frenchCompare(a, b) < 0; });
+        QSqlQuery q = db.exec(QStringLiteral("SELECT t FROM unnest(CAST(? AS text[])) AS t ORDER BY t COLLATE FRENCH"),
+                              {QStringLiteral("{\"%1\"}").arg(titles.join(QStringLiteral("\",\"")))});
+        QStringList sorted;
+        while (q.next()) {
+            sorted << q.value(0).toString();
+        }
+        QCOMPARE(sorted, expected);
     }
 };
 
