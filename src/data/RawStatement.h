@@ -72,7 +72,7 @@ public:
                 }
             }
             if (rc != SQLITE_OK) {
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+                throw DbError::fromRaw(db_);
             }
         }
     }
@@ -90,7 +90,7 @@ public:
             return true;
         }
         if (rc != SQLITE_DONE) {
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw DbError::fromRaw(db_);
         }
         return false;
     }
@@ -178,15 +178,15 @@ public:
 private:
     void prepareSqlite(const QByteArray& sql) {
         if (!db_ || sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-            const QString err = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("Base de données fermée");
+            const DbError err = DbError::fromRaw(db_);
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            throw DbError(err);
+            throw err;
         }
     }
     void check(int rc) const {
         if (rc != SQLITE_OK) {
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw DbError::fromRaw(db_);
         }
     }
 
