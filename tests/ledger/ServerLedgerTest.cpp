@@ -167,6 +167,14 @@ private:
             }
         }
         QCOMPARE(spent, 700.5 + 42.3 + 2100);
+        // Every other chart's statement runs on the server too.
+        for (int chart = 0; chart < Stats::chartCount; ++chart) {
+            const Stats::Figures f = Stats::figures(s.db(), static_cast<Stats::Chart>(chart), sc);
+            QCOMPARE(f.chart, static_cast<Stats::Chart>(chart));
+        }
+        const Stats::Figures balance = Stats::figures(s.db(), Stats::Chart::Balance, sc);
+        QVERIFY(!balance.series.empty());
+        QCOMPARE(balance.series[0].values.at(2), 250.10 + 1000 - 700.5 - 42.3 + 2100); // end of March, the transfer aside
     }
 
 private Q_SLOTS:
