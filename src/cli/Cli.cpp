@@ -5,6 +5,7 @@
 
 #include "app/Core.h"
 #include "automatic/Automatic.h"
+#include "automatic/Forecast.h"
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
@@ -54,7 +55,7 @@ struct Failure {
 };
 
 struct Options {
-    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, passphraseFile;
+    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, passphraseFile, months;
     QString title, bankName, iban, openingBalance, openingDate;
     // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
     QString profile, columns, skip, qifAccount;
@@ -68,11 +69,12 @@ struct Options {
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
-                                  "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file"};
+                                  "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file",
+                                  "--months"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
-const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check"};
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
 const QStringList jsonCommands = {"folders", "accounts", "balances"};
@@ -110,6 +112,11 @@ const std::vector<CliCommand>& commands() {
          "compte-cli accounts --folder DOSSIER [--password-file FICHIER] [--json]\n"
          "  Une ligne par compte : titre, solde réel, solde prévisionnel, montant à pointer. Avec --json,\n"
          "  un objet par ligne : id, title, bank, currency, real, estimated, toCheck.\n"},
+        {"forecast", CliCommand::File::None, true, false,
+         "compte-cli forecast --folder DOSSIER [--account COMPTE] [--months N] [--password-file FICHIER]\n"
+         "  Le solde prévisionnel à partir du solde réel d'aujourd'hui, sur N mois (de 1 à 24, 3 par défaut) :\n"
+         "  une ligne par mouvement daté (date, titre, montant, solde après lui), du plus ancien au plus\n"
+         "  récent ; sans --account, de tous les comptes du dossier, les virements entre eux s'annulant.\n"},
         {"folders", CliCommand::File::None, false, false,
          "compte-cli folders [--json]\n"
          "  Une ligne par dossier : nom, nombre de comptes, protégé par un mot de passe (oui/non). Avec\n"
@@ -215,6 +222,7 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--skip")       ? &o.skip
                             : a == QLatin1String("--qif-account") ? &o.qifAccount
                             : a == QLatin1String("--passphrase-file") ? &o.passphraseFile
+                            : a == QLatin1String("--months")     ? &o.months
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
@@ -889,6 +897,38 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     return problems.isEmpty() ? 0 : 1;
 }
 
+// One line per dated movement of the forecast: date, title, amount, balance after it.
+int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
+    int months = BalanceForecast::defaultMonths;
+    if (!o.months.isEmpty()) {
+        bool ok = false;
+        months = o.months.toInt(&ok);
+        if (!ok || months < BalanceForecast::minMonths || months > BalanceForecast::maxMonths) {
+            throw Failure{QStringLiteral("--months attend un nombre de mois de %1 à %2 : %3")
+                              .arg(BalanceForecast::minMonths)
+                              .arg(BalanceForecast::maxMonths)
+                              .arg(o.months),
+                          2};
+        }
+    }
+    ForecastScope scope;
+    if (!o.account.isEmpty()) {
+        scope.account = findAccount(bank, folder, o.account).Id;
+    } else if (forecastCurrencies(bank.db(), folder).size() > 1) {
+        // Amounts of different currencies are never added.
+        throw Failure{QStringLiteral("Les comptes du dossier sont tenus en plusieurs devises : indiquez le compte "
+                                     "avec --account.")};
+    }
+    const BalanceForecast f = balanceForecast(bank.db(), folder, scope, bank.clock().today(), months);
+    // A tab or a line break in a title would cut its line in two fields or two lines.
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
+    for (const ForecastMovement& m : f.movements) {
+        out << Format::date(m.date) << '\t' << QString(m.title).replace(breaks, QStringLiteral(" ")) << '\t'
+            << Format::amount(m.amount) << '\t' << Format::amount(m.balance) << '\n';
+    }
+    return 0;
+}
+
 // What a folder's opening books, for a cron job: the standing orders and schedule entries due today.
 int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out,
                       QTextStream& err) {
@@ -1167,6 +1207,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {
             return listAccounts(*core.bank, folder, o, out);
+        }
+        if (o.command == QLatin1String("forecast")) {
+            return forecast(*core.bank, folder, o, out);
         }
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);

@@ -222,6 +222,12 @@ private Q_SLOTS:
         QTest::newRow("unknown folder") << QStringList{"accounts", "--folder", "Autre"} << 1 << "Aucun dossier";
         QTest::newRow("unknown account") << QStringList{"import", "x.qif", "--folder", "Famille", "--account", "Livret"} << 1
                                          << "pas de compte";
+        QTest::newRow("forecast over no month") << QStringList{"forecast", "--folder", "Famille", "--months", "0"} << 2
+                                                << "--months attend un nombre de mois de 1 à 24";
+        QTest::newRow("forecast over too long") << QStringList{"forecast", "--folder", "Famille", "--months", "25"} << 2
+                                                << "--months attend";
+        QTest::newRow("forecast of no account") << QStringList{"forecast", "--folder", "Famille", "--account", "Livret"}
+                                                << 1 << "pas de compte";
         QTest::newRow("missing file") << QStringList{"import", "/nonexistent/x.qif", "--folder", "Famille", "--account", "Courant"}
                                       << 1 << "Impossible de lire";
     }
@@ -678,10 +684,64 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKOPERATION", "Id_File=?", {other}), otherBefore);
     }
 
+    // One line per movement, oldest first, tab-separated, amounts with a decimal comma and no symbol;
+    // a title's tab does not cut its line. Without --account, both accounts together, the transfer
+    // between them gone.
+    void forecastLines() {
+        CliFixture f;
+        const QDate today = QDate::currentDate();
+        Ledger ledger(f.bank(), &f.dm1());
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Livret");
+        const qint64 savings = ledger.createBankAccount(r, false);
+        BankOperationRow o;
+        o.Id_File = f.folder;
+        o.Id_Bank = f.account;
+        o.Title = QStringLiteral("Salaire");
+        o.Amount = 2000;
+        o.OperationDate = today;
+        o.Checked = true;
+        ledger.InsertBankOperation(o);
+        o.Title = QStringLiteral("Chèque\t12");
+        o.Amount = -45.5;
+        o.OperationDate = today.addDays(2);
+        o.Checked = false;
+        ledger.InsertBankOperation(o);
+        const QDate day = today.addMonths(1);
+        for (const auto& [account, kind] : {std::pair{f.account, AutomaticKind::Debit}, std::pair{savings, AutomaticKind::Transfer}}) {
+            BankAutomaticRow a = f.bank().newBankAutomatic();
+            a.Id_File = f.folder;
+            a.Id_Bank = account;
+            a.OperationType = kind;
+            a.Title = QStringLiteral("Épargne");
+            a.Amount = 100;
+            a.BeginDate = day;
+            a.EndDate = day.addDays(1); // a single occurrence
+            a.Day = day.day();
+            f.bank().insertBankAutomatic(a);
+        }
+        const QString d2 = today.addDays(2).toString(QStringLiteral("dd/MM/yyyy"));
+        const QString d1 = day.toString(QStringLiteral("dd/MM/yyyy"));
+
+        Run run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n%2\tÉpargne\t-100,00\t1854,50\n").arg(d2, d1));
+        run = f.run({"forecast", "--folder", "Famille"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n").arg(d2));
+        QVERIFY(run.err.isEmpty());
+        // Several currencies are never added.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='£' WHERE Id=?"), {savings});
+        run = f.run({"forecast", "--folder", "Famille"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("plusieurs devises")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
-                              "run-standing-orders", "folder-create", "account-create"}) {
+                              "run-standing-orders", "folder-create", "account-create", "forecast"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
