@@ -237,17 +237,17 @@ CategoryBatch::Tree& CategoryBatch::tree(CategoryType categoryType) {
         return *t;
     }
     t = std::make_unique<Tree>();
-    RawStatement q(bank_.db().raw(), "SELECT Id, Title, Level, Pos FROM BANKCATEGORY WHERE Id_File=? AND "
-                                     "CategoryType=? ORDER BY Pos, Id");
+    RawStatement q(bank_.db(), "SELECT Id, Title, Level, Pos FROM BANKCATEGORY WHERE Id_File=? AND "
+                               "CategoryType=? ORDER BY Pos, Id");
     q.bindInt(1, folder_);
     q.bindInt(2, code(categoryType));
     while (q.step()) {
-        Tree::Row row{sqlite3_column_int64(q.get(), 0), sqlite3_column_int64(q.get(), 3), 0};
+        Tree::Row row{q.intAt(0), q.intAt(3), 0};
         row.stored = row.base;
-        const QString title = textAt(q.get(), 1);
+        const QString title = q.textAt(1);
         t->maxBase = std::max(t->maxBase, row.base);
         titles_.insert(row.id, title);
-        if (sqlite3_column_int64(q.get(), 2) == 0) {
+        if (q.intAt(2) == 0) {
             t->groups.push_back({});
             t->groups.back().category = row;
             // The first category of a title in Pos order is the one a look-up finds.

@@ -188,6 +188,50 @@ void Database::open(const QString& path) {
     }
 }
 
+namespace {
+
+// Creates the server's fold(), foldmatch() and FRENCH collation where they are missing or differ from this program's
+// (an older program's table), so that a user who may not create functions still opens a database
+// whose owner has. Two programs opening the database at once create them one after the other.
+void installFoldFunctions(Database& db) {
+    for (const QString& statement : TextFold::serverFunctions()) {
+        const QString name = statement.section(QLatin1Char(' '), 4, 4).section(QLatin1Char('('), 0, 0);
+        const QString tag = QLatin1Char('$') + name + QLatin1Char('$');
+        const qsizetype from = statement.indexOf(tag) + tag.size();
+        const QString body = statement.mid(from, statement.lastIndexOf(tag) - from);
+        const auto present = [&] {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname=? AND "
+                                            "pronamespace=to_regnamespace(current_schema()) AND prosrc=?"),
+                             {name, body}) > 0;
+        };
+        if (present()) {
+            continue;
+        }
+        Transaction t(db);
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('cartovanel.fold'))"));
+        if (!present()) {
+            db.exec(statement);
+        }
+        t.commit();
+    }
+    // The FRENCH order of a file ("ORDER BY Title COLLATE FRENCH"): French, case aside at first, numbers
+    // by their value, from the server's ICU.
+    const auto collation = [&] {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_collation WHERE collname='french' AND "
+                                        "collnamespace=to_regnamespace(current_schema())")) > 0;
+    };
+    if (!collation()) {
+        Transaction t(db);
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('cartovanel.fold'))"));
+        if (!collation()) {
+            db.exec(QStringLiteral("CREATE COLLATION french (provider = icu, locale = 'fr-u-kn-true')"));
+        }
+        t.commit();
+    }
+}
+
+} // namespace
+
 QString ServerSettings::describe() const {
     return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
@@ -239,6 +283,8 @@ void Database::openServer(const ServerSettings& server, const QString& password)
         // Texts and dates travel as the program writes them: UTF-8, ISO dates.
         exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         exec(QStringLiteral("SET DateStyle TO ISO"));
+        // Searches and text sorts compare through fold(), case and accents aside, as in a file.
+        installFoldFunctions(*this);
         Schema::upgrade(*this);
     } catch (...) {
         close();

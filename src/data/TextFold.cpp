@@ -285,6 +285,65 @@ void foldMatchFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 } // namespace
 
+namespace {
+
+// A literal of standard SQL: the table holds no quote, but a literal is a literal.
+QString sqlLiteral(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+} // namespace
+
+QStringList serverFunctions() {
+    // Every code point whose fold is not itself: mapped to one code point, dropped (the combining
+    // marks), or, for a few musical symbols, written as several. Planes 2 and 3 hold only ideographs
+    // without case or marks (but for the compatibility ideographs, which decompose), and the planes
+    // above them only tags, variation selectors and private use: nothing else there folds.
+    QString from, to, dropped;
+    QList<std::pair<QString, QString>> longer;
+    for (char32_t cp = 0x80; cp < 0x110000; ++cp) {
+        if ((cp >= 0xD800 && cp < 0xE000) || (cp >= 0x20000 && cp < 0x2F800) || (cp >= 0x2FA20 && cp < 0xE0000) ||
+            cp >= 0xE01F0) {
+            continue;
+        }
+        const QString c = QString::fromUcs4(&cp, 1);
+        const QString f = fold(c);
+        if (f == c) {
+            continue;
+        }
+        const qsizetype points = f.toUcs4().size();
+        if (points == 0) {
+            dropped += c;
+        } else if (points == 1) {
+            from += c;
+            to += f;
+        } else {
+            longer.push_back({c, f});
+        }
+    }
+    // The texts of plain ASCII, nearly all of them, only lower A-Z (as fold() does): a short table
+    // where the long one would be searched for every letter. lower() would follow the server's locale.
+    const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QString general = QStringLiteral("t");
+    for (const auto& [c, f] : longer) {
+        general = QStringLiteral("replace(%1, %2, %3)").arg(general, sqlLiteral(c), sqlLiteral(f));
+    }
+    general = QStringLiteral("translate(%1, %2, %3)").arg(general, sqlLiteral(upper + from + dropped),
+                                                          sqlLiteral(upper.toLower() + to));
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $fold$ SELECT CASE WHEN octet_length(t) = char_length(t) THEN "
+                       "translate(t, %1, %2) ELSE %3 END $fold$")
+            .arg(sqlLiteral(upper), sqlLiteral(upper.toLower()), general),
+        // Only "%" is a wildcard: "_" and the escape character stand for themselves.
+        QStringLiteral("CREATE OR REPLACE FUNCTION foldmatch(t text, pattern text) RETURNS boolean LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $foldmatch$ SELECT fold(t) LIKE "
+                       "replace(replace(pattern, E'\\\\', E'\\\\\\\\'), '_', E'\\\\_') $foldmatch$"),
+    };
+}
+
 bool registerOn(sqlite3* db) {
     return sqlite3_create_function_v2(db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                       nullptr, foldFunction, nullptr, nullptr, nullptr) == SQLITE_OK &&

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -37,5 +38,13 @@ inline constexpr const char* frenchCollation = "FRENCH";
 // deterministic, safe to call from anywhere (they read nothing but their arguments). False when SQLite
 // refused one of them.
 bool registerOn(sqlite3* db);
+
+// The same fold(text) and foldmatch(text, folded pattern) as SQL functions of a PostgreSQL server, so
+// that a shared folder searches and sorts as a file does: the statements that create them in the
+// current schema (plain SQL functions, which any user allowed to create objects there may make). fold()
+// is a character table made from fold() itself, letter by letter, so that both sides fold alike;
+// foldmatch() is a LIKE of the folded text in which only "%" is a wildcard, true or false (NULL for a
+// NULL argument).
+QStringList serverFunctions();
 
 } // namespace TextFold

@@ -64,13 +64,13 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     if (storedBalance) {
         // The year's own rows are summed from the days read below; only the later years' rows, usually
         // none, are read here, so the year is read once.
-        QSqlQuery later = db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE +Id_File=? AND "
+        QSqlQuery later = db.exec(QStringLiteral("SELECT COALESCE(SUM(Amount), 0.0) FROM BANKOPERATION WHERE +Id_File=? AND "
                                                  "Id_Bank=? AND OperationDate>=?"),
                                   {folderId, accountId, next});
         ev.openingBalance = *storedBalance - (later.next() ? later.value(0).toDouble() : 0.0);
     } else {
         QSqlQuery before =
-            db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE +Id_File=? AND "
+            db.exec(QStringLiteral("SELECT COALESCE(SUM(Amount), 0.0) FROM BANKOPERATION WHERE +Id_File=? AND "
                                    "Id_Bank=? AND OperationDate<?"),
                     {folderId, accountId, first});
         if (before.next()) {
@@ -80,7 +80,7 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
 
     // The year's rows come in date order from the (Id_Bank, OperationDate) index and are summed by day
     // here: a GROUP BY on the day text would sort them again, and each row would go through a QVariant.
-    RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount FROM BANKOPERATION WHERE +Id_File=? "
+    RawStatement st(db, QByteArrayLiteral("SELECT OperationDate, Amount FROM BANKOPERATION WHERE +Id_File=? "
                                                 "AND Id_Bank=? AND OperationDate>=? AND OperationDate<? "
                                                 "ORDER BY OperationDate"));
     st.bindInt(1, folderId);
@@ -88,16 +88,15 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     st.bindText(3, first);
     st.bindText(4, next);
     ev.days.reserve(366);
-    QByteArray dayKey; // the current day's "YYYY-MM-DD", compared as bytes; a date is parsed once a day
+    qint64 dayKey = -2; // the current day as YYYYMMDD (-1 for an unreadable date); a date is made once a day
     AccountEvolution::Day* day = nullptr;
     while (st.step()) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-        const int length = std::min(sqlite3_column_bytes(st.get(), 0), 10);
-        const double amount = sqlite3_column_double(st.get(), 1);
+        const qint64 key = st.dayNumberAt(0);
+        const double amount = st.doubleAt(1);
         yearTotal += amount;
-        if (!text || dayKey.size() != length || std::memcmp(dayKey.constData(), text, static_cast<size_t>(length)) != 0) {
-            dayKey = QByteArray(text ? text : "", text ? length : 0);
-            const QDate d = dateAt(st.get(), 0);
+        if (key != dayKey) {
+            dayKey = key;
+            const QDate d = key < 0 ? QDate() : QDate(int(key / 10000), int(key / 100 % 100), int(key % 100));
             day = nullptr;
             if (d.isValid()) {
                 ev.days.push_back({d, 0, 0});

@@ -104,17 +104,17 @@ void Ledger::tellBalances(const QList<qint64>& ids) {
 
 std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
     // One pass over the account's rows for both sums, made in whole cents: SQL's sum of doubles drifts
-    // over a large account. Rounding each row in SQL costs a fifth more than this loop on the raw handle.
+    // over a large account. Rounding each row in SQL costs a fifth more than this loop on the raw statement.
     // The account's index is the one read; the folder is only checked.
-    RawStatement st(db().raw(), QByteArrayLiteral("SELECT Amount, Checked FROM BANKOPERATION "
-                                                  "WHERE Id_Bank=? AND +Id_File=?"));
+    RawStatement st(db(), QByteArrayLiteral("SELECT Amount, Checked FROM BANKOPERATION "
+                                      "WHERE Id_Bank=? AND +Id_File=?"));
     st.bindInt(1, accountId);
     st.bindInt(2, session().folderId());
     MoneySum real, estimated;
     while (st.step()) {
-        const double amount = sqlite3_column_double(st.get(), 0);
+        const double amount = st.doubleAt(0);
         estimated += amount;
-        if (sqlite3_column_int64(st.get(), 1) != 0) {
+        if (st.intAt(1) != 0) {
             real += amount;
         }
     }

@@ -41,11 +41,11 @@ OperationFilter buildFilter(const QString& ownerTerm, qint64 ownerId, const Oper
         addDateRange(f, "CheckedDate", c.checkedDateFrom, c.checkedDateTo);
     }
     if (c.checkedWanted && c.uncheckedWanted) {
-        f.condition += QStringLiteral(" AND (BANKOPERATION.Checked=1 OR BANKOPERATION.Checked=0)");
+        f.condition += QStringLiteral(" AND (BANKOPERATION.Checked=TRUE OR BANKOPERATION.Checked=FALSE)");
     } else if (c.checkedWanted) {
-        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=1");
+        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=TRUE");
     } else if (c.uncheckedWanted) {
-        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=0");
+        f.condition += QStringLiteral(" AND BANKOPERATION.Checked=FALSE");
     }
 
     addText(f, "Title", c.title);

@@ -16,19 +16,19 @@ const QString searchColumns = QStringLiteral(
     "BANKOPERATION.CheckedDate, BANKOPERATION.Category");
 const QString searchOrder = QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id");
 
-// One row per operation: its total is its own amount. Read through the raw handle, as the ledger's
+// One row per operation: its total is its own amount. Read as a raw statement, as the ledger's
 // load is: a search over a long account may find tens of thousands of rows.
-SearchLine searchLineAt(sqlite3_stmt* st) {
+SearchLine searchLineAt(const RawStatement& st) {
     SearchLine l;
-    l.IdOperation = sqlite3_column_int64(st, 0);
-    l.OperationTitle = textAt(st, 1);
-    l.OperationDate = dateAt(st, 2);
-    l.OperationType = textAt(st, 3);
-    l.OperationReference = textAt(st, 4);
-    l.OperationAmount = sqlite3_column_double(st, 5);
-    l.OperationChecked = sqlite3_column_int64(st, 6) != 0;
-    l.OperationCheckedDate = dateAt(st, 7);
-    l.OperationCategory = textAt(st, 8);
+    l.IdOperation = st.intAt(0);
+    l.OperationTitle = st.textAt(1);
+    l.OperationDate = st.dateAt(2);
+    l.OperationType = st.textAt(3);
+    l.OperationReference = st.textAt(4);
+    l.OperationAmount = st.doubleAt(5);
+    l.OperationChecked = st.intAt(6) != 0;
+    l.OperationCheckedDate = st.dateAt(7);
+    l.OperationCategory = st.textAt(8);
     l.OperationTotal = l.OperationAmount;
     return l;
 }
@@ -39,11 +39,11 @@ std::vector<SearchLine> searchAccountOperations(const Database& db, qint64 accou
                                                 const OperationCriteria& criteria) {
     std::vector<SearchLine> out;
     const OperationFilter f = BuildOperationFilter(accountId, criteria);
-    RawStatement st(db.raw(),
+    RawStatement st(db,
                     (searchColumns + QStringLiteral(" FROM BANKOPERATION WHERE ") + f.condition + searchOrder).toUtf8());
     st.bind(f.binds);
     while (st.step()) {
-        out.push_back(searchLineAt(st.get()));
+        out.push_back(searchLineAt(st));
     }
     return out;
 }
@@ -55,7 +55,7 @@ std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 
         return out;
     }
     const OperationFilter f = BuildFolderOperationFilter(folderId, criteria);
-    RawStatement st(db.raw(), (searchColumns +
+    RawStatement st(db, (searchColumns +
                                QStringLiteral(", BANKOPERATION.Id_Bank, BANKACCOUNT.Title FROM BANKOPERATION "
                                               "JOIN BANKACCOUNT ON BANKACCOUNT.Id=BANKOPERATION.Id_Bank WHERE ") +
                                f.condition + searchOrder)
@@ -63,9 +63,9 @@ std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 
     st.bind(f.binds);
     while (st.step()) {
         FolderSearchLine r;
-        r.line = searchLineAt(st.get());
-        r.accountId = sqlite3_column_int64(st.get(), 9);
-        r.accountTitle = textAt(st.get(), 10);
+        r.line = searchLineAt(st);
+        r.accountId = st.intAt(9);
+        r.accountTitle = st.textAt(10);
         out.push_back(std::move(r));
     }
     return out;

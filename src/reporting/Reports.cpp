@@ -185,7 +185,7 @@ ReportRequest Reports::chequeNote(qint64 account) {
     r.account = account;
     r.title = QStringLiteral("Bordereau de remise de chèques");
     r.clauses.where = QStringLiteral("BANKACCOUNT.Id=:account AND BANKOPERATION.OperationType=:type AND "
-                                     "BANKOPERATION.Amount>0 AND BANKOPERATION.Checked=0");
+                                     "BANKOPERATION.Amount>0 AND BANKOPERATION.Checked=FALSE");
     r.clauses.orderBy = QStringLiteral("BANKOPERATION.OperationDate");
     r.binds = {{QStringLiteral(":account"), account}, {QStringLiteral(":type"), QStringLiteral("Chèque")}};
     return r;

@@ -47,7 +47,7 @@ struct Filter {
 // read once and paired in memory: SQLite's grouped and numbered statement for the same pairs cost the
 // charts four times their sums.
 QString transferIds(const Database& db, const Criteria& c) {
-    RawStatement st(db.raw(), "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? AND "
+    RawStatement st(db, "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? AND "
                               "OperationDate>=? AND OperationDate<? AND Amount<>0 AND COALESCE(Id_Automatic, -1)<>?");
     st.bind({c.folder, iso(c.from), iso(c.to.addDays(1)), OpeningBalanceMarker});
     // One entry a row, sorted by day, size, side and id: each day and size then holds its debits, then
@@ -59,17 +59,12 @@ QString transferIds(const Database& db, const Criteria& c) {
     };
     std::vector<Row> rows;
     while (st.step()) {
-        const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
-        if (!d || sqlite3_column_bytes(st.get(), 2) < 10) {
+        const qint64 day = st.dayNumberAt(2);
+        if (day < 0) {
             continue;
         }
-        qint64 day = 0;
-        for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            day = day * 10 + (d[i] - '0');
-        }
-        const double amount = sqlite3_column_double(st.get(), 3);
-        rows.push_back({day, toCents(std::abs(amount)), amount > 0, sqlite3_column_int64(st.get(), 0),
-                        sqlite3_column_int64(st.get(), 1)});
+        const double amount = st.doubleAt(3);
+        rows.push_back({day, toCents(std::abs(amount)), amount > 0, st.intAt(0), st.intAt(1)});
     }
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
         return std::tie(x.day, x.cents, x.credit, x.id) < std::tie(y.day, y.cents, y.credit, y.id);
@@ -183,7 +178,7 @@ Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expe
     // The rows are summed per category first and only the sums meet the categories: a join on every
     // row cost the chart more than its sums.
     const QString sql =
-        QStringLiteral("SELECT c.Title, g.v FROM (SELECT o.Id_Category AS k, TOTAL(%1) AS v FROM BANKOPERATION o "
+        QStringLiteral("SELECT c.Title, g.v FROM (SELECT o.Id_Category AS k, COALESCE(SUM(%1), 0.0) AS v FROM BANKOPERATION o "
                        "WHERE %2 AND o.Amount%3 GROUP BY o.Id_Category) g LEFT JOIN BANKCATEGORY c ON "
                        "c.Id=g.k AND c.Id_File=? ORDER BY g.v DESC")
             .arg(expenses ? QStringLiteral("-o.Amount") : QStringLiteral("o.Amount"), w.sql,
@@ -197,7 +192,7 @@ Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expe
 Figures bySubCategory(const Database& db, const Criteria& c) {
     Filter w = operations(db, c, QStringLiteral("o."));
     const QString sql =
-        QStringLiteral("SELECT s.Title, g.v FROM (SELECT o.Id_SubCategory AS k, TOTAL(-o.Amount) AS v FROM "
+        QStringLiteral("SELECT s.Title, g.v FROM (SELECT o.Id_SubCategory AS k, COALESCE(SUM(-o.Amount), 0.0) AS v FROM "
                        "BANKOPERATION o WHERE %1 AND o.Amount<0 AND o.Id_Category=? GROUP BY o.Id_SubCategory) g "
                        "LEFT JOIN BANKCATEGORY s ON s.Id=g.k AND s.Id_File=? ORDER BY g.v DESC")
             .arg(w.sql);
@@ -216,7 +211,7 @@ Figures bySubCategory(const Database& db, const Criteria& c) {
 
 Figures byType(const Database& db, const Criteria& c) {
     const Filter w = operations(db, c, QString());
-    const QString sql = QStringLiteral("SELECT OperationType, TOTAL(-Amount) AS v FROM BANKOPERATION WHERE %1 "
+    const QString sql = QStringLiteral("SELECT OperationType, COALESCE(SUM(-Amount), 0.0) AS v FROM BANKOPERATION WHERE %1 "
                                        "AND Amount<0 GROUP BY OperationType ORDER BY v DESC")
                             .arg(w.sql);
     QSqlQuery q = db.exec(sql, w.binds);
@@ -226,8 +221,8 @@ Figures byType(const Database& db, const Criteria& c) {
 Figures monthlyFlows(const Database& db, const Criteria& c) {
     const Filter w = operations(db, c, QString());
     const QString sql =
-        QStringLiteral("SELECT substr(OperationDate,1,7) AS M, TOTAL(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), "
-                       "TOTAL(CASE WHEN Amount>0 THEN Amount ELSE 0 END) FROM BANKOPERATION WHERE %1 GROUP BY M")
+        QStringLiteral("SELECT substr(CAST(OperationDate AS TEXT),1,7) AS M, COALESCE(SUM(CASE WHEN Amount<0 THEN -Amount ELSE 0 END), 0.0), "
+                       "COALESCE(SUM(CASE WHEN Amount>0 THEN Amount ELSE 0 END), 0.0) FROM BANKOPERATION WHERE %1 GROUP BY M")
             .arg(w.sql);
     const Months months = monthsOf(c);
     Figures f;
@@ -257,8 +252,8 @@ struct MonthlyNet {
 MonthlyNet monthlyNet(const Database& db, const Criteria& c, const QDate& since) {
     Filter w = operations(db, c, QString(), false, false);
     // One pass: the rows before the first month fold into one group keyed ''.
-    const QString sql = QStringLiteral("SELECT CASE WHEN OperationDate<? THEN '' ELSE substr(OperationDate,1,7) "
-                                       "END AS M, TOTAL(Amount) FROM BANKOPERATION WHERE %1 GROUP BY M")
+    const QString sql = QStringLiteral("SELECT CASE WHEN OperationDate<? THEN '' ELSE substr(CAST(OperationDate AS TEXT),1,7) "
+                                       "END AS M, COALESCE(SUM(Amount), 0.0) FROM BANKOPERATION WHERE %1 GROUP BY M")
                             .arg(w.sql);
     w.binds.prepend(iso(since));
     MonthlyNet n;
@@ -319,7 +314,7 @@ Figures budgetReal(const Database& db, const Criteria& c) {
     binds << c.folder << static_cast<int>(CategoryType::Expense);
     const QString sql =
         QStringLiteral("SELECT c.Id, c.Title, r.v FROM BANKCATEGORY c LEFT JOIN (SELECT Id_Category AS k, "
-                       "TOTAL(-Amount) AS v FROM BANKOPERATION WHERE %1 AND Amount<0 GROUP BY Id_Category) r "
+                       "COALESCE(SUM(-Amount), 0.0) AS v FROM BANKOPERATION WHERE %1 AND Amount<0 GROUP BY Id_Category) r "
                        "ON r.k=c.Id WHERE c.Id_File=? AND c.Level=0 AND c.CategoryType=? ORDER BY c.Pos, c.Id")
             .arg(w.sql);
     struct Line {
