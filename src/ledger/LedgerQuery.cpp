@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include "data/RawStatement.h"
 #include "data/TextFold.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -48,12 +50,81 @@ const char* const selectLines =
     "SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, OperationType, "
     "Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ";
 
+// The unique texts of a full load (the titles and references of imported rows, each its own) written
+// one after the other into shared UTF-16 buffers instead of one allocation each: every text is a
+// QString whose data points into a buffer it holds a reference to, with its own terminating zero, so
+// it reads, copies and detaches on a change like any other, and a buffer goes when its last text goes.
+// A million lines are spared a million allocations and their headers (about 30 bytes each).
+class TextArena {
+public:
+    TextArena() = default;
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+    ~TextArena() { drop(); }
+
+    QString make(const char* p, int n) {
+        // A long text (a pasted note) takes a buffer of its own, as it would anyway.
+        if (n > maxText) {
+            return QString::fromUtf8(p, n);
+        }
+        // UTF-8 never takes more UTF-16 units than bytes; one more for the terminating zero.
+        if (!buffer_ || used_ + n + 1 > capacity_) {
+            next();
+        }
+        char16_t* const start = data_ + used_;
+        char16_t* out = start;
+        qsizetype i = 0;
+        for (; i < n && static_cast<unsigned char>(p[i]) < 0x80; ++i) {
+            *out++ = static_cast<char16_t>(p[i]);
+        }
+        if (i < n) {
+            out = reinterpret_cast<char16_t*>(
+                decoder_.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(p + i, n - i)));
+        }
+        *out = 0;
+        const qsizetype length = out - start;
+        used_ += length + 1;
+        buffer_->ref();
+        return QString(QString::DataPointer(buffer_, start, length));
+    }
+
+private:
+    using Data = QTypedArrayData<char16_t>;
+    static constexpr int maxText = 256;
+    // Buffers grow from a small first one (an account of a few lines keeps little) to this size.
+    static constexpr qsizetype maxCapacity = 16 * 1024;
+
+    void next() {
+        drop();
+        capacity_ = std::min<qsizetype>(maxCapacity, capacity_ == 0 ? 512 : capacity_ * 2);
+        auto [header, data] = Data::allocate(capacity_);
+        Q_CHECK_PTR(header);
+        buffer_ = header;
+        data_ = data;
+        used_ = 0;
+    }
+    void drop() {
+        if (buffer_ && !buffer_->deref()) {
+            Data::deallocate(buffer_);
+        }
+        buffer_ = nullptr;
+    }
+
+    Data* buffer_ = nullptr;
+    char16_t* data_ = nullptr;
+    qsizetype capacity_ = 0, used_ = 0;
+    QStringDecoder decoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+};
+
 // Texts that repeat over the rows (categories, types, titles, the usual references) are read into one
 // shared string each instead of one allocation per row. Past a number of distinct values a column is
 // taken as unique texts, which only fill the pool; once the pool is full, a column whose texts keep
-// missing it (the references of an imported file, each its own) is no longer looked up at all.
+// missing it (the references of an imported file, each its own) is no longer looked up at all. Texts
+// not shared go to the arena when there is one (a full load).
 class TextPool {
 public:
+    explicit TextPool(TextArena* arena) : arena_(arena) {}
+
     QString get(sqlite3_stmt* st, int col) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int n = p ? sqlite3_column_bytes(st, col) : 0;
@@ -61,14 +132,14 @@ public:
             return {};
         }
         if (given_up_) {
-            return QString::fromUtf8(p, n);
+            return unshared(p, n);
         }
         const std::string_view key(p, static_cast<size_t>(n));
         if (const auto it = texts_.find(key); it != texts_.end()) {
             ++hitsWhenFull_;
             return it->second;
         }
-        QString t = QString::fromUtf8(p, n);
+        QString t = unshared(p, n);
         if (texts_.size() < maxDistinct) {
             texts_.emplace(std::string(key), t);
             hitsWhenFull_ = 0;
@@ -80,7 +151,10 @@ public:
     }
 
 private:
+    QString unshared(const char* p, int n) { return arena_ ? arena_->make(p, n) : QString::fromUtf8(p, n); }
+
     static constexpr size_t maxDistinct = 20000;
+    TextArena* arena_ = nullptr;
     // Counted once the pool is full: look-ups that found their text, and those that did not.
     size_t hitsWhenFull_ = 0, missesWhenFull_ = 0;
     bool given_up_ = false;
@@ -91,8 +165,12 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
 };
 
+// A single line's texts are allocated on their own: a buffer shared with nothing else would only
+// waste its room.
 struct LinePools {
-    TextPool title, reference, category, type;
+    explicit LinePools(bool bulk = false) : arena(bulk ? new TextArena : nullptr) {}
+    std::unique_ptr<TextArena> arena;
+    TextPool title{arena.get()}, reference{arena.get()}, category{arena.get()}, type{arena.get()};
 };
 
 LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
@@ -215,9 +293,12 @@ std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*tex
     std::vector<std::pair<const QChar*, quint32>> slots(1024, {nullptr, 0});
     size_t used = 0;
     const auto slotOf = [&slots](const QChar* p) {
-        size_t h = std::hash<const void*>{}(p) * 0x9E3779B97F4A7C15ull;
+        // The product's high bits: the low ones repeat the address's alignment, and texts laid one
+        // after the other in a shared buffer are only two bytes apart at their closest.
         const size_t mask = slots.size() - 1;
-        for (h &= mask; slots[h].first != nullptr && slots[h].first != p; h = (h + 1) & mask) {
+        const int bits = __builtin_ctzll(slots.size());
+        size_t h = (reinterpret_cast<quintptr>(p) * 0x9E3779B97F4A7C15ull) >> (64 - bits);
+        for (; slots[h].first != nullptr && slots[h].first != p; h = (h + 1) & mask) {
         }
         return h;
     };
@@ -425,7 +506,7 @@ void Ledger::fullReload(qint64 accountId, qint64 selectId, bool tellEvolution) {
         // the account's size, and the block sums are made on the way too.
         RawStatement st(db().raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
         st.bind(f.binds);
-        LinePools pools;
+        LinePools pools(true);
         while (st.step()) {
             lines_.push_back(lineAt(st.get(), pools));
             if (lines_.back().Id == selectId) {

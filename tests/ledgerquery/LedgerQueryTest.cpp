@@ -424,6 +424,48 @@ private Q_SLOTS:
         QCOMPARE(i, size_t(30000));
     }
 
+    // Texts read in bulk share buffers: accented and long ones read back whole, a copy changed apart
+    // leaves its neighbours alone, and copies outlive the lines they came from.
+    void bulkTextsReadBackAndOutliveTheLedger() {
+        LedgerFixture f;
+        f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<3000) "
+                                      "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, Reference, OperationDate, "
+                                      "Amount, Checked) SELECT ?, ?, 'Café n°' || x || ' – ½€', "
+                                      "CASE WHEN x % 500 = 0 THEN printf('%0400d', x) ELSE 'R' || x END, "
+                                      "date('2020-01-01', '+' || x || ' days'), -1, 0 FROM n"),
+                       {f.folder, f.accountA});
+        f.reload();
+        QCOMPARE(f.ledger->lines().size(), size_t(3000));
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, Reference FROM BANKOPERATION WHERE Id_Bank=? "
+                                                 "ORDER BY OperationDate, Id"),
+                                  {f.accountA});
+        QStringList titles, references;
+        for (const LedgerLine& l : f.ledger->lines()) {
+            QVERIFY(q.next());
+            QCOMPARE(l.Title, q.value(0).toString());
+            QCOMPARE(l.Reference, q.value(1).toString());
+            QCOMPARE(l.Title.utf16()[l.Title.size()], u'\0');
+            titles << q.value(0).toString();
+            references << q.value(1).toString();
+        }
+        QCOMPARE(references.at(499).size(), 400);
+
+        LedgerLine copy = f.ledger->lines()[10];
+        copy.Title += QStringLiteral(" (modifié)");
+        copy.Reference.append(QLatin1Char('X'));
+        QCOMPARE(copy.Title, titles.at(10) + QStringLiteral(" (modifié)"));
+        QCOMPARE(f.ledger->lines()[10].Title, titles.at(10));
+        QCOMPARE(f.ledger->lines()[11].Title, titles.at(11));
+        QCOMPARE(f.ledger->lines()[11].Reference, references.at(11));
+
+        const QString kept = f.ledger->lines()[2999].Title;
+        f.session().setAccount(f.accountB);
+        f.reload();
+        QVERIFY(f.ledger->lines().empty());
+        QCOMPARE(kept, titles.at(2999));
+        QCOMPARE(copy.Reference, references.at(10) + QLatin1Char('X'));
+    }
+
     // Every account of the folder, not another folder's: each hit with its account, in date order.
     void searchEveryAccount() {
         LedgerFixture f;

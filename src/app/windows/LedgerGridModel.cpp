@@ -253,29 +253,31 @@ QString LedgerGridModel::balanceText(int row) const {
 
 void LedgerGridModel::measureAmounts() {
     // One pass over the lines, with the reload that already read them all: the extremes decide the
-    // widths, and with digits of one width the largest amount is the widest text.
+    // widths, and with digits of one width the largest amount is the widest text. The amounts and
+    // the balances are measured in the same pass, block by block: a million lines are read once.
     lowest_ = 0;
     highest_ = 0;
-    for (const LedgerLine& l : ledger_.lines()) {
-        lowest_ = std::min(lowest_, l.Amount);
-        highest_ = std::max(highest_, l.Amount);
-    }
     balanceHigh_ = 0;
     balanceLow_ = 0;
     const auto& lines = ledger_.lines();
-    measuredBalances_ = ledger_.runningBalanceShown();
-    if (measuredBalances_ && !lines.empty()) {
-        // The balances are the sums in date order, whichever way the lines are shown: newest first,
-        // a line's balance is the total less the lines above it.
-        const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
-        MoneySum sum(0);
-        const qint64 total = lines.total();
-        const auto seen = [&](qint64 micros) {
-            const double v = fromMicros(micros);
-            balanceHigh_ = std::max(balanceHigh_, v);
-            balanceLow_ = std::min(balanceLow_, v);
-        };
-        for (const LedgerLine& l : lines) {
+    measuredBalances_ = ledger_.runningBalanceShown() && !lines.empty();
+    // The balances are the sums in date order, whichever way the lines are shown: newest first, a
+    // line's balance is the total less the lines above it.
+    const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
+    const qint64 total = measuredBalances_ ? lines.total() : 0;
+    MoneySum sum(0);
+    qint64 lowMicros = 0, highMicros = 0;
+    const auto seen = [&](qint64 micros) {
+        lowMicros = std::min(lowMicros, micros);
+        highMicros = std::max(highMicros, micros);
+    };
+    for (size_t b = 0; b < lines.blockCount(); ++b) {
+        for (const LedgerLine& l : lines.block(b)) {
+            lowest_ = std::min(lowest_, l.Amount);
+            highest_ = std::max(highest_, l.Amount);
+            if (!measuredBalances_) {
+                continue;
+            }
             if (desc) {
                 seen(total - sum.micros());
             }
@@ -285,6 +287,9 @@ void LedgerGridModel::measureAmounts() {
             }
         }
     }
+    balanceHigh_ = fromMicros(highMicros);
+    balanceLow_ = fromMicros(lowMicros);
+    measuredBalances_ = ledger_.runningBalanceShown();
     makeWidestTexts();
 }
 
