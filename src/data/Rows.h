@@ -55,6 +55,10 @@ struct BankOperationRow {
     QString Category;
     qint64 Id_Automatic = -1;
     QString Tag;
+    // An imported operation: the bank's own reference of the line (OFX FITID, camt AcctSvcrRef...), the
+    // first key its next import is matched on, and the import (BANKIMPORT) that booked it, -1 for none.
+    QString BankReference;
+    qint64 Id_Import = -1;
 
     static BankOperationRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

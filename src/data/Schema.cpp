@@ -62,6 +62,22 @@ std::vector<Column> valueTable(ColType valueType, int size = 0) {
             {"Value", valueType, size}};
 }
 
+// One bank statement file imported into a folder: when, which file (its name and a hash of its bytes,
+// so that the same file coming again is recognised), its format and what became of its lines.
+Table importTable() {
+    return {"BANKIMPORT",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"ImportDate", T::DateTime},
+             {"FileName", T::Text, 255},
+             {"Format", T::Text, 32},
+             {"FileHash", T::Text, 64},
+             {"LineCount", T::Int},
+             {"BookedCount", T::Int},
+             {"PointedCount", T::Int},
+             {"DuplicateCount", T::Int}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -94,6 +110,7 @@ std::vector<Table> build() {
                   {"BankAccount_Misc06", T::Text, 128},
                   {"BankAccount_Misc07", T::Text, 128}}});
     t.push_back(plain(rowTable<BackupRow>()));
+    t.push_back(importTable());
     t.push_back({"OBJECT_CLASS", {{"ID", T::AutoId}, {"Name", T::Text, 128}}});
     t.push_back({"OBJECT_ATTRIBUTE", {{"ID", T::AutoId}, {"Name", T::Text, 128}, {"Type", T::Int}}});
     t.push_back({"OBJECT_VAL_INT", valueTable(T::Int)});
@@ -118,6 +135,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKBUDGET_FILE ON BANKBUDGET(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)",
     "CREATE INDEX IF NOT EXISTS IX_COMBOITEMS_FILE ON COMBOITEMS(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_CUSTOMLAB_FILE ON CUSTOMLAB(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_VAL_INT ON OBJECT_VAL_INT(USERID, ID_CLASS, ID_ATTRIBUTE)",
@@ -203,7 +221,9 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Id_SubCategory", T::Ref, &R::Id_SubCategory},
                                 {"Category", T::Text, &R::Category, 128},
                                 {"Id_Automatic", T::Ref, &R::Id_Automatic},
-                                {"Tag", T::Text, &R::Tag, 128}}};
+                                {"Tag", T::Text, &R::Tag, 128},
+                                {"BankReference", T::Text, &R::BankReference, 255},
+                                {"Id_Import", T::Ref, &R::Id_Import}}};
     return t;
 }
 
@@ -407,12 +427,22 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
+// Version 4: bank statement imports are recorded, and each imported operation keeps the bank's
+// reference of its line and the import that booked it.
+void addImports(Database& db) {
+    db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN BankReference TEXT DEFAULT ''"));
+    db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import INTEGER DEFAULT -1"));
+    db.execute(createStatement(importTable()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> s = {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
+        {4, addImports},
     };
     return s;
 }

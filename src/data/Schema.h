@@ -85,7 +85,7 @@ QString createStatement(const Table& t);
 
 // The version this program writes. A file of an older version is brought to it one step at a time; a
 // file of a newer one is refused.
-constexpr int version = 3;
+constexpr int version = 4;
 
 // What takes a file from version to - 1 to version to. Steps are never edited once released: a change
 // of the schema adds a step, bumps `version`, and changes the declaration above to match.
