@@ -7,6 +7,8 @@
 #include "data/Money.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/StatementImport.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
 #include "ledger/Ledger.h"
@@ -42,6 +44,7 @@ struct Failure {
 struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
     bool yes = false;
+    bool preview = false, createAccounts = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
@@ -58,14 +61,23 @@ struct CliCommand {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> list = {
-        {"import", CliCommand::File::Required, true, true,
+        {"import", CliCommand::File::Required, true, false,
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
          "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
          "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
          "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
-         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"},
+         "  importé, ainsi quand la base est ouverte par Cartovanel).\n"
+         "compte-cli import RELEVE --folder DOSSIER [--account COMPTE] [--preview] [--create-accounts]\n"
+         "           [--duplicates skip|keep] [--password-file FICHIER]\n"
+         "  Un relevé bancaire (OFX, QFX, camt.053, camt.052), reconnu à son contenu : chaque compte du\n"
+         "  fichier va au compte du dossier de même IBAN ou de même RIB ; --account donne celui d'un\n"
+         "  fichier d'un seul compte, --create-accounts crée ceux que le dossier n'a pas (sinon la\n"
+         "  commande les cite et sort avec 1 sans rien écrire). Les doublons probables sont laissés de\n"
+         "  côté (--duplicates keep les importe), une opération saisie non pointée que le relevé\n"
+         "  confirme est pointée. --preview affiche la décision de chaque ligne (état, date, montant,\n"
+         "  libellé) et n'écrit rien.\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -148,6 +160,10 @@ Options parse(const QStringList& args) {
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
+        } else if (a == QLatin1String("--preview") && !hasValue) {
+            o.preview = true;
+        } else if (a == QLatin1String("--create-accounts") && !hasValue) {
+            o.createAccounts = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -308,6 +324,104 @@ QStringList automaticLinks(const QStringList& header) {
 bool isQif(const Options& o) {
     return o.format.isEmpty() ? QFileInfo(o.file).suffix().compare(QLatin1String("qif"), Qt::CaseInsensitive) == 0
                               : o.format == QLatin1String("qif");
+}
+
+// A bank statement (OFX, camt) through the statement pipeline: its accounts matched by number, or the
+// one --account names; the decisions printed with --preview, which writes nothing.
+int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
+                    const QByteArray& bytes, QTextStream& out, QTextStream& err) {
+    StatementImport::Plan plan = StatementImport::prepare(bank, Statement::read(bytes), o.file, bytes);
+    if (!o.account.isEmpty()) {
+        if (plan.targets.size() != 1) {
+            throw Failure{QStringLiteral("Le fichier contient %1 : --account ne vaut que pour un fichier d'un seul "
+                                         "compte, les autres vont au compte de même numéro.")
+                              .arg(Exchange::counted(static_cast<qint64>(plan.targets.size()), "compte", "comptes")),
+                          2};
+        }
+        StatementImport::retarget(bank, plan, 0, findAccount(bank, folder, o.account).Id);
+    }
+    QStringList unmatched;
+    for (size_t i = 0; i < plan.targets.size(); ++i) {
+        if (plan.targets[i].accountId >= 0) {
+            continue;
+        }
+        if (o.createAccounts) {
+            StatementImport::retarget(bank, plan, i, -1, true);
+        } else {
+            unmatched << StatementImport::describe(plan.targets[i].account);
+        }
+    }
+    if (o.duplicates == QLatin1String("keep")) {
+        for (StatementImport::Target& t : plan.targets) {
+            for (StatementImport::Decision& d : t.lines) {
+                d.ticked = true;
+            }
+        }
+    }
+    if (plan.earlier) {
+        err << QStringLiteral("Attention : ") << StatementImport::earlierText(plan) << '\n';
+    }
+    for (const QString& w : plan.warnings) {
+        err << QStringLiteral("Attention : ") << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    if (o.preview) {
+        for (const StatementImport::Target& t : plan.targets) {
+            const auto row = t.accountId >= 0 ? bank.bankAccount(t.accountId) : std::nullopt;
+            out << QStringLiteral("Compte %1 -> %2")
+                       .arg(StatementImport::describe(t.account),
+                            row ? row->Title : t.create ? QStringLiteral("nouveau compte") : QStringLiteral("aucun compte"))
+                << '\n';
+            for (const StatementImport::Decision& d : t.lines) {
+                const QString state = !d.ticked && d.state == StatementImport::State::New
+                                          ? QStringLiteral("laissée de côté")
+                                          : StatementImport::stateText(d.state) +
+                                                (d.ticked || d.state != StatementImport::State::Duplicate
+                                                     ? QString()
+                                                     : QStringLiteral(" (laissée de côté)"));
+                out << state << '\t' << Format::date(d.line.date) << '\t' << Format::amount(d.line.amount) << '\t'
+                    << StatementImport::titleOf(d.line) << '\n';
+            }
+            if (t.account.closing.known) {
+                out << QStringLiteral("Solde du relevé\t%1\tSolde après l'import\t%2")
+                           .arg(Format::amount(t.account.closing.amount),
+                                Format::amount(StatementImport::balanceAfter(bank, t)))
+                    << '\n';
+            }
+        }
+    }
+    if (!unmatched.isEmpty()) {
+        err << QStringLiteral("Comptes du fichier sans compte dans le dossier %1 (indiquez --account pour un fichier "
+                              "d'un compte, ou --create-accounts) :")
+                   .arg(o.folder)
+            << '\n';
+        for (const QString& u : unmatched) {
+            err << QStringLiteral("  ") << u << '\n';
+        }
+        if (!o.preview) {
+            err << QStringLiteral("Rien n'a été importé.") << '\n';
+        }
+        return 1;
+    }
+    if (o.preview) {
+        return 0;
+    }
+    const StatementImport::Result r = StatementImport::book(&dm1, bank, plan);
+    out << Exchange::counted(r.booked, "opération importée", "opérations importées") << QStringLiteral(", ")
+        << Exchange::counted(r.pointed, "opération saisie pointée", "opérations saisies pointées") << QStringLiteral(", ")
+        << Exchange::counted(r.skipped, "ligne laissée de côté", "lignes laissées de côté") << QStringLiteral(", ")
+        << Exchange::counted(static_cast<qint64>(plan.unreadable.size()), "ligne illisible", "lignes illisibles") << '\n';
+    for (const StatementImport::AccountResult& a : r.accounts) {
+        if (a.closing.known && !sameMoney(a.closing.amount, a.balanceAfter)) {
+            const auto row = bank.bankAccount(a.accountId);
+            err << QStringLiteral("Attention : le compte %1 est à %2, le relevé annonce %3.")
+                       .arg(row ? row->Title : QString(), Format::amount(a.balanceAfter), Format::amount(a.closing.amount))
+                << '\n';
+        }
+    }
+    return plan.unreadable.empty() ? 0 : refusedLines;
 }
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
@@ -629,6 +743,20 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (o.command == QLatin1String("accounts")) {
             return listAccounts(*core.bank, folder, out);
         }
+        if (o.command == QLatin1String("import") && o.format.isEmpty()) {
+            // A bank statement is told by its content, whatever its name.
+            QFile f(o.file);
+            if (f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes) {
+                const QByteArray bytes = f.readAll();
+                const std::optional<Statement::Format> kind = Statement::recognise(bytes);
+                if (kind && *kind != Statement::Format::Qif) {
+                    return importStatement(*core.dm1, *core.bank, o, folder, bytes, out, err);
+                }
+            }
+        }
+        if (o.account.isEmpty()) {
+            throw Failure{QStringLiteral("Indiquez le compte avec --account."), 2};
+        }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
         return o.command == QLatin1String("import") ? importFile(*core.dm1, *core.bank, o, account.Id, out, err)
@@ -646,6 +774,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         return f.status;
     } catch (const Exchange::ExchangeError& e) {
+        err << e.text() << '\n';
+    } catch (const Statement::StatementError& e) {
         err << e.text() << '\n';
     } catch (const DbError& e) {
         err << QStringLiteral("Erreur de la base de données, rien n'a été écrit : ") << e.text() << '\n';

@@ -287,7 +287,7 @@ void TImportStatement::showBalances(int i) {
                        .arg(Exchange::counted(booked, "opération à enregistrer", "opérations à enregistrer"),
                             Exchange::counted(pointed, "opération saisie à pointer", "opérations saisies à pointer"),
                             Exchange::counted(left, "ligne laissée de côté", "lignes laissées de côté"));
-    text += QStringLiteral("    ");
+    text += QLatin1Char('\n');
     if (t.account.closing.known) {
         text += QStringLiteral("Solde du relevé%1 : %2").arg(
             t.account.closing.date.isValid() ? QStringLiteral(" au ") + Format::date(t.account.closing.date) : QString(),
