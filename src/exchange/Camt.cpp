@@ -114,6 +114,8 @@ private:
             stmt_ = Stmt{};
             stmt_.line = xml_.lineNumber();
             inStmt_ = true;
+            // A statement opened inside an unclosed entry or balance of the one before starts afresh.
+            inEntry_ = inBal_ = false;
         } else if (inStmt_ && name == u"Ntry" && (parentIs(u"Stmt") || parentIs(u"Rpt"))) {
             entry_ = Entry{};
             entry_.line = xml_.lineNumber();
@@ -130,7 +132,7 @@ private:
         text_.clear();
         if (inEntry_) {
             entryValue(name, value);
-        } else if (inBal_) {
+        } else if (inBal_ && !stmt_.balances.empty()) {
             Bal& b = stmt_.balances.back();
             if (name == u"Cd" && within(u"Tp")) b.code = value;
             else if (name == u"Amt" && parentIs(u"Bal")) b.amount = value;
