@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the programs in release mode and starts compte.
 set -euo pipefail
 cd "$(dirname "$0")"

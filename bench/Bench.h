@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "app/Config.h"
@@ -22,8 +25,16 @@ using Run = std::function<void(const Options&)>;
 // Adds a group of measurements; groups run in name order. Returns a value for a static initialiser.
 int add(const char* group, Run run);
 
-// Prints one result line and flushes it.
+// A job run in a fresh process of this program ("compte-bench --child NAME ARGS..."), for the lines
+// that time a start from exec. It makes its own application object and returns the exit code.
+using Child = std::function<int(int argc, char** argv)>;
+int addChild(const char* name, Child child);
+
+// Prints one result line and flushes it. A line with a goal (goalOf) says it, and says FAIL when its
+// ratio is over it, as a line whose check failed does.
 void report(const QString& name, double ratio, const QString& comment);
+// The ratio a line must not exceed, 0 for a name without one.
+double goalOf(const QString& name);
 
 // The median of timings already taken (0 for none).
 double medianOf(std::vector<double> v);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Bench.h"
 #include "Synthetic.h"
 
@@ -19,8 +22,12 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -166,26 +173,67 @@ void rawImport(sqlite3* db, qint64 folder, qint64 account, const std::vector<Raw
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// The floor of the duplicate search: each row of the file looked up in the account by date, amount and
-// title with one prepared statement on the account-and-date index.
-qint64 rawLookUp(sqlite3* db, qint64 account, const std::vector<RawRow>& rows) {
+// The floor of the duplicate search: the account's keys (date, amount in cents, title) read once into
+// a hash set, then the file read and each of its records (its D, T and P lines, the title's
+// Windows-1252 letters taken as Latin-1, which is what the bench's titles hold) probed in it.
+qint64 rawLookUp(sqlite3* db, qint64 account, const QString& file) {
+    const auto key = [](std::string_view date, qint64 cents, std::string_view title) {
+        std::string k(date);
+        k += '|';
+        k += std::to_string(cents);
+        k += '|';
+        k += title;
+        return k;
+    };
+    std::unordered_set<std::string> keys;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate=? AND "
-                       "ROUND(Amount*100)=ROUND(?*100) AND Title=?",
-                       -1, &st, nullptr);
-    qint64 found = 0;
-    for (const RawRow& r : rows) {
-        sqlite3_bind_int64(st, 1, account);
-        bindText(st, 2, r.date);
-        sqlite3_bind_double(st, 3, r.amount);
-        bindText(st, 4, r.title);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0) {
-            ++found;
-        }
-        sqlite3_reset(st);
+    sqlite3_prepare_v2(db, "SELECT OperationDate, Amount, Title FROM BANKOPERATION WHERE Id_Bank=?", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, account);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        keys.insert(key(textAt(st, 0), std::llround(sqlite3_column_double(st, 1) * 100), textAt(st, 2)));
     }
     sqlite3_finalize(st);
+
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray bytes = in.readAll();
+    qint64 found = 0;
+    std::string date(10, '-'), title;
+    qint64 cents = 0;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = eol ? eol : end;
+        const char* last = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+        const auto n = static_cast<size_t>(last - p);
+        if (n >= 11 && p[0] == 'D') { // Ddd/mm/yyyy
+            date.assign({p[7], p[8], p[9], p[10], '-', p[4], p[5], '-', p[1], p[2]});
+        } else if (n >= 2 && p[0] == 'T') {
+            std::string amount(p + 1, n - 1);
+            for (char& c : amount) {
+                c = c == ',' ? '.' : c;
+            }
+            cents = std::llround(std::strtod(amount.c_str(), nullptr) * 100);
+        } else if (n >= 1 && p[0] == 'P') {
+            title.clear();
+            for (size_t i = 1; i < n; ++i) {
+                const auto c = static_cast<unsigned char>(p[i]);
+                if (c < 0x80) {
+                    title += static_cast<char>(c);
+                } else {
+                    title += static_cast<char>(0xC0 | (c >> 6));
+                    title += static_cast<char>(0x80 | (c & 0x3F));
+                }
+            }
+        } else if (n >= 1 && p[0] == '^') {
+            found += keys.count(key(date, cents, title)) > 0 ? 1 : 0;
+            title.clear();
+        }
+        p = eol ? eol + 1 : end;
+    }
     return found;
 }
 
@@ -310,13 +358,13 @@ void exchange(const bench::Options& o) {
     dialogs.informations.clear();
     qint64 found = 0;
     const double tDup = bench::median(samples, [&] { form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger(); });
-    const double tDupFloor = bench::median(samples, [&] { found = rawLookUp(core.db.raw(), target, rows); });
+    const double tDupFloor = bench::median(samples, [&] { found = rawLookUp(core.db.raw(), target, qif); });
     const Totals after = totalsOf(core, target);
     const bool dupOk = after.rows == sourceTotals.rows && found == sourceTotals.rows && !dialogs.confirms.isEmpty() &&
                        dialogs.confirms.first().startsWith(QString::number(sourceTotals.rows) + QLatin1Char(' ')) &&
                        dialogs.errors.isEmpty() && balancesMatch(core, ledger, target);
     bench::report(QStringLiteral("import_qif_duplicates"), tDupFloor > 0 ? tDup / tDupFloor : 0,
-                  QStringLiteral("%1the same %2 records again, all found as duplicates: %3 ms vs raw look-up %4 ms")
+                  QStringLiteral("%1the same %2 records again, all found as duplicates: %3 ms vs the file read and probed in a hash set %4 ms")
                       .arg(dupOk ? QString() : QStringLiteral("FAIL "))
                       .arg(sourceTotals.rows)
                       .arg(ms(tDup), ms(tDupFloor)));

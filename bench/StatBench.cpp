@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Bench.h"
 #include "SilentDialogs.h"
 #include "Synthetic.h"
@@ -131,9 +134,13 @@ void statCharts(const bench::Options& o) {
         worst = std::max(worst, mRaw > 0 ? mOurs / mRaw : 0);
         parts << QStringLiteral("%1:%2%3").arg(c + 1).arg(mRaw > 0 ? mOurs / mRaw : 0, 0, 'f', 2).arg(match ? "" : "!");
     }
+    // The goal holds for each chart, not only for their sum.
+    const bool overGoal = worst > bench::goalOf(QStringLiteral("stats_charts"));
     bench::report(QStringLiteral("stats_charts"), rawTotal > 0 ? oursTotal / rawTotal : 0,
                   QStringLiteral("%1%2 operations, 8 charts %3 ms vs plain sums %4 ms; worst %5 (%6); figures %7")
-                      .arg(allMatch && dialogs.errors.isEmpty() ? QString() : QStringLiteral("FAIL "))
+                      .arg(!allMatch || !dialogs.errors.isEmpty() ? QStringLiteral("FAIL ")
+                           : overGoal                               ? QStringLiteral("FAIL a chart over its goal -- ")
+                                                                    : QString())
                       .arg(o.quick ? 100000 : 1000000)
                       .arg(oursTotal * 1000, 0, 'f', 1)
                       .arg(rawTotal * 1000, 0, 'f', 1)

@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Synthetic.h"
 #include "data/BankRows.h"
 
 #include "data/Database.h"
+#include "exchange/Exchange.h"
 
 #include <QDate>
 
 #include <random>
-#include <sqlite3.h>
 
 namespace {
 
@@ -39,12 +42,6 @@ struct Cat {
     QString text;
     int type;
 };
-
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-}
 
 } // namespace
 
@@ -95,10 +92,19 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
     const QDate end = QDate::currentDate();
     const QDate begin = end.addYears(-std::max(1, shape.years));
     const qint64 span = begin.daysTo(end);
+    const QDate yearStart(end.year(), 1, 1);
+    const qint64 yearSpan = yearStart.daysTo(end);
     const char* titles[] = {"Carte Leclerc", "Boulangerie Martin", "Station Total", "EDF",
                             "Loyer",         "Pharmacie",          "Cinéma Pathé",  "SNCF",
                             "Amazon",        "Restaurant Le Midi", "Retrait DAB",   "Free Mobile"};
     const char* types[] = {"Carte bleue", "Chèque", "Prélèvement", "Virement", "Retrait"};
+    std::vector<QString> titleTexts, typeTexts;
+    for (const char* t : titles) {
+        titleTexts.push_back(QString::fromUtf8(t));
+    }
+    for (const char* t : types) {
+        typeTexts.push_back(QString::fromUtf8(t));
+    }
 
     {
         Transaction tr(core.db);
@@ -110,73 +116,48 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
             acc.CheckNumber = QStringLiteral("0000001");
             out->accounts.push_back(BankRows(*core.bank).insertBankAccount(acc));
         }
-
-        // The raw handle of the same connection: Qt SQL's per-value bind is the bulk insert's main cost.
-        sqlite3* raw = core.db.raw();
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(
-                  raw,
-                  "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, "
-                  "Reference, Amount, Checked, CheckedDate, Id_Category, Id_SubCategory, Category, "
-                  "Id_Automatic) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                  -1, &st, nullptr),
-              raw);
-        std::uniform_int_distribution<int> pick(0, 1 << 30);
-        for (size_t a = 0; a < shape.operationsPerAccount.size(); ++a) {
-            const int n = shape.operationsPerAccount[a];
-            for (int i = 0; i < n; ++i) {
-                // Dates in order over the span, as an account is booked over the years.
-                const QDate d = begin.addDays(n > 1 ? span * i / (n - 1) : span);
-                const bool isIncome = pick(rng) % 10 == 0;
-                const auto& side = isIncome ? income : expenses;
-                const Cat& c = side[static_cast<size_t>(pick(rng)) % side.size()];
-                const double cents = isIncome ? 50000 + pick(rng) % 250000 : 100 + pick(rng) % 30000;
-                const double amount = (isIncome ? 1 : -1) * cents / 100.0;
-                const bool checked = d.daysTo(end) > 45 || pick(rng) % 3 == 0;
-                const QByteArray date = d.toString(Qt::ISODate).toUtf8();
-                const QByteArray title =
-                    QByteArray(titles[static_cast<size_t>(pick(rng)) % std::size(titles)]);
-                const QByteArray type = QByteArray(types[static_cast<size_t>(pick(rng)) % std::size(types)]);
-                const QByteArray ref = QByteArray::number(i);
-                const QByteArray category = c.text.toUtf8();
-                sqlite3_bind_int64(st, 1, out->folder);
-                sqlite3_bind_int64(st, 2, out->accounts[a]);
-                sqlite3_bind_text(st, 3, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 4, date.constData(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 5, type.constData(), static_cast<int>(type.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 6, ref.constData(), static_cast<int>(ref.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_double(st, 7, amount);
-                sqlite3_bind_int(st, 8, checked ? 1 : 0);
-                if (checked) {
-                    sqlite3_bind_text(st, 9, date.constData(), static_cast<int>(date.size()),
-                                      SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_null(st, 9);
-                }
-                sqlite3_bind_int64(st, 10, c.id);
-                sqlite3_bind_int64(st, 11, c.sub);
-                sqlite3_bind_text(st, 12, category.constData(), static_cast<int>(category.size()),
-                                  SQLITE_TRANSIENT);
-                sqlite3_bind_int64(st, 13, -1);
-                const int rc = sqlite3_step(st);
-                if (rc != SQLITE_DONE) {
-                    sqlite3_finalize(st);
-                    check(rc, raw);
-                }
-                sqlite3_reset(st);
-            }
-        }
-        sqlite3_finalize(st);
-        core.db.execute(
-            QStringLiteral(
-                "UPDATE BANKACCOUNT SET "
-                "RealBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id AND "
-                "o.Checked<>0), "
-                "EstimatedBalance=(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=BANKACCOUNT.Id) "
-                "WHERE Id_File=?"),
-            {out->folder});
         tr.commit();
     }
-    core.db.execute(QStringLiteral("ANALYZE"));
+
+    // Each account's operations come in through the program's own import, as a user's statements do:
+    // the import's booking, its categories and remembered types, its statistics. Nothing else (no
+    // ANALYZE of the bench's own) touches the file.
+    std::uniform_int_distribution<int> pick(0, 1 << 30);
+    for (size_t a = 0; a < shape.operationsPerAccount.size(); ++a) {
+        const int n = shape.operationsPerAccount[a];
+        const int inYear = a == 0 ? std::min(n, shape.thisYear) : 0;
+        Exchange::ImportPlan plan;
+        plan.rows.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            // Dates in order over the span, as an account is booked over the years; the first account's
+            // last inYear operations fall in the current year.
+            QDate d;
+            if (i >= n - inYear) {
+                const int k = i - (n - inYear);
+                d = yearStart.addDays(inYear > 1 ? yearSpan * k / (inYear - 1) : yearSpan);
+            } else {
+                const int m = n - inYear;
+                const QDate last = inYear > 0 ? yearStart.addDays(-1) : end;
+                d = begin.addDays(m > 1 ? begin.daysTo(last) * i / (m - 1) : span);
+            }
+            const bool isIncome = pick(rng) % 10 == 0;
+            const auto& side = isIncome ? income : expenses;
+            const Cat& c = side[static_cast<size_t>(pick(rng)) % side.size()];
+            const double cents = isIncome ? 50000 + pick(rng) % 250000 : 100 + pick(rng) % 30000;
+            Exchange::ImportRow r;
+            r.line = i + 1;
+            r.date = d;
+            r.amount = (isIncome ? 1 : -1) * cents / 100.0;
+            r.checked = d.daysTo(end) > 45 || pick(rng) % 3 == 0;
+            r.title = titleTexts[static_cast<size_t>(pick(rng)) % titleTexts.size()];
+            r.type = typeTexts[static_cast<size_t>(pick(rng)) % typeTexts.size()];
+            r.reference = QString::number(i);
+            r.category = c.text;
+            plan.rows.push_back(std::move(r));
+        }
+        // A first import into an empty account has no duplicates; saying so spares the bench the look-up.
+        const std::vector<bool> none(plan.rows.size(), false);
+        Exchange::applyImport(*core.dm1, *core.bank, out->accounts[a], plan, Exchange::Duplicates::Keep, {}, &none);
+    }
     return out;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "app/Core.h"
@@ -8,7 +11,8 @@
 #include <vector>
 
 // A synthetic data root for the benchmarks: one folder, its accounts, a French two-level category tree
-// of expenses and income, and operations spread over twenty years, bulk-inserted in one transaction.
+// of expenses and income, and operations spread over twenty years, brought in by the program's own
+// import (one per account), as a user's are.
 struct SyntheticFolder {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Core> core;
@@ -20,6 +24,7 @@ struct SyntheticFolder {
 struct SyntheticShape {
     std::vector<int> operationsPerAccount{1000};
     int years = 20;
+    int thisYear = 0; // how many of the first account's operations fall in the current year
     unsigned seed = 20240101;
 };
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The commands as the user gives them: a real TMainForm offscreen over a generated folder, driven by
 // its controls' objectNames, with everything each command sets off (grid rows, balances, counter, mini
 // chart) and the window's events processed. Every line checks what the window shows afterwards against
@@ -16,22 +19,30 @@
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
 #include "ledger/windows/TBankSearchResult.h"
+#include "ui/windows/CommandIds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QTranslator>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -461,6 +472,7 @@ void reloads(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000;
     SyntheticShape shape;
     shape.operationsPerAccount = {big, 50};
+    shape.thisYear = 100000; // the mini chart draws a year of 10^5 operations
     Rig rig(shape);
     const qint64 account = rig.f->accounts[0];
     const int samples = o.quick ? 5 : 7;
@@ -563,7 +575,7 @@ void reloads(const bench::Options& o) {
                 sqlite3_finalize(st);
             });
         reportChecked(QStringLiteral("mini_chart"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("the year's chart of %1 operations (%2 this year): %3 ms (goal 20 ms) vs raw read of "
+                      QStringLiteral("the year's chart of %1 operations (%2 this year): %3 ms vs raw read of "
                                      "the year %4 ms")
                           .arg(big)
                           .arg(yearRows)
@@ -606,7 +618,7 @@ void reloads(const bench::Options& o) {
         const size_t after = inUse();
         const double used = static_cast<double>(after > before ? after - before : 0);
         reportChecked(QStringLiteral("ledger_memory"), used / std::max<double>(1, static_cast<double>(raw.fieldBytes)),
-                      QStringLiteral("%1 lines in memory: %2 MB vs %3 MB of raw field bytes (goal 2.5)")
+                      QStringLiteral("%1 lines in memory: %2 MB vs %3 MB of raw field bytes")
                           .arg(rig.ledger().lines().size())
                           .arg(used / 1e6, 0, 'f', 1)
                           .arg(static_cast<double>(raw.fieldBytes) / 1e6, 0, 'f', 1),
@@ -617,8 +629,34 @@ void reloads(const bench::Options& o) {
     }
 }
 
-// A filter and a search on the title, through the ledger as the filter and search windows leave it,
-// against the raw statement with the same condition.
+// Calls f with the first modal window named `name` once it is up and the events before it are
+// processed; polled at every turn of the event loop, so that it adds nothing a user would wait for.
+void whenModalNamed(const char* name, std::function<void(QWidget*)> f) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, wanted = QString::fromLatin1(name)] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == wanted && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        }
+    });
+    timer->start(0);
+}
+
+// The raw statement a filter on the title comes down to: SQLite's own LIKE (ASCII case aside) over
+// the account's rows, read with the C API into plain structs.
+RawRead rawTitleLike(sqlite3* db, qint64 account, const char* pattern) {
+    OperationFilter f;
+    f.condition = QStringLiteral("Id_Bank=? AND Title LIKE ?");
+    f.binds << account << QString::fromLatin1(pattern);
+    return rawRead(db, f, dateOrder);
+}
+
+// A filter and a search on the title as the user runs them: the menu command, its criteria window
+// answered by typing the title and clicking " &Ok", then the ledger redrawn (filter) or the result
+// window shown (search); timed from the click on " &Ok" to the window idle. The floor is SQLite's own
+// LIKE over the same rows.
 void titleLike(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000;
     SyntheticShape shape;
@@ -627,116 +665,228 @@ void titleLike(const bench::Options& o) {
     const qint64 account = rig.f->accounts[0];
     const int samples = o.quick ? 5 : 7;
     rig.showAccount(account);
-    OperationCriteria like;
-    like.title = QStringLiteral("%boul%");
-    const OperationFilter f = BuildOperationFilter(account, like);
-    const auto rawCount = [&] { return rawRead(rig.raw(), f, dateOrder).rows.size(); };
+    const char* typed = "%boul%";
     size_t expected = 0;
+    const auto floor = [&] { expected = rawTitleLike(rig.raw(), account, typed).rows.size(); };
+    const auto fillCriteria = [typed](QWidget* w, QElapsedTimer& t) {
+        auto* title = w->findChild<QLineEdit*>(QStringLiteral("Ed_Title"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Btn_Ok"));
+        if (!title || !ok) {
+            qFatal("the criteria window has no Ed_Title or Btn_Ok");
+        }
+        title->setText(QString::fromLatin1(typed));
+        t.start();
+        ok->click();
+    };
     {
-        const auto [ours, ref] = bench::medianPair(
-            samples,
-            [&] {
-                rig.core().session.ledgerFilter = like;
-                rig.ledger().reloadFiltered(-1);
-                Rig::settle();
-            },
-            [&] { expected = rawCount(); });
-        const QString failure = rig.ledger().lines().size() == expected
-                                    ? rig.check(account)
-                                    : QStringLiteral("%1 lines for %2 rows").arg(rig.ledger().lines().size()).arg(expected);
-        reportChecked(QStringLiteral("filter_title_like"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("title LIKE '%boul%' over %1 operations, %2 lines: %3 ms vs raw %4 ms")
-                          .arg(big)
-                          .arg(expected)
-                          .arg(ms(ours), ms(ref)),
-                      failure);
+        QString failure;
+        std::vector<double> ours, ref;
+        for (int i = 0; i <= samples; ++i) {
+            // Back to every line first, the way a user clears the filter (not timed).
+            rig.core().session.ledgerFilter = OperationCriteria{};
+            rig.ledger().reloadFiltered(-1);
+            Rig::settle();
+            QElapsedTimer t;
+            whenModalNamed("TEnterBankFilter", [&](QWidget* w) { fillCriteria(w, t); });
+            rig.click("Btn_BankOperation_Filter");
+            const double took = seconds(t);
+            QElapsedTimer r;
+            r.start();
+            floor();
+            if (i > 0) { // the first run warms the pages
+                ours.push_back(took);
+                ref.push_back(seconds(r));
+            }
+            if (failure.isEmpty() && rig.ledger().lines().size() != expected) {
+                failure = QStringLiteral("%1 lines for %2 rows").arg(rig.ledger().lines().size()).arg(expected);
+            }
+        }
+        reportChecked(QStringLiteral("filter_title_like"), medianOf(ours) / std::max(medianOf(ref), 1e-9),
+                   QStringLiteral("filter window, title '%boul%' over %1 operations, %2 lines: %3 ms vs raw LIKE %4 ms")
+                       .arg(big)
+                       .arg(expected)
+                       .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                   firstFailure(failure, rig.check(account)));
         rig.core().session.ledgerFilter = OperationCriteria{};
         rig.ledger().reloadFiltered(-1);
+        Rig::settle();
     }
     {
-        // The search as the user gets it: the query and the result window filled with what it found
-        // (the window is built as the search command builds it, then closed unshown).
-        int found = 0;
-        QString caption;
-        const auto [ours, ref] = bench::medianPair(
-            samples,
-            [&] {
-                TBankSearchResult result(*rig.ctx, rig.ledger().searchOperations(account, like), rig.form.get());
-                found = result.Grid_SearchResult->model()->rowCount();
-                const QLabel* count = result.findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
-                caption = count ? count->text() : QString();
-            },
-            [&] { expected = rawCount(); });
-        const QString wanted = QStringLiteral("%1 opération(s) trouvée(s)").arg(expected);
-        reportChecked(QStringLiteral("search_title_like"), ref > 0 ? ours / ref : 0,
-                      QStringLiteral("search title LIKE '%boul%' over %1 operations, result window of %2 rows: %3 ms "
-                                     "vs raw %4 ms")
-                          .arg(big)
-                          .arg(found)
-                          .arg(ms(ours), ms(ref)),
-                      static_cast<size_t>(found) != expected
-                          ? QStringLiteral("%1 rows shown for %2 rows").arg(found).arg(expected)
-                          : caption != wanted ? QStringLiteral("caption %1").arg(caption) : QString());
+        QString failure;
+        std::vector<double> ours, ref;
+        for (int i = 0; i <= samples; ++i) {
+            QElapsedTimer t;
+            double took = 0;
+            int found = -1;
+            QString caption;
+            whenModalNamed("TEnterBankFilter", [&](QWidget* w) {
+                whenModalNamed("TBankSearchResult", [&](QWidget* result) {
+                    took = seconds(t);
+                    const auto* grid = result->findChild<QTableView*>(QStringLiteral("Grid_SearchResult"));
+                    found = grid && grid->model() ? grid->model()->rowCount() : -1;
+                    const QLabel* count = result->findChild<QLabel*>(QStringLiteral("Lab_SearchCount"));
+                    caption = count ? count->text() : QString();
+                    static_cast<QDialog*>(result)->reject();
+                });
+                fillCriteria(w, t);
+            });
+            rig.form->action(cmd::ToolsSearch)->trigger();
+            Rig::settle();
+            QElapsedTimer r;
+            r.start();
+            floor();
+            if (i > 0) {
+                ours.push_back(took);
+                ref.push_back(seconds(r));
+            }
+            const QString wanted = QStringLiteral("%1 opération(s) trouvée(s)").arg(expected);
+            if (failure.isEmpty() && (static_cast<size_t>(found) != expected || caption != wanted)) {
+                failure = QStringLiteral("%1 rows shown for %2 rows, caption %3").arg(found).arg(expected).arg(caption);
+            }
+        }
+        reportChecked(QStringLiteral("search_title_like"), medianOf(ours) / std::max(medianOf(ref), 1e-9),
+                   QStringLiteral("search window, title '%boul%' over %1 operations, result window of %2 rows: %3 ms "
+                                  "vs raw LIKE %4 ms")
+                       .arg(big)
+                       .arg(expected)
+                       .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                   failure);
     }
 }
 
+// start_to_window's child: the program's start as compte's main makes it (application object, French
+// locale and Qt's French texts, the real start-up over the data root) until the main window shows the
+// folder opened by itself. It prints "idle" once the window's events are processed, then what the
+// window shows against the database ("ok" or "FAIL ..."), and closes the window.
+int startChild(int argc, char** argv) {
+    if (argc < 2) {
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[0]);
+    const qint64 account = QByteArray(argv[1]).toLongLong();
+    int qtArgc = 1;
+    char name[] = "compte";
+    char* qtArgv[] = {name, nullptr};
+    CompteApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Cartovanel"));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QTranslator qtFrench;
+    if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtFrench);
+    }
+    BenchDialogs dialogs;
+    StartupOptions options;
+    options.onMainShown = [&](TMainForm& form) {
+        QTimer::singleShot(0, &form, [&] {
+            std::printf("idle\n");
+            std::fflush(stdout);
+            const WindowContext& c = form.context();
+            Database reader(QStringLiteral("bench-checks"));
+            reader.open(c.db.path());
+            const QString wrong = c.session.accountId() == account ? checkWindow(c, reader, form, account)
+                                                                   : QStringLiteral("the account is not shown");
+            std::printf("%s\n", wrong.isEmpty() ? "ok" : qPrintable(QStringLiteral("FAIL ") + wrong));
+            std::fflush(stdout);
+            reader.close();
+            form.close();
+        });
+    };
+    const int code = runProgram(app, AppPaths::at(root), dialogs, options);
+    if (!dialogs.errors.isEmpty()) {
+        std::printf("FAIL error shown: %s\n", qPrintable(dialogs.lastError()));
+    }
+    return code;
+}
 
-// The real start-up (lock, start log, settings, database, splash, window) with OpenFirstFile on: the
-// folder opens by itself and shows its account of many operations. Timed from the start to the
-// window shown with its ledger, against the raw read of the same rows from a connection of its own.
+// The floor's child: the same rows read raw from the file, in a fresh process of the same program.
+int rawReadChild(int argc, char** argv) {
+    if (argc < 2) {
+        return 2;
+    }
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(argv[0], &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        return 1;
+    }
+    const RawRead raw = rawRead(own, BuildOperationFilter(QByteArray(argv[1]).toLongLong(), OperationCriteria{}), dateOrder);
+    sqlite3_close(own);
+    std::printf("idle\n%zu\n", raw.rows.size());
+    std::fflush(stdout);
+    return 0;
+}
+
+[[maybe_unused]] const int registeredStartChild = bench::addChild("start", startChild);
+[[maybe_unused]] const int registeredRawChild = bench::addChild("raw-read", rawReadChild);
+
+// One run of a child: the seconds from its exec to its "idle" line, and every line after it.
+std::pair<double, QStringList> runChild(const QStringList& args, const QString& root) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CARTOVANEL_HOME"), root);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    double idle = -1;
+    QByteArray out;
+    while (idle < 0 && p.waitForReadyRead(60000)) {
+        out += p.readAllStandardOutput();
+        if (out.startsWith("idle\n")) {
+            idle = seconds(t);
+        }
+    }
+    p.waitForFinished(60000);
+    out += p.readAllStandardOutput();
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.front() == QLatin1String("idle")) {
+        lines.removeFirst();
+    }
+    if (idle < 0) {
+        lines.prepend(QStringLiteral("FAIL the child never became idle (exit %1)").arg(p.exitCode()));
+    }
+    return {idle, lines};
+}
+
+// The program started as the user starts it: a fresh process, with OpenFirstFile on, the folder
+// opening by itself on its account of many operations; timed from exec to the window idle, against a
+// fresh process of the same program reading the same rows raw.
 void startToWindow(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000;
     SyntheticShape shape;
     shape.operationsPerAccount = {big};
     std::unique_ptr<SyntheticFolder> f = makeSyntheticFolder(shape);
-    const AppPaths paths = f->core->paths;
+    bench::placeWindow(f->core->ini, 1280, 900);
+    f->core->saveIni();
+    const QString root = f->dir->path();
     const QString database = f->core->databasePath();
-    const qint64 account = f->accounts[0];
+    const QString account = QString::number(f->accounts[0]);
     f->core.reset(); // the program opens the data root itself, with its locks
-    Database reader(QStringLiteral("bench-checks"));
-    reader.open(database);
 
-    sqlite3* own = nullptr;
-    sqlite3_open_v2(QFile::encodeName(database).constData(), &own, SQLITE_OPEN_READONLY, nullptr);
-    const OperationFilter all = BuildOperationFilter(account, OperationCriteria{});
-    BenchDialogs dialogs;
     QString failure;
-    double shownAfter = 0;
-    StartupOptions options;
-    QElapsedTimer t;
-    options.onMainShown = [&](TMainForm& form) {
-        shownAfter = seconds(t);
-        const WindowContext& c = form.context();
-        const QString wrong = c.session.accountId() == account ? checkWindow(c, reader, form, account)
-                                                               : QStringLiteral("the account is not shown");
-        if (failure.isEmpty() && !wrong.isEmpty()) {
-            failure = wrong;
-        }
-        form.close();
-    };
-    RawRead raw;
+    size_t rows = 0;
     const int samples = o.quick ? 3 : 5;
     std::vector<double> ours, ref;
     for (int i = 0; i <= samples; ++i) {
-        t.start();
-        if (runProgram(*qApp, paths, dialogs, options) != 0 && failure.isEmpty()) {
-            failure = QStringLiteral("the start failed: ") + dialogs.lastError();
+        const auto [started, said] = runChild({QStringLiteral("start"), root, account}, root);
+        const auto [read, counted] = runChild({QStringLiteral("raw-read"), database, account}, root);
+        if (failure.isEmpty()) {
+            if (said.isEmpty() || said.front() != QLatin1String("ok")) {
+                failure = said.isEmpty() ? QStringLiteral("the start said nothing") : said.join(QLatin1Char(' '));
+            } else if (read < 0) {
+                failure = counted.join(QLatin1Char(' '));
+            }
         }
-        QElapsedTimer r;
-        r.start();
-        raw = rawRead(own, all, dateOrder);
+        rows = counted.isEmpty() ? 0 : counted.front().toULongLong();
         if (i > 0) { // the first start warms the file's pages
-            ours.push_back(shownAfter);
-            ref.push_back(seconds(r));
+            ours.push_back(started);
+            ref.push_back(read);
         }
-    }
-    sqlite3_close(own);
-    if (!dialogs.errors.isEmpty() && failure.isEmpty()) {
-        failure = QStringLiteral("error shown: ") + dialogs.lastError();
     }
     reportChecked(QStringLiteral("start_to_window"), medianOf(ours) / std::max(medianOf(ref), 1e-9),
-                  QStringLiteral("start with a folder of %1 operations opened by itself: %2 ms vs raw read %3 ms")
-                      .arg(raw.rows.size())
+                  QStringLiteral("fresh process, exec to idle window with a folder of %1 operations opened by itself: "
+                                 "%2 ms vs a fresh process's raw read %3 ms")
+                      .arg(rows)
                       .arg(ms(medianOf(ours)), ms(medianOf(ref))),
                   failure);
 }

@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Bench.h"
 
 #include <QApplication>
+#include <QString>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -28,13 +32,64 @@ double timeOnce(const std::function<void()>& f) {
 
 } // namespace
 
+// Each line's goal: the ratio over its floor it must not exceed (bench/README.md says why each).
+double goalOf(const QString& name) {
+    static const std::map<QString, double> goals = {
+        {QStringLiteral("book_one_operation"), 1.5},
+        {QStringLiteral("book_one_operation_writes"), 1.5},
+        {QStringLiteral("recompute_balances"), 1.5},
+        {QStringLiteral("open_folder_standing_orders"), 1.5},
+        {QStringLiteral("export_qif"), 2.0},
+        {QStringLiteral("export_text"), 2.0},
+        {QStringLiteral("import_qif"), 1.6},
+        {QStringLiteral("import_qif_duplicates"), 2.0},
+        {QStringLiteral("import_text"), 1.6},
+        {QStringLiteral("ledger_row_refresh"), 1.5},
+        {QStringLiteral("legacy_import"), 2.0},
+        {QStringLiteral("dashboard_year"), 2.0},
+        {QStringLiteral("statement_report"), 2.0},
+        {QStringLiteral("stats_charts"), 2.0},
+        {QStringLiteral("book_entry_line"), 1.5},
+        {QStringLiteral("check_one"), 1.5},
+        {QStringLiteral("delete_one"), 1.5},
+        {QStringLiteral("edit_amount"), 1.5},
+        {QStringLiteral("filter_title_like"), 1.5},
+        {QStringLiteral("search_title_like"), 1.5},
+        {QStringLiteral("ledger_full_reload"), 1.3},
+        {QStringLiteral("sort_header"), 1.2},
+        {QStringLiteral("mini_chart"), 2.0},
+        {QStringLiteral("open_folder"), 1.5},
+        {QStringLiteral("ledger_memory"), 2.0},
+        {QStringLiteral("start_to_window"), 1.15},
+    };
+    const auto it = goals.find(name);
+    return it == goals.end() ? 0 : it->second;
+}
+
+std::map<std::string, Child>& children() {
+    static std::map<std::string, Child> c;
+    return c;
+}
+
+int addChild(const char* name, Child child) {
+    children()[name] = std::move(child);
+    return static_cast<int>(children().size());
+}
+
 int add(const char* group, Run run) {
     registry()[group].push_back(std::move(run));
     return static_cast<int>(registry().size());
 }
 
 void report(const QString& name, double ratio, const QString& comment) {
-    std::printf("%s %.2f  %s\n", name.toUtf8().constData(), ratio, comment.toUtf8().constData());
+    QString text = comment;
+    if (const double goal = goalOf(name); goal > 0) {
+        text += QStringLiteral(" (goal %1)").arg(goal, 0, 'f', 2);
+        if (ratio > goal && !text.startsWith(QLatin1String("FAIL"))) {
+            text = QStringLiteral("FAIL over its goal -- ") + text;
+        }
+    }
+    std::printf("%s %.2f  %s\n", name.toUtf8().constData(), ratio, text.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -72,6 +127,15 @@ std::pair<double, double> medianPair(int samples, const std::function<void()>& a
 static void initShippedResources() { Q_INIT_RESOURCE(resources); }
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        const auto it = bench::children().find(argv[2]);
+        if (it == bench::children().end()) {
+            std::fprintf(stderr, "compte-bench : pas de tâche %s\n", argv[2]);
+            return 2;
+        }
+        initShippedResources();
+        return it->second(argc - 3, argv + 3);
+    }
     bench::Options options;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {

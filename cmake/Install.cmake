@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts under the prefix: the programs in bin/, the guide and the shared files in
 # share/cartovanel/, and the desktop's files (menu entry, AppStream record, icons, file types) where the
 # freedesktop standards look for them.

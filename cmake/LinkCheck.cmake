@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The layering of the core, enforced by the linker. The core's objects are linked once more into a
 # shared library with --no-undefined: a widget used anywhere in them leaves a symbol that nothing it
 # links can resolve, and the build stops there instead of letting the static archive carry it into a

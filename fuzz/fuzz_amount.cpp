@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The amount reader: any text gives a finite amount or none, and an amount this program writes reads
 // back as itself.
 #include "FuzzInput.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The camt.053 / camt.052 reader over any bytes, its XML bounds included.
 #include "StatementChecks.h"
 

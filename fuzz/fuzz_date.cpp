@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The date reader: any text gives parts or none; whatever order is asked, a date made of them is a real
 // date of 1900..2099, and the order found over a list of them is one of the two.
 #include "FuzzInput.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line splitter: any line splits without a crash, and values written by quote() split back to the
 // same values whatever they hold.
 #include "FuzzInput.h"

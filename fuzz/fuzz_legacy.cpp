@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The HomeBank and Grisbi readers over any bytes, compressed or not: each document is read or refused
 // with a text, and what is read refers only inside itself, with dates a ledger takes.
 #include "FuzzInput.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The QIF reader over any file: the checks an import makes first, then every record and split read
 // and their categories turned into this program's form, without a crash and with lines inside the file.
 #include "FuzzInput.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/Core.h"
 
 #include "data/Schema.h"
@@ -19,6 +22,8 @@ Core::~Core() {
     obj.reset();
     bank.reset();
     dm1.reset();
+    // The program, compte-cli and the import tool all close their file here.
+    db.optimize();
     db.close();
 }
 

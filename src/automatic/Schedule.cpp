@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "automatic/Schedule.h"
 
 #include "automatic/Automatic.h"
 #include "categories/Categories.h"
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/TextFold.h"
@@ -38,6 +42,43 @@ bool ScheduleAlarmDue(const Database& db, qint64 folder, const QDate& today) {
     }
     const std::vector<BankScheduleRow> rows = notExecuted(db, folder);
     return std::any_of(rows.begin(), rows.end(), [&](const BankScheduleRow& r) { return scheduleAlarmed(r, today); });
+}
+
+ScheduleNotice scheduleAlarmNotice(const TDataModuleBank& bank, qint64 folder, const QString& folderName,
+                                   const QDate& today) {
+    ScheduleNotice notice;
+    if (folder < 0 || !bank.db().isOpen()) {
+        return notice;
+    }
+    std::vector<BankScheduleRow> due = notExecuted(bank.db(), folder);
+    due.erase(std::remove_if(due.begin(), due.end(), [&](const BankScheduleRow& r) { return !scheduleAlarmed(r, today); }),
+              due.end());
+    std::stable_sort(due.begin(), due.end(),
+                     [](const BankScheduleRow& a, const BankScheduleRow& b) { return a.OperationDate < b.OperationDate; });
+    if (due.empty()) {
+        return notice;
+    }
+    notice.summary = due.size() == 1 ? QStringLiteral("Une échéance arrive (dossier %1)").arg(folderName)
+                                     : QStringLiteral("%1 échéances arrivent (dossier %2)").arg(due.size()).arg(folderName);
+    constexpr size_t shown = 5;
+    for (size_t i = 0; i < due.size() && i < shown; ++i) {
+        const BankScheduleRow& r = due[i];
+        const qint64 days = today.daysTo(r.OperationDate);
+        const QString when = days == 0  ? QStringLiteral("aujourd'hui")
+                             : days == 1 ? QStringLiteral("demain")
+                             : days > 1  ? QStringLiteral("dans %1 jours").arg(days)
+                             : days == -1 ? QStringLiteral("en retard d'un jour")
+                                          : QStringLiteral("en retard de %1 jours").arg(-days);
+        const std::optional<BankAccountRow> account = bank.bankAccount(r.Id_Bank);
+        const QString symbol = Format::accountSymbol(account ? account->CurrencySymbol : QString());
+        notice.lines << QStringLiteral("%1 : %2 le %3 (%4)")
+                            .arg(r.Title, Format::money(r.Amount, symbol), Format::date(r.OperationDate), when);
+    }
+    if (due.size() > shown) {
+        const size_t more = due.size() - shown;
+        notice.lines << (more == 1 ? QStringLiteral("et une autre") : QStringLiteral("et %1 autres").arg(more));
+    }
+    return notice;
 }
 
 QString ScheduleList::columnTitle(int column) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "data/Rows.h"
@@ -24,6 +27,16 @@ struct ScheduleLine {
 bool scheduleAlarmed(const BankScheduleRow& entry, const QDate& today);
 // True when the folder has at least one entry that raises the alarm.
 bool ScheduleAlarmDue(const Database& db, qint64 folder, const QDate& today);
+
+// What the desktop notification of a folder's alarm says: a summary naming the folder, then one line
+// per entry that raises the alarm, the soonest first (five at most, then how many more). No lines when
+// none does.
+struct ScheduleNotice {
+    QString summary;
+    QStringList lines;
+};
+ScheduleNotice scheduleAlarmNotice(const TDataModuleBank& bank, qint64 folder, const QString& folderName,
+                                   const QDate& today);
 
 // The schedule of a folder (or only its alarmed entries), as TListBankSchedule shows and changes it.
 class ScheduleList {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "categories/Dashboard.h"
 
 #include "app/AppPaths.h"
@@ -104,9 +107,11 @@ std::vector<DashboardRow> Dashboard::query(const DashboardParams& p) const {
     {
         QSqlQuery q = bank_.db().prepare(
             QStringLiteral("SELECT Id_Category, Id_SubCategory, SUM(Amount) FROM BANKOPERATION "
-                           "WHERE Id_File=:folder AND OperationDate>=:begin AND OperationDate<:end%1 "
+                           "WHERE %1Id_File=:folder AND OperationDate>=:begin AND OperationDate<:end%2 "
                            "GROUP BY Id_Category, Id_SubCategory")
-                .arg(account));
+                // One account's dashboard reads through the account's date index (the folder is only
+                // checked), the folder's through the folder's date index.
+                .arg(p.account >= 0 ? QStringLiteral("+") : QString(), account));
         q.bindValue(QStringLiteral(":folder"), folder);
         q.bindValue(QStringLiteral(":begin"), begin);
         q.bindValue(QStringLiteral(":end"), end);

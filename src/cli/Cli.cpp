@@ -1,9 +1,14 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/Cli.h"
 
 #include "app/Core.h"
 #include "automatic/Automatic.h"
+#include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Migration.h"
 #include "data/Money.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
@@ -17,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -43,12 +50,24 @@ struct Failure {
 
 struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
+    QString title, bankName, iban, openingBalance, openingDate;
     bool yes = false;
     bool preview = false, createAccounts = false;
+    bool replace = false;
+    bool json = false;
+    bool defaultCategories = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
-                                  "--duplicates", "--from", "--to", "--password-file"};
+                                  "--duplicates", "--from", "--to", "--password-file",
+                                  "--title", "--bank", "--iban", "--opening-balance", "--opening-date"};
+
+// The commands that change nothing in the database: they open it for reading only, so they work while
+// the program holds it.
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check"};
+
+// The commands that can print their lines as JSON objects (--json) for scripts.
+const QStringList jsonCommands = {"folders", "accounts", "balances"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -83,15 +102,30 @@ const std::vector<CliCommand>& commands() {
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
          "  Exporte les opérations du compte en QIF (.qif) ou en texte (; pour .csv, tabulation sinon).\n"},
         {"accounts", CliCommand::File::None, true, false,
-         "compte-cli accounts --folder DOSSIER [--password-file FICHIER]\n"
-         "  Une ligne par compte : titre, solde réel, solde prévisionnel, montant à pointer.\n"},
+         "compte-cli accounts --folder DOSSIER [--password-file FICHIER] [--json]\n"
+         "  Une ligne par compte : titre, solde réel, solde prévisionnel, montant à pointer. Avec --json,\n"
+         "  un objet par ligne : id, title, bank, currency, real, estimated, toCheck.\n"},
         {"folders", CliCommand::File::None, false, false,
-         "compte-cli folders\n"
-         "  Une ligne par dossier : nom, nombre de comptes, protégé par un mot de passe (oui/non).\n"},
+         "compte-cli folders [--json]\n"
+         "  Une ligne par dossier : nom, nombre de comptes, protégé par un mot de passe (oui/non). Avec\n"
+         "  --json, un objet par ligne : id, name, accounts, password (true/false).\n"},
         {"balances", CliCommand::File::None, false, false,
-         "compte-cli balances [--folder DOSSIER] [--password-file FICHIER]\n"
+         "compte-cli balances [--folder DOSSIER] [--password-file FICHIER] [--json]\n"
          "  Les trois soldes de chaque compte et les totaux du dossier ; sans --folder, de chaque dossier\n"
-         "  sans mot de passe.\n"},
+         "  sans mot de passe. Avec --json, un objet par compte (kind \"account\", folder, id, title,\n"
+         "  currency, real, estimated, toCheck) puis un par total (kind \"total\", folder, currency, real,\n"
+         "  estimated, toCheck).\n"},
+        {"folder-create", CliCommand::File::Required, false, false,
+         "compte-cli folder-create NOM [--password-file FICHIER] [--default-categories]\n"
+         "  Crée le dossier NOM, comme la commande « Créer un dossier » : protégé par le mot de passe de la\n"
+         "  première ligne de FICHIER quand il est donné, avec les types d'opération habituels et, avec\n"
+         "  --default-categories, le plan de catégories par défaut.\n"},
+        {"account-create", CliCommand::File::None, true, false,
+         "compte-cli account-create --folder DOSSIER --title TITRE [--bank BANQUE] [--iban IBAN]\n"
+         "           [--opening-balance MONTANT] [--opening-date jj/mm/aaaa] [--password-file FICHIER]\n"
+         "  Crée un compte dans le dossier, comme la fenêtre « Saisie d'une banque » : son opération\n"
+         "  « SOLDE INITIAL » porte le solde d'ouverture (0 par défaut), datée du jour d'ouverture, sinon\n"
+         "  du 1er janvier de l'année.\n"},
         {"backup", CliCommand::File::Optional, false, false,
          "compte-cli backup [FICHIER] [--yes]\n"
          "  Sauvegarde la base et les images ; sans FICHIER, dans le dossier Backup sous un nom nouveau.\n"
@@ -109,6 +143,12 @@ const std::vector<CliCommand>& commands() {
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
          "  dans chaque dossier sans mot de passe.\n"},
+        {"migrate", CliCommand::File::None, false, false,
+         "compte-cli migrate --to postgresql://UTILISATEUR@HÔTE[:PORT]/BASE|FICHIER.db [--replace]\n"
+         "  Copie toute la base (dossiers, comptes, opérations, catégories, budget, images) vers une base\n"
+         "  PostgreSQL ou vers un fichier SQLite, puis compare chaque table, les nombres de lignes et les\n"
+         "  sommes. Une destination qui contient déjà des données est refusée, sauf avec --replace qui la\n"
+         "  vide d'abord. Le mot de passe du serveur se garde dans ~/.pgpass (jamais dans l'adresse).\n"},
     };
     return list;
 }
@@ -156,6 +196,11 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--duplicates") ? &o.duplicates
                             : a == QLatin1String("--from")       ? &o.from
                             : a == QLatin1String("--to")         ? &o.to
+                            : a == QLatin1String("--title")      ? &o.title
+                            : a == QLatin1String("--bank")       ? &o.bankName
+                            : a == QLatin1String("--iban")       ? &o.iban
+                            : a == QLatin1String("--opening-balance") ? &o.openingBalance
+                            : a == QLatin1String("--opening-date")    ? &o.openingDate
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
@@ -164,6 +209,12 @@ Options parse(const QStringList& args) {
             o.preview = true;
         } else if (a == QLatin1String("--create-accounts") && !hasValue) {
             o.createAccounts = true;
+        } else if (a == QLatin1String("--replace") && !hasValue) {
+            o.replace = true;
+        } else if (a == QLatin1String("--json") && !hasValue) {
+            o.json = true;
+        } else if (a == QLatin1String("--default-categories") && !hasValue) {
+            o.defaultCategories = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -181,6 +232,9 @@ Options parse(const QStringList& args) {
     if (cmd->file == CliCommand::File::None && !positional.isEmpty()) {
         throw Failure{QStringLiteral("La commande %1 n'attend pas de fichier.").arg(o.command), 2};
     }
+    if (o.command == QLatin1String("folder-create") && positional.size() != 1) {
+        throw Failure{QStringLiteral("La commande folder-create attend le nom du dossier."), 2};
+    }
     if (positional.size() > 1 || (cmd->file == CliCommand::File::Required && positional.isEmpty())) {
         throw Failure{QStringLiteral("La commande %1 attend un fichier.").arg(o.command), 2};
     }
@@ -190,6 +244,12 @@ Options parse(const QStringList& args) {
     }
     if (cmd->folder && o.folder.isEmpty()) {
         throw Failure{QStringLiteral("Indiquez le dossier avec --folder."), 2};
+    }
+    if (o.command == QLatin1String("account-create") && o.title.trimmed().isEmpty()) {
+        throw Failure{QStringLiteral("Indiquez le titre du compte avec --title."), 2};
+    }
+    if (o.json && !jsonCommands.contains(o.command)) {
+        throw Failure{QStringLiteral("La commande %1 n'a pas de sortie --json.").arg(o.command), 2};
     }
     for (const auto& [value, allowed, name] :
          {std::tuple{o.format, QStringList{"qif", "text"}, "--format"},
@@ -212,6 +272,21 @@ QDate parseDay(const QString& text, const char* option) {
     return d;
 }
 
+// The password on the first line of a file (a password never goes on the command line, where other
+// users of the machine could read it).
+QString readPasswordFile(const QString& passwordFile) {
+    QFile f(passwordFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw Failure{QStringLiteral("Impossible de lire le fichier du mot de passe %1 : %2")
+                          .arg(passwordFile, f.errorString())};
+    }
+    QString typed = QString::fromUtf8(f.readLine(4096));
+    while (typed.endsWith(QLatin1Char('\n')) || typed.endsWith(QLatin1Char('\r'))) {
+        typed.chop(1);
+    }
+    return typed;
+}
+
 // Checks the folder's password, when it has one, against the first line of passwordFile. A password
 // still stored in the older plain form is replaced by its hash, as the program's own opening does.
 void unlockFolder(const TDataModule1& dm1, const ProfileRow& p, const QString& passwordFile) {
@@ -223,15 +298,7 @@ void unlockFolder(const TDataModule1& dm1, const ProfileRow& p, const QString& p
                                      "donnez-le avec --password-file FICHIER.")
                           .arg(p.LoginName)};
     }
-    QFile f(passwordFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw Failure{QStringLiteral("Impossible de lire le fichier du mot de passe %1 : %2")
-                          .arg(passwordFile, f.errorString())};
-    }
-    QString typed = QString::fromUtf8(f.readLine(4096));
-    while (typed.endsWith(QLatin1Char('\n')) || typed.endsWith(QLatin1Char('\r'))) {
-        typed.chop(1);
-    }
+    const QString typed = readPasswordFile(passwordFile);
     if (!Folders::checkPassword(dm1, p.ID, typed)) {
         throw Failure{QStringLiteral("Mot de passe incorrect pour le dossier %1.").arg(p.LoginName)};
     }
@@ -506,18 +573,108 @@ void figuresLine(QTextStream& out, const QString& caption, double real, double e
         << Format::amount(estimated - real) << '\n';
 }
 
-int listAccounts(const TDataModuleBank& bank, qint64 folder, QTextStream& out) {
+// One JSON object on one line. Amounts are numbers rounded to the cent, so that a script reads 12.3
+// where the program shows 12,30, and never 12.299999999999999.
+void jsonLine(QTextStream& out, const QJsonObject& object) {
+    out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+}
+
+void putFigures(QJsonObject& o, double real, double estimated) {
+    o.insert(QStringLiteral("real"), roundMoney(real));
+    o.insert(QStringLiteral("estimated"), roundMoney(estimated));
+    o.insert(QStringLiteral("toCheck"), roundMoney(estimated - real));
+}
+
+QJsonObject accountObject(const BankAccountRow& a) {
+    QJsonObject o{{QStringLiteral("id"), a.Id},
+                  {QStringLiteral("title"), a.Title},
+                  {QStringLiteral("bank"), a.BankName},
+                  {QStringLiteral("currency"), Format::accountSymbol(a.CurrencySymbol)}};
+    putFigures(o, a.RealBalance, a.EstimatedBalance);
+    return o;
+}
+
+int listAccounts(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
     for (const BankAccountRow& a : bank.bankAccounts(folder)) {
-        figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
+        if (o.json) {
+            jsonLine(out, accountObject(a));
+        } else {
+            figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
+        }
     }
     return 0;
 }
 
-int listFolders(const TDataModule1& dm1, const TDataModuleBank& bank, QTextStream& out) {
+int listFolders(const TDataModule1& dm1, const TDataModuleBank& bank, const Options& o, QTextStream& out) {
     for (const ProfileRow& p : dm1.profiles()) {
-        out << p.LoginName << '\t' << bank.bankAccounts(p.ID).size() << '\t'
-            << (p.LoginPassword.isEmpty() ? "non" : "oui") << '\n';
+        const qint64 accounts = qint64(bank.bankAccounts(p.ID).size());
+        if (o.json) {
+            jsonLine(out, QJsonObject{{QStringLiteral("id"), p.ID},
+                                      {QStringLiteral("name"), p.LoginName},
+                                      {QStringLiteral("accounts"), accounts},
+                                      {QStringLiteral("password"), !p.LoginPassword.isEmpty()}});
+        } else {
+            out << p.LoginName << '\t' << accounts << '\t' << (p.LoginPassword.isEmpty() ? "non" : "oui") << '\n';
+        }
     }
+    return 0;
+}
+
+// A new folder, made as the window's "Créer un dossier" makes it. Names are how the other commands
+// find a folder, so a name already taken is refused.
+int createFolder(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out) {
+    FolderEdit edit;
+    edit.LoginName = o.file.trimmed().left(Folders::textSize);
+    if (edit.LoginName.isEmpty()) {
+        throw Failure{QStringLiteral("Le nom du dossier est vide."), 2};
+    }
+    for (const ProfileRow& p : dm1.profiles()) {
+        if (p.LoginName == edit.LoginName) {
+            throw Failure{QStringLiteral("Un dossier s'appelle déjà %1.").arg(edit.LoginName)};
+        }
+    }
+    if (!o.passwordFile.isEmpty()) {
+        edit.newPassword = readPasswordFile(o.passwordFile);
+        if (edit.newPassword.isEmpty()) {
+            throw Failure{QStringLiteral("Le fichier du mot de passe %1 commence par une ligne vide.").arg(o.passwordFile)};
+        }
+    }
+    edit.defaultCategories = o.defaultCategories;
+    Folders::create(dm1, bank, edit);
+    out << QStringLiteral("Dossier %1 créé.").arg(edit.LoginName) << '\n';
+    return 0;
+}
+
+// A new account, made as the account dialog makes it: through the ledger's verb, with its opening
+// operation carrying the opening balance.
+int createAccount(TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out) {
+    const qint64 folder = bank.session().folderId();
+    BankAccountRow row = bank.newBankAccount();
+    row.Title = o.title.trimmed().left(Folders::textSize);
+    for (const BankAccountRow& a : bank.bankAccounts(folder)) {
+        if (a.Title == row.Title) {
+            throw Failure{QStringLiteral("Le dossier a déjà un compte %1.").arg(row.Title)};
+        }
+    }
+    row.BankName = o.bankName.left(Folders::textSize);
+    row.IBAN = o.iban.trimmed().left(Folders::textSize);
+    if (!o.openingDate.isEmpty()) {
+        if (!Format::isValidDateText(o.openingDate)) {
+            throw Failure{QStringLiteral("La date de --opening-date doit s'écrire jj/mm/aaaa : %1").arg(o.openingDate), 2};
+        }
+        row.BeginDate = Format::parseDate(o.openingDate);
+    }
+    double opening = 0;
+    if (!o.openingBalance.isEmpty()) {
+        bool ok = false;
+        opening = Format::parseAmount(o.openingBalance, &ok, Format::AmountSign::Signed);
+        if (!ok) {
+            throw Failure{QStringLiteral("Le montant de --opening-balance est illisible : %1").arg(o.openingBalance), 2};
+        }
+    }
+    Ledger ledger(bank, &dm1);
+    ledger.createBankAccount(row, false, opening);
+    out << QStringLiteral("Compte %1 créé, solde initial %2.").arg(row.Title, Format::amount(opening)) << '\n';
     return 0;
 }
 
@@ -527,12 +684,22 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
     QStringList skipped;
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
     for (const ProfileRow& p : folders) {
-        out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
+        if (!o.json) {
+            out << QStringLiteral("Dossier\t%1").arg(p.LoginName) << '\n';
+        }
         // Amounts of different currencies are never added: a folder whose accounts are kept in several
         // has one total per currency ("Total £"), in the order of its accounts.
         std::vector<std::tuple<QString, MoneySum, MoneySum>> totals;
         for (const BankAccountRow& a : bank.bankAccounts(p.ID)) {
-            figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
+            if (o.json) {
+                QJsonObject line = accountObject(a);
+                line.insert(QStringLiteral("kind"), QStringLiteral("account"));
+                line.insert(QStringLiteral("folder"), p.LoginName);
+                line.remove(QStringLiteral("bank"));
+                jsonLine(out, line);
+            } else {
+                figuresLine(out, a.Title, a.RealBalance, a.EstimatedBalance);
+            }
             const QString symbol = Format::accountSymbol(a.CurrencySymbol);
             auto t = std::find_if(totals.begin(), totals.end(),
                                   [&](const auto& x) { return std::get<0>(x) == symbol; });
@@ -543,7 +710,19 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
             std::get<1>(*t) += a.RealBalance;
             std::get<2>(*t) += a.EstimatedBalance;
         }
-        if (totals.size() <= 1) {
+        if (o.json) {
+            // One total per currency, and a folder without accounts still says its total of zero.
+            if (totals.empty()) {
+                totals.emplace_back(Format::accountSymbol(QString()), MoneySum(), MoneySum());
+            }
+            for (const auto& [symbol, real, estimated] : totals) {
+                QJsonObject line{{QStringLiteral("kind"), QStringLiteral("total")},
+                                 {QStringLiteral("folder"), p.LoginName},
+                                 {QStringLiteral("currency"), symbol}};
+                putFigures(line, real.value(), estimated.value());
+                jsonLine(out, line);
+            }
+        } else if (totals.size() <= 1) {
             figuresLine(out, QStringLiteral("Total"), totals.empty() ? 0.0 : std::get<1>(totals.front()).value(),
                         totals.empty() ? 0.0 : std::get<2>(totals.front()).value());
         } else {
@@ -677,6 +856,61 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
     return 0;
 }
 
+// The whole database copied to a server or a file, and compared there.
+int migrate(Core& core, const Options& o, QTextStream& out) {
+    if (o.to.isEmpty()) {
+        throw Failure{QStringLiteral("Indiquez la destination avec --to (postgresql://... ou un fichier .db)."), 2};
+    }
+    Database target(QStringLiteral("cartovanel_migrate_target"));
+    if (Migration::isServerUrl(o.to)) {
+        target.openServer(Migration::parseServerUrl(o.to));
+    } else {
+        const QString path = QFileInfo(o.to).absoluteFilePath();
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(core.databasePath()).canonicalFilePath()) {
+            throw Failure{QStringLiteral("La destination est la base elle-même : rien n'a été copié.")};
+        }
+        target.open(path);
+    }
+    const Migration::Result r = Migration::copy(core.db, target, o.replace);
+    for (const QString& line : r.counts) {
+        out << line << '\n';
+    }
+    out << QStringLiteral("Copie faite vers %1 : %2 lignes de %3 tables, comparées une à une.")
+               .arg(target.path())
+               .arg(r.rows)
+               .arg(r.tables)
+        << '\n';
+    return 0;
+}
+
+// A command that changes nothing reads the database without writing it, beside the program that may
+// hold and write it. It still opens it the writing way, when nothing else holds it, where reading alone
+// cannot do: a data root without a database yet, a file swap that a kill interrupted (the next opening
+// finishes it), or a file of an older schema that must first be upgraded.
+void openDatabase(Core& core, bool reading) {
+    const QString path = QFileInfo(core.databasePath()).absoluteFilePath();
+    if (reading && QFileInfo::exists(path) && !QFileInfo::exists(DatabaseBackup::swapJournalPath(path))) {
+        core.db.setReadOnly(true);
+        try {
+            core.openAll();
+            return;
+        } catch (const DbError& e) {
+            if (e.cause() != DbError::Cause::ReadOnly) {
+                throw;
+            }
+        }
+        core.db.setReadOnly(false);
+    }
+    // The program and this tool never write the same database at once.
+    try {
+        core.lockDatabase();
+    } catch (const DbError& e) {
+        throw Failure{QString(e.text()).replace(QLatin1String("{CR}"), QLatin1String(" "))};
+    }
+    core.recoverInterruptedWork();
+    core.openAll();
+}
+
 } // namespace
 
 QString usage() {
@@ -684,17 +918,130 @@ QString usage() {
     for (const CliCommand& c : commands()) {
         text += QStringLiteral("  ") + c.help.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n');
     }
-    text += QStringLiteral("compte-cli COMMANDE --help explique une commande ; compte-cli --version donne la "
-                           "version.\n"
+    text += QStringLiteral("compte-cli help COMMANDE (ou compte-cli COMMANDE --help) explique une commande ; "
+                           "compte-cli --version\ndonne la version.\n"
                            "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
                            "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
                            "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
     return text;
 }
 
+namespace {
+
+// Text for roff: a backslash and a minus sign written the roff way, and a line that would start with
+// a control character kept as text.
+QString roff(const QString& text) {
+    QString out;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.replace(QLatin1Char('\\'), QLatin1String("\\e")).replace(QLatin1Char('-'), QLatin1String("\\-"));
+        if (line.startsWith(QLatin1Char('.')) || line.startsWith(QLatin1Char('\''))) {
+            line.prepend(QLatin1String("\\&"));
+        }
+        out += line + QLatin1Char('\n');
+    }
+    out.chop(1);
+    return out;
+}
+
+} // namespace
+
+QString manPage() {
+    QString page = QStringLiteral(
+        ".TH COMPTE\\-CLI 1 \"\" \"Cartovanel %1\" \"Commandes de l'utilisateur\"\n"
+        ".SH NOM\n"
+        "compte\\-cli \\- importe, exporte et lit les comptes de Cartovanel en ligne de commande\n"
+        ".SH SYNOPSIS\n"
+        ".B compte\\-cli\n"
+        ".I COMMANDE\n"
+        "[\\fIOPTIONS\\fR]\n"
+        ".br\n"
+        ".B compte\\-cli help\n"
+        "[\\fICOMMANDE\\fR]\n"
+        ".br\n"
+        ".B compte\\-cli \\-\\-version\n"
+        ".SH DESCRIPTION\n"
+        "\\fBcompte\\-cli\\fR fait pour les scripts ce que font les fenêtres de \\fBcompte\\fR(1) : créer un\n"
+        "dossier et ses comptes, importer et exporter des relevés, lire les soldes, sauvegarder, restaurer,\n"
+        "vérifier la base et passer les opérations automatiques. Il n'ouvre aucune fenêtre et n'a pas besoin\n"
+        "d'écran.\n"
+        ".PP\n"
+        "Les commandes qui ne changent rien (folders, accounts, balances, export, check) lisent la base sans\n"
+        "l'écrire et fonctionnent pendant que \\fBcompte\\fR est ouvert ; les autres refusent alors de\n"
+        "travailler, ne changent rien et sortent avec le statut 1.\n"
+        ".PP\n"
+        "Un dossier protégé par un mot de passe demande \\fB\\-\\-password\\-file\\fR \\fIFICHIER\\fR, dont la\n"
+        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les commandes de lecture écrivent un\n"
+        "objet JSON par ligne, aux clés stables, les montants en nombres arrondis au centime.\n"
+        ".SH COMMANDES\n")
+                       .arg(QLatin1String(CARTOVANEL_VERSION));
+    for (const CliCommand& c : commands()) {
+        const QString synopsis = c.help.section(QLatin1Char('\n'), 0, 0);
+        QStringList rest = c.help.section(QLatin1Char('\n'), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QString more;
+        // Continuation lines of the synopsis are indented deeper than the explanation.
+        while (!rest.isEmpty() && rest.front().startsWith(QLatin1String("    "))) {
+            more += QLatin1Char(' ') + rest.takeFirst().trimmed();
+        }
+        QStringList words;
+        for (const QString& l : rest) {
+            words << l.trimmed();
+        }
+        page += QStringLiteral(".TP\n.B ") + roff(synopsis + more) + QLatin1Char('\n') + roff(words.join(QLatin1Char('\n'))) +
+                QLatin1Char('\n');
+    }
+    page += QStringLiteral(
+        ".TP\n"
+        ".B compte\\-cli help [COMMANDE]\n"
+        "Explique la commande, comme \\fBcompte\\-cli\\fR \\fICOMMANDE\\fR \\fB\\-\\-help\\fR ; sans\n"
+        "commande, les donne toutes.\n"
+        ".SH STATUT DE SORTIE\n"
+        ".TP\n0\nla commande est faite.\n"
+        ".TP\n1\néchec : rien n'est écrit (ainsi quand \\fBcompte\\fR a la base ouverte, pour une commande\n"
+        "qui écrit) ; \\fBcheck\\fR sort aussi avec 1 à la moindre anomalie.\n"
+        ".TP\n2\nligne de commande erronée.\n"
+        ".TP\n3\nimportation faite, sauf des lignes illisibles refusées (citées sur la sortie d'erreur).\n"
+        ".SH ENVIRONNEMENT\n"
+        ".TP\n.B CARTOVANEL_HOME\n"
+        "le dossier des données ; sans elle, \\fI~/.local/share/Cartovanel\\fR.\n"
+        ".SH FICHIERS\n"
+        ".TP\n.I $CARTOVANEL_HOME/Data/Access/BANK.db\nla base de données (SQLite).\n"
+        ".TP\n.I $CARTOVANEL_HOME/Backup/\nles sauvegardes (.bkp).\n"
+        ".TP\n.I /usr/share/cartovanel/systemd/\n"
+        "un service et un minuteur systemd de l'utilisateur qui lancent chaque jour\n"
+        "\\fBcompte\\-cli run\\-standing\\-orders\\fR.\n"
+        ".SH EXEMPLES\n"
+        ".nf\n"
+        "compte\\-cli folder\\-create Famille \\-\\-default\\-categories\n"
+        "compte\\-cli account\\-create \\-\\-folder Famille \\-\\-title \"Compte courant\" \\-\\-opening\\-balance 1250,40\n"
+        "compte\\-cli import releve.qif \\-\\-folder Famille \\-\\-account \"Compte courant\"\n"
+        "compte\\-cli balances \\-\\-json\n"
+        ".fi\n"
+        ".SH VOIR AUSSI\n"
+        "\\fBcompte\\fR(1), \\fBLegacyImport\\fR(1)\n");
+    return page;
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (arguments.contains(QLatin1String("--version"))) {
         out << QStringLiteral("compte-cli (Cartovanel) %1").arg(QLatin1String(CARTOVANEL_VERSION)) << '\n';
+        return 0;
+    }
+    if (arguments == QStringList{QStringLiteral("--manpage")}) {
+        out << manPage();
+        return 0;
+    }
+    if (arguments.value(0) == QLatin1String("help")) {
+        if (arguments.size() == 1) {
+            out << usage();
+            return 0;
+        }
+        const CliCommand* cmd = arguments.size() == 2 ? findCommand(arguments[1]) : nullptr;
+        if (!cmd) {
+            err << QStringLiteral("Commande inconnue : %1").arg(arguments.mid(1).join(QLatin1Char(' '))) << '\n'
+                << usage();
+            return 2;
+        }
+        out << QStringLiteral("Usage : ") << cmd->help;
         return 0;
     }
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
@@ -713,16 +1060,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         paths.preparePrivateRoot();
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
-        // The program and this tool never write the same database at once.
-        try {
-            core.lockDatabase();
-        } catch (const DbError& e) {
-            throw Failure{QString(e.text()).replace(QLatin1String("{CR}"), QLatin1String(" "))};
-        }
-        core.recoverInterruptedWork();
-        core.openAll();
+        core.session.currencySymbol = Format::systemCurrencySymbol();
+        openDatabase(core, readingCommands.contains(o.command));
         if (o.command == QLatin1String("folders")) {
-            return listFolders(*core.dm1, *core.bank, out);
+            return listFolders(*core.dm1, *core.bank, o, out);
+        }
+        if (o.command == QLatin1String("folder-create")) {
+            return createFolder(*core.dm1, *core.bank, o, out);
         }
         if (o.command == QLatin1String("balances")) {
             return balances(*core.dm1, *core.bank, o, out, err);
@@ -739,9 +1083,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);
         }
+        if (o.command == QLatin1String("migrate")) {
+            return migrate(core, o, out);
+        }
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {
-            return listAccounts(*core.bank, folder, out);
+            return listAccounts(*core.bank, folder, o, out);
+        }
+        if (o.command == QLatin1String("account-create")) {
+            return createAccount(*core.dm1, *core.bank, o, out);
         }
         if (o.command == QLatin1String("import") && o.format.isEmpty()) {
             // A bank statement is told by its content, whatever its name.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QStringList>
@@ -14,5 +17,7 @@ namespace Cli {
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 QString usage();
+// The manual page compte-cli(1), in roff, made from the same help texts as "compte-cli help COMMAND".
+QString manPage();
 
 } // namespace Cli

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Backup.h"
 
 #include "data/AttributeStore.h"
@@ -450,12 +453,20 @@ QHash<QString, qint64> rowCounts(const QSqlDatabase& c) {
 // has opened. A start that finds a journal rolls the swap back (prepared) or finishes it (committed),
 // so that after any interruption the data root holds the old set or the new set, whole.
 
+} // namespace
+
+QString swapJournalPath(const QString& databasePath) {
+    return databasePath + QStringLiteral(".swap");
+}
+
+namespace {
+
 struct SwapPaths {
     QString live, previous, staged, journal, images, imagesOld, imagesNew;
 
     SwapPaths(const QString& databasePath, const QString& imagesFolder)
         : live(databasePath), previous(databasePath + QStringLiteral(".restore-old")),
-          staged(databasePath + QStringLiteral(".restore-new")), journal(databasePath + QStringLiteral(".swap")) {
+          staged(databasePath + QStringLiteral(".restore-new")), journal(swapJournalPath(databasePath)) {
         images = QDir::cleanPath(imagesFolder);
         imagesOld = images + QStringLiteral(".restore-old");
         imagesNew = images + QStringLiteral(".restore-new");
@@ -614,6 +625,8 @@ void swapIn(const Context& ctx, const QString& staged, bool withImages, const Pr
         throw;
     }
     finishSwap(p);
+    // A restored file may never have had the planner's statistics (an older version's backup).
+    ctx.db.optimize();
 }
 
 // ---------------------------------------------------------------------------------------------------

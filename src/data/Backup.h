@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDate>
@@ -73,5 +76,8 @@ void compact(const Context& ctx, const Progress& progress = {});
 // then removes the work folders and files that interrupted runs left behind.
 void recoverInterruptedWork(const QString& databasePath, const QString& imagesFolder,
                             const QString& backupFolder);
+// The journal of a swap in progress beside the database file: while it exists, the file may not be the
+// whole old set nor the whole new one, and only recoverInterruptedWork may read it.
+QString swapJournalPath(const QString& databasePath);
 
 } // namespace DatabaseBackup

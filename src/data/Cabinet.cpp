@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libgcab first: its GLib headers must be read before any header that could bring Qt's macros in.
 #include <libgcab.h>
 

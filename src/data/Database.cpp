@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Database.h"
 
 #include "data/Schema.h"
@@ -85,11 +88,17 @@ Database::~Database() {
 
 void Database::open(const QString& path) {
     close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (readOnly_ && !QFileInfo::exists(path)) {
+        throw DbError(QStringLiteral("La base de données %1 n'existe pas.").arg(path), DbError::Cause::ReadOnly);
+    }
+    if (!readOnly_) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(readOnly_ ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const DbError err = DbError::fromDriver(db.lastError());
             db = QSqlDatabase();
@@ -97,6 +106,7 @@ void Database::open(const QString& path) {
             throw err;
         }
     }
+    dialect_ = SqlDialect::SQLite;
     path_ = path;
     depth_ = 0;
     pending_.clear();
@@ -117,7 +127,15 @@ void Database::open(const QString& path) {
         // exactly as it was.
         Schema::refuseNewer(*this);
         // Also before the journal mode: a file whose backup cannot be written stays as it was.
-        const int fileVersion = int(scalar(QStringLiteral("PRAGMA user_version")));
+        const int fileVersion = Schema::storedVersion(*this);
+        if (readOnly_) {
+            if (fileVersion != Schema::version) {
+                throw DbError(QStringLiteral("La base de données %1 doit d'abord être mise à jour par le programme.")
+                                  .arg(path),
+                              DbError::Cause::ReadOnly, QStringLiteral("PRAGMA user_version=%1").arg(fileVersion));
+            }
+            return;
+        }
         const bool upgrading = fileVersion > 0 && fileVersion < Schema::version;
         if (upgrading && upgradeHooks_.before) {
             upgradeHooks_.before(*this, fileVersion);
@@ -128,6 +146,64 @@ void Database::open(const QString& path) {
         if (upgrading && upgradeHooks_.after) {
             upgradeHooks_.after(*this, fileVersion);
         }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+QString ServerSettings::describe() const {
+    return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+void Database::openServer(const ServerSettings& server, const QString& password) {
+    close();
+    static const QStringList sslModes = {QStringLiteral("disable"), QStringLiteral("allow"),
+                                         QStringLiteral("prefer"), QStringLiteral("require"),
+                                         QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!sslModes.contains(server.sslMode)) {
+        throw DbError(QStringLiteral("Le mode SSL « %1 » n'existe pas : choisissez parmi %2.")
+                          .arg(server.sslMode, sslModes.join(QStringLiteral(", "))));
+    }
+    if (server.database.isEmpty()) {
+        throw DbError(QStringLiteral("Aucune base n'est indiquée sur le serveur %1.").arg(server.host));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(name_);
+            throw DbError(QStringLiteral("Le pilote PostgreSQL de Qt (QPSQL) est introuvable : installez le "
+                                         "paquet libqt6sql6-psql."));
+        }
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        if (!password.isEmpty()) {
+            db.setPassword(password);
+        }
+        // The options are passed to libpq as they stand: only known words go in.
+        db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10;application_name=Cartovanel")
+                                 .arg(server.sslMode));
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DbError(QStringLiteral("La connexion au serveur PostgreSQL %1 a échoué.").arg(server.describe()),
+                          DbError::Cause::Io, e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+        }
+    }
+    dialect_ = SqlDialect::PostgreSQL;
+    path_ = server.describe();
+    depth_ = 0;
+    pending_.clear();
+    marks_.clear();
+    changes_.clear();
+    try {
+        // Texts and dates travel as the program writes them: UTF-8, ISO dates.
+        exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        exec(QStringLiteral("SET DateStyle TO ISO"));
+        Schema::upgrade(*this);
     } catch (...) {
         close();
         throw;
@@ -149,6 +225,28 @@ void Database::close() {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+}
+
+void Database::optimize() const {
+    sqlite3* h = isOpen() ? raw() : nullptr;
+    if (!h || depth_ > 0) {
+        return;
+    }
+    // PRAGMA optimize only analyses the tables this connection's queries used; a file without any
+    // statistics would stay without them until it happens to, and its plans be the planner's guesses.
+    bool analysed = false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_stat1'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (analysed && sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_stat1 LIMIT 1", -1, &st, nullptr) == SQLITE_OK) {
+        analysed = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(h, analysed ? "PRAGMA analysis_limit=400; PRAGMA optimize" : "PRAGMA analysis_limit=400; ANALYZE",
+                 nullptr, nullptr, nullptr);
 }
 
 bool Database::isOpen() const {
@@ -184,6 +282,19 @@ void Database::run(QSqlQuery& q) {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
+    // A server prepares only queries and row writes (not DDL, SET or transaction control), and a
+    // statement without values gains nothing from it there: it runs as it stands.
+    if (binds.isEmpty() && dialect_ == SqlDialect::PostgreSQL) {
+        if (!isOpen()) {
+            throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
+        }
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            throw DbError::fromDriver(q.lastError());
+        }
+        return q;
+    }
     QSqlQuery q = prepare(sql);
     for (const QVariant& b : binds) {
         q.addBindValue(b);
@@ -222,7 +333,8 @@ qint64 Database::scalar(const QString& sql, const QVariantList& binds) const {
 
 void Database::begin() {
     if (depth_ == 0) {
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // SQLite takes the write lock at once, so a busy file fails here and not halfway through.
+        exec(dialect_ == SqlDialect::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     }

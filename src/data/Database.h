@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "data/AppError.h"
 #include "data/ChangeSet.h"
+#include "data/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -36,8 +40,21 @@ private:
     Cause cause_;
 };
 
-// The program's single SQLite connection. Every value goes in bound; nothing typed by the user is
-// pasted into SQL text.
+// Where a shared database lives on a PostgreSQL server. The password is not part of it: libpq finds it
+// in its password file (~/.pgpass, PGPASSFILE), or the caller asks the user and passes it to
+// openServer, which keeps it for the connection only.
+struct ServerSettings {
+    QString host;     // a name, an address, or the folder of a Unix socket
+    int port = 5432;
+    QString database;
+    QString user;
+    QString sslMode = QStringLiteral("prefer");
+    // "utilisateur@hôte:port/base", the words the program shows and logs for it (never a password).
+    QString describe() const;
+};
+
+// The program's single database connection: a SQLite file, or a PostgreSQL server. Every value goes in
+// bound; nothing typed by the user is pasted into SQL text.
 class Database {
 public:
     explicit Database(QString connectionName = QStringLiteral("cartovanel"));
@@ -58,7 +75,24 @@ public:
     };
     void setUpgradeHooks(UpgradeHooks hooks) { upgradeHooks_ = std::move(hooks); }
 
+    // Opens the database on a server and brings its schema up to date (a new database gets every table).
+    // The SSL mode must be one libpq knows; a failure says why in French, without the password.
+    void openServer(const ServerSettings& server, const QString& password = {});
+    SqlDialect dialect() const { return dialect_; }
+    // Set before open(): the file is opened for reading only. Nothing is created, upgraded or written,
+    // so a reader works beside the program that holds and writes the file (a reader of a WAL database
+    // sees its last commit). A file whose schema is older than this program's cannot be read so: open()
+    // then throws DbError with the cause ReadOnly and leaves the file as it was.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+
     void close();
+    // Refreshes the query planner's statistics where they are missing or stale, as SQLite advises at
+    // close and after a large change (an import, a restore): PRAGMA optimize, or a first ANALYZE of
+    // a file that never had one (an older version's, a restored one), both sampled with
+    // analysis_limit so that they take milliseconds on a million operations. Outside a transaction
+    // only; a failure (a read-only or full disk) changes nothing and is no failure of the command.
+    void optimize() const;
     bool isOpen() const;
     const QString& path() const { return path_; }
     QSqlDatabase connection() const;
@@ -105,7 +139,9 @@ public:
 private:
     QString name_;
     QString path_;
+    SqlDialect dialect_ = SqlDialect::SQLite;
     int depth_ = 0;
+    bool readOnly_ = false;
     UpgradeHooks upgradeHooks_;
     struct Pending {
         const void* key;

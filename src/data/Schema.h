@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "data/SqlDialect.h"
 #include "data/Values.h"
 
 #include <QByteArray>
@@ -81,14 +85,21 @@ const std::vector<Table>& tables();
 const Table* table(const QString& name);
 int textSize(const QString& table, const QString& column); // 0 when not a sized text
 
-QString createStatement(const Table& t);
+// The CREATE TABLE of a table in the dialect's own types: on a server an identity key, bigint
+// references, double precision, boolean, date, timestamp and bytea; unquoted names, which the server
+// folds to lower case as it folds those of every statement.
+QString createStatement(const Table& t, SqlDialect dialect);
 
 // The version this program writes. A file of an older version is brought to it one step at a time; a
-// file of a newer one is refused.
-constexpr int version = 4;
+// file of a newer one is refused. A SQLite file keeps it in its header (user_version); a server
+// database in the one-row table CARTOVANEL_SCHEMA, which belongs to no folder.
+constexpr int version = 5;
 
 // What takes a file from version to - 1 to version to. Steps are never edited once released: a change
-// of the schema adds a step, bumps `version`, and changes the declaration above to match.
+// of the schema adds a step, bumps `version`, and changes the declaration above to match. A step runs on
+// either dialect: its SQL is the shared kind (ALTER TABLE ... ADD COLUMN, CREATE INDEX, UPDATE) and a
+// new table comes from createStatement(t, db.dialect()). Server databases began at version 3, so the
+// steps up to it only ever run on SQLite files.
 struct Step {
     int to;
     void (*run)(Database& db);
@@ -100,6 +111,8 @@ void refuseNewer(Database& db);
 // Creates every table and index of a new file, or runs the steps an older file has not had yet, each
 // in its own transaction, and records the version reached.
 void upgrade(Database& db);
+// The version the database records (0 for a new one).
+int storedVersion(Database& db);
 
 } // namespace Schema
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exchange/Exchange.h"
 
 #include "categories/Categories.h"
@@ -271,23 +274,27 @@ ImportPlan planText(const QStringList& lines, const QStringList& links, const QS
     return plan;
 }
 
-ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
-    ImportPlan plan;
-    const Qif::File file = Qif::read(lines);
-    for (const Qif::Problem& p : file.problems) {
-        plan.unreadable.push_back({p.line, p.text});
-    }
-    // "1,234" is a thousand and more in a file that writes "5,762.36" and "12.50".
-    Values::DecimalMarkVote vote;
-    for (const Qif::Record& r : file.records) {
+// What a QIF file says for all its records: the decimal mark of its amounts and how it writes its
+// categories and cleared states.
+struct QifFacts {
+    Values::DecimalMark mark = Values::DecimalMark::Comma;
+    bool statesGiven = false, colonCategories = false, ownHeader = false;
+};
+
+// "1,234" is a thousand and more in a file that writes "5,762.36" and "12.50".
+void voteAmounts(Values::DecimalMarkVote& vote, const std::vector<Qif::Record>& records) {
+    for (const Qif::Record& r : records) {
         vote.add(r.amount);
         for (const Qif::Split& s : r.splits) {
             vote.add(s.amount);
         }
     }
-    const Values::DecimalMark mark = vote.result();
-    std::vector<PendingDate> pending;
-    for (const Qif::Record& r : file.records) {
+}
+
+// The rows of some records of the file; their dates wait in pending for the file's order.
+void planQifRecords(const std::vector<Qif::Record>& records, const QifFacts& facts, const QSet<QString>& known,
+                    ImportPlan& plan, std::vector<PendingDate>& pending) {
+    for (const Qif::Record& r : records) {
         const std::optional<Values::DateParts> parts =
             r.hasDate ? Values::dateParts(r.date) : std::nullopt;
         if (!parts) {
@@ -295,7 +302,7 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
                                                          : QStringLiteral("date absente")});
             continue;
         }
-        std::optional<double> total = r.hasAmount ? Values::readAmount(r.amount, mark) : std::nullopt;
+        std::optional<double> total = r.hasAmount ? Values::readAmount(r.amount, facts.mark) : std::nullopt;
         if (r.hasAmount && !total) {
             plan.unreadable.push_back({r.line, QStringLiteral("montant illisible ") + quoted(r.amount)});
             continue;
@@ -335,11 +342,11 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
         base.reference = r.number.left(maxValue);
         // A file that tells the cleared state of its records is taken at its word; one that tells none
         // was written to be taken as checked against the bank statement.
-        base.checked = !file.statesGiven || Qif::isCleared(r.cleared);
+        base.checked = !facts.statesGiven || Qif::isCleared(r.cleared);
         auto withCategory = [&](ImportRow row, const QString& value) {
             QString transfer;
             const bool slashSub =
-                !file.colonCategories && (file.ownHeader || knownSubCategories.contains(value.trimmed()));
+                !facts.colonCategories && (facts.ownHeader || known.contains(value.trimmed()));
             row.category = Qif::categoryText(value, slashSub, &transfer).left(maxValue);
             if (!transfer.isEmpty()) {
                 row.type = QStringLiteral("Virement");
@@ -352,7 +359,7 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
         bool bad = false;
         MoneySum splitSum;
         for (const Qif::Split& s : r.splits) {
-            const std::optional<double> a = s.hasAmount ? Values::readAmount(s.amount, mark) : std::nullopt;
+            const std::optional<double> a = s.hasAmount ? Values::readAmount(s.amount, facts.mark) : std::nullopt;
             if (!a) {
                 plan.unreadable.push_back({s.line, s.hasAmount ? QStringLiteral("montant de ventilation illisible ") +
                                                                      quoted(s.amount)
@@ -390,6 +397,19 @@ ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet
             plan.rows.push_back(std::move(row));
         }
     }
+}
+
+ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
+    ImportPlan plan;
+    const Qif::File file = Qif::read(lines);
+    for (const Qif::Problem& p : file.problems) {
+        plan.unreadable.push_back({p.line, p.text});
+    }
+    Values::DecimalMarkVote vote;
+    voteAmounts(vote, file.records);
+    const QifFacts facts{vote.result(), file.statesGiven, file.colonCategories, file.ownHeader};
+    std::vector<PendingDate> pending;
+    planQifRecords(file.records, facts, knownSubCategories, plan, pending);
     settleDates(plan, pending, order);
     return plan;
 }
@@ -541,6 +561,8 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
         throw Cancelled();
     }
     tr.commit();
+    // So many new rows can change the best plan of the dashboards and charts that read them.
+    db.optimize();
     return result;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exchange/Qif.h"
 
 namespace Qif {
@@ -38,148 +41,163 @@ bool holdsTransactions(Section s) { return s == Section::Transactions || s == Se
 
 } // namespace
 
-File read(const QStringList& lines) {
-    File file;
-    Section section = Section::Transactions;
-    QString account;
-    QString accountName; // the "N" of the account block being read
-    Record current;
-    bool open = false;
-    int firstLine = 0; // the first line that is not blank
-
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        // Blanks before the letter are an editor's indentation, not part of the item.
-        QStringView raw(lines[i]);
-        while (!raw.isEmpty() && raw.front().isSpace()) {
-            raw = raw.mid(1);
+void Reader::add(QStringView line, int lineNo) {
+    // Blanks before the letter are an editor's indentation, not part of the item.
+    QStringView raw(line);
+    while (!raw.isEmpty() && raw.front().isSpace()) {
+        raw = raw.mid(1);
+    }
+    if (raw.trimmed().isEmpty()) {
+        return;
+    }
+    if (firstLine_ == 0) {
+        firstLine_ = lineNo;
+    }
+    const QChar letter = raw[0];
+    if (lineNo == firstLine_) {
+        file_.ownHeader = raw.trimmed() == QLatin1String(header);
+    }
+    if (letter == QLatin1Char('!')) {
+        const QString h = raw.trimmed().toString().toLower();
+        // Options switch nothing that matters here; they do not open a section.
+        if (h.startsWith(QLatin1String("!option")) || h.startsWith(QLatin1String("!clear"))) {
+            return;
         }
-        const int lineNo = static_cast<int>(i) + 1;
-        if (raw.trimmed().isEmpty()) {
-            continue;
+        if (open_ && holdsTransactions(static_cast<Section>(section_)) && !isEmpty(current_)) {
+            file_.problems.push_back({current_.line, QStringLiteral("enregistrement sans « ^ » final")});
         }
-        if (firstLine == 0) {
-            firstLine = lineNo;
+        current_ = Record();
+        open_ = false;
+        section_ = static_cast<int>(sectionOf(raw.toString()));
+        accountName_.clear();
+        return;
+    }
+    const auto section = static_cast<Section>(section_);
+    const QString value = raw.mid(1).toString();
+    if (section == Section::Account) {
+        if (letter == QLatin1Char('N')) {
+            accountName_ = value.trimmed();
+        } else if (letter == QLatin1Char('^')) {
+            account_ = accountName_;
+            accountName_.clear();
         }
-        const QChar letter = raw[0];
-        if (lineNo == firstLine) {
-            file.ownHeader = raw.trimmed() == QLatin1String(header);
+        return;
+    }
+    if (section == Section::Other) {
+        return;
+    }
+    if (letter == QLatin1Char('^')) {
+        if (!isEmpty(current_)) {
+            current_.account = account_;
+            file_.records.push_back(std::move(current_));
         }
-        if (letter == QLatin1Char('!')) {
-            const QString h = raw.trimmed().toString().toLower();
-            // Options switch nothing that matters here; they do not open a section.
-            if (h.startsWith(QLatin1String("!option")) || h.startsWith(QLatin1String("!clear"))) {
-                continue;
-            }
-            if (open && holdsTransactions(section) && !isEmpty(current)) {
-                file.problems.push_back({current.line, QStringLiteral("enregistrement sans « ^ » final")});
-            }
-            current = Record();
-            open = false;
-            section = sectionOf(raw.toString());
-            accountName.clear();
-            continue;
-        }
-        const QString value = raw.mid(1).toString();
-        if (section == Section::Account) {
-            if (letter == QLatin1Char('N')) {
-                accountName = value.trimmed();
-            } else if (letter == QLatin1Char('^')) {
-                account = accountName;
-                accountName.clear();
-            }
-            continue;
-        }
-        if (section == Section::Other) {
-            continue;
-        }
-        if (letter == QLatin1Char('^')) {
-            if (!isEmpty(current)) {
-                current.account = account;
-                file.records.push_back(std::move(current));
-            }
-            current = Record();
-            open = false;
-            continue;
-        }
-        if (!open) {
-            current.line = lineNo;
-            current.investment = section == Section::Investment;
-            open = true;
-        }
-        // An investment record: "N" is its action, "Y" the security, "$" the cash sent to the account of
-        // "L"; there are no splits.
-        if (current.investment) {
-            switch (letter.unicode()) {
-            case 'N':
-                current.action = value.trimmed();
-                continue;
-            case 'Y':
-                current.security = value.trimmed();
-                continue;
-            case 'S':
-            case 'E':
-            case '$':
-                continue;
-            default:
-                break;
-            }
-        }
+        current_ = Record();
+        open_ = false;
+        return;
+    }
+    Record& current = current_;
+    if (!open_) {
+        current.line = lineNo;
+        current.investment = section == Section::Investment;
+        open_ = true;
+    }
+    // An investment record: "N" is its action, "Y" the security, "$" the cash sent to the account of
+    // "L"; there are no splits.
+    if (current.investment) {
         switch (letter.unicode()) {
-        case 'D':
-            current.date = value;
-            current.hasDate = true;
+        case 'N':
+            current.action = value.trimmed();
+            return;
+        case 'Y':
+            current.security = value.trimmed();
+            return;
+        case 'S':
+        case 'E':
+        case '$':
+            return;
+        default:
             break;
-        case 'T':
+        }
+    }
+    switch (letter.unicode()) {
+    case 'D':
+        current.date = value;
+        current.hasDate = true;
+        break;
+    case 'T':
+        current.amount = value;
+        current.hasAmount = true;
+        break;
+    case 'U':
+        // Quicken writes the amount twice; "T" is the one read when both are there.
+        if (!current.hasAmount) {
             current.amount = value;
             current.hasAmount = true;
-            break;
-        case 'U':
-            // Quicken writes the amount twice; "T" is the one read when both are there.
-            if (!current.hasAmount) {
-                current.amount = value;
-                current.hasAmount = true;
-            }
-            break;
-        case 'P':
-            current.payee = value;
-            break;
-        case 'N':
-            current.number = value;
-            break;
-        case 'M':
-            current.memo = value;
-            break;
-        case 'L':
-            current.category = value;
-            file.colonCategories = file.colonCategories || value.contains(QLatin1Char(':'));
-            break;
-        case 'C':
-            current.cleared = value;
-            file.statesGiven = true;
-            break;
-        case 'S':
-            current.splits.push_back({lineNo, value, {}, {}, false});
-            file.colonCategories = file.colonCategories || value.contains(QLatin1Char(':'));
-            break;
-        case 'E':
-            if (!current.splits.empty()) {
-                current.splits.back().memo = value;
-            }
-            break;
-        case '$':
-            if (!current.splits.empty()) {
-                current.splits.back().amount = value;
-                current.splits.back().hasAmount = true;
-            }
-            break;
-        default:
-            break; // addresses, investment items, percentages: nothing an operation keeps
         }
+        break;
+    case 'P':
+        current.payee = value;
+        break;
+    case 'N':
+        current.number = value;
+        break;
+    case 'M':
+        current.memo = value;
+        break;
+    case 'L':
+        current.category = value;
+        file_.colonCategories = file_.colonCategories || value.contains(QLatin1Char(':'));
+        break;
+    case 'C':
+        current.cleared = value;
+        file_.statesGiven = true;
+        break;
+    case 'S':
+        current.splits.push_back({lineNo, value, {}, {}, false});
+        file_.colonCategories = file_.colonCategories || value.contains(QLatin1Char(':'));
+        break;
+    case 'E':
+        if (!current.splits.empty()) {
+            current.splits.back().memo = value;
+        }
+        break;
+    case '$':
+        if (!current.splits.empty()) {
+            current.splits.back().amount = value;
+            current.splits.back().hasAmount = true;
+        }
+        break;
+    default:
+        break; // addresses, investment items, percentages: nothing an operation keeps
     }
-    if (open && holdsTransactions(section) && !isEmpty(current)) {
-        file.problems.push_back({current.line, QStringLiteral("enregistrement sans « ^ » final")});
+}
+
+void Reader::finish() {
+    if (open_ && holdsTransactions(static_cast<Section>(section_)) && !isEmpty(current_)) {
+        file_.problems.push_back({current_.line, QStringLiteral("enregistrement sans « ^ » final")});
     }
-    return file;
+    open_ = false;
+}
+
+std::vector<Record> Reader::takeRecords() {
+    std::vector<Record> out;
+    out.swap(file_.records);
+    return out;
+}
+
+std::vector<Problem> Reader::takeProblems() {
+    std::vector<Problem> out;
+    out.swap(file_.problems);
+    return out;
+}
+
+File read(const QStringList& lines) {
+    Reader reader;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        reader.add(lines[i], static_cast<int>(i) + 1);
+    }
+    reader.finish();
+    return reader.file();
 }
 
 int investmentCash(const QString& action) {

@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -47,6 +51,26 @@ struct File {
     bool ownHeader = false;
     // Some record has a "C" item: the file tells which operations are cleared.
     bool statesGiven = false;
+};
+
+// Reads a QIF file line by line, so that a long file is read in bounded batches: the records read so
+// far (and the problems) can be taken out as it goes; the file's facts (colonCategories, ownHeader,
+// statesGiven) are those of every line given until then.
+class Reader {
+public:
+    void add(QStringView line, int lineNo); // lineNo: 1-based
+    void finish();                          // after the last line: an unclosed record is a problem
+    std::vector<Record> takeRecords();
+    std::vector<Problem> takeProblems();
+    const File& file() const { return file_; }
+
+private:
+    File file_;
+    int section_ = 0; // the section the lines are in (transactions at first)
+    QString account_, accountName_;
+    Record current_;
+    bool open_ = false;
+    int firstLine_ = 0; // the first line that is not blank
 };
 
 // Reads the transactions of a QIF file. Lists of accounts, categories, classes, memorised

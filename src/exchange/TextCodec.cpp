@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exchange/TextCodec.h"
 
 #include <QFile>
@@ -52,6 +55,13 @@ bool looksBinary(const QByteArray& bytes) {
         }
     }
     return controls * 100 > n;
+}
+
+[[noreturn]] void refuseLongLine(qsizetype number) {
+    throw FileRefused(QStringLiteral("La ligne %1 du fichier compte plus de %2 caractères : "
+                                     "ce n'est pas un fichier d'opérations.")
+                          .arg(number)
+                          .arg(maxLineLength));
 }
 
 } // namespace
@@ -184,10 +194,7 @@ QStringList linesOf(const QByteArray& bytes) {
     // The decoded text of a UTF-16 file is checked the same way as bytes would be.
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all[i].size() > maxLineLength) {
-            throw FileRefused(QStringLiteral("La ligne %1 du fichier compte plus de %2 caractères : "
-                                             "ce n'est pas un fichier d'opérations.")
-                                  .arg(i + 1)
-                                  .arg(maxLineLength));
+            refuseLongLine(i + 1);
         }
         if (utf16 && all[i].contains(QChar(0))) {
             throw FileRefused(
@@ -197,7 +204,9 @@ QStringList linesOf(const QByteArray& bytes) {
     return all;
 }
 
-QStringList readLines(const QString& path) {
+namespace {
+
+QByteArray fileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         throw FileRefused(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
@@ -208,11 +217,79 @@ QStringList readLines(const QString& path) {
                 .arg(path)
                 .arg(f.size() / (1024 * 1024)));
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         throw FileRefused(QStringLiteral("Impossible de lire le fichier %1 : %2").arg(path, f.errorString()));
     }
-    return linesOf(bytes);
+    return bytes;
+}
+
+} // namespace
+
+QStringList readLines(const QString& path) {
+    return linesOf(fileBytes(path));
+}
+
+LineReader::LineReader(const QString& path) : bytes_(fileBytes(path)) {
+    if (bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF")) {
+        // UTF-16 is rare in bank files: decoded whole, with the checks of linesOf.
+        decoded_ = linesOf(bytes_);
+        bytes_.clear();
+        mode_ = Mode::Decoded;
+        return;
+    }
+    if (looksBinary(bytes_)) {
+        throw FileRefused(
+            QStringLiteral("Ce fichier contient des données binaires : ce n'est pas un fichier texte."));
+    }
+    bodyStart_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // UTF-8 when the whole body is, as decode() says; checked by blocks so that no decoded copy of
+    // the file is ever held.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    constexpr qsizetype block = 1 << 20;
+    for (qsizetype at = bodyStart_; at < bytes_.size() && !utf8.hasError(); at += block) {
+        const QString part = utf8(QByteArrayView(bytes_.constData() + at, std::min(block, bytes_.size() - at)));
+        Q_UNUSED(part);
+    }
+    // A sequence cut at the end of the file is an error too.
+    if (!utf8.hasError()) {
+        const QString rest = utf8(QByteArrayView());
+        Q_UNUSED(rest);
+    }
+    mode_ = utf8.hasError() ? Mode::Windows1252 : Mode::Utf8;
+    pos_ = bodyStart_;
+}
+
+void LineReader::rewind() {
+    pos_ = bodyStart_;
+    index_ = 0;
+}
+
+bool LineReader::next(QString& line) {
+    if (mode_ == Mode::Decoded) {
+        if (index_ >= decoded_.size()) {
+            return false;
+        }
+        line = decoded_[index_++];
+        return true;
+    }
+    const qsizetype n = bytes_.size();
+    if (pos_ >= n) {
+        return false;
+    }
+    const char* data = bytes_.constData();
+    qsizetype end = pos_;
+    while (end < n && data[end] != '\n' && data[end] != '\r') {
+        ++end;
+    }
+    const QByteArrayView slice(data + pos_, end - pos_);
+    line = mode_ == Mode::Utf8 ? QString::fromUtf8(slice) : decodeWindows1252(slice.toByteArray());
+    pos_ = end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1;
+    ++index_;
+    if (line.size() > maxLineLength) {
+        refuseLongLine(index_);
+    }
+    return true;
 }
 
 } // namespace TextCodec

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "data/AppError.h"
@@ -38,6 +41,29 @@ QStringList splitLines(const QString& text);
 class FileRefused : public AppError {
 public:
     using AppError::AppError;
+};
+
+// The lines of an exchange file one at a time, with the checks and the decoding of readLines (the
+// same lines, the same refusals): the bytes are held once and each line decoded when it is reached, so
+// that a long file is read in bounded batches. Throws FileRefused, from the constructor for the whole
+// file, from next() for a line too long.
+class LineReader {
+public:
+    explicit LineReader(const QString& path);
+    // The next line; false after the last one.
+    bool next(QString& line);
+    // Back to the first line.
+    void rewind();
+    // The bytes of the file, as read.
+    qint64 size() const { return bytes_.size(); }
+
+private:
+    enum class Mode { Utf8, Windows1252, Decoded };
+    QByteArray bytes_;
+    Mode mode_ = Mode::Utf8;
+    qsizetype bodyStart_ = 0, pos_ = 0;
+    QStringList decoded_; // a UTF-16 file, decoded whole
+    qsizetype index_ = 0;
 };
 
 // Reads a whole exchange file into its lines; throws FileRefused.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "folders/Folders.h"
 
 #include "app/AppPaths.h"
@@ -23,7 +26,9 @@ bool checkPassword(const TDataModule1& dm1, qint64 id, const QString& typed) {
     if (m == Password::Match::No) {
         return false;
     }
-    if (m == Password::Match::YesButRehash) {
+    // A reader that may not write (the database held by the program) leaves the old form to the next
+    // opening that can write.
+    if (m == Password::Match::YesButRehash && !dm1.db().isReadOnly()) {
         // Only the password column changes: the rest of the row is what the user left.
         row->LoginPassword = Password::hash(typed);
         Transaction tr(dm1.db());

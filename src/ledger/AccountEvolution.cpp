@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ledger/AccountEvolution.h"
 
 #include "data/Database.h"
@@ -51,7 +54,9 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     if (accountId < 0 || year < 1 || !db.isOpen()) {
         return ev;
     }
-    // Plain comparisons of the stored ISO texts keep to the (Id_Bank, OperationDate) index.
+    // Plain comparisons of the stored ISO texts keep to the (Id_Bank, OperationDate) index; the folder
+    // is only checked (unary +), or a planner without statistics may take the folder's date index and
+    // read every account's rows of the year.
     const QString first = QDate(year, 1, 1).toString(Qt::ISODate);
     const QString next = QDate(year + 1, 1, 1).toString(Qt::ISODate);
 
@@ -59,13 +64,13 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
     if (storedBalance) {
         // The year's own rows are summed from the days read below; only the later years' rows, usually
         // none, are read here, so the year is read once.
-        QSqlQuery later = db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_File=? AND "
+        QSqlQuery later = db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE +Id_File=? AND "
                                                  "Id_Bank=? AND OperationDate>=?"),
                                   {folderId, accountId, next});
         ev.openingBalance = *storedBalance - (later.next() ? later.value(0).toDouble() : 0.0);
     } else {
         QSqlQuery before =
-            db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_File=? AND "
+            db.exec(QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE +Id_File=? AND "
                                    "Id_Bank=? AND OperationDate<?"),
                     {folderId, accountId, first});
         if (before.next()) {
@@ -75,7 +80,7 @@ AccountEvolution accountEvolution(const Database& db, qint64 folderId, qint64 ac
 
     // The year's rows come in date order from the (Id_Bank, OperationDate) index and are summed by day
     // here: a GROUP BY on the day text would sort them again, and each row would go through a QVariant.
-    RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? "
+    RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount FROM BANKOPERATION WHERE +Id_File=? "
                                                 "AND Id_Bank=? AND OperationDate>=? AND OperationDate<? "
                                                 "ORDER BY OperationDate"));
     st.bindInt(1, folderId);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ledger/Ledger.h"
 
 #include "data/Database.h"
@@ -101,8 +104,9 @@ void Ledger::tellBalances(const QList<qint64>& ids) {
 std::pair<double, double> Ledger::recomputeBalances(qint64 accountId) const {
     // One pass over the account's rows for both sums, made in whole cents: SQL's sum of doubles drifts
     // over a large account. Rounding each row in SQL costs a fifth more than this loop on the raw handle.
+    // The account's index is the one read; the folder is only checked.
     RawStatement st(db().raw(), QByteArrayLiteral("SELECT Amount, Checked FROM BANKOPERATION "
-                                                  "WHERE Id_Bank=? AND Id_File=?"));
+                                                  "WHERE Id_Bank=? AND +Id_File=?"));
     st.bindInt(1, accountId);
     st.bindInt(2, session().folderId());
     MoneySum real, estimated;

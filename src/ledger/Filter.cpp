@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ledger/Filter.h"
 
 #include "data/Database.h"
@@ -7,34 +10,16 @@
 
 namespace {
 
-// "%" is the wildcard the user types; "_" and the escape character itself are matched literally.
-QString likePattern(const QString& text) {
-    QString p;
-    p.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('_')) {
-            p += QLatin1Char('\\');
-        }
-        p += c;
-    }
-    return p;
-}
-
 // Equality and the "%" match alike compare the folded texts, so "ecole", "École" and "ÉCOLE" find
-// "école" either way.
+// "école" either way; "%" is the only wildcard the user types, every other character stands for
+// itself. foldmatch() folds each row's text without allocating, so a filter over a long account costs
+// about what a bare LIKE does.
 void addText(OperationFilter& f, const char* column, const QString& text) {
     if (text.isEmpty()) {
         return;
     }
-    const QString folded = TextFold::fold(text);
-    if (text.contains(QLatin1Char('%'))) {
-        f.condition +=
-            QStringLiteral(" AND fold(BANKOPERATION.%1) LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
-        f.binds << likePattern(folded);
-    } else {
-        f.condition += QStringLiteral(" AND fold(BANKOPERATION.%1)=?").arg(QLatin1String(column));
-        f.binds << folded;
-    }
+    f.condition += QStringLiteral(" AND foldmatch(BANKOPERATION.%1, ?)").arg(QLatin1String(column));
+    f.binds << TextFold::fold(text);
 }
 
 void addDateRange(OperationFilter& f, const char* column, const QDate& from, const QDate& to) {

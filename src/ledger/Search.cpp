@@ -1,8 +1,10 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ledger/Search.h"
 
 #include "data/Database.h"
-
-#include <QSqlQuery>
+#include "data/RawStatement.h"
 
 namespace {
 
@@ -14,18 +16,19 @@ const QString searchColumns = QStringLiteral(
     "BANKOPERATION.CheckedDate, BANKOPERATION.Category");
 const QString searchOrder = QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id");
 
-// One row per operation: its total is its own amount.
-SearchLine searchLineAt(const QSqlQuery& q) {
+// One row per operation: its total is its own amount. Read through the raw handle, as the ledger's
+// load is: a search over a long account may find tens of thousands of rows.
+SearchLine searchLineAt(sqlite3_stmt* st) {
     SearchLine l;
-    l.IdOperation = q.value(0).toLongLong();
-    l.OperationTitle = q.value(1).toString();
-    l.OperationDate = dateFrom(q.value(2));
-    l.OperationType = q.value(3).toString();
-    l.OperationReference = q.value(4).toString();
-    l.OperationAmount = q.value(5).toDouble();
-    l.OperationChecked = q.value(6).toInt() != 0;
-    l.OperationCheckedDate = dateFrom(q.value(7));
-    l.OperationCategory = q.value(8).toString();
+    l.IdOperation = sqlite3_column_int64(st, 0);
+    l.OperationTitle = textAt(st, 1);
+    l.OperationDate = dateAt(st, 2);
+    l.OperationType = textAt(st, 3);
+    l.OperationReference = textAt(st, 4);
+    l.OperationAmount = sqlite3_column_double(st, 5);
+    l.OperationChecked = sqlite3_column_int64(st, 6) != 0;
+    l.OperationCheckedDate = dateAt(st, 7);
+    l.OperationCategory = textAt(st, 8);
     l.OperationTotal = l.OperationAmount;
     return l;
 }
@@ -36,10 +39,11 @@ std::vector<SearchLine> searchAccountOperations(const Database& db, qint64 accou
                                                 const OperationCriteria& criteria) {
     std::vector<SearchLine> out;
     const OperationFilter f = BuildOperationFilter(accountId, criteria);
-    QSqlQuery q = db.exec(searchColumns + QStringLiteral(" FROM BANKOPERATION WHERE ") + f.condition + searchOrder,
-                          f.binds);
-    while (q.next()) {
-        out.push_back(searchLineAt(q));
+    RawStatement st(db.raw(),
+                    (searchColumns + QStringLiteral(" FROM BANKOPERATION WHERE ") + f.condition + searchOrder).toUtf8());
+    st.bind(f.binds);
+    while (st.step()) {
+        out.push_back(searchLineAt(st.get()));
     }
     return out;
 }
@@ -51,16 +55,17 @@ std::vector<FolderSearchLine> searchFolderOperations(const Database& db, qint64 
         return out;
     }
     const OperationFilter f = BuildFolderOperationFilter(folderId, criteria);
-    QSqlQuery q = db.exec(searchColumns +
-                              QStringLiteral(", BANKOPERATION.Id_Bank, BANKACCOUNT.Title FROM BANKOPERATION "
-                                             "JOIN BANKACCOUNT ON BANKACCOUNT.Id=BANKOPERATION.Id_Bank WHERE ") +
-                              f.condition + searchOrder,
-                          f.binds);
-    while (q.next()) {
+    RawStatement st(db.raw(), (searchColumns +
+                               QStringLiteral(", BANKOPERATION.Id_Bank, BANKACCOUNT.Title FROM BANKOPERATION "
+                                              "JOIN BANKACCOUNT ON BANKACCOUNT.Id=BANKOPERATION.Id_Bank WHERE ") +
+                               f.condition + searchOrder)
+                                  .toUtf8());
+    st.bind(f.binds);
+    while (st.step()) {
         FolderSearchLine r;
-        r.line = searchLineAt(q);
-        r.accountId = q.value(9).toLongLong();
-        r.accountTitle = q.value(10).toString();
+        r.line = searchLineAt(st.get());
+        r.accountId = sqlite3_column_int64(st.get(), 9);
+        r.accountTitle = textAt(st.get(), 10);
         out.push_back(std::move(r));
     }
     return out;

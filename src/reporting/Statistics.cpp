@@ -1,14 +1,20 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "reporting/Statistics.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
 #include "data/RawStatement.h"
+#include "data/TextFold.h"
 #include "data/Rows.h"
 #include "data/Values.h"
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -99,7 +105,10 @@ QString transferIds(const Database& db, const Criteria& c) {
 Filter operations(const Database& db, const Criteria& c, const QString& prefix, bool fromStart = true,
                   bool flows = true) {
     Filter f;
-    f.sql = prefix + QStringLiteral("Id_File=?");
+    // One account's chart reads through the account and date index: the unary + keeps the planner,
+    // which has no statistics on a file never analysed, from taking the folder's index and walking
+    // every account's rows of the period.
+    f.sql = (c.account >= 0 ? QStringLiteral("+") : QString()) + prefix + QStringLiteral("Id_File=?");
     f.binds << c.folder;
     if (fromStart) {
         f.sql += QStringLiteral(" AND ") + prefix + QStringLiteral("OperationDate>=?");
@@ -170,13 +179,16 @@ Figures fromRows(Chart chart, Kind kind, const QString& seriesName, QSqlQuery& q
 }
 
 Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expenses) {
-    const Filter w = operations(db, c, QStringLiteral("o."));
+    Filter w = operations(db, c, QStringLiteral("o."));
+    // The rows are summed per category first and only the sums meet the categories: a join on every
+    // row cost the chart more than its sums.
     const QString sql =
-        QStringLiteral("SELECT c.Title, TOTAL(%1) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY c ON "
-                       "c.Id=o.Id_Category AND c.Id_File=o.Id_File WHERE %2 AND o.Amount%3 "
-                       "GROUP BY o.Id_Category, c.Title ORDER BY v DESC")
+        QStringLiteral("SELECT c.Title, g.v FROM (SELECT o.Id_Category AS k, TOTAL(%1) AS v FROM BANKOPERATION o "
+                       "WHERE %2 AND o.Amount%3 GROUP BY o.Id_Category) g LEFT JOIN BANKCATEGORY c ON "
+                       "c.Id=g.k AND c.Id_File=? ORDER BY g.v DESC")
             .arg(expenses ? QStringLiteral("-o.Amount") : QStringLiteral("o.Amount"), w.sql,
                  expenses ? QStringLiteral("<0") : QStringLiteral(">0"));
+    w.binds << c.folder;
     QSqlQuery q = db.exec(sql, w.binds);
     return fromRows(chart, Kind::Pie, expenses ? QStringLiteral("Dépenses") : QStringLiteral("Recettes"), q,
                     QStringLiteral("Sans catégorie"));
@@ -185,11 +197,11 @@ Figures byCategory(const Database& db, Chart chart, const Criteria& c, bool expe
 Figures bySubCategory(const Database& db, const Criteria& c) {
     Filter w = operations(db, c, QStringLiteral("o."));
     const QString sql =
-        QStringLiteral("SELECT s.Title, TOTAL(-o.Amount) AS v FROM BANKOPERATION o LEFT JOIN BANKCATEGORY s "
-                       "ON s.Id=o.Id_SubCategory AND s.Id_File=o.Id_File WHERE %1 AND o.Amount<0 AND "
-                       "o.Id_Category=? GROUP BY o.Id_SubCategory, s.Title ORDER BY v DESC")
+        QStringLiteral("SELECT s.Title, g.v FROM (SELECT o.Id_SubCategory AS k, TOTAL(-o.Amount) AS v FROM "
+                       "BANKOPERATION o WHERE %1 AND o.Amount<0 AND o.Id_Category=? GROUP BY o.Id_SubCategory) g "
+                       "LEFT JOIN BANKCATEGORY s ON s.Id=g.k AND s.Id_File=? ORDER BY g.v DESC")
             .arg(w.sql);
-    w.binds << c.category;
+    w.binds << c.category << c.folder;
     QSqlQuery q = db.exec(sql, w.binds);
     Figures f = fromRows(Chart::ExpenseSubCategories, Kind::Bars, QStringLiteral("Dépenses"), q,
                          QStringLiteral("Sans sous-catégorie"));
@@ -425,14 +437,17 @@ Figures figures(const Database& db, Chart chart, const Criteria& c) {
     return {};
 }
 
-QStringList operationTypes(const Database& db, qint64 folder) {
+QStringList operationTypes(const TDataModule1& lists, qint64 folder) {
     QStringList types;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT OperationType FROM BANKOPERATION WHERE Id_File=? AND "
-                                         "OperationType<>'' ORDER BY OperationType COLLATE FRENCH"),
-                          {folder});
-    while (q.next()) {
-        types << q.value(0).toString();
+    QSet<QString> seen;
+    for (const QString& t : lists.comboList(folder, QStringLiteral("BankOperationType"))) {
+        if (!t.isEmpty() && !seen.contains(t)) {
+            seen.insert(t);
+            types << t;
+        }
     }
+    std::sort(types.begin(), types.end(),
+              [](const QString& a, const QString& b) { return TextFold::frenchCompare(a, b) < 0; });
     return types;
 }
 

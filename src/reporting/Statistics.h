@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDate>
@@ -11,6 +14,8 @@ class Database;
 // The eight statistics charts of a folder. Each chart's figures come from one grouped statement over
 // the period's operations (the budget chart adds one over the budget rows), never one per point, so
 // opening a chart costs about what SQLite takes to sum the rows.
+class TDataModule1;
+
 namespace Stats {
 
 enum class Chart {
@@ -56,8 +61,10 @@ struct Figures {
 
 Figures figures(const Database& db, Chart chart, const Criteria& c);
 
-// The operation types used by the folder's operations, sorted, for the type choice.
-QStringList operationTypes(const Database& db, qint64 folder);
+// The type choice: the folder's remembered operation types (the list the entry line, the imports and
+// the list editor keep), once each, without the blank one, in French order. Read from that list
+// rather than from the operations, which would scan every row of the folder at each opening.
+QStringList operationTypes(const TDataModule1& lists, qint64 folder);
 
 // "1 234,56 €": the amount with its thousands grouped, as chart axes and tooltips show it.
 QString chartAmount(double value, const QString& symbol);

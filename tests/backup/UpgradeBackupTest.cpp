@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/Core.h"
 #include "backup/BackupSupport.h"
 #include "data/Backup.h"
@@ -61,7 +64,7 @@ void putVersionOne(Fixture& f) {
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         QFile::remove(live + suffix);
     }
-    QVERIFY(QFile::copy(QFINDTESTDATA("../data/fixtures/version1.db"), live));
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), live));
     QFile::setPermissions(live, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

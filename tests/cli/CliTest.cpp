@@ -1,12 +1,17 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Format.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +26,7 @@ struct Run {
 };
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("../exchange/fixtures/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name));
 }
 
 // A data root with a folder "Famille" and its account "Courant", and the program run over it.
@@ -227,6 +232,10 @@ private Q_SLOTS:
         r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Courant\t")));
+        // A reading command writes nothing, the hash included: the next command that writes does it.
+        QCOMPARE(f.dm1().profile(f.folder)->LoginPassword == QStringLiteral("secret"), !hashed);
+        r = f.run({"run-standing-orders", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
+        QCOMPARE(r.status, 0);
         const QString stored = f.dm1().profile(f.folder)->LoginPassword;
         QVERIFY(Password::isHash(stored));
         QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
@@ -288,6 +297,35 @@ private Q_SLOTS:
 
     // The folder list, and the balances of each folder the tool may read (a protected one only with
     // its password).
+    // The whole database goes to a server, once (a second copy onto it is refused, --replace makes
+    // it), and to a file; a password written in the address is refused without being repeated.
+    void migrate() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        CliFixture f;
+        const ServerSettings& s = server.settings();
+        const QString url = QStringLiteral("postgresql://%1@localhost/%2?host=%3")
+                                .arg(s.user, s.database, QString::fromLatin1(QUrl::toPercentEncoding(s.host)));
+        Run r = f.run({"migrate", "--to", url});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("BANKACCOUNT : 1 lignes")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("comparées une à une")));
+        r = f.run({"migrate", "--to", url});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("contient déjà des données")), qPrintable(r.err));
+        r = f.run({"migrate", "--to", url, "--replace"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        r = f.run({"migrate", "--to", f.dir.filePath(QStringLiteral("copie.db"))});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("copie.db"))));
+        r = f.run({"migrate", "--to", "postgresql://marie:Secret42@nas/comptes"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("~/.pgpass")));
+        QVERIFY(!r.err.contains(QStringLiteral("Secret42")));
+    }
+
     void foldersAndBalances() {
         CliFixture f;
         Ledger ledger(f.bank(), &f.dm1());
@@ -447,7 +485,7 @@ private Q_SLOTS:
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
-                              "run-standing-orders"}) {
+                              "run-standing-orders", "folder-create", "account-create"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
@@ -458,6 +496,18 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("Usage : compte-cli ") + command), qPrintable(r.out));
         QVERIFY(r.out.count(QLatin1Char('\n')) >= 2);
+        // "help COMMAND" and the manual page say the same, from the same text.
+        const Run help = f.run({"help", command});
+        QCOMPARE(help.status, 0);
+        QCOMPARE(help.out, r.out);
+        const Run man = f.run({"--manpage"});
+        QCOMPARE(man.status, 0);
+        const QString page = QString(man.out).replace(QLatin1String("\\-"), QLatin1String("-"));
+        const QStringList lines = r.out.mid(QStringLiteral("Usage : ").size()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(page.contains(QStringLiteral(".TP\n.B ") + lines.front()), qPrintable(lines.front()));
+        for (const QString& l : lines.mid(1)) {
+            QVERIFY2(page.contains(l.trimmed()), qPrintable(l));
+        }
     }
 };
 

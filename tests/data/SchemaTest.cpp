@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "data/Rows.h"
 #include "data/Schema.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "support/TestServer.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -100,6 +104,32 @@ QString liveColumns(Database& db, const QString& table) {
                              : type == QLatin1String("TEXT")                             ? QStringLiteral("text")
                              : type == QLatin1String("BLOB")                             ? QStringLiteral("blob")
                                                                                          : type;
+        out << q.value(0).toString() + QLatin1Char(':') + word;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// The same on a server, whose catalogue gives the names as it folds them (lower case) and the types in
+// its own words: an identity column is the key, bigint / integer / boolean are integers, dates and
+// times are kept as such and count as the text the program reads them from.
+QString serverColumns(Database& db, const QString& table) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT column_name, data_type, is_identity FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                         "ORDER BY ordinal_position"),
+                          {table});
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        const QString word = q.value(2).toString() == QLatin1String("YES") ? QStringLiteral("key")
+                             : type == QLatin1String("bigint") || type == QLatin1String("integer") ||
+                                     type == QLatin1String("boolean")
+                                 ? QStringLiteral("int")
+                             : type == QLatin1String("double precision") ? QStringLiteral("real")
+                             : type == QLatin1String("text") || type == QLatin1String("date") ||
+                                     type.startsWith(QLatin1String("timestamp"))
+                                 ? QStringLiteral("text")
+                             : type == QLatin1String("bytea") ? QStringLiteral("blob")
+                                                              : type;
         out << q.value(0).toString() + QLatin1Char(':') + word;
     }
     return out.join(QLatin1Char(' '));
@@ -281,7 +311,7 @@ private Q_SLOTS:
     void versionOneFileUpgraded() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("BANK.db"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/version1.db"), path));
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         Database old(QStringLiteral("version-one"));
         old.open(path);
@@ -352,6 +382,82 @@ private Q_SLOTS:
     }
 
     // Every step goes one version further than the one before it, and the last one reaches ours.
+    // A new server database gets the tables and columns of the data model, its version, and 64-bit
+    // references; opening it again changes nothing.
+    void serverDatabaseOfTheDataModel() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        Database db(QStringLiteral("schema_server"));
+        db.openServer(server.settings());
+        QCOMPARE(db.dialect(), SqlDialect::PostgreSQL);
+        QStringList expectedTables, liveTables;
+        for (const auto& [table, columns] : dataModel) {
+            expectedTables << QString::fromLatin1(table).toLower();
+            QCOMPARE(serverColumns(db, QLatin1String(table)), QString::fromLatin1(columns).toLower());
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                             "table_schema = current_schema() AND table_name <> 'cartovanel_schema' "
+                                             "ORDER BY table_name"));
+        while (q.next()) {
+            liveTables << q.value(0).toString();
+        }
+        expectedTables.sort();
+        QCOMPARE(liveTables, expectedTables);
+        QCOMPARE(Schema::storedVersion(db), Schema::version);
+        const qint64 big = 5'000'000'000LL;
+        db.execute("INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title) VALUES (?, ?, ?)", {big, big, QStringLiteral("Loyer")});
+        const qint64 id = db.scalar("SELECT Id FROM BANKOPERATION");
+        QVERIFY(id > 0);
+        db.close();
+        db.openServer(server.settings());
+        QCOMPARE(db.scalar("SELECT Id_Bank FROM BANKOPERATION WHERE Id = ?", {id}), big);
+        QCOMPARE(db.scalar("SELECT count(*) FROM CARTOVANEL_SCHEMA"), 1);
+        // The key goes on from the row written, as on a file.
+        QVERIFY(db.insert("INSERT INTO BANKOPERATION (Id_File, Id_Bank) VALUES (?, ?)", {1, 1}) > id);
+    }
+
+    // A server database made by a newer program is refused before anything is written; a connection
+    // that fails says so in French and never repeats the password it was given.
+    void serverRefusals() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        {
+            Database db(QStringLiteral("schema_server"));
+            db.openServer(server.settings());
+            db.execute("UPDATE CARTOVANEL_SCHEMA SET Version = ?", {Schema::version + 1});
+            db.close();
+            try {
+                db.openServer(server.settings());
+                QFAIL("a newer database was opened");
+            } catch (const DbError& e) {
+                QVERIFY(e.text().contains(QStringLiteral("version plus récente")));
+            }
+            QVERIFY(!db.isOpen());
+        }
+        const QString secret = QStringLiteral("Secret-du-foyer-42");
+        Database other(QStringLiteral("schema_server_refused"));
+        try {
+            other.openServer(server.with(QStringLiteral("base_absente"), QStringLiteral("personne")), secret);
+            QFAIL("a connection to a missing database succeeded");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("La connexion au serveur PostgreSQL")), qPrintable(e.text()));
+            QVERIFY(!e.text().contains(secret));
+            QVERIFY(!e.detail().contains(secret));
+        }
+        ServerSettings badSsl = server.settings();
+        badSsl.sslMode = QStringLiteral("prefer;host=ailleurs");
+        try {
+            other.openServer(badSsl);
+            QFAIL("an unknown SSL mode was passed on");
+        } catch (const DbError& e) {
+            QVERIFY(e.text().contains(QStringLiteral("mode SSL")));
+        }
+    }
+
     void stepsInOrder() {
         int previous = 1;
         for (const Schema::Step& s : Schema::steps()) {

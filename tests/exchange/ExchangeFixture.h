@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "exchange/Exchange.h"
@@ -100,5 +103,5 @@ struct ExchangeFixture : Fixture {
 };
 
 inline QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("fixtures/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("exchange/fixtures/") + QLatin1String(name));
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -139,6 +142,32 @@ private Q_SLOTS:
         int code = 0;
         const QString out = run(program, args << share_ + file, &code);
         QVERIFY2(code == 0, qPrintable(out));
+    }
+
+    // The AppStream record names the licences of the program and of the record itself, and points at
+    // no address: the project has no site yet, so no home page and no screenshots.
+    void appstreamLicencesAndNoAddress() {
+        QFile f(share_ + QStringLiteral("metainfo/") + kAppId + QStringLiteral(".metainfo.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QMap<QString, QString> texts;
+        QStringList addresses;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) {
+                continue;
+            }
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("url") || name == QLatin1String("screenshot") || name == QLatin1String("image")) {
+                addresses << name;
+            } else if (name.endsWith(QLatin1String("_license"))) {
+                texts.insert(name, xml.readElementText());
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(texts.value(QStringLiteral("project_license")), QStringLiteral("GPL-3.0-or-later"));
+        QCOMPARE(texts.value(QStringLiteral("metadata_license")), QStringLiteral("CC0-1.0"));
+        QVERIFY2(addresses.isEmpty(), qPrintable(addresses.join(' ')));
     }
 
     // The menu entry starts the installed program with the file and names only types we declare, the

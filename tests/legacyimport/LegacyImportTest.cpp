@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "legacyimport/LegacyImport.h"
 #include "data/Format.h"
 #include "automatic/Automatic.h"
@@ -24,7 +27,7 @@ using namespace legacy;
 namespace {
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("fixtures/%1").arg(QLatin1String(name)));
+    return QFINDTESTDATA(QStringLiteral("legacyimport/fixtures/%1").arg(QLatin1String(name)));
 }
 
 QDate day(int y, int m, int d) {

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The layers point one way, in the order that src/README.md states on its two lines "core: ..." and
 # "windows: ...": a folder includes its own headers and those of the levels below it, a windows/
 # folder any core header too, and no core file a windows/ header (the widget programs' main.cpp

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures and builds the probe twice: the clean core must link, the one with a widget must fail
 # at the link with an undefined Qt Widgets symbol (and not for some other reason).
 foreach(var PROBE_SOURCE PROBE_BINARY PROBE_GENERATOR)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "StatFolder.h"
 #include "ledger/Ledger.h"
 #include "ledger/Transfer.h"
@@ -153,14 +156,15 @@ private Q_SLOTS:
         QVERIFY2(sameMoney(f.series[1].values, Values{900, 2200, 2202.66}), qPrintable(show(f.series[1].values)));
     }
 
-    // The type choice lists the folder's operation types once each, in French order.
+    // The type choice lists the folder's remembered types once each, without the blank one, in French
+    // order, whatever the operations hold.
     void operationTypesInFrenchOrder() {
         StatFolder s;
-        s.op(s.current, "2026-01-06", -5, -1, -1, "Mutuelle");
-        s.op(s.current, "2026-01-07", -5, -1, -1, "Échéance");
-        s.op(s.current, "2026-01-08", -5, -1, -1, "chèque");
-        QCOMPARE(Stats::operationTypes(s.f.db(), s.folder),
-                 (QStringList{"CB", "Chèque", "chèque", "Échéance", "Mutuelle", "Prélèvement", "Virement"}));
+        s.f.dm1().setComboList(s.folder, QStringLiteral("BankOperationType"),
+                               {"Mutuelle", "Échéance", "", "chèque", "Chèque", "CB", "Mutuelle"});
+        s.op(s.current, "2026-01-06", -5, -1, -1, "Jamais retenu");
+        QCOMPARE(Stats::operationTypes(s.f.dm1(), s.folder),
+                 (QStringList{"CB", "Chèque", "chèque", "Échéance", "Mutuelle"}));
     }
 
     // A period that ends before it starts, or another folder's figures, draw nothing.

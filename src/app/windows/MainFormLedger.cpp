@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's side of its two columns: the parts' requests turned into the window's commands,
 // the header's sort menus, the grid's context menu and the entry line behind the CommandHost.
 #include "app/windows/TMainForm.h"

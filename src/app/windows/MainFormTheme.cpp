@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder's colour theme on the main window: panels and labels by palette, gradients and buttons
 // by style sheet, the ledger grid and the account list through their delegates.
 #include "app/windows/TMainForm.h"

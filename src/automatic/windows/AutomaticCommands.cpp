@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "automatic/windows/AutomaticCommands.h"
 
 #include "automatic/Automatic.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QDate>
 #include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -107,14 +111,91 @@ QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder) {
     return bookedText(runPass(host.context(), ledger, host.widget(), folder));
 }
 
+namespace {
+
+// The desktop is told of a folder's due entries once a day: at the folder's opening (the program's
+// start included) and, while the window stays open, when the day changes. The day is looked at every
+// few minutes rather than timed to midnight, so a machine that slept through it catches up on waking.
+class ScheduleNotices : public QObject {
+public:
+    static constexpr const char* name = "ScheduleNotices";
+
+    explicit ScheduleNotices(CommandHost& host) : QObject(host.widget()), host_(host) {
+        setObjectName(QLatin1String(name));
+        day_ = host.context().clock.today();
+        auto* timer = new QTimer(this);
+        timer->setInterval(5 * 60 * 1000);
+        connect(timer, &QTimer::timeout, this, [this] { dayCheck(); });
+        timer->start();
+    }
+    static ScheduleNotices* of(CommandHost& host) {
+        // Only this class makes a child of this name.
+        QObject* found = host.widget() ? host.widget()->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly)
+                                       : nullptr;
+        return static_cast<ScheduleNotices*>(found);
+    }
+
+    // A new day with a folder open: its alarm is looked at again (the button follows, the desktop is
+    // told).
+    void dayCheck() {
+        WindowContext& ctx = host_.context();
+        const QDate today = ctx.clock.today();
+        if (today == day_) {
+            return;
+        }
+        day_ = today;
+        if (ctx.session.hasFolder()) {
+            updateScheduleAlarm(host_, ctx.session.folderId());
+        }
+    }
+
+    // Tells the desktop of the folder's due entries, unless it was told of them today already.
+    void tell(qint64 folder, const QString& folderName) {
+        WindowContext& ctx = host_.context();
+        const QDate today = ctx.clock.today();
+        if (folder == toldFolder_ && today == toldDay_) {
+            return;
+        }
+        const ScheduleNotice notice = scheduleAlarmNotice(*ctx.bank, folder, folderName, today);
+        if (notice.lines.isEmpty()) {
+            return;
+        }
+        toldFolder_ = folder;
+        toldDay_ = today;
+        ctx.dialogs.notify(notice.summary, notice.lines);
+    }
+
+private:
+    CommandHost& host_;
+    QDate day_;
+    qint64 toldFolder_ = -1;
+    QDate toldDay_;
+};
+
+} // namespace
+
 void updateScheduleAlarm(CommandHost& host, qint64 folder) {
     WindowContext& ctx = host.context();
     bool due = false;
     runGuarded(ctx.dialogs, host.widget(), [&] { due = ScheduleAlarmDue(ctx.db, folder, ctx.clock.today()); });
     host.setScheduleAlarm(due);
+    if (due) {
+        if (ScheduleNotices* notices = ScheduleNotices::of(host)) {
+            runGuarded(ctx.dialogs, host.widget(), [&] { notices->tell(folder, ctx.session.folderName()); });
+        }
+    }
+}
+
+void checkScheduleDay(CommandHost& host) {
+    if (ScheduleNotices* notices = ScheduleNotices::of(host)) {
+        notices->dayCheck();
+    }
 }
 
 void installAutomaticCommands(CommandHost& host) {
+    if (host.widget() && !ScheduleNotices::of(host)) {
+        new ScheduleNotices(host);
+    }
     const auto wire = [&host](cmd::Action id, auto command) {
         if (QAction* a = host.action(id)) {
             QObject::connect(a, &QAction::triggered, host.widget(), command);

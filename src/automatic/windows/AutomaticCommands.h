@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "automatic/Automatic.h"
@@ -28,4 +31,7 @@ void ShowSchedule(CommandHost& host, bool alarmedOnly);
 // database failure goes on to the caller with nothing booked.
 QString runOpeningAutomaticTasks(CommandHost& host, qint64 folder);
 // The main window's alarm flag from the folder's schedule.
+// The desktop is also told of the entries that raise it, once a day per folder (Dialogs::notify).
 void updateScheduleAlarm(CommandHost& host, qint64 folder);
+// What the window does when its periodic look finds a new day: the open folder's alarm again.
+void checkScheduleDay(CommandHost& host);

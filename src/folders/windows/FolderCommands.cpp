@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file menu's folder commands of the main window: open, close, create, modify, delete and the
 // automatic opening of the first folder.
 #include "folders/windows/FolderCommands.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "reporting/windows/TViewBankStat.h"
 
 #include "data/Format.h"
@@ -95,7 +98,7 @@ TViewBankStat::TViewBankStat(WindowContext& ctx, Stats::Chart chart, QWidget* pa
                                     : symbols.empty()   ? ctx_.session.currencySymbol
                                                         : QString(),
                                  CurrencyRole);
-        for (const QString& t : Stats::operationTypes(ctx_.db, folder)) {
+        for (const QString& t : Stats::operationTypes(*ctx_.dm1, folder)) {
             Cbx_Type->addItem(t, t);
         }
         for (const BankCategoryRow& c : ctx_.bank->bankCategories(folder, CategoryType::Expense)) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tools/windows/TAbout.h"
 
 #include "ui/windows/PrepareWindow.h"
@@ -12,9 +15,10 @@
 
 namespace {
 
-// Qt Charts is offered under the GPL version 3 only: a program linking it is distributed under the
-// same licence.
-const char* const programLicence = "Licence : GNU GPL version 3 (GPL-3.0-only).";
+// The program's own code is under the GPL version 3 or any later version (LICENSE). Qt Charts is
+// offered under the GPL version 3 only, which that licence allows: the program as built, linked with
+// it, is distributed under the version 3.
+const char* const programLicence = "Licence : GNU GPL version 3 ou ultérieure (GPL-3.0-or-later).";
 
 } // namespace
 

@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/windows/Dialogs.h"
 
 #include "ui/TextLookup.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -122,6 +127,26 @@ std::optional<QString> DesktopDialogs::askText(QWidget* parent, const QString& t
 }
 
 bool DesktopDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void DesktopDialogs::notify(const QString& summary, const QStringList& lines) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // The servers read the body as simple markup: a title typed by the user is text, never markup.
+    QStringList body;
+    for (const QString& l : lines) {
+        body << l.toHtmlEscaped();
+    }
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("fr.cartovanel.Cartovanel")}};
+    m << QStringLiteral("Cartovanel") << uint(0) << QStringLiteral("fr.cartovanel.Cartovanel") << summary
+      << body.join(QLatin1Char('\n')) << QStringList() << hints << int(-1);
+    // Not waited for: a desktop without the service answers with an error nobody needs to see.
+    bus.call(m, QDBus::NoBlock);
+}
 
 bool DesktopDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -57,6 +60,12 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // The print dialog over printer: true when the user chose to print (printer then set as chosen).
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // A notification of the desktop, seen even when the window is not in front: a summary and its
+    // lines. Nothing happens where the desktop shows none.
+    virtual void notify(const QString& summary, const QStringList& lines) {
+        (void)summary;
+        (void)lines;
+    }
 
     // The answer of the next file-opening dialog, given without showing it: a file the desktop handed
     // to the program goes to the command that opens such files, as if the user had chosen it there.
@@ -92,4 +101,6 @@ public:
                                    const QString& initial) override;
     bool openUrl(const QUrl& url) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    // Through the freedesktop notification service on the session bus.
+    void notify(const QString& summary, const QStringList& lines) override;
 };

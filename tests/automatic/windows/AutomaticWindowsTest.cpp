@@ -1,8 +1,12 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "AutomaticFixture.h"
 #include "support/windows/WindowFixture.h"
 
 #include "app/windows/TMainForm.h"
 #include "automatic/Schedule.h"
+#include "automatic/windows/AutomaticCommands.h"
 #include "automatic/windows/StandingOrderListWidget.h"
 #include "automatic/windows/TEnterBankAutomatic.h"
 #include "automatic/windows/TEnterBankSchedule.h"
@@ -504,6 +508,41 @@ private Q_SLOTS:
 
     // An entry due in five days with a seven-day alarm lights the alarm button; the button lists it and
     // executing it by hand puts the alarm out.
+    // The desktop is told of the entries that raise the alarm when the folder opens, once a day, and
+    // again when the day changes while the window stays open.
+    void desktopToldOfDueEntries() {
+        Windowed f;
+        f.addEntry(QStringLiteral("Taxe foncière"), -420, f.today.addDays(5), false, 7);
+        f.addEntry(QStringLiteral("Assurance"), -35.5, f.today.addDays(-2), false, 0);
+        f.addEntry(QStringLiteral("Plus tard"), -10, f.today.addDays(30), false, 7);
+        f.open();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("notify")),
+                 QStringList{QStringLiteral("2 échéances arrivent (dossier Dossier)\n"
+                                            "Assurance : -35,50 € le 13/05/2024 (en retard de 2 jours)\n"
+                                            "Taxe foncière : -420,00 € le 20/05/2024 (dans 5 jours)")});
+        // Opening it again the same day, or the schedule closed, tells nothing more.
+        f.form->CloseFolder();
+        f.open();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("notify")).size(), 1);
+
+        checkScheduleDay(*f.form);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("notify")).size(), 1);
+        f.clock->set(QDateTime(f.today.addDays(1), QTime(0, 5)));
+        checkScheduleDay(*f.form);
+        QCOMPARE(f.dialogs.texts(QStringLiteral("notify")).size(), 2);
+        QVERIFY2(f.dialogs.last(QStringLiteral("notify")).contains(QStringLiteral("(dans 4 jours)")),
+                 qPrintable(f.dialogs.last(QStringLiteral("notify"))));
+        QVERIFY(btn(f.form.get(), "Btn_BankScheduleAlarm")->isEnabled());
+    }
+
+    // A folder with no entry raising the alarm tells the desktop nothing.
+    void nothingToldWithoutDueEntries() {
+        Windowed f;
+        f.addEntry(QStringLiteral("Plus tard"), -10, f.today.addDays(30), false, 7);
+        f.open();
+        QVERIFY(f.dialogs.texts(QStringLiteral("notify")).isEmpty());
+    }
+
     void alarmButtonFollowsTheSchedule() {
         Windowed f;
         const qint64 id = f.addEntry(QStringLiteral("Taxe foncière"), -420, f.today.addDays(5), false, 7);

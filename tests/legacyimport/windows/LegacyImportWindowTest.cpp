@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "folders/Folders.h"
 #include "legacyimport/LegacyImport.h"
 #include "legacyimport/windows/TLegacyImport.h"
@@ -21,7 +24,7 @@
 namespace {
 
 QString fixture(const char* name) {
-    return QFINDTESTDATA(QStringLiteral("../fixtures/%1").arg(QLatin1String(name)));
+    return QFINDTESTDATA(QStringLiteral("legacyimport/fixtures/%1").arg(QLatin1String(name)));
 }
 
 template <class T> T* control(QWidget& w, const char* name) {

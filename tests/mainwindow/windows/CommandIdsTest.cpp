@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window and its command installers agree on the items' names: every menu item, menu and
 // button an installer asks CommandHost for is one the window made, and the header of ids names the
 // window's menus exactly.

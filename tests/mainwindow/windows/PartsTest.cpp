@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's parts on their own, without a TMainForm: the ledger grid's keys and clicks, and
 // the entry line's load, save and cancel.
 #include "app/windows/EntryEditor.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A new user's first sessions, played through the main window's menus and buttons and the dialogs'
 // controls, as they would be with the mouse and the keyboard.
 #include "app/windows/AccountListDelegate.h"

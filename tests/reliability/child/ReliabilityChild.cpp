@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program that works on one data root without end, the way a user's session does: it books, checks,
 // deletes, transfers, backs up, compacts and restores, and writes to a log what it is about to do ("?")
 // and what it has done. The reliability test kills it at random moments and reads the log to know what

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "StatFolder.h"
 #include "app/windows/TMainForm.h"
 #include "reporting/windows/StatChartView.h"
@@ -25,6 +28,8 @@ private Q_SLOTS:
         StatFolderT<WindowFixture> s;
         s.f.session().setAccount(s.current);
         s.f.clock->set(QDateTime(QDate(2026, 3, 31), QTime(10, 0)));
+        s.f.dm1().setComboList(s.folder, QStringLiteral("BankOperationType"),
+                               {"Virement", "CB", "Chèque", "Prélèvement"});
         TViewBankStat w(*s.f.ctx, Stats::Chart::ExpenseCategories);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -38,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(from->date(), QDate(2026, 1, 1));
         QCOMPARE(to->date(), QDate(2026, 12, 31));
         QCOMPARE(account->currentText(), QStringLiteral("Compte courant"));
-        QCOMPARE(type->count(), 5); // all, then the four types used
+        QCOMPARE(type->count(), 5); // all, then the four types remembered
         QVERIFY(!category->isEnabled());
         StatChartView* chart = w.chart();
         QCOMPARE(chart->drawnLabels(),

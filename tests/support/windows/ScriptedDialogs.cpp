@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "support/windows/ScriptedDialogs.h"
 
 #include "ui/TextLookup.h"
@@ -49,6 +52,10 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
 std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& title, const QString&, const QString&) {
     said.append({"askText", title, {}});
     return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
+}
+
+void ScriptedDialogs::notify(const QString& summary, const QStringList& lines) {
+    said.append({"notify", (QStringList{summary} + lines).join(QLatin1Char('\n')), {}});
 }
 
 bool ScriptedDialogs::openUrl(const QUrl& url) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "ui/windows/Dialogs.h"
@@ -11,7 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Said {
         QString kind; // "information", "error", "confirm", "ask", "choose", "openFile", "saveFile", "askText",
-                      // "openUrl", "print"
+                      // "openUrl", "print", "notify"
         QString text;
         QString details; // the "Détails" part of an error box
     };
@@ -46,6 +49,8 @@ public:
                                    const QString& initial) override;
     bool openUrl(const QUrl& url) override;
     bool choosePrinter(QWidget*, QPrinter& printer) override;
+    // Recorded as "notify": the summary, then each line on a line of its own.
+    void notify(const QString& summary, const QStringList& lines) override;
 
     // Texts said of one kind, in order.
     QStringList texts(const QString& kind) const;

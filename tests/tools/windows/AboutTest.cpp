@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/windows/TMainForm.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
@@ -32,7 +35,7 @@ private Q_SLOTS:
         about->trigger();
         QCOMPARE(title, QStringLiteral("À propos"));
         QCOMPARE(version, QStringLiteral("Cartovanel " CARTOVANEL_VERSION));
-        QVERIFY2(licence.contains(QStringLiteral("GPL")), qPrintable(licence));
+        QVERIFY2(licence.contains(QStringLiteral("GPL-3.0-or-later")), qPrintable(licence));
         const QString sqlite = f.db().sqliteVersion();
         QVERIFY(!sqlite.isEmpty());
         for (const QString& line : {QStringLiteral("Qt Charts"), QStringLiteral("SQLite"),
