@@ -103,9 +103,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CARTOVANEL_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What no library link shows: Qt's SQLite driver and platform plugins are loaded at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-symbola")
+# What no library link shows: Qt's SQLite driver is a plugin loaded at run time (the X11 platform plugin
+# comes with libqt6gui6). The French texts of Qt's own dialogs, the input-method plugins and the fonts
+# the reports name are recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-qpa-plugins, fonts-dejavu-core")
+# The bitcoin sign's font, and Qt's PostgreSQL driver for a database moved to a server (compte-cli
+# migrate), which says what to install when it is missing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-symbola, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -10,10 +10,15 @@
 #include "data/Format.h"
 #include "data/Migration.h"
 #include "data/Money.h"
+#include "data/AttributeStore.h"
+#include "exchange/BankCsv.h"
+#include "exchange/CsvProfiles.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
+#include "exchange/QifStatement.h"
 #include "exchange/StatementFormats.h"
 #include "exchange/StatementImport.h"
+#include "exchange/StatementPlan.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
 #include "ledger/Ledger.h"
@@ -51,16 +56,19 @@ struct Failure {
 struct Options {
     QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
     QString title, bankName, iban, openingBalance, openingDate;
+    // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
+    QString profile, columns, skip, qifAccount;
     bool yes = false;
-    bool preview = false, createAccounts = false;
     bool replace = false;
     bool json = false;
     bool defaultCategories = false;
+    bool preview = false, createAccounts = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
-                                  "--title", "--bank", "--iban", "--opening-balance", "--opening-date"};
+                                  "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
+                                  "--profile", "--columns", "--skip", "--qif-account"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -83,11 +91,17 @@ const std::vector<CliCommand>& commands() {
         {"import", CliCommand::File::Required, true, false,
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
+         "           [--profile NOM | --columns date=1,titre=3,debit=4,credit=5 [--skip N]]\n"
+         "           [--qif-account NOM]\n"
          "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
          "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
          "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
          "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
          "  importé, ainsi quand la base est ouverte par Cartovanel).\n"
+         "  --profile lit le CSV d'une banque avec le profil de colonnes enregistré sous ce nom ; --columns\n"
+         "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
+         "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
+         "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"
          "compte-cli import RELEVE --folder DOSSIER [--account COMPTE] [--preview] [--create-accounts]\n"
          "           [--duplicates skip|keep] [--password-file FICHIER]\n"
          "  Un relevé bancaire (OFX, QFX, camt.053, camt.052), reconnu à son contenu : chaque compte du\n"
@@ -201,20 +215,24 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--iban")       ? &o.iban
                             : a == QLatin1String("--opening-balance") ? &o.openingBalance
                             : a == QLatin1String("--opening-date")    ? &o.openingDate
+                            : a == QLatin1String("--profile")    ? &o.profile
+                            : a == QLatin1String("--columns")    ? &o.columns
+                            : a == QLatin1String("--skip")       ? &o.skip
+                            : a == QLatin1String("--qif-account") ? &o.qifAccount
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
-        } else if (a == QLatin1String("--preview") && !hasValue) {
-            o.preview = true;
-        } else if (a == QLatin1String("--create-accounts") && !hasValue) {
-            o.createAccounts = true;
         } else if (a == QLatin1String("--replace") && !hasValue) {
             o.replace = true;
         } else if (a == QLatin1String("--json") && !hasValue) {
             o.json = true;
         } else if (a == QLatin1String("--default-categories") && !hasValue) {
             o.defaultCategories = true;
+        } else if (a == QLatin1String("--preview") && !hasValue) {
+            o.preview = true;
+        } else if (a == QLatin1String("--create-accounts") && !hasValue) {
+            o.createAccounts = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -260,6 +278,15 @@ Options parse(const QStringList& args) {
                               .arg(QLatin1String(name), value, allowed.join(QStringLiteral(" ou "))),
                           2};
         }
+    }
+    if (!o.skip.isEmpty() && o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("--skip accompagne --columns."), 2};
+    }
+    if (!o.profile.isEmpty() && !o.columns.isEmpty()) {
+        throw Failure{QStringLiteral("Donnez --profile ou --columns, pas les deux."), 2};
+    }
+    if (!o.qifAccount.isEmpty() && (!o.profile.isEmpty() || !o.columns.isEmpty())) {
+        throw Failure{QStringLiteral("--qif-account vaut pour un fichier QIF, --profile et --columns pour un CSV."), 2};
     }
     return o;
 }
@@ -393,10 +420,91 @@ bool isQif(const Options& o) {
                               : o.format == QLatin1String("qif");
 }
 
-// A bank statement (OFX, camt) through the statement pipeline: its accounts matched by number, or the
+Values::DateOrder dateOrderOf(const Options& o) {
+    return o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
+           : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
+                                                 : Values::DateOrder::Auto;
+}
+
+// A bank's CSV read with the columns given or a saved profile, or one block of a QIF file, booked into
+// the account as the other imports are.
+int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
+                    qint64 folder, qint64 account, QTextStream& out, QTextStream& err) {
+    QFile f(o.file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw Failure{QStringLiteral("Impossible de lire le fichier %1 : %2").arg(o.file, f.errorString())};
+    }
+    if (f.size() > TextCodec::maxFileBytes) {
+        throw Failure{QStringLiteral("Le fichier %1 est trop volumineux pour un relevé bancaire.").arg(o.file)};
+    }
+    const QByteArray bytes = f.readAll();
+    Statement::File file;
+    try {
+        if (!o.qifAccount.isEmpty()) {
+            file = Statement::readQif(bytes, dateOrderOf(o), o.qifAccount);
+        } else {
+            Statement::CsvMapping mapping;
+            if (!o.profile.isEmpty()) {
+                Statement::CsvProfileStore store(obj, folder);
+                const std::optional<Statement::CsvProfile> p = store.find(o.profile);
+                if (!p) {
+                    QStringList names;
+                    for (const Statement::CsvProfile& q : store.profiles()) {
+                        names << q.name;
+                    }
+                    throw Failure{names.isEmpty() ? QStringLiteral("Aucun profil %1 : ce dossier n'en a aucun.").arg(o.profile)
+                                                  : QStringLiteral("Aucun profil %1 ; les profils du dossier sont : %2.")
+                                                        .arg(o.profile, names.join(QStringLiteral(", ")))};
+                }
+                mapping = p->mapping;
+            } else {
+                bool ok = true;
+                const int skip = o.skip.isEmpty() ? 0 : o.skip.toInt(&ok);
+                if (!ok || skip < 0) {
+                    throw Failure{QStringLiteral("--skip attend un nombre de lignes : %1").arg(o.skip), 2};
+                }
+                QString error;
+                const std::optional<Statement::CsvMapping> m = Statement::parseCsvColumns(o.columns, skip, &error);
+                if (!m) {
+                    throw Failure{error, 2};
+                }
+                mapping = *m;
+            }
+            if (!o.dateOrder.isEmpty()) {
+                mapping.order = dateOrderOf(o);
+            }
+            file = Statement::readBankCsv(bytes, &mapping);
+        }
+    } catch (const Statement::StatementError& e) {
+        throw Failure{e.text()};
+    }
+    if (file.accounts.size() != 1) {
+        QStringList names;
+        for (const Statement::Account& a : file.accounts) {
+            names << (a.name.isEmpty() ? a.accountNumber : a.name);
+        }
+        throw Failure{QStringLiteral("Ce fichier tient %1 comptes (%2) : un seul peut aller dans le compte %3.")
+                          .arg(file.accounts.size())
+                          .arg(names.join(QStringLiteral(", ")), o.account)};
+    }
+    const Exchange::ImportPlan plan = Statement::importPlan(file, file.accounts.front());
+    const Exchange::Duplicates dup =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    const Exchange::ImportResult r = Exchange::applyImport(dm1, bank, account, plan, dup);
+    for (const QString& w : file.warnings) {
+        err << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    out << Exchange::summary(r, dup) << '\n';
+    return r.unreadable > 0 ? refusedLines : 0;
+}
+
+// A bank statement (OFX, camt, CFONB, MT940) through the statement pipeline: its accounts matched by number, or the
 // one --account names; the decisions printed with --preview, which writes nothing.
-int importStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
-                    const QByteArray& bytes, QTextStream& out, QTextStream& err) {
+int importBankStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
+                        const QByteArray& bytes, QTextStream& out, QTextStream& err) {
     StatementImport::Plan plan = StatementImport::prepare(bank, Statement::read(bytes), o.file, bytes);
     if (!o.account.isEmpty()) {
         if (plan.targets.size() != 1) {
@@ -921,8 +1029,12 @@ QString usage() {
     text += QStringLiteral("compte-cli help COMMANDE (ou compte-cli COMMANDE --help) explique une commande ; "
                            "compte-cli --version\ndonne la version.\n"
                            "Les données sont dans $CARTOVANEL_HOME, sinon ~/.local/share/Cartovanel.\n"
-                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel),\n"
-                           "2 ligne de commande erronée, 3 importation faite sauf des lignes illisibles refusées.\n");
+                           "Les commandes de lecture (%1) fonctionnent pendant que Cartovanel\n"
+                           "est ouvert ; les autres refusent alors.\n"
+                           "Statut de sortie : 0 fait, 1 échec (rien n'est écrit ; base ouverte par Cartovanel, pour une\n"
+                           "commande qui écrit), 2 ligne de commande erronée,\n"
+                           "3 importation faite sauf des lignes illisibles refusées.\n")
+                .arg(readingCommands.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -965,15 +1077,16 @@ QString manPage() {
         "vérifier la base et passer les opérations automatiques. Il n'ouvre aucune fenêtre et n'a pas besoin\n"
         "d'écran.\n"
         ".PP\n"
-        "Les commandes qui ne changent rien (folders, accounts, balances, export, check) lisent la base sans\n"
-        "l'écrire et fonctionnent pendant que \\fBcompte\\fR est ouvert ; les autres refusent alors de\n"
-        "travailler, ne changent rien et sortent avec le statut 1.\n"
+        "Les commandes qui ne changent rien (%2) lisent la base sans l'écrire et fonctionnent pendant que\n"
+        "\\fBcompte\\fR est ouvert ; les autres refusent alors de travailler, ne changent rien et sortent avec\n"
+        "le statut 1.\n"
         ".PP\n"
         "Un dossier protégé par un mot de passe demande \\fB\\-\\-password\\-file\\fR \\fIFICHIER\\fR, dont la\n"
-        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les commandes de lecture écrivent un\n"
+        "première ligne est le mot de passe. Avec \\fB\\-\\-json\\fR, les listes (%3) s'écrivent un\n"
         "objet JSON par ligne, aux clés stables, les montants en nombres arrondis au centime.\n"
         ".SH COMMANDES\n")
-                       .arg(QLatin1String(CARTOVANEL_VERSION));
+                       .arg(QLatin1String(CARTOVANEL_VERSION), roff(readingCommands.join(QStringLiteral(", "))),
+                            roff(jsonCommands.join(QStringLiteral(", "))));
     for (const CliCommand& c : commands()) {
         const QString synopsis = c.help.section(QLatin1Char('\n'), 0, 0);
         QStringList rest = c.help.section(QLatin1Char('\n'), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -1093,22 +1206,29 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);
         }
-        if (o.command == QLatin1String("import") && o.format.isEmpty()) {
-            // A bank statement is told by its content, whatever its name.
+        if (o.command == QLatin1String("import") && o.format.isEmpty() && o.profile.isEmpty() && o.columns.isEmpty() &&
+            o.qifAccount.isEmpty()) {
+            // A bank statement is told by its content, whatever its name. The bank CSV, QIF and text files
+            // keep their own import into the account named.
             QFile f(o.file);
             if (f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes) {
                 const QByteArray bytes = f.readAll();
                 const std::optional<Statement::Format> kind = Statement::recognise(bytes);
-                if (kind && *kind != Statement::Format::Qif) {
-                    return importStatement(*core.dm1, *core.bank, o, folder, bytes, out, err);
+                if (kind && (*kind == Statement::Format::Ofx || *kind == Statement::Format::Camt ||
+                             *kind == Statement::Format::Cfonb || *kind == Statement::Format::Mt940)) {
+                    return importBankStatement(*core.dm1, *core.bank, o, folder, bytes, out, err);
                 }
             }
         }
-        if (o.account.isEmpty()) {
+        if (o.account.isEmpty() && (o.command == QLatin1String("import"))) {
             throw Failure{QStringLiteral("Indiquez le compte avec --account."), 2};
         }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
+        if (o.command == QLatin1String("import") &&
+            (!o.profile.isEmpty() || !o.columns.isEmpty() || !o.qifAccount.isEmpty())) {
+            return importStatement(*core.dm1, *core.bank, *core.obj, o, folder, account.Id, out, err);
+        }
         return o.command == QLatin1String("import") ? importFile(*core.dm1, *core.bank, o, account.Id, out, err)
                                                     : exportFile(core.db, o, account.Id, out);
     } catch (const Failure& f) {

@@ -3,39 +3,16 @@
 
 #include "exchange/StatementFormats.h"
 
+#include "exchange/BankCsv.h"
 #include "exchange/Camt.h"
+#include "exchange/Cfonb.h"
+#include "exchange/Mt940.h"
 #include "exchange/Ofx.h"
+#include "exchange/QifStatement.h"
 #include "exchange/TextCodec.h"
 
 namespace Statement {
 
-namespace {
-
-bool looksLikeQif(const QByteArray& bytes) {
-    QByteArray head = bytes.left(512);
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        head.remove(0, 3);
-    }
-    head = head.trimmed();
-    return head.startsWith("!Type:") || head.startsWith("!Account") || head.startsWith("!Option") ||
-           head.startsWith("!Clear") || head.startsWith("!type:");
-}
-
-File readQif(const QByteArray& bytes) {
-    const QStringList lines = TextCodec::linesOf(bytes);
-    Exchange::ImportPlan plan = Exchange::planQif(lines, Values::DateOrder::Auto);
-    File file;
-    if (plan.dateOrderAmbiguous) {
-        // Day first, as French banks and programs write it; the file does not say otherwise.
-        plan = Exchange::planQif(lines, Values::DateOrder::DayMonth);
-        file.warnings << QStringLiteral("Les dates du fichier se lisent jour/mois comme mois/jour : elles ont été lues "
-                                        "jour/mois.");
-    }
-    file = fromPlan(plan, Format::Qif, std::move(file.warnings));
-    return file;
-}
-
-} // namespace
 
 File fromPlan(const Exchange::ImportPlan& plan, Format format, QStringList warnings) {
     if (!plan.error.isEmpty()) {
@@ -66,7 +43,11 @@ const std::vector<Reader>& readers() {
     static const std::vector<Reader> table = {
         {Format::Ofx, "OFX / QFX (Money, Quicken)", Ofx::looksLikeOfx, Ofx::readOfx},
         {Format::Camt, "camt.053 / camt.052 (ISO 20022)", Camt::looksLikeCamt, Camt::readCamt},
-        {Format::Qif, "QIF (Quicken)", looksLikeQif, readQif},
+        {Format::Cfonb, "CFONB 120 (relevé AFB)", looksLikeCfonb, readCfonb},
+        {Format::Mt940, "MT940 (SWIFT)", looksLikeMt940, readMt940},
+        {Format::Qif, "QIF (Quicken)", looksLikeQif, [](const QByteArray& b) { return readQif(b); }},
+        // Last: a bank's CSV is told by its header words, which the other formats never start with.
+        {Format::BankCsv, "CSV d'une banque", looksLikeBankCsv, [](const QByteArray& b) { return readBankCsv(b); }},
     };
     return table;
 }

@@ -87,6 +87,425 @@ struct RawScheduled {
     QString notes;
 };
 
+// Grisbi before 0.6 (file versions 0.4 and 0.5): the same data as nested elements with French names,
+// the details of an account as child elements, its operations and payment methods inside it, operation
+// numbers counted per account, dates written day first.
+class Grisbi05Reader {
+public:
+    explicit Grisbi05Reader(XmlInput& in) : in_(in) {}
+
+    // Reads from the "Generalites" element the caller has just met, to the end of the document.
+    LegacyFile read() {
+        file_.format = FileFormat::Grisbi;
+        file_.programName = QStringLiteral("Grisbi");
+        QXmlStreamReader& xml = in_.xml;
+        std::vector<QString> path = {QStringLiteral("Grisbi"), QStringLiteral("Generalites")};
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                path.pop_back();
+                if (path.empty()) {
+                    break;
+                }
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            const QString name = xml.name().toString();
+            if (path.size() >= maxDepth) {
+                in_.damaged(QStringLiteral("ses éléments s'imbriquent sur plus de %1 niveaux").arg(maxDepth));
+            }
+            const QString parent = path.back();
+            const QString section = path.size() >= 2 ? path[1] : QString();
+            attributes_ = xml.attributes();
+            if (section == QLatin1String("Generalites") && path.size() == 2) {
+                const QString value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                if (name == QLatin1String("Version_fichier")) {
+                    file_.version = value.trimmed();
+                } else if (name == QLatin1String("Titre")) {
+                    file_.title = value.trimmed();
+                }
+                continue; // readElementText has read the end element
+            }
+            if (section == QLatin1String("Comptes") && name == QLatin1String("Compte") && path.size() == 2) {
+                startAccount();
+            } else if (parent == QLatin1String("Details") && section == QLatin1String("Comptes") && path.size() == 4 &&
+                       name != QLatin1String("Detail_de_Types")) {
+                accountDetail(name, xml.readElementText(QXmlStreamReader::SkipChildElements));
+                continue;
+            } else if (name == QLatin1String("Type") && parent == QLatin1String("Detail_de_Types")) {
+                payments_[{currentAccount_, integer("No")}] = paymentText(text("Nom"));
+            } else if (name == QLatin1String("Operation") && parent == QLatin1String("Detail_des_operations")) {
+                readOperation();
+            } else if (name == QLatin1String("Echeance") && parent == QLatin1String("Detail_des_echeances")) {
+                readScheduled();
+            } else if (name == QLatin1String("Tiers") && parent == QLatin1String("Detail_des_tiers")) {
+                payees_.insert(integer("No"), text("Nom"));
+                file_.payees << text("Nom");
+            } else if (name == QLatin1String("Categorie") && parent == QLatin1String("Detail_des_categories")) {
+                currentCategory_ = integer("No");
+                categories_[{currentCategory_, 0}] = static_cast<int>(file_.categories.size());
+                const bool income = integer("Type", 1) == categoryIncome;
+                categoryIncome_.insert(currentCategory_, income);
+                file_.categories.push_back({text("Nom"), -1, income});
+            } else if (name == QLatin1String("Sous-categorie") && parent == QLatin1String("Categorie")) {
+                const auto parentCategory = categories_.find({currentCategory_, 0});
+                if (parentCategory == categories_.end()) {
+                    in_.damaged(QStringLiteral("une sous-catégorie est hors de toute catégorie"));
+                }
+                const int parentIndex = parentCategory->second;
+                categories_[{currentCategory_, integer("No")}] = static_cast<int>(file_.categories.size());
+                file_.categories.push_back({text("Nom"), parentIndex, categoryIncome_.value(currentCategory_)});
+            } else if (name == QLatin1String("Devise") && parent == QLatin1String("Detail_des_devises")) {
+                currencies_.insert(integer("No"), static_cast<int>(file_.currencies.size()));
+                file_.currencies.push_back({text("IsoCode"), text("Nom"), text("Sigle")});
+            } else if (name == QLatin1String("Banque") && parent == QLatin1String("Detail_des_banques")) {
+                banks_.insert(integer("No"), {text("Nom"), text("Code"), text("Adresse")});
+            }
+            path.push_back(name);
+        }
+        if (xml.hasError()) {
+            in_.damaged(xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                            ? QStringLiteral("le fichier s'arrête avant sa fin, il est incomplet")
+                            : QStringLiteral("le contenu XML est mal formé (%1)").arg(xml.errorString()));
+        }
+        if (file_.version.isEmpty()) {
+            in_.notThisFormat(QStringLiteral("il n'a pas d'élément « Version_fichier » donnant sa version"));
+        }
+        finishAccounts();
+        resolveOperations();
+        return std::move(file_);
+    }
+
+private:
+    static constexpr std::size_t maxDepth = 16;
+
+    struct RawAccount {
+        qint64 number = -1, currency = -1, bank = -1;
+    };
+    struct RawOperation {
+        qint64 line = 0, account = 0, number = 0, currency = -1, payee = 0, category = 0, subCategory = 0;
+        qint64 payment = 0, marked = 0, mother = 0, contraAccount = 0, contra = 0;
+        bool split = false, rateDivides = false;
+        double amount = 0, rate = 0, fees = 0;
+        QDate date;
+        QString notes, paymentContent;
+    };
+    struct Bank {
+        QString name, code, address;
+    };
+
+    QString text(const char* a) const {
+        const QStringView v = attributes_.value(QLatin1String(a));
+        return v == QLatin1String("(null)") ? QString() : v.toString();
+    }
+    qint64 integer(const char* a, qint64 otherwise = 0) const {
+        const QStringView v = attributes_.value(QLatin1String(a)).trimmed();
+        if (v.isEmpty() || v == QLatin1String("(null)")) {
+            return otherwise;
+        }
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok) {
+            in_.damaged(QStringLiteral("l'attribut %1 devrait être un nombre entier, il vaut « %2 »")
+                            .arg(QLatin1String(a), v.left(40).toString()));
+        }
+        return n;
+    }
+    double amount(const char* a) const {
+        const QStringView v = attributes_.value(QLatin1String(a)).trimmed();
+        double value = 0;
+        if (!v.isEmpty() && v != QLatin1String("(null)") && !parseAmount(v, &value)) {
+            in_.damaged(QStringLiteral("l'attribut %1 devrait être un montant, il vaut « %2 »")
+                            .arg(QLatin1String(a), v.left(40).toString()));
+        }
+        return value;
+    }
+    // Dates of these versions are day first: "31/01/2004".
+    QDate date(const char* a) const {
+        static const QRegularExpression form(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})$)"));
+        const QRegularExpressionMatch m = form.match(text(a).trimmed());
+        const QDate d = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
+        return d.isValid() && d.year() >= 1800 && d.year() <= 2200 ? d : QDate();
+    }
+
+    void startAccount() {
+        raw_.push_back({});
+        file_.accounts.emplace_back();
+        currentAccount_ = -1;
+    }
+
+    void accountDetail(const QString& name, const QString& value) {
+        if (file_.accounts.empty()) {
+            return;
+        }
+        Account& a = file_.accounts.back();
+        RawAccount& r = raw_.back();
+        const QString v = value.trimmed();
+        bool ok = true;
+        if (name == QLatin1String("Nom")) {
+            a.name = v;
+        } else if (name == QLatin1String("No_de_compte")) {
+            r.number = v.toLongLong(&ok);
+            if (ok && accounts_.contains(r.number)) {
+                in_.damaged(QStringLiteral("deux comptes portent le numéro %1").arg(r.number));
+            }
+            currentAccount_ = r.number;
+            accounts_.insert(r.number, static_cast<int>(file_.accounts.size() - 1));
+        } else if (name == QLatin1String("Titulaire")) {
+            a.holder = v;
+        } else if (name == QLatin1String("Adresse_du_titulaire")) {
+            a.holderAddress = v;
+        } else if (name == QLatin1String("Type_de_compte")) {
+            a.kind = accountKindText(v.toLongLong());
+        } else if (name == QLatin1String("Devise")) {
+            r.currency = v.toLongLong(&ok);
+        } else if (name == QLatin1String("Banque")) {
+            r.bank = v.toLongLong(&ok);
+        } else if (name == QLatin1String("Guichet")) {
+            a.branchCode = v;
+        } else if (name == QLatin1String("No_compte_banque")) {
+            a.number = v;
+        } else if (name == QLatin1String("Cle_du_compte")) {
+            a.ribKey = v;
+        } else if (name == QLatin1String("Solde_initial")) {
+            ok = v.isEmpty() || parseAmount(v, &a.initial);
+        } else if (name == QLatin1String("Compte_cloture")) {
+            a.closed = v == QLatin1String("1");
+        } else if (name == QLatin1String("Commentaires")) {
+            a.notes = v;
+        }
+        if (!ok) {
+            in_.damaged(QStringLiteral("l'élément %1 d'un compte ne se lit pas (« %2 »)").arg(name, v.left(40)));
+        }
+    }
+
+    void readOperation() {
+        if (currentAccount_ < 0) {
+            in_.damaged(QStringLiteral("des opérations précèdent le numéro de leur compte"));
+        }
+        RawOperation o;
+        o.line = in_.line();
+        o.account = currentAccount_;
+        o.number = integer("No");
+        o.date = date("D");
+        if (!o.date.isValid()) {
+            in_.damaged(QStringLiteral("la date « %1 » d'une opération n'est pas une date").arg(text("D").left(40)));
+        }
+        o.amount = amount("M");
+        o.currency = integer("De", -1);
+        o.rateDivides = integer("Rdc") != 0;
+        o.rate = amount("Tc");
+        o.fees = amount("Fc");
+        o.payee = integer("T");
+        o.category = integer("C");
+        o.subCategory = integer("Sc");
+        o.split = integer("Ov") != 0;
+        o.mother = integer("Va");
+        o.payment = integer("Ty");
+        o.paymentContent = text("Ct");
+        o.marked = integer("P");
+        o.contra = integer("Ro");
+        o.contraAccount = integer("Rc");
+        o.notes = text("N");
+        const std::pair<qint64, qint64> key{o.account, o.number};
+        if (byNumber_.contains(key)) {
+            in_.damaged(QStringLiteral("deux opérations du compte %1 portent le numéro %2").arg(o.account).arg(o.number));
+        }
+        byNumber_[key] = operations_.size();
+        operations_.push_back(std::move(o));
+    }
+
+    void readScheduled() {
+        Scheduled s;
+        s.account = accounts_.value(integer("Compte"), -1);
+        s.amount = amount("Montant");
+        s.memo = text("Notes");
+        s.next = date("Date");
+        s.limit = date("Date_limite");
+        const qint64 cat = integer("Categorie"), sub = integer("Sous-categorie");
+        // Without a category and without splits, a scheduled operation moves money to another account.
+        if (cat <= 0 && integer("Ech_ventilee") == 0 && attributes_.hasAttribute(QLatin1String("Virement_compte"))) {
+            const int other = accounts_.value(integer("Virement_compte"), -1);
+            if (other >= 0 && other != s.account) {
+                s.transferAccount = other;
+                s.type = QStringLiteral("Virement");
+            }
+        }
+        if (integer("No_ech_associee") > 0) {
+            return; // a line of a scheduled split: its mother stands for it
+        }
+        pendingCategories_.push_back({file_.scheduled.size(), {cat, sub}});
+        // Once, weekly, monthly, yearly, or the user's own count of days, months or years.
+        switch (integer("Periodicite")) {
+        case 0:
+            s.every = 0;
+            s.unit = QString();
+            break;
+        case 1:
+            s.unit = QStringLiteral("semaine");
+            break;
+        case 3:
+            s.unit = QStringLiteral("an");
+            break;
+        case 4: {
+            s.every = static_cast<int>(std::clamp<qint64>(integer("Periodicite_personnalisee", 1), 1, maxInterval));
+            const qint64 unit = integer("Intervalle_periodicite");
+            s.unit = unit == 0 ? QStringLiteral("jour") : unit == 2 ? QStringLiteral("an") : QStringLiteral("mois");
+            break;
+        }
+        default:
+            s.unit = QStringLiteral("mois");
+            break;
+        }
+        // Payees and categories come later in the file: they are named once it is read.
+        scheduledPayment_.push_back({integer("Tiers"), integer("Type")});
+        file_.scheduled.push_back(s);
+    }
+
+    int category(qint64 cat, qint64 sub) const {
+        if (cat <= 0) {
+            return -1;
+        }
+        if (const auto it = categories_.find({cat, sub}); sub > 0 && it != categories_.end()) {
+            return it->second;
+        }
+        const auto it = categories_.find({cat, 0});
+        return it != categories_.end() ? it->second : -1;
+    }
+
+    void finishAccounts() {
+        for (std::size_t i = 0; i < file_.accounts.size(); ++i) {
+            Account& a = file_.accounts[i];
+            if (raw_[i].number < 0) {
+                in_.damaged(QStringLiteral("un compte n'a pas de numéro"));
+            }
+            if (a.name.isEmpty()) {
+                a.name = QStringLiteral("Compte %1").arg(raw_[i].number);
+            }
+            a.currency = currencies_.value(raw_[i].currency, -1);
+            const Bank bank = banks_.value(raw_[i].bank);
+            a.bankName = bank.name;
+            a.bankCode = bank.code;
+            a.bankAddress = bank.address;
+        }
+        for (std::size_t i = 0; i < pendingCategories_.size(); ++i) {
+            Scheduled& s = file_.scheduled[pendingCategories_[i].first];
+            s.category = category(pendingCategories_[i].second.first, pendingCategories_[i].second.second);
+            s.payee = payees_.value(scheduledPayment_[i].first);
+            if (s.type.isEmpty()) {
+                s.type = paymentOf(raw_.empty() || s.account < 0 ? -1 : raw_[std::size_t(s.account)].number,
+                                   scheduledPayment_[i].second);
+            }
+        }
+    }
+
+    QString paymentOf(qint64 account, qint64 payment) const {
+        const auto it = payments_.find({account, payment});
+        return it != payments_.end() ? it->second : QString();
+    }
+
+    // The amount in the account's currency: an operation typed in another currency carries its rate.
+    double accountAmount(const RawOperation& o, int account) const {
+        const qint64 own = raw_[std::size_t(account)].currency;
+        if (o.currency < 0 || o.currency == own || o.rate == 0) {
+            return o.amount;
+        }
+        const double converted = (o.rateDivides ? o.amount / o.rate : o.amount * o.rate) - o.fees;
+        if (!plausibleAmount(converted)) {
+            throw LegacyError(QStringLiteral("Le fichier Grisbi (.gsb) est endommagé, ligne %1 : le taux de change "
+                                             "de l'opération en fait un montant illisible.")
+                                  .arg(o.line));
+        }
+        return converted;
+    }
+
+    Operation operation(const RawOperation& o, int account) const {
+        Operation op;
+        op.account = account;
+        op.date = o.date;
+        op.amount = accountAmount(o, account);
+        op.payee = payees_.value(o.payee);
+        op.memo = o.notes;
+        op.number = o.paymentContent;
+        op.type = paymentOf(o.account, o.payment);
+        op.category = category(o.category, o.subCategory);
+        op.checked = o.marked != markedNone;
+        // A transfer names the other account and its operation there.
+        if (o.contra > 0) {
+            const int other = accounts_.value(o.contraAccount, -1);
+            if (other >= 0 && other != account && byNumber_.count({o.contraAccount, o.contra})) {
+                op.transferAccount = other;
+                op.type = QStringLiteral("Virement");
+                op.category = -1;
+            }
+        }
+        return op;
+    }
+
+    void resolveOperations() {
+        std::map<std::pair<qint64, qint64>, std::vector<std::size_t>> children;
+        for (std::size_t i = 0; i < operations_.size(); ++i) {
+            if (operations_[i].mother > 0) {
+                children[{operations_[i].account, operations_[i].mother}].push_back(i);
+            }
+        }
+        for (const RawOperation& o : operations_) {
+            const int account = accounts_.value(o.account, -1);
+            if (o.mother > 0) {
+                if (!byNumber_.count({o.account, o.mother})) {
+                    file_.warnings << QStringLiteral("Ligne %1 : ventilation d'une opération inconnue (%2), reprise seule.")
+                                          .arg(o.line)
+                                          .arg(o.mother);
+                    file_.operations.push_back(operation(o, account));
+                }
+                continue;
+            }
+            const Operation whole = operation(o, account);
+            const auto lines = children.find({o.account, o.number});
+            if (!o.split || lines == children.end()) {
+                file_.operations.push_back(whole);
+                continue;
+            }
+            MoneySum sum;
+            for (const std::size_t c : lines->second) {
+                Operation line = operation(operations_[c], account);
+                line.date = whole.date;
+                line.payee = whole.payee;
+                line.checked = whole.checked;
+                if (line.memo.isEmpty()) {
+                    line.memo = whole.memo;
+                }
+                if (line.type.isEmpty()) {
+                    line.type = whole.type;
+                }
+                sum += line.amount;
+                file_.operations.push_back(line);
+            }
+            addSplitRest(file_, whole, sum.value(), o.line);
+        }
+    }
+
+    XmlInput& in_;
+    LegacyFile file_;
+    QXmlStreamAttributes attributes_;
+    qint64 currentAccount_ = -1, currentCategory_ = 0;
+    std::vector<RawAccount> raw_;
+    QHash<qint64, int> accounts_, currencies_;
+    QHash<qint64, Bank> banks_;
+    QHash<qint64, QString> payees_;
+    std::map<std::pair<qint64, qint64>, QString> payments_;
+    std::map<std::pair<qint64, qint64>, int> categories_;
+    QHash<qint64, bool> categoryIncome_;
+    std::vector<RawOperation> operations_;
+    std::map<std::pair<qint64, qint64>, std::size_t> byNumber_;
+    std::vector<std::pair<std::size_t, std::pair<qint64, qint64>>> pendingCategories_;
+    std::vector<std::pair<qint64, qint64>> scheduledPayment_; // payee and payment method of each scheduled one
+};
+
+LegacyFile readVersion05(XmlInput& in) { return Grisbi05Reader(in).read(); }
+
 class GrisbiReader {
 public:
     explicit GrisbiReader(const XmlDocument& document) : in_(document, QStringLiteral("Grisbi"), QStringLiteral(".gsb")) {}
@@ -108,9 +527,7 @@ public:
         while (in_.nextRecord()) {
             const QStringView n = in_.name();
             if (n == QLatin1String("Generalites")) {
-                throw LegacyError(QStringLiteral("Ce fichier Grisbi (.gsb) vient d'une version antérieure à "
-                                                 "0.6 : ouvrez-le avec Grisbi 0.6 ou plus récent, enregistrez-le, "
-                                                 "puis recommencez."));
+                return readVersion05(in_);
             } else if (n == QLatin1String("General")) {
                 file_.version = in_.text("File_version");
                 file_.title = in_.text("File_title");

@@ -85,7 +85,7 @@ LegacyFile readLegacyFile(const QString& path) {
         file = readGrisbi(document);
     } else {
         throw LegacyError(QStringLiteral("Le fichier « %1 » n'est ni un fichier HomeBank (.xhb) ni un fichier "
-                                         "Grisbi (.gsb, version 0.6 ou plus récente)%2.")
+                                         "Grisbi (.gsb)%2.")
                               .arg(QDir::toNativeSeparators(path),
                                    root.isEmpty() ? QStringLiteral(" : il ne contient pas de XML lisible")
                                                   : QStringLiteral(" : son élément principal est « %1 »").arg(root)));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "data/BankRows.h"
+#include "data/Schema.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
@@ -311,6 +312,24 @@ private Q_SLOTS:
         QVERIFY(compte.waitForFinished(60000));
     }
 
+    // A file of an older schema cannot be read without its upgrade: with nothing else holding it, a
+    // reading command opens it the writing way, upgrades it (its backup first) and answers.
+    void readingAnOlderFileUpgradesIt() {
+        SetupFixture f;
+        f.db().close();
+        const QString live = f.core->databasePath();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(live + suffix);
+        }
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/fixtures/version1.db"), live));
+        QFile::setPermissions(live, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const Run r = f.run({"folders", "--json"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        f.db().open(live);
+        QCOMPARE(f.db().scalar(QStringLiteral("PRAGMA user_version")), qint64(Schema::version));
+        QCOMPARE(::jsonLines(r.out).size(), int(f.count("PROFILES")));
+    }
+
     // The bash completion proposes the commands, a command's options, and the folder and account
     // names as the data root holds them, quoted for the shell.
     void bashCompletion_data() {
@@ -324,6 +343,11 @@ private Q_SLOTS:
         QTest::newRow("accounts of the folder named")
             << QStringList{"import", "x.qif", "--folder", "Les\\ Martin", "--account", ""}
             << QStringList{"Compte\\ joint", "Livret"};
+        QTest::newRow("a folder named in quotes")
+            << QStringList{"export", "x.csv", "--folder", "\"Les Martin\"", "--account", "L"} << QStringList{"Livret"};
+        // The word is looked up as a name, never run: nothing is proposed and no file appears.
+        QTest::newRow("a command substitution")
+            << QStringList{"export", "x.csv", "--folder", "$(touch ran)", "--account", ""} << QStringList{};
     }
     void bashCompletion() {
         QFETCH(QStringList, words);
@@ -344,6 +368,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("CARTOVANEL_HOME"), f.root());
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         bash.setProcessEnvironment(env);
+        bash.setWorkingDirectory(f.dir.path());
         bash.start(QStringLiteral("bash"),
                    {QStringLiteral("-c"), QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _compte_cli; "
                                                          "printf '%s\\n' \"${COMPREPLY[@]}\"")
@@ -353,6 +378,7 @@ private Q_SLOTS:
         QCOMPARE(bash.exitCode(), 0);
         const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(got, proposed);
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("ran"))));
     }
 };
 

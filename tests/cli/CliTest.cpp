@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "data/Format.h"
+#include "exchange/CsvProfiles.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
@@ -120,6 +121,46 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("ligne 2 : texte après la date laissé de côté « Share Withdrawal »")),
                  qPrintable(r.err));
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE OperationDate='1999-03-25'"), 1);
+    }
+
+    // A bank's CSV read with the columns given, then with the same columns saved as a profile; one block
+    // of a QIF file with several accounts.
+    void statementOptions() {
+        CliFixture f;
+        f.write("banque.csv", "Relev\xc3\xa9 du compte\nexport\nA|B|C|D|E\n01/02/2024|x|LOYER|750,00|\n"
+                              "02/02/2024|y|PAIE||2 000,00\n");
+        Run r = f.import(f.dir.filePath("banque.csv"), {"--columns", "date=1,titre=3,debit=4,credit=5", "--skip", "3"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("2 opérations importées, 0 doublon ignoré, 0 ligne illisible\n"));
+        QCOMPARE(f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic<>-99", {f.account})
+                     .toDouble(),
+                 1250.0);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title='LOYER' AND Amount=-750"), 1);
+
+        {
+            Statement::CsvProfileStore store(f.obj(), f.folder);
+            QString error;
+            store.save({QStringLiteral("Ma banque"), *Statement::parseCsvColumns(QStringLiteral("date=1,titre=3,debit=4,credit=5"), 3, &error), {}});
+        }
+        r = f.import(f.dir.filePath("banque.csv"), {"--profile", "ma banque"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("0 opération importée, 2 doublons ignorés, 0 ligne illisible\n"));
+        r = f.import(f.dir.filePath("banque.csv"), {"--profile", "Inconnu"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Ma banque")), qPrintable(r.err));
+        r = f.import(f.dir.filePath("banque.csv"), {"--columns", "date=1,prix=3"});
+        QCOMPARE(r.status, 2);
+        r = f.import(f.dir.filePath("banque.csv"), {"--skip", "3"});
+        QCOMPARE(r.status, 2);
+
+        r = f.import(fixture("two_accounts.qif"), {"--qif-account", "Livret bleu"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("2 opérations importées, 0 doublon ignoré, 0 ligne illisible\n"));
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title LIKE 'Int%r%ts'"), 1);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE Title LIKE 'Cin%'"), 0);
+        r = f.import(fixture("two_accounts.qif"), {"--qif-account", "PEL"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("« Livret bleu »")), qPrintable(r.err));
     }
 
     // The version of the build, without touching the data root.

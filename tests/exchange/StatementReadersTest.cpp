@@ -202,7 +202,7 @@ private Q_SLOTS:
         // Found by the fuzz target: a statement opened again inside a balance left open.
         QTest::newRow("balance left open") << fixture("found_camt_open_balance.xml")
                                            << QStringLiteral("Le fichier camt est refusé à la ligne");
-        QTest::newRow("unknown kind") << QByteArray("Date;Libellé;Montant\n01/12/2026;Courses;-12,50\n")
+        QTest::newRow("unknown kind") << QByteArray("Bonjour,\nvoici mes notes du mois.\n")
                                       << QStringLiteral("Les formats lus sont : OFX / QFX");
         QTest::newRow("OFX without <OFX>") << QByteArray("OFXHEADER:100\nDATA:OFXSGML\n\n<FOO>bar")
                                            << QStringLiteral("l'élément <OFX> manque");

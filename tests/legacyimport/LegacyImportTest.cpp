@@ -231,6 +231,63 @@ private Q_SLOTS:
         QVERIFY(f.warnings.isEmpty());
     }
 
+    // A file of Grisbi before 0.6: nested elements, payment methods per account, operation numbers per
+    // account, a split and a transfer between the two accounts.
+    void grisbiVersion05() {
+        const LegacyFile f = readLegacyFile(fixture("ancien.gsb"));
+        QCOMPARE(f.programName, QStringLiteral("Grisbi"));
+        QCOMPARE(f.version, QStringLiteral("0.5.0"));
+        QCOMPARE(f.title, QStringLiteral("Comptes de la famille Martin"));
+        QCOMPARE(f.accounts.size(), size_t(2));
+        const legacy::Account& a = f.accounts[0];
+        QCOMPARE(a.name, QStringLiteral("Compte chèques"));
+        QCOMPARE(a.bankName, QStringLiteral("Crédit Lyonnais"));
+        QCOMPARE(a.bankCode, QStringLiteral("30002"));
+        QCOMPARE(a.branchCode, QStringLiteral("00123"));
+        QCOMPARE(a.number, QStringLiteral("01234567890"));
+        QCOMPARE(a.ribKey, QStringLiteral("45"));
+        QCOMPARE(a.holder, QStringLiteral("Paul Martin"));
+        QCOMPARE(a.kind, QStringLiteral("Banque"));
+        QVERIFY(std::abs(a.initial - 1000.0) < 0.005);
+        QCOMPARE(f.currencies[static_cast<size_t>(a.currency)].iso, QStringLiteral("EUR"));
+        QCOMPARE(f.payees.at(1), QStringLiteral("Librairie & Papeterie"));
+        QCOMPARE(f.categoryPath(1), (QStringList{"Alimentation", "Supermarché"}));
+
+        // Four operations on the first account (the split gives its two lines), one on the second.
+        QCOMPARE(f.operations.size(), size_t(5));
+        const legacy::Operation& shop = f.operations[0];
+        QCOMPARE(shop.date, day(2004, 1, 5));
+        QVERIFY(std::abs(shop.amount + 45.8) < 0.005);
+        QCOMPARE(shop.payee, QStringLiteral("Supermarché Casino"));
+        QCOMPARE(shop.type, QStringLiteral("Carte bancaire"));
+        QCOMPARE(shop.memo, QStringLiteral("Courses"));
+        QCOMPARE(f.categoryPath(shop.category), (QStringList{"Alimentation", "Supermarché"}));
+        QVERIFY(shop.checked);
+        const legacy::Operation& out = f.operations[1];
+        QCOMPARE(out.transferAccount, 1);
+        QCOMPARE(out.type, QStringLiteral("Virement"));
+        // The split's lines take its date, payee, cheque number and state.
+        QCOMPARE(f.operations[2].payee, QStringLiteral("Librairie & Papeterie"));
+        QVERIFY(std::abs(f.operations[2].amount + 50.0) < 0.005);
+        QCOMPARE(f.operations[2].number, QString());
+        QCOMPARE(f.operations[2].type, QStringLiteral("Chèque"));
+        QCOMPARE(f.categoryPath(f.operations[3].category), QStringList{"Cadeaux"});
+        QVERIFY(f.operations[3].checked);
+        const legacy::Operation& in = f.operations[4];
+        QCOMPARE(in.account, 1);
+        QCOMPARE(in.transferAccount, 0);
+        QVERIFY(std::abs(in.amount - 100.0) < 0.005);
+
+        QCOMPARE(f.scheduled.size(), size_t(1));
+        QCOMPARE(describeScheduled(f, f.scheduled[0]),
+                 QStringLiteral("Agence Immobilière - Loyer (Compte chèques) : -650,00, chaque mois, prochaine le "
+                                "01/02/2004"));
+        QVERIFY2(f.warnings.isEmpty(), qPrintable(f.warnings.join(QLatin1Char('\n'))));
+        const std::vector<AccountOverview> o = overview(f);
+        QVERIFY(std::abs(o[0].balance - (1000 - 45.8 - 100 - 80)) < 0.005);
+        QVERIFY(std::abs(o[1].balance - 600.0) < 0.005);
+    }
+
     void encodings_data() {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray body = "<homebank v=\"1.4\"><account key=\"1\" name=\"Courant\"/>"
@@ -291,10 +348,15 @@ private Q_SLOTS:
                                              << "2 catégories pour 1 montants";
         QTest::newRow("grisbi date") << QByteArray(gsb).replace("Dt=\"02/03/2024\"", "Dt=\"31/31/2024\"")
                                      << "la date « 31/31/2024 »";
-        QTest::newRow("grisbi before 0.6")
-            << QByteArray("<?xml version=\"1.0\"?><Grisbi><Generalites><Version_fichier>0.5.0</Version_fichier>"
-                          "</Generalites></Grisbi>")
-            << "antérieure à 0.6";
+        const QByteArray old = fixtureBytes("ancien.gsb");
+        QTest::newRow("grisbi 0.5 date") << QByteArray(old).replace("D=\"10/01/2004\"", "D=\"32/01/2004\"")
+                                         << "la date « 32/01/2004 »";
+        QTest::newRow("grisbi 0.5 truncated") << old.left(old.size() / 2) << "s'arrête avant sa fin";
+        QTest::newRow("grisbi 0.5 without version")
+            << QByteArray("<?xml version=\"1.0\"?><Grisbi><Generalites><Titre>x</Titre></Generalites></Grisbi>")
+            << "Version_fichier";
+        QTest::newRow("grisbi 0.5 two operations of one number")
+            << QByteArray(old).replace("<Operation No=\"2\"", "<Operation No=\"1\"") << "portent le numéro 1";
         QTest::newRow("grisbi encrypted") << QByteArray("Grisbi encryption v2: \x01\x02\x03") << "est chiffré";
         QTest::newRow("declared unknown encoding")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-nimportequoi\"?><homebank/>") << "x-nimportequoi";

@@ -120,8 +120,8 @@ private Q_SLOTS:
     void controlAndUnits() {
         const Ran depends = run(QStringLiteral("dpkg-deb"), {"-f", deb_, "Depends"});
         QCOMPARE(depends.status, 0);
-        for (const char* package : {"libqt6core6", "libqt6widgets6", "libsqlite3-0", "libsodium23", "libgcab-1.0-0",
-                                    "libqt6sql6-sqlite"}) {
+        for (const char* package : {"libqt6core6", "libqt6widgets6", "libqt6dbus6", "libsqlite3-0", "libsodium23",
+                                    "libgcab-1.0-0", "libqt6sql6-sqlite"}) {
             QVERIFY2(depends.out.contains(QLatin1String(package)), qPrintable(depends.out));
         }
         QFile service(root_ + QStringLiteral("/usr/share/cartovanel/systemd/cartovanel-standing-orders.service"));

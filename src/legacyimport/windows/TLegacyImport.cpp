@@ -67,7 +67,7 @@ TLegacyImport::TLegacyImport(WindowContext& ctx, QWidget* parent) : QDialog(pare
     fileRow->addWidget(Btn_Browse);
     v->addLayout(fileRow);
 
-    Lbl_FileInfo = new QLabel(QStringLiteral("Choisissez un fichier HomeBank (.xhb) ou Grisbi (.gsb, version 0.6 "
+    Lbl_FileInfo = new QLabel(QStringLiteral("Choisissez un fichier HomeBank (.xhb) ou Grisbi (.gsb, version 0.5 "
                                              "ou plus récente)."),
                               this);
     Lbl_FileInfo->setObjectName(QStringLiteral("Lbl_FileInfo"));
