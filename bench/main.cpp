@@ -44,6 +44,7 @@ double goalOf(const QString& name) {
         {QStringLiteral("import_qif"), 1.6},
         {QStringLiteral("import_qif_duplicates"), 2.0},
         {QStringLiteral("import_text"), 1.6},
+        {QStringLiteral("import_ofx"), 2.0},
         {QStringLiteral("ledger_row_refresh"), 1.5},
         {QStringLiteral("legacy_import"), 2.0},
         {QStringLiteral("dashboard_year"), 2.0},

@@ -97,6 +97,10 @@ Header readHeader(const QByteArray& bytes, qsizetype start) {
 
 QString decodeBody(const QByteArray& bytes, const Header& h, QStringList& warnings) {
     const QByteArrayView body(bytes.constData() + h.bodyStart, bytes.size() - h.bodyStart);
+    // Plain ASCII reads the same in every charset a header names: no decoder, no validity check.
+    if (std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(body);
+    }
     bool multibyte = false;
     const bool utf8 = validUtf8(body, &multibyte);
     const bool saysUtf8 = h.charset.contains(QLatin1String("UTF-8")) || h.charset == QLatin1String("UTF8") ||
@@ -309,6 +313,16 @@ private:
         return std::any_of(stack_.begin(), stack_.end(), [&](const QString& s) { return s == name; });
     }
 
+    // Where the open aggregates stand, read again whenever the stack changes: every leaf asks, and
+    // leaves are most of a file.
+    void placed() {
+        inTransactionTag_ = within(u"STMTTRN");
+        inPayee_ = inTransactionTag_ && within(u"PAYEE");
+        inAccountFrom_ = within(u"BANKACCTFROM") || within(u"CCACCTFROM");
+        inLedgerBalance_ = within(u"LEDGERBAL");
+        inStatement_ = within(u"STMTRS") || within(u"CCSTMTRS");
+    }
+
     void open(const QString& name) {
         if (name == u"STMTTRN") {
             if (inTransaction_) {
@@ -319,6 +333,7 @@ private:
                 if (!stack_.empty()) {
                     stack_.pop_back();
                 }
+                placed();
             }
             startLine();
         } else if (name == u"STMTRS" || name == u"CCSTMTRS") {
@@ -329,6 +344,7 @@ private:
             refuse(tagLine_, QStringLiteral("les éléments s'imbriquent à plus de %1 niveaux").arg(maxNesting));
         }
         stack_.push_back(name);
+        placed();
     }
 
     void close(const QString& name) {
@@ -343,6 +359,7 @@ private:
             }
         }
         stack_.resize(keep);
+        placed();
     }
 
     Statement::Account& account() {
@@ -363,7 +380,7 @@ private:
     }
 
     void leaf(const QString& name, const QString& value, qint64 at) {
-        if (inTransaction_ && within(u"STMTTRN")) {
+        if (inTransaction_ && inTransactionTag_) {
             if (name == u"TRNTYPE") line.type = value.toUpper();
             else if (name == u"DTPOSTED") dateText_ = value;
             else if (name == u"DTAVAIL") line.valueDate = ofxDate(value);
@@ -371,18 +388,18 @@ private:
             else if (name == u"FITID") line.bankReference = value;
             else if (name == u"CHECKNUM") line.chequeNumber = value;
             else if (name == u"REFNUM" && line.chequeNumber.isEmpty()) line.chequeNumber = value;
-            else if (name == u"NAME") (within(u"PAYEE") ? payee_ : name_) = value;
+            else if (name == u"NAME") (inPayee_ ? payee_ : name_) = value;
             else if (name == u"MEMO") line.memo = value;
             return;
         }
-        if (within(u"BANKACCTFROM") || within(u"CCACCTFROM")) {
+        if (inAccountFrom_) {
             Statement::Account& a = account();
             if (name == u"BANKID") a.bankCode = value;
             else if (name == u"BRANCHID") a.branchCode = value;
             else if (name == u"ACCTID") a.accountNumber = value;
             return;
         }
-        if (within(u"LEDGERBAL")) {
+        if (inLedgerBalance_) {
             Statement::Account& a = account();
             if (name == u"BALAMT") {
                 const auto amount = ofxAmount(value);
@@ -397,7 +414,7 @@ private:
             }
             return;
         }
-        if (name == u"CURDEF" && (within(u"STMTRS") || within(u"CCSTMTRS"))) {
+        if (name == u"CURDEF" && inStatement_) {
             account().currency = value.toUpper();
         }
     }
@@ -432,6 +449,8 @@ private:
     std::vector<QString> stack_;
     bool sawOfx_ = false;
     bool inTransaction_ = false;
+    bool inTransactionTag_ = false, inPayee_ = false, inAccountFrom_ = false, inLedgerBalance_ = false,
+         inStatement_ = false;
     Statement::Line line;
     QString dateText_, amountText_, name_, payee_;
 };

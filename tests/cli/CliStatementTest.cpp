@@ -125,7 +125,7 @@ private Q_SLOTS:
     // A camt statement whose balances do not follow from its entries: a warning line, the entries booked.
     void camtBalanceWarning() {
         StatementFolder f;
-        QFile fixture(QStringLiteral(QT_TESTCASE_SOURCEDIR "/exchange/fixtures/statements/camt053_mismatch.xml"));
+        QFile fixture(QFINDTESTDATA("exchange/fixtures/statements/camt053_mismatch.xml"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const QString camt = f.file("camt.xml", fixture.readAll());
         const Run r = f.run({"import", camt, "--folder", "Famille", "--account", "Courant"});

@@ -174,7 +174,7 @@ private Q_SLOTS:
     // inside the booking leaves nothing: no account, no record, no operation.
     void createdAccount() {
         ExchangeFixture f;
-        QFile camt(QFINDTESTDATA("fixtures/statements/camt053_v02.xml"));
+        QFile camt(QFINDTESTDATA("exchange/fixtures/statements/camt053_v02.xml"));
         QVERIFY(camt.open(QIODevice::ReadOnly));
         const QByteArray data = camt.readAll();
         StatementImport::Plan plan = StatementImport::prepare(f.bank(), Statement::read(data), "camt.xml", data);
