@@ -27,10 +27,15 @@ std::optional<cmd::Action> handedFileCommand(const QString& path) {
     if (ext == QLatin1String("ofx") || ext == QLatin1String("qfx")) {
         return cmd::ToolsImportStatement;
     }
-    // Any other name: a bank statement is known by its content (a camt .xml, an OFX saved as .dat).
+    // Any other name: a bank statement is known by its content (a camt .xml, an OFX saved as .dat). The
+    // kinds that have a command of their own by name (QIF, CSV) keep to their names.
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && Statement::recognise(f.read(4096))) {
-        return cmd::ToolsImportStatement;
+    if (f.open(QIODevice::ReadOnly)) {
+        using Statement::Format;
+        const std::optional<Format> kind = Statement::recognise(f.read(65536));
+        if (kind && (*kind == Format::Ofx || *kind == Format::Camt || *kind == Format::Cfonb || *kind == Format::Mt940)) {
+            return cmd::ToolsImportStatement;
+        }
     }
     return std::nullopt;
 }
