@@ -62,7 +62,7 @@ StepTimes timeCycles(Core& core, Ledger& ledger, qint64 account, qint64 shown, i
         if (account == shown) {
             // The entry that booked them shows them in the ledger (its own reload, not timed here), so
             // the checks work on lines of the ledger as they do under the user's clicks.
-            ledger.RefreshOperationList(-1, true);
+            ledger.RefreshOperationList(shown, -1, true);
         }
         for (const qint64 id : ids) {
             clock.start();

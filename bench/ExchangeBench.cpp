@@ -13,13 +13,19 @@
 #include "ui/windows/Dialogs.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -397,6 +403,156 @@ void exchange(const bench::Options& o) {
                       .arg(ms(tText2), ms(tTextFloor2)));
 }
 
+// One run of compte-cli over the data root: its seconds from fork to exit, its peak resident memory
+// (bytes) and what it wrote on its standard output.
+struct CliRun {
+    double seconds = 0;
+    qint64 peak = 0;
+    int status = -1;
+    QString out;
+};
+
+CliRun runCli(const QString& root, const QStringList& args) {
+    CliRun r;
+    const QString outPath = root + QStringLiteral("/cli.out");
+    std::vector<QByteArray> bytes{QByteArray(COMPTE_CLI)};
+    for (const QString& a : args) {
+        bytes.push_back(a.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) {
+        argv.push_back(b.data());
+    }
+    argv.push_back(nullptr);
+    const QByteArray home = root.toLocal8Bit(), out = outPath.toLocal8Bit();
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("CARTOVANEL_HOME", home.constData(), 1);
+        const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // The peak is the program's own high-water mark (VmHWM), read while it runs once it is the program
+    // (the forked copy of the bench before exec has the bench's), the last reading before it ends.
+    const QString status_ = QStringLiteral("/proc/%1/status").arg(pid);
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pid);
+    const QString program = QFileInfo(QString::fromLocal8Bit(COMPTE_CLI)).canonicalFilePath();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (QFileInfo(exe).canonicalFilePath() == program) {
+            QFile f(status_);
+            if (f.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : f.readAll().split('\n')) {
+                    if (line.startsWith("VmHWM:")) {
+                        r.peak = std::max(r.peak, line.mid(6).trimmed().split(' ').front().toLongLong() * 1024);
+                    }
+                }
+            }
+        }
+        usleep(2000);
+    }
+    r.seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = QString::fromUtf8(readAll(outPath)).trimmed();
+    return r;
+}
+
+// The bytes of a QIF file's values: every item line but its letter, the "^" and "!" lines aside.
+qint64 fieldBytes(const QByteArray& file) {
+    qint64 n = 0;
+    for (const QByteArray& line : file.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!l.isEmpty() && l[0] != '^' && l[0] != '!') {
+            n += l.size() - 1;
+        }
+    }
+    return n;
+}
+
+// compte-cli import of a long QIF file as a script runs it, into an empty account then again (every
+// record a duplicate): its time against the bulk insert floor and the hash-set floor, and its peak
+// memory over the file's field bytes (the program's own memory at rest, a run of "accounts", set
+// aside).
+void cliImport(const bench::Options& o) {
+    const int n = o.quick ? 100000 : 1000000;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {n, 0, 0};
+    auto f = makeSyntheticFolder(shape);
+    const QString root = f->dir->path();
+    const qint64 source = f->accounts[0], floorAccount = f->accounts[2];
+    const QString qif = f->dir->filePath(QStringLiteral("releve.qif"));
+    Exchange::ExportOperationsQif(f->core->db, source, OperationCriteria{}, qif);
+    const QByteArray file = readAll(qif);
+    const qint64 fields = fieldBytes(file);
+    const std::vector<RawRow> rows = rawRows(f->core->db.raw(), source);
+    QElapsedTimer t;
+    t.start();
+    rawImport(f->core->db.raw(), f->folder, floorAccount, rows);
+    const double bulkFloor = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const QString database = f->core->databasePath();
+    f->core.reset(); // the program opens the data root itself, with its locks
+
+    const QStringList where{QStringLiteral("--folder"), QStringLiteral("Banc d'essai"), QStringLiteral("--account"),
+                            QStringLiteral("Compte 2")};
+    const CliRun rest = runCli(root, QStringList{QStringLiteral("accounts"), QStringLiteral("--folder"),
+                                                 QStringLiteral("Banc d'essai")});
+    const CliRun first = runCli(root, QStringList{QStringLiteral("import"), qif} + where);
+    const CliRun again = runCli(root, QStringList{QStringLiteral("import"), qif} + where);
+
+    sqlite3* own = nullptr;
+    sqlite3_open_v2(QFile::encodeName(database).constData(), &own, SQLITE_OPEN_READONLY, nullptr);
+    qint64 target = -1, stored = 0, found = 0;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(own, "SELECT Id FROM BANKACCOUNT WHERE Title='Compte 2'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            target = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(own, "SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=?", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, target);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            stored = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    t.restart();
+    found = rawLookUp(own, target, qif);
+    const double hashFloor = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    sqlite3_close(own);
+
+    const QString firstWanted = QStringLiteral("%1 opérations importées, 0 doublon ignoré, 0 ligne illisible").arg(n);
+    const QString againWanted = QStringLiteral("0 opération importée, %1 doublons ignorés, 0 ligne illisible").arg(n);
+    const QString firstFault = first.status != 0 || first.out != firstWanted || stored != n
+                                   ? QStringLiteral("FAIL (%1, status %2, %3 stored) ").arg(first.out).arg(first.status).arg(stored)
+                                   : QString();
+    const QString againFault = again.status != 0 || again.out != againWanted || found != n
+                                   ? QStringLiteral("FAIL (%1, status %2, %3 found) ").arg(again.out).arg(again.status).arg(found)
+                                   : QString();
+    bench::report(QStringLiteral("cli_import_qif"), first.seconds / std::max(bulkFloor, 1e-9),
+                  QStringLiteral("%1compte-cli import of %2 QIF records into an empty account: %3 ms vs raw bulk "
+                                 "insert with category look-up %4 ms")
+                      .arg(firstFault)
+                      .arg(n)
+                      .arg(ms(first.seconds), ms(bulkFloor)));
+    bench::report(QStringLiteral("cli_import_memory"),
+                  static_cast<double>(std::max<qint64>(0, first.peak - rest.peak)) / static_cast<double>(std::max<qint64>(1, fields)),
+                  QStringLiteral("%1peak %2 MB over %3 MB at rest, for %4 MB of the file's field bytes")
+                      .arg(firstFault)
+                      .arg(static_cast<double>(first.peak) / 1e6, 0, 'f', 1)
+                      .arg(static_cast<double>(rest.peak) / 1e6, 0, 'f', 1)
+                      .arg(static_cast<double>(fields) / 1e6, 0, 'f', 1));
+    bench::report(QStringLiteral("cli_import_duplicates"), again.seconds / std::max(hashFloor, 1e-9),
+                  QStringLiteral("%1the same file again, every record a duplicate: %2 ms vs the file read and probed "
+                                 "in a hash set %3 ms")
+                      .arg(againFault)
+                      .arg(ms(again.seconds), ms(hashFloor)));
+}
+
 const int registered = bench::add("exchange", [](const bench::Options& o) { exchange(o); });
+const int registeredCli = bench::add("cli_import", [](const bench::Options& o) { cliImport(o); });
 
 } // namespace

@@ -24,14 +24,13 @@ void rowRefresh(const bench::Options& o) {
     Ledger ledger(*core.bank, core.dm1.get());
     LedgerGridModel model(ledger);
     const int repeat = o.quick ? 200 : 1000;
-    // The refreshed row sits in the middle of the ledger and is not the selected one.
+    // The refreshed row sits in the middle of the ledger.
     const auto job = [&core, &ledger, repeat](qint64 account) {
         showAccount(core, ledger, account);
         const qint64 target = ledger.lines()[ledger.lines().size() / 2].Id;
-        ledger.setSelectedRow(0);
         return [&ledger, target, repeat] {
             for (int i = 0; i < repeat; ++i) {
-                ledger.RefreshOperationList(target, false);
+                ledger.RefreshOperationList(ledger.linesAccount(), target, false);
             }
         };
     };

@@ -15,6 +15,7 @@
 #include "app/windows/TMainForm.h"
 #include "data/Database.h"
 #include "data/Format.h"
+#include "data/TextFold.h"
 #include "ledger/AccountEvolution.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,29 @@ struct RawRow {
 std::string textAt(sqlite3_stmt* st, int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when it cannot be read.
+qint64 processMemory(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray want = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(want)) {
+            return line.mid(want.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+// Starts the high-water mark of the resident memory again from the present one.
+void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("5");
+    }
 }
 
 struct RawRead {
@@ -179,8 +204,8 @@ QString checkWindow(const WindowContext& c, const Database& reader, TMainForm& f
     if (label("Lab_BankOperationCount") != ledger.operationCountText()) {
         return QStringLiteral("counter %1").arg(label("Lab_BankOperationCount"));
     }
-    if (expectSelected >= 0 && ledger.selectedOperationId() != expectSelected) {
-        return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
+    if (expectSelected >= 0 && form.ledgerModel()->selectedOperationId() != expectSelected) {
+        return QStringLiteral("operation %1 selected, %2 expected").arg(form.ledgerModel()->selectedOperationId()).arg(expectSelected);
     }
     const QDate today = c.clock.today();
     const AccountEvolution fresh =
@@ -237,10 +262,10 @@ QString checkCommand(const WindowContext& c, const Database& reader, TMainForm& 
     if (label("Lab_BankOperationCount") != ledger.operationCountText()) {
         return QStringLiteral("counter %1").arg(label("Lab_BankOperationCount"));
     }
-    if (ledger.selectedOperationId() != expectSelected) {
-        return QStringLiteral("operation %1 selected, %2 expected").arg(ledger.selectedOperationId()).arg(expectSelected);
+    if (form.ledgerModel()->selectedOperationId() != expectSelected) {
+        return QStringLiteral("operation %1 selected, %2 expected").arg(form.ledgerModel()->selectedOperationId()).arg(expectSelected);
     }
-    const int row = ledger.selectedRow();
+    const int row = form.ledgerModel()->selectedRow();
     if (row >= 0 && row < static_cast<int>(ledger.lines().size())) {
         const LedgerLine& l = ledger.lines()[static_cast<size_t>(row)];
         if (std::abs(scalar(raw, "SELECT Amount FROM BANKOPERATION WHERE Id=?", l.Id) - l.Amount) > 0.001 ||
@@ -311,7 +336,7 @@ struct Rig {
         settle();
     }
     void selectRow(int row) {
-        ledger().setSelectedRow(row);
+        form->ledgerModel()->setSelectedRow(row);
         settle();
     }
 
@@ -337,8 +362,17 @@ struct Round {
     double book = 0, check = 0, remove = 0, edit = 0;
 };
 
-Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failure) {
+// Where in the ledger a round books its operation: among the last days, on the day of the middle line,
+// on the day of the first line (after the lines of that day, which come first by id).
+enum class Place { End, Middle, Start };
+
+Round commandRound(Rig& rig, qint64 account, int i, Place place, Expected& e, QString& failure) {
     const QDate today = rig.core().clock().today();
+    const auto& shown = rig.ledger().lines();
+    QDate when = today.addDays(-(i % 20));
+    if (place != Place::End && !shown.empty()) {
+        when = shown[place == Place::Start ? 0 : shown.size() / 2].OperationDate;
+    }
     const auto fail = [&failure](const QString& step, const QString& what) {
         if (failure.isEmpty() && !what.isEmpty()) {
             failure = step + QStringLiteral(": ") + what;
@@ -350,7 +384,7 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
     t.start();
     rig.click("Btn_BankOperation_Add");
     double opening = seconds(t);
-    rig.type("Ed_BankOperationDate", today.addDays(-(i % 20)).toString(QStringLiteral("ddMMyyyy")));
+    rig.type("Ed_BankOperationDate", when.toString(QStringLiteral("ddMMyyyy")));
     rig.type("Ed_BankOperationTitle", QStringLiteral("Boulangerie"));
     rig.type("Ed_BankOperationFlow", QStringLiteral("12,50"));
     t.start();
@@ -391,7 +425,7 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
     fail(QStringLiteral("check"), rig.checkAfter(account, e, booked));
 
     // Deleted with "Supprimer", the confirmation answered Yes: the row under it is selected next.
-    const int row = rig.ledger().selectedRow();
+    const int row = rig.form->ledgerModel()->selectedRow();
     t.start();
     rig.click("Btn_BankOperation_Delete");
     r.remove = seconds(t);
@@ -409,9 +443,9 @@ Round commandRound(Rig& rig, qint64 account, int i, Expected& e, QString& failur
 }
 
 // Booking, editing, checking and deleting one operation through the window must cost the same in an
-// account of a million operations as in one of a hundred. The window goes from one account to the
-// other between blocks of rounds (the account change is not timed), so that the machine's load weighs
-// on both alike.
+// account of a million operations as in one of a hundred, at the end of the ledger as in its middle
+// and at its start. The window goes from one account to the other between blocks of rounds (the
+// account change is not timed), so that the machine's load weighs on both alike.
 void commands(const bench::Options& o) {
     const int big = o.quick ? 200000 : 1000000, small = 100;
     SyntheticShape shape;
@@ -419,7 +453,8 @@ void commands(const bench::Options& o) {
     Rig rig(shape);
     const int blocks = o.quick ? 3 : 5, perBlock = 4;
     QString failure;
-    std::vector<Round> rs, rb;
+    const Place places[] = {Place::End, Place::Middle, Place::Start};
+    std::vector<Round> rs[3], rb[3];
     for (int k = 0; k < blocks; ++k) {
         for (const bool isBig : {false, true}) {
             const qint64 account = rig.f->accounts[isBig ? 1 : 0];
@@ -431,13 +466,15 @@ void commands(const bench::Options& o) {
             e.real = scalar(rig.checkRaw(), "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
             e.estimated = scalar(rig.checkRaw(), "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
             e.lines = rig.ledger().lines().size();
-            for (int i = 0; i <= perBlock; ++i) {
-                const Round r = commandRound(rig, account, k * perBlock + i, e, failure);
-                if (i > 0) { // the first round after the account change warms the caches
-                    (isBig ? rb : rs).push_back(r);
+            for (int p = 0; p < 3; ++p) {
+                for (int i = 0; i <= perBlock; ++i) {
+                    const Round r = commandRound(rig, account, k * perBlock + i, places[p], e, failure);
+                    if (i > 0) { // the first round at a place warms the caches
+                        (isBig ? rb : rs)[p].push_back(r);
+                    }
                 }
             }
-            failure = firstFailure(failure, rig.check(account, rig.ledger().selectedOperationId()));
+            failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
         }
     }
     if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
@@ -450,20 +487,29 @@ void commands(const bench::Options& o) {
         }
         return medianOf(x);
     };
-    const auto line = [&](const char* name, double Round::*m, const char* what) {
-        const double tb = med(rb, m), ts = med(rs, m);
+    const auto line = [&](const char* name, int p, double Round::*m, const char* what) {
+        static const char* const where[] = {"at the end", "in the middle", "at the start"};
+        const double tb = med(rb[p], m), ts = med(rs[p], m);
         reportChecked(QLatin1String(name), tb / std::max(ts, 1e-9),
-                      QStringLiteral("%1 through the window, %2 vs %3 operations: %4 ms vs %5 ms")
-                          .arg(QLatin1String(what))
+                      QStringLiteral("%1 through the window %2 of the ledger, %3 vs %4 operations: %5 ms vs %6 ms")
+                          .arg(QLatin1String(what), QLatin1String(where[p]))
                           .arg(big)
                           .arg(small)
                           .arg(ms(tb), ms(ts)),
                       failure);
     };
-    line("book_entry_line", &Round::book, "Ajouter + Enregistrer in the entry line");
-    line("check_one", &Round::check, "Pointer");
-    line("delete_one", &Round::remove, "Supprimer, confirmed");
-    line("edit_amount", &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_entry_line", 0, &Round::book, "Ajouter + Enregistrer in the entry line");
+    line("check_one", 0, &Round::check, "Pointer");
+    line("delete_one", 0, &Round::remove, "Supprimer, confirmed");
+    line("edit_amount", 0, &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_middle", 1, &Round::book, "Ajouter + Enregistrer");
+    line("check_middle", 1, &Round::check, "Pointer");
+    line("delete_middle", 1, &Round::remove, "Supprimer, confirmed");
+    line("edit_middle", 1, &Round::edit, "Modifier + new debit + Enregistrer");
+    line("book_start", 2, &Round::book, "Ajouter + Enregistrer");
+    line("check_start", 2, &Round::check, "Pointer");
+    line("delete_start", 2, &Round::remove, "Supprimer, confirmed");
+    line("edit_start", 2, &Round::edit, "Modifier + new debit + Enregistrer");
 }
 
 // The full reload, the header sort, the mini chart, the folder opening and the ledger's memory, on one
@@ -498,49 +544,85 @@ void reloads(const bench::Options& o) {
                                                                                   : QStringLiteral("raw rows differ")));
     }
 
-    // A click on the "Référence" header against the statement ordered by that column.
+    // A first click on the "Référence" header (the ledger in date order before it), and a second one
+    // that turns the direction, against an in-memory sort of the same lines on keys made beforehand
+    // (the folded reference and the id). Each click is checked against the statement's order; the
+    // memory the sort takes at its peak is measured from the process's high-water mark.
+    double sortPeak = 0;
     {
         rig.selectRow(static_cast<int>(rig.ledger().lines().size() / 2));
-        const qint64 selected = rig.ledger().selectedOperationId();
+        const qint64 selected = rig.form->ledgerModel()->selectedOperationId();
         QString failure;
-        std::vector<double> ours, ref;
-        for (int i = 0; i <= samples; ++i) {
-            QElapsedTimer t;
-            t.start();
-            rig.click("Pan_BankOperationReference");
-            const double clickTime = seconds(t);
-            const QString dir =
-                rig.core().session.sortDirection == SortDirection::Descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-            t.start();
+        std::vector<double> firsts, toggles, floors;
+        const auto sortedLike = [&](const QString& dir) {
             const RawRead sorted = rawRead(rig.raw(), all,
                                            QStringLiteral(" ORDER BY fold(BANKOPERATION.Reference) %1, "
                                                           "BANKOPERATION.Id %1")
                                                .arg(dir));
-            const double refTime = seconds(t);
             const auto& lines = rig.ledger().lines();
             if (rig.core().session.sortColumn != SortColumn::Reference || sorted.rows.size() != lines.size()) {
-                failure = QStringLiteral("not sorted on the reference");
-            } else {
-                for (size_t k = 0; k < lines.size(); ++k) {
-                    if (lines[k].Id != sorted.rows[k].id) {
-                        failure = QStringLiteral("line %1 differs from the statement's order").arg(k);
-                        break;
-                    }
+                return QStringLiteral("not sorted on the reference");
+            }
+            size_t k = 0;
+            for (const LedgerLine& l : lines) {
+                if (l.Id != sorted.rows[k].id) {
+                    return QStringLiteral("line %1 differs from the statement's order (%2)").arg(k).arg(dir);
                 }
+                ++k;
             }
-            if (rig.ledger().selectedOperationId() != selected) {
-                failure = QStringLiteral("selection lost");
-            }
+            return rig.form->ledgerModel()->selectedOperationId() != selected ? QStringLiteral("selection lost")
+                                                                               : QString();
+        };
+        for (int i = 0; i < samples; ++i) {
             if (i > 0) {
-                ours.push_back(clickTime);
-                ref.push_back(refTime);
+                rig.core().session.sortColumn = SortColumn::OperationDate;
+                rig.core().session.sortDirection = SortDirection::Ascending;
+                rig.form->refreshLedger();
+                Rig::settle();
+            }
+            // The floor's keys, made from the lines in date order as the click finds them.
+            std::vector<std::pair<QByteArray, qint64>> keys;
+            keys.reserve(rig.ledger().lines().size());
+            for (const LedgerLine& l : rig.ledger().lines()) {
+                keys.emplace_back(TextFold::fold(l.Reference).toUtf8(), l.Id);
+            }
+            std::vector<quint32> index(keys.size());
+            std::iota(index.begin(), index.end(), 0);
+            QElapsedTimer t;
+            t.start();
+            std::sort(index.begin(), index.end(), [&keys](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+            floors.push_back(seconds(t));
+            std::vector<std::pair<QByteArray, qint64>>().swap(keys);
+            std::vector<quint32>().swap(index);
+            malloc_trim(0);
+
+            const qint64 rss = processMemory("VmRSS");
+            resetPeakMemory();
+            t.start();
+            rig.click("Pan_BankOperationReference");
+            firsts.push_back(seconds(t));
+            if (i == 0) {
+                sortPeak = static_cast<double>(std::max<qint64>(0, processMemory("VmHWM") - rss));
+                failure = firstFailure(failure, sortedLike(QStringLiteral("ASC")));
+            }
+            t.start();
+            rig.click("Pan_BankOperationReference");
+            toggles.push_back(seconds(t));
+            if (i == 0) {
+                failure = firstFailure(failure, sortedLike(QStringLiteral("DESC")));
             }
         }
-        reportChecked(QStringLiteral("sort_header"), medianOf(ours) / std::max(medianOf(ref), 1e-9),
-                      QStringLiteral("click on Référence, %1 lines: %2 ms vs raw ORDER BY %3 ms")
+        const double floor = std::max(medianOf(floors), 1e-9);
+        reportChecked(QStringLiteral("sort_header"), medianOf(firsts) / floor,
+                      QStringLiteral("first click on Référence, %1 lines: %2 ms vs in-memory sort of precomputed keys "
+                                     "%3 ms")
                           .arg(rig.ledger().lines().size())
-                          .arg(ms(medianOf(ours)), ms(medianOf(ref))),
+                          .arg(ms(medianOf(firsts)), ms(floor)),
                       firstFailure(failure, rig.check(account)));
+        reportChecked(QStringLiteral("sort_toggle"), medianOf(toggles) / floor,
+                      QStringLiteral("second click on Référence (the direction turned): %1 ms vs the same sort %2 ms")
+                          .arg(ms(medianOf(toggles)), ms(floor)),
+                      failure);
         rig.core().session.sortColumn = SortColumn::OperationDate;
         rig.core().session.sortDirection = SortDirection::Ascending;
         rig.form->refreshLedger();
@@ -602,23 +684,29 @@ void reloads(const bench::Options& o) {
                       failure);
     }
 
-    // The ledger's memory: the heap taken by the lines of the large account against the bytes of the
-    // raw rows' fields.
+    // The ledger's memory: the heap taken by the lines of the large account, after a header sort and
+    // back (what a sort keeps counts), against the bytes of the raw rows' fields; the sort's peak is
+    // reported beside it.
     {
         rig.showAccount(rig.f->accounts[1]);
-        rig.ledger().RefreshOperationList(-1, true);
+        rig.ledger().RefreshOperationList(rig.ctx->session.accountId(), -1, true);
         malloc_trim(0);
-        // Blocks in use on the heap and the large ones malloc maps on their own (the lines' vector).
+        // Blocks in use on the heap and the large ones malloc maps on their own.
         const auto inUse = [] {
             const struct mallinfo2 m = mallinfo2();
             return m.uordblks + m.hblkhd;
         };
         const size_t before = inUse();
         rig.showAccount(account);
+        rig.click("Pan_BankOperationReference");
+        rig.ledger().SortBy(SortColumn::OperationDate);
+        Rig::settle();
+        malloc_trim(0);
         const size_t after = inUse();
         const double used = static_cast<double>(after > before ? after - before : 0);
-        reportChecked(QStringLiteral("ledger_memory"), used / std::max<double>(1, static_cast<double>(raw.fieldBytes)),
-                      QStringLiteral("%1 lines in memory: %2 MB vs %3 MB of raw field bytes")
+        const double fields = std::max<double>(1, static_cast<double>(raw.fieldBytes));
+        reportChecked(QStringLiteral("ledger_memory"), used / fields,
+                      QStringLiteral("%1 lines in memory after a header sort: %2 MB vs %3 MB of raw field bytes")
                           .arg(rig.ledger().lines().size())
                           .arg(used / 1e6, 0, 'f', 1)
                           .arg(static_cast<double>(raw.fieldBytes) / 1e6, 0, 'f', 1),
@@ -626,6 +714,12 @@ void reloads(const bench::Options& o) {
                       firstFailure(used > 0 || rig.ledger().lines().empty() ? QString()
                                                                              : QStringLiteral("no heap use measured"),
                                    rig.check(account)));
+        reportChecked(QStringLiteral("sort_memory_peak"), sortPeak / fields,
+                      QStringLiteral("the first header sort's peak above the resident memory before it: %1 MB vs %2 MB of "
+                                     "raw field bytes")
+                          .arg(sortPeak / 1e6, 0, 'f', 1)
+                          .arg(fields / 1e6, 0, 'f', 1),
+                      QString());
     }
 }
 
@@ -684,7 +778,7 @@ void titleLike(const bench::Options& o) {
         for (int i = 0; i <= samples; ++i) {
             // Back to every line first, the way a user clears the filter (not timed).
             rig.core().session.ledgerFilter = OperationCriteria{};
-            rig.ledger().reloadFiltered(-1);
+            rig.ledger().reloadFiltered(rig.ctx->session.accountId(), -1);
             Rig::settle();
             QElapsedTimer t;
             whenModalNamed("TEnterBankFilter", [&](QWidget* w) { fillCriteria(w, t); });
@@ -708,7 +802,7 @@ void titleLike(const bench::Options& o) {
                        .arg(ms(medianOf(ours)), ms(medianOf(ref))),
                    firstFailure(failure, rig.check(account)));
         rig.core().session.ledgerFilter = OperationCriteria{};
-        rig.ledger().reloadFiltered(-1);
+        rig.ledger().reloadFiltered(rig.ctx->session.accountId(), -1);
         Rig::settle();
     }
     {

@@ -600,6 +600,35 @@ int importBankStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Op
 }
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
+    const Values::DateOrder qifOrder = o.dateOrder == QLatin1String("dmy")   ? Values::DateOrder::DayMonth
+                                       : o.dateOrder == QLatin1String("mdy") ? Values::DateOrder::MonthDay
+                                                                             : Values::DateOrder::Auto;
+    const Exchange::Duplicates qifDuplicates =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    if (isQif(o)) {
+        // A QIF file is read, planned and booked by batches: a statement of a million records is never
+        // held whole.
+        Exchange::FileImport r;
+        try {
+            r = Exchange::importQifFile(dm1, bank, account, o.file, qifOrder, qifDuplicates,
+                                        Exchange::knownSubCategories(bank));
+        } catch (const TextCodec::FileRefused& e) {
+            throw Failure{e.text()};
+        }
+        if (r.dateOrderAmbiguous) {
+            throw Failure{QStringLiteral("Les dates du fichier peuvent se lire jour/mois ou mois/jour : "
+                                         "précisez --date-order dmy ou --date-order mdy."),
+                          1};
+        }
+        for (const QString& l : Exchange::describe(r.unreadable)) {
+            err << l << '\n';
+        }
+        for (const QString& l : Exchange::describe(r.remarks)) {
+            err << l << QStringLiteral(" (ligne importée)") << '\n';
+        }
+        out << Exchange::summary(r.result, qifDuplicates) << '\n';
+        return r.result.unreadable > 0 ? refusedLines : 0;
+    }
     QStringList lines;
     try {
         lines = TextCodec::readLines(o.file);

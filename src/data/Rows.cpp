@@ -67,7 +67,9 @@ QVariantMap writeRow(const Row& row) {
                    std::visit(Overloaded{
                                   [&](qint64 Row::*m) { return QVariant(row.*m); },
                                   [&](int Row::*m) { return QVariant(row.*m); },
-                                  [&](bool Row::*m) { return QVariant(row.*m ? 1 : 0); },
+                                  // A flag goes as a boolean: SQLite stores it as 0/1, a server's
+                                  // boolean column takes no integer.
+                                  [&](bool Row::*m) { return QVariant(row.*m); },
                                   [&](double Row::*m) { return QVariant(row.*m); },
                                   [&](QString Row::*m) { return QVariant(row.*m); },
                                   [&](QDate Row::*m) { return dateValue(row.*m); },

@@ -123,18 +123,6 @@ void settleDates(ImportPlan& plan, std::vector<PendingDate>& pending, Values::Da
               [](const Unreadable& a, const Unreadable& b) { return a.line < b.line; });
 }
 
-// Cents and day make the match of a duplicate exact whatever the double's last bits.
-struct Key {
-    qint64 day;
-    qint64 cents;
-    QString title;
-    bool operator==(const Key&) const = default;
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const noexcept {
-        return qHash(k.title, static_cast<size_t>(k.day * 1000003 + k.cents));
-    }
-};
 int columnSize(const char* column) { return Schema::textSize(QStringLiteral("BANKOPERATION"), QLatin1String(column)); }
 
 } // namespace
@@ -430,46 +418,205 @@ QSet<QString> knownSubCategories(const TDataModuleBank& bank) {
     return known;
 }
 
+namespace {
+
+// The account's operations dated from first to last, each counted under its key (day, cents and title:
+// exact whatever the double's last bits), read once: each one
+// matches one row of the file at most, whatever batch the row comes in. The keys are held flat (one
+// entry a key, the titles in one text, an open-addressed table of entries): a re-import of a million
+// operations probes as many keys, and a node and a text apiece cost that probe its time and the import
+// its memory.
+class DuplicateIndex {
+public:
+    DuplicateIndex(const Database& db, qint64 accountId, const QDate& first, const QDate& last)
+        : titleSize_(columnSize("Title")) {
+        if (!first.isValid() || !last.isValid()) {
+            return;
+        }
+        RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
+                                                    "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"));
+        st.bind({accountId, first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)});
+        while (st.step()) {
+            const QDate d = dateAt(st.get(), 0);
+            if (!d.isValid()) {
+                continue;
+            }
+            const QString title = textAt(st.get(), 2);
+            const qint64 day = d.toJulianDay(), cents = toCents(sqlite3_column_double(st.get(), 1));
+            const size_t h = hashOf(day, cents, title);
+            if (Entry* e = find(h, day, cents, title)) {
+                ++e->count;
+                continue;
+            }
+            entries_.push_back({h, day, cents, static_cast<qsizetype>(titles_.size()), title.size(), 1});
+            titles_ += title;
+            if (entries_.size() * 2 > slots_.size()) {
+                rehash(std::max<size_t>(1024, slots_.size() * 2));
+            } else {
+                place(entries_.size() - 1);
+            }
+        }
+    }
+    bool empty() const { return entries_.empty(); }
+    // Whether the row matches an operation not matched yet (by its title or the one an earlier
+    // version gave it); the operation is then taken.
+    bool take(const ImportRow& r) {
+        return !entries_.empty() && (take(r, r.title) || (!r.formerTitle.isEmpty() && take(r, r.formerTitle)));
+    }
+
+private:
+    struct Entry {
+        size_t hash;
+        qint64 day, cents;
+        qsizetype titleAt, titleSize;
+        int count;
+    };
+
+    static size_t hashOf(qint64 day, qint64 cents, QStringView title) {
+        return qHash(title, static_cast<size_t>(day * 1000003 + cents));
+    }
+
+    Entry* find(size_t h, qint64 day, qint64 cents, QStringView title) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const qint64 at = slots_[i];
+            if (at < 0) {
+                return nullptr;
+            }
+            Entry& e = entries_[static_cast<size_t>(at)];
+            if (e.hash == h && e.day == day && e.cents == cents &&
+                QStringView(titles_).mid(e.titleAt, e.titleSize) == title) {
+                return &e;
+            }
+        }
+    }
+
+    void place(size_t index) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = entries_[index].hash & mask;
+        while (slots_[i] >= 0) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = static_cast<qint64>(index);
+    }
+
+    void rehash(size_t size) {
+        slots_.assign(size, -1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            place(i);
+        }
+    }
+
+    bool take(const ImportRow& r, const QString& title) {
+        const QStringView t = QStringView(title).left(titleSize_);
+        const qint64 day = r.date.toJulianDay(), cents = toCents(r.amount);
+        Entry* e = find(hashOf(day, cents, t), day, cents, t);
+        if (!e || e->count == 0) {
+            return false;
+        }
+        --e->count;
+        return true;
+    }
+
+    int titleSize_;
+    std::vector<Entry> entries_;
+    QString titles_;
+    std::vector<qint64> slots_; // indexes into entries_, -1 for a free slot; a power of two long
+};
+
+// Books rows into the account inside the caller's transaction, through the ledger's batch (which moves
+// the account's stored balances by their sums once): categories found or created once each, the types
+// seen added to the remembered ones at the end.
+class Booker {
+public:
+    Booker(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId)
+        : dm1_(dm1), folder_(bank.session().folderId()), categories_(bank), ledger_(bank, nullptr), batch_(ledger_) {
+        o_.Id_File = folder_;
+        o_.Id_Bank = accountId;
+        o_.Id_Automatic = -1;
+    }
+
+    void book(const ImportRow& r) {
+        qint64 idCategory = -1, idSubCategory = -1;
+        if (r.amount != 0 && !r.category.isEmpty()) {
+            const CategoryType type = r.amount < 0 ? CategoryType::Expense : CategoryType::Income;
+            auto& cache = categoryCache_[type == CategoryType::Expense ? 0 : 1];
+            auto it = cache.find(r.category);
+            if (it == cache.end()) {
+                it = cache.insert(r.category, categories_.FindOrCreateCategory(r.category, type));
+            }
+            idCategory = it->first;
+            idSubCategory = it->second;
+        }
+        if (!r.type.isEmpty() && !seenTypes_.contains(r.type)) {
+            seenTypes_.insert(r.type);
+            types_ << r.type;
+        }
+        o_.Title = r.title;
+        o_.OperationDate = r.date;
+        o_.OperationType = r.type;
+        o_.Reference = r.reference;
+        o_.Amount = r.amount;
+        o_.Checked = r.checked;
+        o_.Id_Category = idCategory;
+        o_.Id_SubCategory = idSubCategory;
+        o_.Category = r.category;
+        batch_.book(o_);
+    }
+
+    void finish() {
+        batch_.finish();
+        if (types_.isEmpty()) {
+            return;
+        }
+        QStringList remembered = dm1_.comboList(folder_, QStringLiteral("BankOperationType"));
+        bool changed = false;
+        for (const QString& t : types_) {
+            if (!remembered.contains(t, Qt::CaseSensitive)) {
+                remembered << t;
+                changed = true;
+            }
+        }
+        if (changed) {
+            dm1_.setComboList(folder_, QStringLiteral("BankOperationType"), remembered);
+        }
+    }
+
+private:
+    const TDataModule1& dm1_;
+    qint64 folder_;
+    Categories categories_;
+    Ledger ledger_;
+    OperationBatch batch_;
+    BankOperationRow o_;
+    QHash<QString, std::pair<qint64, qint64>> categoryCache_[2];
+    QStringList types_;
+    QSet<QString> seenTypes_;
+};
+
+} // namespace
+
 std::vector<bool> duplicateRows(const Database& db, qint64 accountId, const std::vector<ImportRow>& rows) {
     std::vector<bool> dup(rows.size(), false);
     if (rows.empty()) {
         return dup;
     }
-    const int titleSize = columnSize("Title");
     // Only the account's operations within the file's dates can match: an import into a new account
-    // (or of a new month) reads next to nothing. Each existing operation is counted under its key and
-    // matches one row of the file at most.
+    // (or of a new month) reads next to nothing.
     QDate first = rows.front().date, last = rows.front().date;
     for (const ImportRow& r : rows) {
         first = std::min(first, r.date);
         last = std::max(last, r.date);
     }
-    std::unordered_map<Key, int, KeyHash> existing;
-    {
-        RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
-                                                         "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"));
-        st.bind({accountId, first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)});
-        while (st.step()) {
-            const QDate d = dateAt(st.get(), 0);
-            if (d.isValid()) {
-                ++existing[Key{d.toJulianDay(), toCents(sqlite3_column_double(st.get(), 1)),
-                               textAt(st.get(), 2)}];
-            }
-        }
-    }
-    if (existing.empty()) {
+    DuplicateIndex index(db, accountId, first, last);
+    if (index.empty()) {
         return dup;
     }
-    auto take = [&](const ImportRow& r, const QString& title) {
-        const auto it = existing.find(Key{r.date.toJulianDay(), toCents(r.amount), title.left(titleSize)});
-        if (it == existing.end() || it->second == 0) {
-            return false;
-        }
-        --it->second;
-        return true;
-    };
     for (size_t i = 0; i < rows.size(); ++i) {
-        dup[i] = take(rows[i], rows[i].title) || (!rows[i].formerTitle.isEmpty() && take(rows[i], rows[i].formerTitle));
+        dup[i] = index.take(rows[i]);
     }
     return dup;
 }
@@ -485,28 +632,15 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     for (const bool d : dup) {
         result.duplicates += d ? 1 : 0;
     }
-    const qint64 folder = bank.session().folderId();
     const qint64 total = static_cast<qint64>(plan.rows.size());
     if (total == 0 || (duplicates == Duplicates::Skip && result.duplicates == total)) {
         return result;
     }
 
-    Categories categories(bank);
-    QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
-    QStringList types;
-    QSet<QString> seenTypes;
-
     Database& db = bank.db();
-    // The operations are booked through the ledger's batch, which moves the account's stored balances
-    // by their sums once, inside the import's transaction.
-    Ledger ledger(bank, nullptr);
     Transaction tr(db);
     {
-        OperationBatch batch(ledger);
-        BankOperationRow o;
-        o.Id_File = folder;
-        o.Id_Bank = accountId;
-        o.Id_Automatic = -1;
+        Booker booker(dm1, bank, accountId);
         for (qint64 i = 0; i < total; ++i) {
             if (progress && (i % 512 == 0) && !progress(i, total)) {
                 throw Cancelled();
@@ -514,48 +648,10 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
             if (duplicates == Duplicates::Skip && dup[static_cast<size_t>(i)]) {
                 continue;
             }
-            const ImportRow& r = plan.rows[static_cast<size_t>(i)];
-            qint64 idCategory = -1, idSubCategory = -1;
-            if (r.amount != 0 && !r.category.isEmpty()) {
-                const CategoryType type = r.amount < 0 ? CategoryType::Expense : CategoryType::Income;
-                auto& cache = categoryCache[type == CategoryType::Expense ? 0 : 1];
-                auto it = cache.find(r.category);
-                if (it == cache.end()) {
-                    it = cache.insert(r.category, categories.FindOrCreateCategory(r.category, type));
-                }
-                idCategory = it->first;
-                idSubCategory = it->second;
-            }
-            if (!r.type.isEmpty() && !seenTypes.contains(r.type)) {
-                seenTypes.insert(r.type);
-                types << r.type;
-            }
-            o.Title = r.title;
-            o.OperationDate = r.date;
-            o.OperationType = r.type;
-            o.Reference = r.reference;
-            o.Amount = r.amount;
-            o.Checked = r.checked;
-            o.Id_Category = idCategory;
-            o.Id_SubCategory = idSubCategory;
-            o.Category = r.category;
-            batch.book(o);
+            booker.book(plan.rows[static_cast<size_t>(i)]);
             ++result.imported;
         }
-        batch.finish();
-    }
-    if (!types.isEmpty()) {
-        QStringList remembered = dm1.comboList(folder, QStringLiteral("BankOperationType"));
-        bool changed = false;
-        for (const QString& t : types) {
-            if (!remembered.contains(t, Qt::CaseSensitive)) {
-                remembered << t;
-                changed = true;
-            }
-        }
-        if (changed) {
-            dm1.setComboList(folder, QStringLiteral("BankOperationType"), remembered);
-        }
+        booker.finish();
     }
     if (progress && !progress(total, total)) {
         throw Cancelled();
@@ -564,6 +660,118 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
     // So many new rows can change the best plan of the dashboards and charts that read them.
     db.optimize();
     return result;
+}
+
+FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId, const QString& path,
+                         Values::DateOrder order, Duplicates duplicates, const QSet<QString>& known,
+                         const Progress& progress) {
+    constexpr size_t batch = 4096; // records planned and booked at a time
+    FileImport out;
+    TextCodec::LineReader lines(path);
+
+    // First reading: what the file says for all its records (decimal mark, order of day and month,
+    // categories and cleared states), its dates' span, and the records it cannot read as such.
+    Qif::Reader facts;
+    facts.keepTexts(false);
+    Values::DecimalMarkVote marks;
+    Values::DateOrderVote orders;
+    QDate firstOf[2], lastOf[2]; // by day-month and month-day order
+    const auto vote = [&](const std::vector<Qif::Record>& records) {
+        voteAmounts(marks, records);
+        for (const Qif::Record& r : records) {
+            const std::optional<Values::DateParts> parts = r.hasDate ? Values::dateParts(r.date) : std::nullopt;
+            // The order is voted by the rows the records give, as planQif votes: one a split.
+            if (!parts || (!r.hasAmount && r.splits.empty()) ||
+                (r.investment && Qif::investmentCash(r.action) == 0)) {
+                continue;
+            }
+            for (size_t n = std::max<size_t>(1, r.splits.size()); n > 0; --n) {
+                orders.add(*parts);
+            }
+            for (int k = 0; k < 2; ++k) {
+                const QDate d = Values::toDate(*parts, k == 0 ? Values::DateOrder::DayMonth : Values::DateOrder::MonthDay);
+                if (d.isValid()) {
+                    firstOf[k] = firstOf[k].isValid() ? std::min(firstOf[k], d) : d;
+                    lastOf[k] = lastOf[k].isValid() ? std::max(lastOf[k], d) : d;
+                }
+            }
+        }
+    };
+    QString line;
+    int number = 0;
+    while (lines.next(line)) {
+        facts.add(line, ++number);
+        if (facts.file().records.size() >= batch) {
+            vote(facts.takeRecords());
+        }
+    }
+    facts.finish();
+    vote(facts.takeRecords());
+    for (const Qif::Problem& p : facts.takeProblems()) {
+        out.unreadable.push_back({p.line, p.text});
+    }
+    if (order == Values::DateOrder::Auto) {
+        order = orders.result(&out.dateOrderAmbiguous);
+        if (out.dateOrderAmbiguous) {
+            return out;
+        }
+    }
+    const QifFacts fileFacts{marks.result(), facts.file().statesGiven, facts.file().colonCategories,
+                             facts.file().ownHeader};
+    const int k = order == Values::DateOrder::MonthDay ? 1 : 0;
+
+    // Second reading: the records planned and booked by batches, in one transaction, against the
+    // account's operations of the file's span read once.
+    Database& db = bank.db();
+    Transaction tr(db);
+    DuplicateIndex index(db, accountId, firstOf[k], lastOf[k]);
+    qint64 booked = 0;
+    {
+        Booker booker(dm1, bank, accountId);
+        Qif::Reader reader;
+        lines.rewind();
+        number = 0;
+        const auto plan = [&](std::vector<Qif::Record> records) {
+            ImportPlan part;
+            std::vector<PendingDate> pending;
+            planQifRecords(records, fileFacts, known, part, pending);
+            records.clear();
+            settleDates(part, pending, order);
+            out.unreadable.insert(out.unreadable.end(), part.unreadable.begin(), part.unreadable.end());
+            out.remarks.insert(out.remarks.end(), part.remarks.begin(), part.remarks.end());
+            for (const ImportRow& r : part.rows) {
+                if (index.take(r)) {
+                    ++out.result.duplicates;
+                    if (duplicates == Duplicates::Skip) {
+                        continue;
+                    }
+                }
+                booker.book(r);
+                ++booked;
+            }
+            if (progress && !progress(number, std::max(number, 1))) {
+                throw Cancelled();
+            }
+        };
+        while (lines.next(line)) {
+            reader.add(line, ++number);
+            if (reader.file().records.size() >= batch) {
+                plan(reader.takeRecords());
+            }
+        }
+        reader.finish();
+        plan(reader.takeRecords());
+        booker.finish();
+    }
+    out.result.imported = booked;
+    std::stable_sort(out.unreadable.begin(), out.unreadable.end(),
+                     [](const Unreadable& a, const Unreadable& b) { return a.line < b.line; });
+    out.result.unreadable = static_cast<qint64>(out.unreadable.size());
+    tr.commit();
+    if (booked > 0) {
+        db.optimize();
+    }
+    return out;
 }
 
 ImportResult ImportOperationsText(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId, const QStringList& lines,

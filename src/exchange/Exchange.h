@@ -105,6 +105,25 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
                          Duplicates duplicates, const Progress& progress = {},
                          const std::vector<bool>* knownDuplicates = nullptr);
 
+// What the import of a whole file did, with the lines it could not read or left out.
+struct FileImport {
+    ImportResult result;
+    std::vector<Unreadable> unreadable; // in line order
+    std::vector<Remark> remarks;
+    // The order of day and month could not be told from the file: nothing was stored, the caller asks
+    // for it and imports again with it.
+    bool dateOrderAmbiguous = false;
+};
+
+// A QIF file imported as planQif and applyImport would, read twice and never held whole: the first
+// reading finds what holds for every record (decimal mark, date order, categories' form, cleared
+// states, the dates' span), the second plans and books the records by bounded batches inside one
+// transaction, against the account's operations of that span read once for the duplicates.
+// Throws TextCodec::FileRefused, DbError, Cancelled; nothing is stored then.
+FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId, const QString& path,
+                         Values::DateOrder order, Duplicates duplicates, const QSet<QString>& knownSubCategories = {},
+                         const Progress& progress = {});
+
 // "Importation des opérations bancaires": the text import of the lines with their links and separator.
 ImportResult ImportOperationsText(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId, const QStringList& lines,
                                   const QStringList& links, const QString& separator,

@@ -63,20 +63,23 @@ void Reader::add(QStringView line, int lineNo) {
         if (h.startsWith(QLatin1String("!option")) || h.startsWith(QLatin1String("!clear"))) {
             return;
         }
-        if (open_ && holdsTransactions(static_cast<Section>(section_)) && !isEmpty(current_)) {
+        if (open_ && holdsTransactions(static_cast<Section>(section_)) && !currentEmpty()) {
             file_.problems.push_back({current_.line, QStringLiteral("enregistrement sans « ^ » final")});
         }
         current_ = Record();
+        textSeen_ = false;
         open_ = false;
         section_ = static_cast<int>(sectionOf(raw.toString()));
         accountName_.clear();
         return;
     }
     const auto section = static_cast<Section>(section_);
-    const QString value = raw.mid(1).toString();
+    // The value stays a view of the line until a record keeps it: most lines of a file are kept, but
+    // the others (addresses, lists, accounts' items) cost no text.
+    const QStringView value = raw.mid(1);
     if (section == Section::Account) {
         if (letter == QLatin1Char('N')) {
-            accountName_ = value.trimmed();
+            accountName_ = value.trimmed().toString();
         } else if (letter == QLatin1Char('^')) {
             account_ = accountName_;
             accountName_.clear();
@@ -87,11 +90,12 @@ void Reader::add(QStringView line, int lineNo) {
         return;
     }
     if (letter == QLatin1Char('^')) {
-        if (!isEmpty(current_)) {
+        if (!currentEmpty()) {
             current_.account = account_;
             file_.records.push_back(std::move(current_));
         }
         current_ = Record();
+        textSeen_ = false;
         open_ = false;
         return;
     }
@@ -106,10 +110,10 @@ void Reader::add(QStringView line, int lineNo) {
     if (current.investment) {
         switch (letter.unicode()) {
         case 'N':
-            current.action = value.trimmed();
+            current.action = value.trimmed().toString();
             return;
         case 'Y':
-            current.security = value.trimmed();
+            current.security = value.trimmed().toString();
             return;
         case 'S':
         case 'E':
@@ -121,49 +125,67 @@ void Reader::add(QStringView line, int lineNo) {
     }
     switch (letter.unicode()) {
     case 'D':
-        current.date = value;
+        current.date = value.toString();
         current.hasDate = true;
         break;
     case 'T':
-        current.amount = value;
+        current.amount = value.toString();
         current.hasAmount = true;
         break;
     case 'U':
         // Quicken writes the amount twice; "T" is the one read when both are there.
         if (!current.hasAmount) {
-            current.amount = value;
+            current.amount = value.toString();
             current.hasAmount = true;
         }
         break;
     case 'P':
-        current.payee = value;
+        if (keepTexts_) {
+            current.payee = value.toString();
+        } else {
+            textSeen_ = textSeen_ || !value.isEmpty();
+        }
         break;
     case 'N':
-        current.number = value;
+        if (keepTexts_) {
+            current.number = value.toString();
+        } else {
+            textSeen_ = textSeen_ || !value.isEmpty();
+        }
         break;
     case 'M':
-        current.memo = value;
+        if (keepTexts_) {
+            current.memo = value.toString();
+        } else {
+            textSeen_ = textSeen_ || !value.isEmpty();
+        }
         break;
     case 'L':
-        current.category = value;
+        if (keepTexts_) {
+            current.category = value.toString();
+        } else {
+            textSeen_ = textSeen_ || !value.isEmpty();
+        }
         file_.colonCategories = file_.colonCategories || value.contains(QLatin1Char(':'));
         break;
     case 'C':
-        current.cleared = value;
+        current.cleared = value.toString();
         file_.statesGiven = true;
         break;
     case 'S':
-        current.splits.push_back({lineNo, value, {}, {}, false});
+        current.splits.push_back({lineNo, keepTexts_ ? value.toString() : QString(), {}, {}, false});
         file_.colonCategories = file_.colonCategories || value.contains(QLatin1Char(':'));
         break;
     case 'E':
         if (!current.splits.empty()) {
-            current.splits.back().memo = value;
+            if (keepTexts_) {
+                current.splits.back().memo = value.toString();
+            }
         }
         break;
     case '$':
         if (!current.splits.empty()) {
-            current.splits.back().amount = value;
+            current.splits.back().amount = value.toString();
             current.splits.back().hasAmount = true;
         }
         break;
@@ -172,8 +194,12 @@ void Reader::add(QStringView line, int lineNo) {
     }
 }
 
+bool Reader::currentEmpty() const {
+    return isEmpty(current_) && !textSeen_;
+}
+
 void Reader::finish() {
-    if (open_ && holdsTransactions(static_cast<Section>(section_)) && !isEmpty(current_)) {
+    if (open_ && holdsTransactions(static_cast<Section>(section_)) && !currentEmpty()) {
         file_.problems.push_back({current_.line, QStringLiteral("enregistrement sans « ^ » final")});
     }
     open_ = false;

@@ -58,6 +58,9 @@ struct File {
 // statesGiven) are those of every line given until then.
 class Reader {
 public:
+    // Without the texts (payee, number, memo, categories), for a reading that only votes on the file's
+    // amounts and dates: the records keep their date, amounts, splits, state and investment action.
+    void keepTexts(bool keep) { keepTexts_ = keep; }
     void add(QStringView line, int lineNo); // lineNo: 1-based
     void finish();                          // after the last line: an unclosed record is a problem
     std::vector<Record> takeRecords();
@@ -71,6 +74,9 @@ private:
     Record current_;
     bool open_ = false;
     int firstLine_ = 0; // the first line that is not blank
+    bool keepTexts_ = true;
+    bool textSeen_ = false; // a text the record was given and not kept
+    bool currentEmpty() const;
 };
 
 // Reads the transactions of a QIF file. Lists of accounts, categories, classes, memorised

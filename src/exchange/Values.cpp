@@ -401,27 +401,34 @@ QDate toDate(const DateParts& p, DateOrder order) {
     return d.isValid() ? d : QDate();
 }
 
-DateOrder detectDateOrder(const std::vector<DateParts>& dates, bool* ambiguous) {
-    *ambiguous = false;
-    qint64 dayFirst = 0, monthFirst = 0, votes = 0;
-    bool allOwn = true;
-    for (const DateParts& p : dates) {
-        if (p.yearFirst) {
-            continue;
-        }
-        ++votes;
-        allOwn = allOwn && p.ownForm;
-        dayFirst += toDate(p, DateOrder::DayMonth).isValid() ? 1 : 0;
-        monthFirst += toDate(p, DateOrder::MonthDay).isValid() ? 1 : 0;
+void DateOrderVote::add(const DateParts& p) {
+    if (p.yearFirst) {
+        return;
     }
-    if (monthFirst > dayFirst) {
+    ++votes_;
+    allOwn_ = allOwn_ && p.ownForm;
+    dayFirst_ += toDate(p, DateOrder::DayMonth).isValid() ? 1 : 0;
+    monthFirst_ += toDate(p, DateOrder::MonthDay).isValid() ? 1 : 0;
+}
+
+DateOrder DateOrderVote::result(bool* ambiguous) const {
+    *ambiguous = false;
+    if (monthFirst_ > dayFirst_) {
         return DateOrder::MonthDay;
     }
-    if (dayFirst > monthFirst || votes == 0 || allOwn) {
+    if (dayFirst_ > monthFirst_ || votes_ == 0 || allOwn_) {
         return DateOrder::DayMonth;
     }
     *ambiguous = true;
     return DateOrder::DayMonth;
+}
+
+DateOrder detectDateOrder(const std::vector<DateParts>& dates, bool* ambiguous) {
+    DateOrderVote vote;
+    for (const DateParts& p : dates) {
+        vote.add(p);
+    }
+    return vote.result(ambiguous);
 }
 
 } // namespace Values

@@ -64,4 +64,15 @@ QDate toDate(const DateParts& parts, DateOrder order);
 // other *ambiguous is set and DayMonth returned.
 DateOrder detectDateOrder(const std::vector<DateParts>& dates, bool* ambiguous);
 
+// detectDateOrder's votes counted as the dates come, for a file read by batches.
+class DateOrderVote {
+public:
+    void add(const DateParts& p);
+    DateOrder result(bool* ambiguous) const;
+
+private:
+    qint64 dayFirst_ = 0, monthFirst_ = 0, votes_ = 0;
+    bool allOwn_ = true;
+};
+
 } // namespace Values

@@ -96,7 +96,7 @@ void Ledger::RefreshBankAccount(qint64 accountId) {
         // A current account that is not in the database is no account at all.
         session().setAccount(-1);
     }
-    RefreshOperationList(-1, true);
+    RefreshOperationList(currentAccount_ ? accountId : -1, -1, true);
     showBalances();
     Q_EMIT accountHeaderChanged();
 }

@@ -19,14 +19,15 @@ void Ledger::clear() {
     accounts_.clear();
     selectedAccountRow_ = -1;
     currentAccount_.reset();
-    lines_.clear();
-    linesChangedFrom(0);
-    selectedRow_ = -1;
+    lines_.release();
+    linesMoved();
+    linesAccount_ = -1;
+    recent_ = {-1, -1};
     // No account, no figures: the labels go blank rather than keep the last account's.
     session().setBalances(0, 0);
     balancesKnown_ = false;
     Q_EMIT accountListChanged();
     Q_EMIT accountHeaderChanged();
-    Q_EMIT ledgerReset();
+    Q_EMIT ledgerReset(-1);
     Q_EMIT balancesShown();
 }

@@ -8,6 +8,7 @@
 #include "data/Money.h"
 #include "data/Rows.h"
 #include "ledger/Filter.h"
+#include "ledger/LedgerLines.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -36,19 +37,6 @@ struct CurrencyTotals {
     QString symbol;
     double real = 0, estimated = 0;
     bool operator==(const CurrencyTotals&) const = default;
-};
-
-// One line of the ledger, in query order.
-struct LedgerLine {
-    qint64 Id = -1;
-    QDate OperationDate;
-    QString Title, Reference, Category, OperationType;
-    double Amount = 0;
-    bool Checked = false;
-    QDate CheckedDate;
-    qint64 Id_Automatic = -1;
-
-    bool isInitialBalance() const { return Id_Automatic == OpeningBalanceMarker; }
 };
 
 // The main window's model of the open folder: the account list, the current account's header and
@@ -141,49 +129,55 @@ public:
     bool balancesKnown() const { return balancesKnown_; }
 
     // ---- ledger query (LedgerQuery.cpp)
-    const std::vector<LedgerLine>& lines() const { return lines_; }
-    // The selected row: a line's, or the row after the lines (the entry row of a new operation); the
-    // grid adds the empty rows that fill it below the lines.
-    int selectedRow() const { return selectedRow_; }
-    void setSelectedRow(int row);
-    // The operation of the selected row, or -1 on a filler row.
-    qint64 selectedOperationId() const;
-    int rowOfOperation(qint64 id) const;
-    void RefreshOperationList(qint64 selectId, bool full);
+    // The lines of the account last read (linesAccount()), in the order of the current sort and under
+    // the ledger filter. Which line is selected is the grid's business, not this object's.
+    const LedgerLines& lines() const { return lines_; }
+    // The account whose lines are held (-1: none), which the single-line updates below work on.
+    qint64 linesAccount() const { return linesAccount_; }
+    // Where the operation's line is in lines(), -1 when it is not there. The line a command has just
+    // put in, read again or taken the place of is answered at once; any other costs a search.
+    int indexOfLine(qint64 operationId) const;
+    // The account's lines read again (full), or only the operation's one line (not full; an operation
+    // that is not a line of that account's ledger makes it a full reload). selectId is told with
+    // ledgerReset: the operation the reader asked to be shown.
+    void RefreshOperationList(qint64 accountId, qint64 selectId, bool full);
     // A full reload after the filter changed: the same lines as RefreshOperationList, but the
     // account's evolution is not read again (a filter does not change it).
-    void reloadFiltered(qint64 selectId);
-    // After an operation of the current account was booked or given a new date: its one line is read
-    // and put at its sorted place (or dropped when the filter no longer shows it), and selected. A new
-    // operation has no line to take out yet, so none is looked for.
-    void placeOperation(qint64 operationId, bool isNew = false);
+    void reloadFiltered(qint64 accountId, qint64 selectId);
+    // After an operation of the shown account was booked or given new values in the sort column: its
+    // one line is read and put at its sorted place (or dropped when the filter no longer shows it). A
+    // new operation has no line to take out yet, so none is looked for; before, when given, holds the
+    // values the old line was sorted on, which find it without a search.
+    void placeOperation(qint64 operationId, bool isNew = false, const BankOperationRow* before = nullptr);
     // Tells the account's evolution that an operation was added (sign +1) or taken away (sign -1);
     // only operations of the current account reach the chart.
     void tellEvolution(qint64 accountId, const QDate& date, double amount, int sign);
     // The running balance: shown while the lines are in operation-date order and the filter hides
     // nothing, so that each line's figure is the account's balance just after that operation.
     bool runningBalanceShown() const;
-    // The balance after the line's operation, in date order (ties by id): in ascending order the sum of
-    // the line and the lines above it, in descending order of the line and the lines below it.
-    double runningBalance(int row) const;
+    // The balance after the line's operation (its index in lines()), in date order (ties by id): in
+    // ascending order the sum of the line and the lines above it, in descending order of the line and
+    // the lines below it.
+    double runningBalance(int index) const;
     // "  3 Opérations >>", empty for an empty ledger.
     QString operationCountText() const;
     // A header click: the column (OperationDate, CheckedDate, Checked, Title, Category, Reference,
-    // OperationType, Amount); the same column flips the direction. Full reload keeping the selection.
+    // OperationType, Amount); the same column flips the direction. The lines are re-sorted in memory.
     void SortBy(SortColumn column);
-    // The lines in memory re-sorted in the order the ledger's statement gives for the current sort, the
-    // selected operation kept selected.
+    // The lines in memory re-sorted in the order the ledger's statement gives for the current sort.
     void sortLines();
+    // The lines in memory in the opposite order (the direction flipped on the same column).
+    void reverseLines();
     // The arrow of a header: "Date", "Title", "Reference", "Type", "Flow", "Credit".
     SortArrow sortArrow(const QString& header) const;
     // The condition of a criteria record over the account (-1: no rows).
     OperationFilter BuildOperationFilter(qint64 accountId, const OperationCriteria& criteria) const;
     // The operations of the account matching the criteria, in date order; none for no account (-1).
     std::vector<SearchLine> searchOperations(qint64 accountId, const OperationCriteria& criteria) const;
-    // Moves the ledger's selection to an operation of the current account; when the filtered ledger
-    // does not show it, the ledger filter goes back to its defaults and the ledger is reloaded first.
-    // Returns the row, or -1 when the operation is not in the account.
-    int goToOperation(qint64 operationId);
+    // Makes an operation of the account one of the lines: when the filtered ledger does not show it, the
+    // ledger filter goes back to its defaults and the account's lines are read again (telling the
+    // operation with ledgerReset). Returns false when the operation is not in the account.
+    bool revealOperation(qint64 accountId, qint64 operationId);
 
     // Forgets the folder's data (folder closed).
     void clear();
@@ -191,17 +185,21 @@ public:
 Q_SIGNALS:
     void accountListChanged();
     void accountHeaderChanged();
-    void ledgerReset();
-    // The line at row read again; previousAmount is its amount before.
-    void ledgerRowChanged(int row, double previousAmount);
-    // One line put in at row (the lines after it move down) or taken out of it, with its amount.
-    void lineInserted(int row);
-    void lineRemoved(int row, double amount);
+    // The lines were read again (another account, a reload, a filter, the folder closed): selectId is
+    // the operation the command wants shown (-1: none in particular).
+    void ledgerReset(qint64 selectId);
+    // The same lines in another order (a header click).
+    void linesReordered();
+    // Single-line changes, by operation: a line read again in place (previousAmount: its amount
+    // before); a line put in at its sorted place; a line taken out, with its amount and the operation
+    // of the line that now stands where it stood (-1: it was the last line).
+    void lineChanged(qint64 operationId, double previousAmount);
+    void lineInserted(qint64 operationId);
+    void lineRemoved(qint64 operationId, double amount, qint64 nextOperationId);
     // The current account's evolution must be read again (another account, a full reload).
     void evolutionChanged();
     // One operation of the current account added (+1) or taken away (-1).
     void evolutionShifted(const QDate& date, double amount, int sign);
-    void selectionChanged(int row);
     // The current account's figures are to be drawn again (balancesKnown() may have changed).
     void balancesShown();
     // Once per committed transaction, by id: the accounts whose stored balances moved (read again into
@@ -218,25 +216,24 @@ private:
     QString currentSymbol_; // the current account's, made once for every amount the grid draws
     bool refreshingAccount_ = false;
 
-    std::vector<LedgerLine> lines_;
-    // The account whose lines the vector last held: its block is kept for that account's next reload
-    // and given back when another account is shown, so a small account does not keep a large one's.
+    LedgerLines lines_;
+    // The account whose lines are held: the commands that change one line work on its lines.
     qint64 linesAccount_ = -1;
-    int selectedRow_ = -1;
-    // (operation id, row) sorted by id, made on the first look-up that the selected row does not answer
-    // and forgotten whenever lines move, so that a full reload does not pay for it.
+    // The line a command last put in, read again or emptied the place of (operation id, index): the
+    // one the grid asks about next.
+    mutable std::pair<qint64, int> recent_{-1, -1};
+    // (operation id, index) sorted by id, made on the first look-up that nothing else answers and
+    // forgotten whenever lines move, so that a full reload does not pay for it.
     mutable std::vector<std::pair<qint64, int>> rowIndex_;
     mutable bool rowIndexValid_ = false;
-    // prefix_[i]: the sum of the amounts of lines 0..i in millionths (toMicros), in the order shown. The first
-    // prefixValid_ sums are right; a line put in, taken out or changed at row r leaves the sums above r
-    // as they are, so booking at the end of the ledger costs one sum, not one per line.
-    mutable std::vector<qint64> prefix_;
-    mutable size_t prefixValid_ = 0;
-    // Lines put in, taken out or moved from row on: the row index and the running sums are made again.
-    void linesChangedFrom(int row);
-    // A line read again in place: only the running sums from it on.
-    void amountsChangedFrom(int row);
-    void fullReload(qint64 selectId, bool tellEvolution);
+    // Where a line with these sort values and this id stands (or would stand) in the sorted lines.
+    size_t sortedPlace(const LedgerLine& l) const;
+    // The index of the operation's line, found from the values it is sorted on (then by id if they
+    // do not find it); -1 when it is not a line.
+    int findLine(const LedgerLine& sortedOn) const;
+    // Lines put in, taken out or moved: the index of ids is made again when next needed.
+    void linesMoved() { rowIndexValid_ = false; }
+    void fullReload(qint64 accountId, qint64 selectId, bool tellEvolution);
 
     bool balancesKnown_ = false;
     // The session's figures are the current account's (or zero without one): the labels draw them.

@@ -18,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -48,7 +50,8 @@ const char* const selectLines =
 
 // Texts that repeat over the rows (categories, types, titles, the usual references) are read into one
 // shared string each instead of one allocation per row. Past a number of distinct values a column is
-// taken as unique texts, which only fill the pool.
+// taken as unique texts, which only fill the pool; once the pool is full, a column whose texts keep
+// missing it (the references of an imported file, each its own) is no longer looked up at all.
 class TextPool {
 public:
     QString get(sqlite3_stmt* st, int col) {
@@ -57,19 +60,30 @@ public:
         if (n == 0) {
             return {};
         }
+        if (given_up_) {
+            return QString::fromUtf8(p, n);
+        }
         const std::string_view key(p, static_cast<size_t>(n));
         if (const auto it = texts_.find(key); it != texts_.end()) {
+            ++hitsWhenFull_;
             return it->second;
         }
         QString t = QString::fromUtf8(p, n);
         if (texts_.size() < maxDistinct) {
             texts_.emplace(std::string(key), t);
+            hitsWhenFull_ = 0;
+        } else if (++missesWhenFull_ > 1000 && missesWhenFull_ > 8 * hitsWhenFull_) {
+            given_up_ = true;
+            decltype(texts_)().swap(texts_);
         }
         return t;
     }
 
 private:
     static constexpr size_t maxDistinct = 20000;
+    // Counted once the pool is full: look-ups that found their text, and those that did not.
+    size_t hitsWhenFull_ = 0, missesWhenFull_ = 0;
+    bool given_up_ = false;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
@@ -84,7 +98,7 @@ struct LinePools {
 LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
     LedgerLine l;
     l.Id = sqlite3_column_int64(st, 0);
-    l.Id_Automatic = sqlite3_column_type(st, 1) == SQLITE_NULL ? -1 : sqlite3_column_int64(st, 1);
+    l.InitialBalance = sqlite3_column_type(st, 1) != SQLITE_NULL && sqlite3_column_int64(st, 1) == OpeningBalanceMarker;
     l.OperationDate = dateAt(st, 2);
     l.Title = pools.title.get(st, 3);
     l.Reference = pools.reference.get(st, 4);
@@ -182,28 +196,152 @@ bool before(const SortOrder& o, const LedgerLine& a, const LedgerLine& b, const 
     return o.desc ? c > 0 : c < 0;
 }
 
+
+// The rank of each line's text among the folded texts of all the lines (equal folded texts, equal
+// ranks), for a sort that then compares integers. Lines share their repeated texts (the pool of the
+// reload), so a text is told by its storage and folded once; the folded bytes of all the texts go
+// into one buffer, and the distinct texts are sorted on their first eight bytes before the rest.
+std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*text) {
+    struct Distinct {
+        quint64 head; // the first eight bytes of the folded text, big-endian, zero-padded
+        quint32 offset, length;
+        quint32 index;
+    };
+    std::vector<Distinct> distinct;
+    std::string folded;
+    std::vector<quint32> textOf;
+    textOf.reserve(lines.size());
+    // Open addressing on the texts' storage: one probe for most lines, no node per text.
+    std::vector<std::pair<const QChar*, quint32>> slots(1024, {nullptr, 0});
+    size_t used = 0;
+    const auto slotOf = [&slots](const QChar* p) {
+        size_t h = std::hash<const void*>{}(p) * 0x9E3779B97F4A7C15ull;
+        const size_t mask = slots.size() - 1;
+        for (h &= mask; slots[h].first != nullptr && slots[h].first != p; h = (h + 1) & mask) {
+        }
+        return h;
+    };
+    const auto addDistinct = [&](const QString& t) {
+        const auto offset = static_cast<quint32>(folded.size());
+        bool ascii = true;
+        for (const QChar c : t) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            for (const QChar c : t) {
+                const char ch = static_cast<char>(c.unicode());
+                folded.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+            }
+        } else {
+            const QByteArray k = foldedKey(t);
+            folded.append(k.constData(), static_cast<size_t>(k.size()));
+        }
+        Distinct d{0, offset, static_cast<quint32>(folded.size() - offset), static_cast<quint32>(distinct.size())};
+        for (quint32 k = 0; k < 8; ++k) {
+            d.head = (d.head << 8) | (k < d.length ? static_cast<unsigned char>(folded[offset + k]) : 0u);
+        }
+        distinct.push_back(d);
+        return d.index;
+    };
+    const quint32 empty = addDistinct(QString());
+    for (const LedgerLine& l : lines) {
+        const QString& t = l.*text;
+        if (t.isEmpty()) {
+            textOf.push_back(empty);
+            continue;
+        }
+        size_t h = slotOf(t.constData());
+        if (slots[h].first == nullptr) {
+            if (2 * (used + 1) > slots.size()) {
+                std::vector<std::pair<const QChar*, quint32>> old(slots.size() * 2, {nullptr, 0});
+                old.swap(slots);
+                for (const auto& e : old) {
+                    if (e.first) {
+                        slots[slotOf(e.first)] = e;
+                    }
+                }
+                h = slotOf(t.constData());
+            }
+            slots[h] = {t.constData(), addDistinct(t)};
+            ++used;
+        }
+        textOf.push_back(slots[h].second);
+    }
+    std::vector<std::pair<const QChar*, quint32>>().swap(slots);
+    const auto less = [&folded](const Distinct& a, const Distinct& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        const std::string_view x(folded.data() + a.offset, a.length), y(folded.data() + b.offset, b.length);
+        return x < y;
+    };
+    std::sort(distinct.begin(), distinct.end(), less);
+    std::vector<qint64> rankOf(distinct.size());
+    qint64 r = 0;
+    for (size_t k = 0; k < distinct.size(); ++k) {
+        if (k > 0 && less(distinct[k - 1], distinct[k])) {
+            ++r;
+        }
+        rankOf[distinct[k].index] = r;
+    }
+    std::vector<qint64> ranks;
+    ranks.reserve(textOf.size());
+    for (const quint32 t : textOf) {
+        ranks.push_back(rankOf[t]);
+    }
+    return ranks;
+}
+
 } // namespace
 
-void Ledger::setSelectedRow(int row) {
-    selectedRow_ = row;
-    Q_EMIT selectionChanged(row);
+// Lines sorted on a column compare on it, then on the id; a text column on its folded key.
+size_t Ledger::sortedPlace(const LedgerLine& l) const {
+    const SortOrder o = sortOrderOf(session());
+    const QByteArray key = o.key == SortKey::Text ? foldedKey(l.*o.text) : QByteArray();
+    // A binary search by index: each look costs a block's, a few steps.
+    size_t lo = 0, hi = lines_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const LedgerLine& a = lines_[mid];
+        bool aFirst = false;
+        if (o.key != SortKey::Text) {
+            aFirst = before(o, a, l, nullptr, nullptr);
+        } else {
+            const QByteArray ka = foldedKey(a.*o.text);
+            aFirst = before(o, a, l, &ka, &key);
+        }
+        if (aFirst) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
 }
 
-qint64 Ledger::selectedOperationId() const {
-    return selectedRow_ >= 0 && selectedRow_ < static_cast<int>(lines_.size()) ? lines_[selectedRow_].Id : -1;
+int Ledger::findLine(const LedgerLine& sortedOn) const {
+    if (const size_t at = sortedPlace(sortedOn); at < lines_.size() && lines_[at].Id == sortedOn.Id) {
+        return static_cast<int>(at);
+    }
+    return indexOfLine(sortedOn.Id);
 }
 
-int Ledger::rowOfOperation(qint64 id) const {
+int Ledger::indexOfLine(qint64 id) const {
     if (id < 0) {
         return -1;
     }
     const auto n = static_cast<int>(lines_.size());
-    if (selectedRow_ >= 0 && selectedRow_ < n && lines_[selectedRow_].Id == id) {
-        return selectedRow_;
+    if (recent_.first == id && recent_.second >= 0 && recent_.second < n &&
+        lines_[static_cast<size_t>(recent_.second)].Id == id) {
+        return recent_.second;
     }
     if (!rowIndexValid_) {
-        // The operations a command reaches outside the selection are mostly the recent ones, at one
-        // end of the ledger in date order: a look at both ends comes before sorting every id.
+        // The operations a command reaches outside the one it just touched are mostly the recent
+        // ones, at one end of the ledger in date order: a look at both ends comes before sorting
+        // every id.
         const int ends = std::min(n, 256);
         for (int i = 0; i < ends; ++i) {
             if (lines_[static_cast<size_t>(n - 1 - i)].Id == id) {
@@ -215,8 +353,9 @@ int Ledger::rowOfOperation(qint64 id) const {
         }
         rowIndex_.clear();
         rowIndex_.reserve(lines_.size());
-        for (int i = 0; i < n; ++i) {
-            rowIndex_.emplace_back(lines_[i].Id, i);
+        int i = 0;
+        for (const LedgerLine& l : lines_) {
+            rowIndex_.emplace_back(l.Id, i++);
         }
         std::sort(rowIndex_.begin(), rowIndex_.end());
         rowIndexValid_ = true;
@@ -229,105 +368,83 @@ OperationFilter Ledger::BuildOperationFilter(qint64 accountId, const OperationCr
     return ::BuildOperationFilter(accountId, criteria);
 }
 
-void Ledger::RefreshOperationList(qint64 selectId, bool full) {
-    const Session& s = session();
+void Ledger::RefreshOperationList(qint64 accountId, qint64 selectId, bool full) {
     if (!full) {
-        const int row = rowOfOperation(selectId);
-        if (row < 0 || !s.hasAccount()) {
+        if (accountId < 0 || accountId != linesAccount_ || selectId < 0) {
             // Not a line of this ledger: only a full reload can place it.
-            RefreshOperationList(selectId, true);
+            fullReload(accountId, selectId, true);
             return;
         }
-        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
+        const Session& s = session();
+        const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
         RawStatement st(db().raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
                                      f.condition + orderBy(s))
                                         .toUtf8());
         QVariantList binds{selectId};
         binds << f.binds;
         st.bind(binds);
-        if (!st.step()) {
-            // The operation no longer matches the filter (or is gone): the ledger is rebuilt without it.
-            RefreshOperationList(selectId, true);
+        // A line read again in place keeps the values it is sorted on: they find it.
+        LedgerLine l;
+        int row = -1;
+        if (st.step()) {
+            l = lineAt(st.get());
+            row = findLine(l);
+        }
+        if (row < 0) {
+            // The operation no longer matches the filter (or is gone, or was never a line): the ledger
+            // is rebuilt without it.
+            fullReload(accountId, selectId, true);
             return;
         }
-        const double previousAmount = lines_[row].Amount;
-        lines_[row] = lineAt(st.get());
-        amountsChangedFrom(row); // the same operation on the same row: the row index still holds
-        Q_EMIT ledgerRowChanged(row, previousAmount);
+        const double previousAmount = lines_[static_cast<size_t>(row)].Amount;
+        // The same operation on the same row: the index of ids still holds.
+        lines_.replace(static_cast<size_t>(row), std::move(l));
+        recent_ = {selectId, row};
+        Q_EMIT lineChanged(selectId, previousAmount);
         return;
     }
-    fullReload(selectId, true);
+    fullReload(accountId, selectId, true);
 }
 
-void Ledger::reloadFiltered(qint64 selectId) {
-    fullReload(selectId, false);
+void Ledger::reloadFiltered(qint64 accountId, qint64 selectId) {
+    fullReload(accountId, selectId, false);
 }
 
-void Ledger::fullReload(qint64 selectId, bool tellEvolution) {
+void Ledger::fullReload(qint64 accountId, qint64 selectId, bool tellEvolution) {
     const Session& s = session();
-    if (s.accountId() == linesAccount_) {
-        lines_.clear(); // keeps its capacity for this account's reload
-    } else {
-        std::vector<LedgerLine>().swap(lines_);
+    lines_.release();
+    if (accountId != linesAccount_) {
         std::vector<std::pair<qint64, int>>().swap(rowIndex_);
-        std::vector<qint64>().swap(prefix_);
-        linesAccount_ = s.accountId();
+        linesAccount_ = accountId;
     }
-    linesChangedFrom(0);
-    prefix_.clear();
-    int selected = -1;
-    if (s.hasAccount()) {
-        const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
-        if (!filterIsActive(s.ledgerFilter)) {
-            // The vector is sized once: growing it by doubling would copy every line on the way and
-            // hold two copies at the peak. Some room is left for the operations booked next, each put
-            // in at its place without moving the whole ledger to a larger block. The count comes from
-            // the account's index; under a filter it would cost a second scan of the rows, so a
-            // filtered ledger (a part of the account) grows as it reads.
-            RawStatement count(
-                db().raw(),
-                (QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE ") + f.condition).toUtf8());
-            count.bind(f.binds);
-            if (count.step()) {
-                lines_.reserve(static_cast<size_t>(sqlite3_column_int64(count.get(), 0)) + 256);
-            }
-        }
+    linesMoved();
+    recent_ = {-1, -1};
+    if (accountId >= 0) {
+        const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
+        // The lines fill blocks of their own size as they come: nothing is copied on the way, whatever
+        // the account's size, and the block sums are made on the way too.
         RawStatement st(db().raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
         st.bind(f.binds);
         LinePools pools;
-        // The running sums are made on the way, with no statement of their own.
-        prefix_.reserve(lines_.capacity());
-        MoneySum sum;
         while (st.step()) {
             lines_.push_back(lineAt(st.get(), pools));
-            sum += lines_.back().Amount;
-            prefix_.push_back(sum.micros());
             if (lines_.back().Id == selectId) {
-                selected = static_cast<int>(lines_.size()) - 1;
+                recent_ = {selectId, static_cast<int>(lines_.size()) - 1};
             }
         }
-        prefixValid_ = prefix_.size();
-        // -1, or an operation the filtered ledger does not show: the last operation.
-        if (selected < 0 && !lines_.empty()) {
-            selected = static_cast<int>(lines_.size()) - 1;
-        }
     }
-
-    const int n = static_cast<int>(lines_.size());
-    selectedRow_ = n == 0 ? 0 : selected;
-    Q_EMIT ledgerReset();
-    Q_EMIT selectionChanged(selectedRow_);
+    Q_EMIT ledgerReset(selectId);
     if (tellEvolution) {
         Q_EMIT evolutionChanged();
     }
 }
 
-void Ledger::placeOperation(qint64 operationId, bool isNew) {
-    const Session& s = session();
-    if (!s.hasAccount()) {
+void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationRow* before) {
+    const qint64 accountId = linesAccount_;
+    if (accountId < 0) {
         return;
     }
-    const OperationFilter f = BuildOperationFilter(s.accountId(), s.ledgerFilter);
+    const OperationFilter f = BuildOperationFilter(accountId, session().ledgerFilter);
     RawStatement st(
         db().raw(),
         (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition).toUtf8());
@@ -336,39 +453,27 @@ void Ledger::placeOperation(qint64 operationId, bool isNew) {
     st.bind(binds);
     const bool shown = st.step();
 
-    const int old = isNew ? -1 : rowOfOperation(operationId);
-    if (old >= 0) {
-        const double oldAmount = lines_[old].Amount;
-        lines_.erase(lines_.begin() + old);
-        linesChangedFrom(old);
-        if (selectedRow_ > old) {
-            --selectedRow_;
-        }
-        Q_EMIT lineRemoved(old, oldAmount);
+    int old = -1;
+    if (!isNew) {
+        old = before && before->Id == operationId ? findLine(LedgerLine::of(*before)) : indexOfLine(operationId);
     }
-    int row = -1;
+    if (old >= 0) {
+        const double oldAmount = lines_[static_cast<size_t>(old)].Amount;
+        lines_.erase(static_cast<size_t>(old));
+        linesMoved();
+        const bool last = old >= static_cast<int>(lines_.size());
+        const qint64 next = last ? -1 : lines_[static_cast<size_t>(old)].Id;
+        recent_ = {next, old};
+        Q_EMIT lineRemoved(operationId, oldAmount, next);
+    }
     if (shown) {
         LedgerLine l = lineAt(st.get());
-        const SortOrder o = sortOrderOf(s);
-        const QByteArray key = o.key == SortKey::Text ? foldedKey(l.*o.text) : QByteArray();
-        const auto it =
-            std::lower_bound(lines_.begin(), lines_.end(), l, [&](const LedgerLine& a, const LedgerLine& b) {
-                if (o.key != SortKey::Text) {
-                    return before(o, a, b, nullptr, nullptr);
-                }
-                const QByteArray ka = foldedKey(a.*o.text);
-                return before(o, a, b, &ka, &key);
-            });
-        row = static_cast<int>(it - lines_.begin());
-        lines_.insert(it, std::move(l));
-        linesChangedFrom(row);
-        Q_EMIT lineInserted(row);
+        const size_t at = sortedPlace(l);
+        lines_.insert(at, std::move(l));
+        linesMoved();
+        recent_ = {operationId, static_cast<int>(at)};
+        Q_EMIT lineInserted(operationId);
     }
-    const int n = static_cast<int>(lines_.size());
-    // The placed line becomes the selected one; a line the filter hides leaves the selection where the
-    // line was.
-    selectedRow_ = row >= 0 ? row : (n == 0 ? 0 : std::clamp(old >= 0 ? old : selectedRow_, 0, n - 1));
-    Q_EMIT selectionChanged(selectedRow_);
 }
 
 void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, int sign) {
@@ -379,63 +484,83 @@ void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, i
 
 void Ledger::sortLines() {
     const SortOrder o = sortOrderOf(session());
-    const qint64 selectedId = selectedOperationId();
     const size_t n = lines_.size();
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
+    // Each line's place in the order is decided by one 64-bit key and its id: texts by the rank of
+    // their folded key among the distinct texts (folded once per distinct text: the lines share their
+    // repeated texts), dates by their day, amounts by an integer in the order of the doubles. The
+    // sort moves 24-byte items, not lines; the lines then take their places in one pass.
+    struct Item {
+        qint64 key;
+        qint64 id;
+        quint32 index;
+    };
+    std::vector<Item> items;
+    items.reserve(n);
     if (o.key == SortKey::Text) {
-        // One folded key per distinct text: the lines share their repeated texts, so most keys are
-        // made once for many lines.
-        std::vector<QByteArray> keys(n);
-        std::unordered_map<const QChar*, size_t> made;
-        for (size_t i = 0; i < n; ++i) {
-            const QString& t = lines_[i].*o.text;
-            if (t.isEmpty()) {
-                continue;
-            }
-            const auto [it, fresh] = made.emplace(t.constData(), i);
-            keys[i] = fresh ? foldedKey(t) : keys[it->second];
+        const std::vector<qint64> rank = textRanks(lines_, o.text);
+        quint32 i = 0;
+        for (const LedgerLine& l : lines_) {
+            items.push_back({rank[i], l.Id, i});
+            ++i;
         }
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return before(o, lines_[static_cast<size_t>(a)], lines_[static_cast<size_t>(b)],
-                          &keys[static_cast<size_t>(a)], &keys[static_cast<size_t>(b)]);
+    } else {
+        const auto keyOf = [&o](const LedgerLine& l) -> qint64 {
+            switch (o.key) {
+            case SortKey::OperationDate:
+                return l.OperationDate.toJulianDay();
+            case SortKey::CheckedDate:
+                return l.CheckedDate.toJulianDay();
+            case SortKey::Checked:
+                return l.Checked ? 1 : 0;
+            case SortKey::Amount: {
+                // The bits of a double, made to compare as integers in the order of the values; 0
+                // and -0 are one value.
+                const double d = l.Amount == 0 ? 0.0 : l.Amount;
+                qint64 bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                return bits < 0 ? bits ^ std::numeric_limits<qint64>::max() : bits;
+            }
+            case SortKey::Text:
+                break;
+            }
+            return 0;
+        };
+        quint32 i = 0;
+        for (const LedgerLine& l : lines_) {
+            items.push_back({keyOf(l), l.Id, i++});
+        }
+    }
+    if (o.desc) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.key != b.key ? a.key > b.key : a.id > b.id;
         });
     } else {
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return before(o, lines_[static_cast<size_t>(a)], lines_[static_cast<size_t>(b)], nullptr,
-                          nullptr);
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.key != b.key ? a.key < b.key : a.id < b.id;
         });
     }
-    std::vector<LedgerLine> sorted;
-    sorted.reserve(n + 256); // room for the next bookings, as after a full reload
-    int selected = -1;
-    for (const int i : order) {
-        if (lines_[static_cast<size_t>(i)].Id == selectedId) {
-            selected = static_cast<int>(sorted.size());
-        }
-        sorted.push_back(std::move(lines_[static_cast<size_t>(i)]));
+    std::vector<quint32> order(n);
+    for (size_t k = 0; k < n; ++k) {
+        order[k] = items[k].index;
     }
-    lines_ = std::move(sorted);
-    linesChangedFrom(0);
-    if (selected >= 0) {
-        selectedRow_ = selected;
-    }
-    Q_EMIT ledgerReset();
-    Q_EMIT selectionChanged(selectedRow_);
+    std::vector<Item>().swap(items);
+    lines_.permute(order);
+    linesMoved();
+    recent_ = {-1, -1};
+    Q_EMIT linesReordered();
 }
 
-void Ledger::linesChangedFrom(int row) {
-    rowIndexValid_ = false;
-    amountsChangedFrom(row);
-}
-
-void Ledger::amountsChangedFrom(int row) {
-    prefixValid_ = std::min(prefixValid_, static_cast<size_t>(std::max(row, 0)));
+void Ledger::reverseLines() {
+    // The lines are in (column, id) order one way: the other way is the same list read backwards.
+    lines_.reverse();
+    linesMoved();
+    recent_ = {-1, -1};
+    Q_EMIT linesReordered();
 }
 
 bool Ledger::runningBalanceShown() const {
     const Session& s = session();
-    return s.hasAccount() && s.sortColumn == SortColumn::OperationDate && !filterIsActive(s.ledgerFilter);
+    return linesAccount_ >= 0 && s.sortColumn == SortColumn::OperationDate && !filterIsActive(s.ledgerFilter);
 }
 
 double Ledger::runningBalance(int row) const {
@@ -443,16 +568,12 @@ double Ledger::runningBalance(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= n) {
         return 0;
     }
-    const bool desc = session().sortDirection == SortDirection::Descending;
-    const size_t upTo = desc ? n - 1 : static_cast<size_t>(row);
-    prefix_.resize(n);
-    for (size_t i = prefixValid_; i <= upTo; ++i) {
-        prefix_[i] = (i > 0 ? prefix_[i - 1] : 0) + toMicros(lines_[i].Amount);
-    }
-    prefixValid_ = std::max(prefixValid_, upTo + 1);
     const auto r = static_cast<size_t>(row);
     // Descending, the operations up to this one are this line and the lines below it.
-    return fromMicros(desc ? prefix_[n - 1] - (r > 0 ? prefix_[r - 1] : 0) : prefix_[r]);
+    if (session().sortDirection == SortDirection::Descending) {
+        return fromMicros(lines_.total() - (r > 0 ? lines_.sumThrough(r - 1) : 0));
+    }
+    return fromMicros(lines_.sumThrough(r));
 }
 
 QString Ledger::operationCountText() const {
@@ -466,14 +587,15 @@ QString Ledger::operationCountText() const {
 
 void Ledger::SortBy(SortColumn column) {
     Session& s = session();
+    // The lines in memory are the rows the statement would give again: only their order changes.
     if (column == s.sortColumn) {
         s.sortDirection = s.sortDirection == SortDirection::Ascending ? SortDirection::Descending
                                                                        : SortDirection::Ascending;
+        reverseLines();
     } else {
         s.sortColumn = column;
+        sortLines();
     }
-    // The lines in memory are the rows the statement would give again: only their order changes.
-    sortLines();
 }
 
 SortArrow Ledger::sortArrow(const QString& header) const {
@@ -513,15 +635,19 @@ std::vector<SearchLine> Ledger::searchOperations(qint64 accountId, const Operati
     return searchAccountOperations(db(), accountId, criteria);
 }
 
-int Ledger::goToOperation(qint64 operationId) {
-    int row = rowOfOperation(operationId);
-    if (row < 0) {
-        session().ledgerFilter = OperationCriteria::cleared(clock().today());
-        RefreshOperationList(operationId, true);
-        row = rowOfOperation(operationId);
+bool Ledger::revealOperation(qint64 accountId, qint64 operationId) {
+    if (accountId < 0 || operationId < 0) {
+        return false;
     }
-    if (row >= 0) {
-        setSelectedRow(row);
+    if (accountId == linesAccount_ && indexOfLine(operationId) >= 0) {
+        return true;
     }
-    return row;
+    // The filter the user set stays unless it is what hides an operation of this account.
+    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id=? AND Id_Bank=?"),
+                    {operationId, accountId}) == 0) {
+        return false;
+    }
+    session().ledgerFilter = OperationCriteria::cleared(clock().today());
+    RefreshOperationList(accountId, operationId, true);
+    return indexOfLine(operationId) >= 0;
 }

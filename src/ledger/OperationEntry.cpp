@@ -75,9 +75,6 @@ void OperationEntry::fillFrom(const BankOperationRow& row, bool isNew) {
 
 void OperationEntry::openNew() {
     fillFrom(ledger_.bank().newBankOperation(), true);
-    // A new operation is entered on the first empty row after the last operation (the grid always has
-    // one).
-    ledger_.setSelectedRow(static_cast<int>(ledger_.lines().size()));
 }
 
 bool OperationEntry::openExisting(qint64 operationId) {
@@ -322,13 +319,14 @@ qint64 OperationEntry::save() {
     // A new operation, or a new value in the sort column, moves the line to its place; any other
     // change stays on its row.
     const bool moves = new_ || movesInSort(bank.session().sortColumn, record_, r);
+    const BankOperationRow before = record_;
     record_ = r;
     storedChecked_ = r.Checked;
     storedAmount_ = r.Amount;
     if (moves) {
-        ledger_.placeOperation(r.Id, new_);
+        ledger_.placeOperation(r.Id, new_, &before);
     } else {
-        ledger_.RefreshOperationList(r.Id, false);
+        ledger_.RefreshOperationList(ledger_.linesAccount(), r.Id, false);
     }
     return r.Id;
 }

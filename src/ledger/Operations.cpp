@@ -92,9 +92,9 @@ void Ledger::ToggleCheck(qint64 operationId) {
     // Sorted on the check or its date, the line moves to its new place.
     const SortColumn sort = session().sortColumn;
     if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {
-        placeOperation(operationId);
-    } else {
-        RefreshOperationList(operationId, false);
+        placeOperation(operationId, false, &*found);
+    } else if (found->Id_Bank == linesAccount_) {
+        RefreshOperationList(linesAccount_, operationId, false);
     }
 }
 
@@ -112,18 +112,19 @@ void Ledger::DeleteOperation(qint64 operationId) {
     // The other lines are unchanged by a deletion, so the ledger drops the one line instead of reading
     // the whole account again: what it shows is what a full reload would show, at the cost of one line
     // whatever the size of the account.
-    const int row = rowOfOperation(operationId);
+    if (o.Id_Bank != linesAccount_) {
+        return;
+    }
+    const int row = findLine(LedgerLine::of(o));
     if (row < 0) {
         return; // not shown by the ledger (filtered out): nothing on screen changes
     }
-    lines_.erase(lines_.begin() + row);
-    linesChangedFrom(row);
-    const int n = static_cast<int>(lines_.size());
-    // The selection stays in place: the line after the deleted one, else the one before, else the
-    // empty row of an empty ledger.
-    selectedRow_ = n == 0 ? 0 : std::min(row, n - 1);
-    Q_EMIT lineRemoved(row, o.Amount);
-    Q_EMIT selectionChanged(selectedRow_);
+    lines_.erase(static_cast<size_t>(row));
+    linesMoved();
+    const bool last = row >= static_cast<int>(lines_.size());
+    const qint64 next = last ? -1 : lines_[static_cast<size_t>(row)].Id;
+    recent_ = {next, row};
+    Q_EMIT lineRemoved(o.Id, o.Amount, next);
 }
 
 void Ledger::AddComboItem(const QString& column, const QString& value) {

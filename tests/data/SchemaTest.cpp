@@ -180,7 +180,9 @@ void checkRowStruct(Database& db, const char* table, Key key, const char* kindCo
     QCOMPARE(written.keys(), stored.keys());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
         const QVariant w = written.value(it.key());
-        const QString got = w.typeId() == QMetaType::QDate ? w.toDate().toString(Qt::ISODate) : w.toString();
+        const QString got = w.typeId() == QMetaType::QDate   ? w.toDate().toString(Qt::ISODate)
+                            : w.typeId() == QMetaType::Bool ? QString::number(w.toInt())
+                                                            : w.toString();
         QVERIFY2(it.value().typeId() == QMetaType::QByteArray ? w.toByteArray() == it.value().toByteArray()
                                                               : got == it.value().toString(),
                  qPrintable(QStringLiteral("%1.%2: stored %3, written back %4")

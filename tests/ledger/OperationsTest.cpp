@@ -57,6 +57,9 @@ struct OperationsFixture : Fixture {
 
     BankOperationRow row(qint64 id) const { return *bank().bankOperation(id); }
 
+    // The current account's lines read again, as the window asks for them.
+    void reload(qint64 selectId = -1) { ledger->RefreshOperationList(session().accountId(), selectId, true); }
+
     // The stored balances of every account against a recomputation from its operations.
     void verifyBalancesMatchOperations() const {
         for (const qint64 acc : {account, other}) {
@@ -162,11 +165,11 @@ private Q_SLOTS:
         QFETCH(double, amount);
         OperationsFixture f;
         const qint64 id = f.book(QStringLiteral("Op"), day(2024, 2, 1), amount);
-        f.ledger->RefreshOperationList(id, true);
+        f.reload(id);
         const double estimated = f.estimated();
         QCOMPARE(estimated, amount);
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
-        QSignalSpy rowChanged(f.ledger.get(), &Ledger::ledgerRowChanged);
+        QSignalSpy rowChanged(f.ledger.get(), &Ledger::lineChanged);
 
         f.ledger->ToggleCheck(id);
         QVERIFY(f.row(id).Checked);
@@ -176,7 +179,9 @@ private Q_SLOTS:
         QCOMPARE(f.session().realBalance(), amount);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(rowChanged.count(), 1);
-        const int row = f.ledger->rowOfOperation(id);
+        QCOMPARE(rowChanged.at(0).at(0).toLongLong(), id);
+        QCOMPARE(rowChanged.at(0).at(1).toDouble(), amount);
+        const int row = f.ledger->indexOfLine(id);
         QVERIFY(f.ledger->lines()[static_cast<size_t>(row)].Checked);
 
         f.ledger->ToggleCheck(id);
@@ -203,24 +208,25 @@ private Q_SLOTS:
         QCOMPARE(f.estimated(), 250.0);
     }
 
-    void deleteKeepsANeighbour_data() {
-        QTest::addColumn<int>("which");    // index among the three booked operations
-        QTest::addColumn<int>("selected"); // index of the operation selected afterwards
-        QTest::newRow("first: the next one") << 0 << 1;
-        QTest::newRow("middle: the next one") << 1 << 2;
-        QTest::newRow("last: the previous one") << 2 << 1;
+    void deleteTellsTheNextLine_data() {
+        QTest::addColumn<int>("which"); // index among the three booked operations
+        QTest::addColumn<int>("next");  // index of the operation that takes its place, -1 for none
+        QTest::newRow("first") << 0 << 1;
+        QTest::newRow("middle") << 1 << 2;
+        QTest::newRow("last") << 2 << -1;
     }
-    // Deleting a checked debit of 40 raises both balances by 40; the selection stays beside it.
-    void deleteKeepsANeighbour() {
+    // Deleting a checked debit of 40 raises both balances by 40; the line goes, told with its amount
+    // and the operation that now stands in its place.
+    void deleteTellsTheNextLine() {
         QFETCH(int, which);
-        QFETCH(int, selected);
+        QFETCH(int, next);
         OperationsFixture f;
         // Dated after the opening balance (1 January of this year), so that they close the ledger.
         const int year = QDate::currentDate().year() + 1;
         const qint64 ids[] = {f.book(QStringLiteral("Un"), day(year, 1, 10), -40, true),
                               f.book(QStringLiteral("Deux"), day(year, 1, 11), -40, true),
                               f.book(QStringLiteral("Trois"), day(year, 1, 12), -40, true)};
-        f.ledger->RefreshOperationList(ids[which], true);
+        f.reload(ids[which]);
         const double real = f.real(), estimated = f.estimated();
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
         QSignalSpy removed(f.ledger.get(), &Ledger::lineRemoved);
@@ -232,30 +238,29 @@ private Q_SLOTS:
         QCOMPARE(f.session().realBalance(), real + 40);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(f.ledger->rowOfOperation(ids[which]), -1);
-        QCOMPARE(f.ledger->selectedOperationId(), ids[selected]);
+        QCOMPARE(removed.at(0).at(0).toLongLong(), ids[which]);
+        QCOMPARE(removed.at(0).at(1).toDouble(), -40.0);
+        QCOMPARE(removed.at(0).at(2).toLongLong(), next < 0 ? qint64(-1) : ids[next]);
+        QCOMPARE(f.ledger->indexOfLine(ids[which]), -1);
 
         // The ledger shows what reading the account again would show.
         QStringList titles;
         for (const LedgerLine& l : f.ledger->lines()) {
             titles << l.Title;
         }
-        const int selectedRow = f.ledger->selectedRow();
-        f.ledger->RefreshOperationList(ids[selected], true);
+        f.reload();
         QStringList reloaded;
         for (const LedgerLine& l : f.ledger->lines()) {
             reloaded << l.Title;
         }
         QCOMPARE(titles, reloaded);
-        QCOMPARE(selectedRow, f.ledger->selectedRow());
-        QCOMPARE(f.ledger->rowOfOperation(ids[selected]), selectedRow);
     }
 
     // A failed delete keeps the row and the balances.
     void failedDeleteLeavesEverything() {
         OperationsFixture f;
         const qint64 id = f.book(QStringLiteral("Garde"), day(2024, 1, 10), -40, true);
-        f.ledger->RefreshOperationList(id, true);
+        f.reload(id);
         f.failAccountWrites();
         QVERIFY_THROWS_EXCEPTION(DbError, f.ledger->DeleteOperation(id));
         QVERIFY(f.bank().bankOperation(id));
@@ -293,7 +298,7 @@ private Q_SLOTS:
         const qint64 b = f.book(QStringLiteral("Loyer"), day(2024, 2, 1), -650.10);
         const qint64 c = f.book(QStringLiteral("Courses"), day(2024, 2, 3), -82.47);
         f.book(QStringLiteral("Epargne"), day(2024, 2, 5), 300, false, f.other);
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         f.verifyBalancesMatchOperations();
 
         f.ledger->ToggleCheck(b);

@@ -189,7 +189,7 @@ const std::map<QString, Command>& commands() {
         {"delete from the ledger",
          [](WriteFixture& f) {
              f.session().setAccount(f.account);
-             f.ledger->RefreshOperationList(-1, true);
+             f.ledger->RefreshOperationList(f.session().accountId(), -1, true);
              f.ledger->DeleteOperation(f.second);
          }},
         {"toggle check", [](WriteFixture& f) { f.ledger->ToggleCheck(f.second); }},

@@ -46,6 +46,11 @@ struct LedgerFixture : Fixture {
         return BankRows(bank()).insertBankOperation(o);
     }
 
+    // The current account's lines read again, as the window asks for them.
+    void reload(qint64 selectId = -1) { ledger->RefreshOperationList(session().accountId(), selectId, true); }
+    // One operation's line read again in place.
+    void refreshLine(qint64 operationId) { ledger->RefreshOperationList(session().accountId(), operationId, false); }
+
     QStringList titles() const {
         QStringList t;
         for (const LedgerLine& l : ledger->lines()) {

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(OperationCriteria)
@@ -34,24 +35,26 @@ void bookFilterLedger(LedgerFixture& f) {
 class LedgerQueryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The lines and the selection after a full reload.
-    void fullReloadRowsAndSelection() {
+    // The lines after a full reload, told once with the operation asked for.
+    void fullReloadRows() {
         LedgerFixture f;
         const qint64 first = f.addOperation("Un", "2024-01-01", -10);
         f.addOperation("Deux", "2024-01-02", 20);
         const qint64 third = f.addOperation("Trois", "2024-01-03", -30);
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
 
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.at(0).at(0).toLongLong(), qint64(-1));
         QCOMPARE(f.titles(), (QStringList{"Un", "Deux", "Trois"}));
-        QCOMPARE(f.ledger->selectedRow(), 2);
-        QCOMPARE(f.ledger->selectedOperationId(), third);
         QCOMPARE(f.ledger->operationCountText(), QStringLiteral("  3 Opérations >>"));
+        QCOMPARE(f.ledger->linesAccount(), f.accountA);
 
-        f.ledger->RefreshOperationList(first, true);
-        QCOMPARE(f.ledger->selectedRow(), 0);
-        QCOMPARE(f.ledger->rowOfOperation(third), 2);
+        f.reload(first);
+        QCOMPARE(reset.at(1).at(0).toLongLong(), first);
+        QCOMPARE(f.ledger->indexOfLine(first), 0);
+        QCOMPARE(f.ledger->indexOfLine(third), 2);
+        QCOMPARE(f.ledger->indexOfLine(987654), -1);
 
         const LedgerLine& l = f.ledger->lines()[0];
         QCOMPARE(l.OperationDate, iso("2024-01-01"));
@@ -62,18 +65,17 @@ private Q_SLOTS:
 
     void emptyAndSingleLedger() {
         LedgerFixture f;
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QVERIFY(f.ledger->lines().empty());
-        QCOMPARE(f.ledger->selectedOperationId(), qint64(-1));
         QCOMPARE(f.ledger->operationCountText(), QString());
 
         f.addOperation("Seule", "2024-01-01", 5);
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(f.ledger->operationCountText(), QStringLiteral("  1 Opération >>"));
 
         // No current account: nothing is read, even though the account holds operations.
         f.session().setAccount(-1);
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QVERIFY(f.ledger->lines().empty());
         QCOMPARE(f.ledger->operationCountText(), QString());
     }
@@ -185,7 +187,7 @@ private Q_SLOTS:
         LedgerFixture f;
         bookFilterLedger(f);
         f.session().ledgerFilter = criteria;
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(f.titles(), expected);
         QCOMPARE(f.count("BANKOPERATION"), qint64(10));
     }
@@ -255,7 +257,7 @@ private Q_SLOTS:
         f.addOperation("a2", "2024-01-02", 30, true, "2024-01-05", "Dépôt", "r1", "Banque");
         const qint64 c3 = f.addOperation("C3", "2024-01-03", -40, true, "2024-01-20", "Virement", "R3", "Impôts");
         f.addOperation("b4", "2024-01-04", 50, false, {}, "Carte", "R4", "Auto");
-        f.ledger->RefreshOperationList(c3, true);
+        f.reload(c3);
         for (const QString& c : clicks) {
             // A name the header menus could not carry never becomes a sort.
             if (const std::optional<SortColumn> sc = sortColumnFromName(c)) {
@@ -267,8 +269,6 @@ private Q_SLOTS:
                                                                          : QStringLiteral("ASC"),
                  direction);
         QCOMPARE(f.titles(), order);
-        // The selected operation survives the re-sort.
-        QCOMPARE(f.ledger->selectedOperationId(), c3);
         for (const char* h : {"Date", "Title", "Reference", "Type", "Flow", "Credit"}) {
             const SortArrow expected = QLatin1String(h) != arrowHeader ? SortArrow::None
                                        : arrow == QLatin1String("up") ? SortArrow::Up
@@ -283,16 +283,17 @@ private Q_SLOTS:
         f.addOperation("Un", "2024-01-01", -10);
         const qint64 two = f.addOperation("Deux", "2024-01-02", 20);
         f.addOperation("Trois", "2024-01-03", -30);
-        f.ledger->RefreshOperationList(two, true);
+        f.reload(two);
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
-        QSignalSpy changed(f.ledger.get(), &Ledger::ledgerRowChanged);
+        QSignalSpy changed(f.ledger.get(), &Ledger::lineChanged);
 
         f.db().execute("UPDATE BANKOPERATION SET Title='Deux bis', Checked=1, CheckedDate='2024-02-01' WHERE Id=?",
                        {two});
-        f.ledger->RefreshOperationList(two, false);
+        f.refreshLine(two);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(changed.at(0).at(0).toLongLong(), two);
+        QCOMPARE(changed.at(0).at(1).toDouble(), 20.0);
         QCOMPARE(f.titles(), (QStringList{"Un", "Deux bis", "Trois"}));
         QVERIFY(f.ledger->lines()[1].Checked);
         QCOMPARE(f.ledger->lines()[1].CheckedDate, iso("2024-02-01"));
@@ -302,20 +303,21 @@ private Q_SLOTS:
         f.ledger->DeleteOperation(f.ledger->lines()[0].Id);
         f.db().execute("UPDATE BANKOPERATION SET Title='Trois bis' WHERE Id=?", {three});
         changed.clear();
-        f.ledger->RefreshOperationList(three, false);
+        f.refreshLine(three);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(changed.at(0).at(0).toLongLong(), three);
+        QCOMPARE(f.ledger->indexOfLine(three), 1);
         QCOMPARE(f.titles(), (QStringList{"Deux bis", "Trois bis"}));
         f.addOperation("Un", "2024-01-01", -10);
 
         // Filtered on unchecked operations, the now-checked row cannot stay.
         f.session().ledgerFilter.checkedWanted = false;
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(f.titles(), (QStringList{"Un", "Trois bis"}));
         const qint64 one = f.ledger->lines()[0].Id;
         f.db().execute("UPDATE BANKOPERATION SET Checked=1 WHERE Id=?", {one});
         reset.clear();
-        f.ledger->RefreshOperationList(one, false);
+        f.refreshLine(one);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(f.titles(), QStringList{"Trois bis"});
     }
@@ -335,7 +337,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QVERIFY(f.ledger->runningBalanceShown());
         QCOMPARE(balances(), (QList<double>{100, 70, 90, 79.5}));
 
@@ -344,7 +346,7 @@ private Q_SLOTS:
         f.ledger->placeOperation(e);
         QCOMPARE(balances(), (QList<double>{100, 105, 75, 95, 84.5}));
         f.db().execute("UPDATE BANKOPERATION SET Amount=-40 WHERE Id=?", {b});
-        f.ledger->RefreshOperationList(b, false);
+        f.refreshLine(b);
         QCOMPARE(balances(), (QList<double>{100, 105, 65, 85, 74.5}));
         f.ledger->DeleteOperation(e);
         QCOMPARE(balances(), (QList<double>{100, 60, 80, 69.5}));
@@ -353,7 +355,7 @@ private Q_SLOTS:
         f.ledger->SortBy(SortColumn::OperationDate);
         QCOMPARE(f.titles(), (QStringList{"D", "C", "B", "A"}));
         QCOMPARE(balances(), (QList<double>{69.5, 80, 60, 100}));
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(balances(), (QList<double>{69.5, 80, 60, 100}));
 
         f.ledger->SortBy(SortColumn::Title);
@@ -361,7 +363,7 @@ private Q_SLOTS:
         f.ledger->SortBy(SortColumn::OperationDate);
         QVERIFY(f.ledger->runningBalanceShown());
         f.session().ledgerFilter.title = QStringLiteral("A");
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QVERIFY(!f.ledger->runningBalanceShown());
     }
 
@@ -375,18 +377,51 @@ private Q_SLOTS:
                                       "Checked) SELECT ?, ?, 'Op', date('2020-01-01', '+' || (x/100) || ' days'), "
                                       "0.1, 0 FROM n"),
                        {f.folder, f.accountA});
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         const int last = static_cast<int>(f.ledger->lines().size()) - 1;
         QCOMPARE(last, 99999);
         QCOMPARE(f.ledger->runningBalance(last), 10000.0);
         QCOMPARE(f.ledger->runningBalance(49999), 5000.0);
         const qint64 middle = f.ledger->lines()[50000].Id;
         f.db().execute("UPDATE BANKOPERATION SET Amount=0.3 WHERE Id=?", {middle});
-        f.ledger->RefreshOperationList(middle, false);
+        f.refreshLine(middle);
         QCOMPARE(f.ledger->runningBalance(last), 10000.2);
         f.ledger->SortBy(SortColumn::OperationDate); // newest first
         QCOMPARE(f.ledger->runningBalance(0), 10000.2);
         QCOMPARE(f.ledger->runningBalance(last), 0.1);
+    }
+
+    // A column of texts that never repeat (the references of an imported file) fills the reading's
+    // pool of shared texts and is then read without it; the repeated titles stay shared. Every line
+    // reads its own texts either way.
+    void uniqueTextsPastThePool() {
+        LedgerFixture f;
+        f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<30000) "
+                                      "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, Reference, OperationDate, "
+                                      "Amount, Checked) SELECT ?, ?, CASE x % 3 WHEN 0 THEN 'Loyer' WHEN 1 THEN 'EDF' "
+                                      "ELSE 'Épicerie' END, 'R' || x, date('2020-01-01', '+' || (x/50) || ' days'), "
+                                      "-1, 0 FROM n"),
+                       {f.folder, f.accountA});
+        f.reload();
+        QCOMPARE(f.ledger->lines().size(), size_t(30000));
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, Reference FROM BANKOPERATION WHERE Id_Bank=? "
+                                                 "ORDER BY OperationDate, Id"),
+                                  {f.accountA});
+        size_t i = 0;
+        const QChar* sharedTitle = nullptr;
+        for (const LedgerLine& l : f.ledger->lines()) {
+            QVERIFY(q.next());
+            QCOMPARE(l.Title, q.value(0).toString());
+            QCOMPARE(l.Reference, q.value(1).toString());
+            if (l.Title == QStringLiteral("Loyer")) {
+                if (!sharedTitle) {
+                    sharedTitle = l.Title.constData();
+                }
+                QCOMPARE(l.Title.constData(), sharedTitle);
+            }
+            ++i;
+        }
+        QCOMPARE(i, size_t(30000));
     }
 
     // Every account of the folder, not another folder's: each hit with its account, in date order.
@@ -423,8 +458,8 @@ private Q_SLOTS:
         QVERIFY(searchFolderOperations(f.db(), -1, criteria).empty());
     }
 
-    // The search covers the current account; reaching a row the filter hides resets the filter.
-    void searchAndGoTo() {
+    // The search covers the current account.
+    void searchCurrentAccount() {
         LedgerFixture f;
         bookFilterLedger(f);
         OperationCriteria s;
@@ -437,21 +472,6 @@ private Q_SLOTS:
         QCOMPARE(found[1].OperationTitle, QStringLiteral("Pharmacie"));
         QVERIFY(found[1].OperationChecked);
         QCOMPARE(found[1].OperationCheckedDate, iso("2024-03-25"));
-
-        // Inside the filtered ledger: the filter stays.
-        f.session().ledgerFilter.uncheckedWanted = false;
-        f.ledger->RefreshOperationList(-1, true);
-        const OperationCriteria filtered = f.session().ledgerFilter;
-        QCOMPARE(f.ledger->goToOperation(found[1].IdOperation), 2);
-        QCOMPARE(f.ledger->selectedOperationId(), found[1].IdOperation);
-        QCOMPARE(f.session().ledgerFilter, filtered);
-
-        // Outside it: back to the whole account, selected.
-        const int row = f.ledger->goToOperation(found[0].IdOperation);
-        QCOMPARE(f.session().ledgerFilter, OperationCriteria::cleared(f.clock->today()));
-        QCOMPARE(f.ledger->lines().size(), size_t(9));
-        QCOMPARE(row, 1);
-        QCOMPARE(f.ledger->selectedOperationId(), found[0].IdOperation);
 
         s = {};
         s.title = "Inconnu";

@@ -338,7 +338,7 @@ void EntryEditor::place() {
     const int height = threeLines ? PanelHeight + y3 - y2 : PanelHeight;
 
     const int first = std::max(0, g.rowAt(0));
-    const int row = std::max(0, view_.ledgerModel()->ledger().selectedRow());
+    const int row = std::max(0, view_.ledgerModel()->selectedRow());
     int top = (row - first) * LedgerGridDelegate::RowHeight + vp.top();
     // Near the bottom the editor rises so that all of it stays over the grid.
     top = std::clamp(top, vp.top(), std::max(vp.top(), vp.bottom() + 1 - height));

@@ -15,11 +15,11 @@
 LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent)
     : QAbstractTableModel(parent), ledger_(ledger) {
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerGridModel::reset);
-    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerGridModel::lineChanged);
-    connect(&ledger_, &Ledger::selectionChanged, this, &LedgerGridModel::selectionMoved);
+    connect(&ledger_, &Ledger::linesReordered, this, &LedgerGridModel::reordered);
+    connect(&ledger_, &Ledger::lineChanged, this, &LedgerGridModel::lineChanged);
     connect(&ledger_, &Ledger::lineInserted, this, &LedgerGridModel::lineInserted);
     connect(&ledger_, &Ledger::lineRemoved, this, &LedgerGridModel::lineRemoved);
-    reset();
+    reset(-1);
 }
 
 int LedgerGridModel::rowsFor(int n) const {
@@ -67,34 +67,140 @@ void LedgerGridModel::linesShifted(int row) {
     }
 }
 
-void LedgerGridModel::lineInserted(int row) {
+void LedgerGridModel::lineInserted(qint64 operationId) {
+    const int row = ledger_.indexOfLine(operationId);
     if (row < 0 || row >= targetRows()) {
-        reset();
+        reset(operationId);
         return;
     }
     const LedgerLine* l = line(row);
     widenAmounts(row, l ? l->Amount : 0);
     fitFillerRows();
     linesShifted(row);
+    // The line booked or moved is the one the user looks at next.
+    selectRow(row);
 }
 
-void LedgerGridModel::lineRemoved(int row, double amount) {
+void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 nextOperationId) {
+    const int lines = static_cast<int>(ledger_.lines().size());
+    const int row = nextOperationId < 0 ? lines : ledger_.indexOfLine(nextOperationId);
     if (row < 0 || row >= shownRows_) {
-        reset();
+        reset(operationId);
         return;
     }
     widenAmounts(-1, -amount);
     linesShifted(row);
     fitFillerRows();
+    // The selection stays in place: the line after the one taken out, else the one before, else the
+    // empty row of an empty ledger.
+    selectRow(lines == 0 ? 0 : std::min(row, lines - 1));
 }
 
-void LedgerGridModel::reset() {
+int LedgerGridModel::scanFor(qint64 operationId) const {
+    // Once per reload or re-sort, which have just walked every line: a pass more costs less than the
+    // ledger's index of ids, made for the look-ups of single commands.
+    int row = 0;
+    for (const LedgerLine& l : ledger_.lines()) {
+        if (l.Id == operationId) {
+            return row;
+        }
+        ++row;
+    }
+    return -1;
+}
+
+void LedgerGridModel::reset(qint64 selectId) {
     measureAmounts();
     beginResetModel();
     // The lines and the filler rows after them.
     shownRows_ = targetRows();
-    selected_ = ledger_.selectedRow();
+    const int n = static_cast<int>(ledger_.lines().size());
+    int row = -1;
+    if (n == 0) {
+        // The entry row of an empty ledger; no row at all without an account.
+        row = ledger_.linesAccount() >= 0 ? 0 : -1;
+    } else {
+        row = selectId >= 0 ? scanFor(selectId) : -1;
+        if (row < 0) {
+            row = n - 1; // the last operation, when the one asked for is not shown
+        }
+    }
+    setSelection(row);
     endResetModel();
+    Q_EMIT selectionChanged(selected_);
+}
+
+void LedgerGridModel::reordered() {
+    // A header click: the same lines in another order, the selected operation kept (the entry row
+    // stays the entry row). The widest amounts do not depend on the order, nor do the balances (each
+    // line's is the one after it in date order): they are measured again only when the balance column
+    // comes or goes. The row count stays, so the rows are drawn again rather than the grid reset.
+    if (ledger_.runningBalanceShown() != measuredBalances_) {
+        measureAmounts();
+    }
+    if (selectedId_ >= 0) {
+        // The direction turned puts the line on the mirrored row: looked at first, before a search.
+        const int mirrored = static_cast<int>(ledger_.lines().size()) - 1 - selected_;
+        const LedgerLine* l = line(mirrored);
+        const int row = l && l->Id == selectedId_ ? mirrored : scanFor(selectedId_);
+        setSelection(row >= 0 ? row : selected_);
+    }
+    if (shownRows_ != targetRows()) {
+        beginResetModel();
+        shownRows_ = targetRows();
+        endResetModel();
+    } else if (shownRows_ > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(shownRows_ - 1, ColumnCount - 1));
+    }
+    Q_EMIT selectionChanged(selected_);
+}
+
+void LedgerGridModel::setSelection(int row) {
+    selected_ = row;
+    const LedgerLine* l = line(row);
+    selectedId_ = l ? l->Id : -1;
+}
+
+void LedgerGridModel::selectRow(int row) {
+    const int old = selected_;
+    setSelection(row);
+    rowChanged(old);
+    rowChanged(row);
+    Q_EMIT selectionChanged(row);
+}
+
+void LedgerGridModel::setSelectedRow(int row) {
+    selectRow(row);
+}
+
+void LedgerGridModel::selectEntryRow() {
+    selectRow(static_cast<int>(ledger_.lines().size()));
+}
+
+int LedgerGridModel::rowOfOperation(qint64 operationId) const {
+    if (operationId < 0) {
+        return -1;
+    }
+    if (operationId == selectedId_ && line(selected_) && line(selected_)->Id == operationId) {
+        return selected_;
+    }
+    return ledger_.indexOfLine(operationId);
+}
+
+bool LedgerGridModel::selectOperation(qint64 operationId) {
+    const int row = rowOfOperation(operationId);
+    if (row < 0) {
+        return false;
+    }
+    selectRow(row);
+    return true;
+}
+
+int LedgerGridModel::goToOperation(qint64 operationId) {
+    if (!ledger_.revealOperation(ledger_.session().accountId(), operationId)) {
+        return -1;
+    }
+    return selectOperation(operationId) ? selected_ : -1;
 }
 
 void LedgerGridModel::rowChanged(int row) {
@@ -103,7 +209,8 @@ void LedgerGridModel::rowChanged(int row) {
     }
 }
 
-void LedgerGridModel::lineChanged(int row, double previousAmount) {
+void LedgerGridModel::lineChanged(qint64 operationId, double previousAmount) {
+    const int row = ledger_.indexOfLine(operationId);
     const LedgerLine* l = line(row);
     if (l) {
         widenAmounts(row, l->Amount - previousAmount);
@@ -115,13 +222,6 @@ void LedgerGridModel::lineChanged(int row, double previousAmount) {
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
         Q_EMIT dataChanged(index(desc ? 0 : row, BalanceColumn), index(desc ? row : lines - 1, BalanceColumn));
     }
-}
-
-void LedgerGridModel::selectionMoved(int row) {
-    const int old = selected_;
-    selected_ = row;
-    rowChanged(old);
-    rowChanged(row);
 }
 
 int LedgerGridModel::rowCount(const QModelIndex& parent) const {
@@ -163,19 +263,26 @@ void LedgerGridModel::measureAmounts() {
     balanceHigh_ = 0;
     balanceLow_ = 0;
     const auto& lines = ledger_.lines();
-    if (ledger_.runningBalanceShown() && !lines.empty()) {
-        // The balances are the sums in date order, whichever way the lines are shown.
+    measuredBalances_ = ledger_.runningBalanceShown();
+    if (measuredBalances_ && !lines.empty()) {
+        // The balances are the sums in date order, whichever way the lines are shown: newest first,
+        // a line's balance is the total less the lines above it.
         const bool desc = ledger_.session().sortDirection == SortDirection::Descending;
-        MoneySum sum;
-        const auto add = [&](const LedgerLine& l) {
-            sum += l.Amount;
-            balanceHigh_ = std::max(balanceHigh_, sum.value());
-            balanceLow_ = std::min(balanceLow_, sum.value());
+        MoneySum sum(0);
+        const qint64 total = lines.total();
+        const auto seen = [&](qint64 micros) {
+            const double v = fromMicros(micros);
+            balanceHigh_ = std::max(balanceHigh_, v);
+            balanceLow_ = std::min(balanceLow_, v);
         };
-        if (desc) {
-            std::for_each(lines.rbegin(), lines.rend(), add);
-        } else {
-            std::for_each(lines.begin(), lines.end(), add);
+        for (const LedgerLine& l : lines) {
+            if (desc) {
+                seen(total - sum.micros());
+            }
+            sum += l.Amount;
+            if (!desc) {
+                seen(sum.micros());
+            }
         }
     }
     makeWidestTexts();
@@ -231,7 +338,7 @@ QVariant LedgerGridModel::data(const QModelIndex& index, int role) const {
     case FillerRole:
         return l == nullptr;
     case SelectedRole:
-        return index.row() == ledger_.selectedRow();
+        return index.row() == selected_;
     case InitialBalanceRole:
         return l != nullptr && l->isInitialBalance();
     case CategoryRole:

@@ -120,7 +120,7 @@ void LedgerPanel::resizeEvent(QResizeEvent* e) {
 void LedgerPanel::clearFilter() {
     ctx_.writableSession.ledgerFilter = OperationCriteria::cleared(ctx_.clock.today());
     // Like the filter dialog: the lines change, the account and its chart do not.
-    ledger_.reloadFiltered(ledger_.selectedOperationId());
+    ledger_.reloadFiltered(ctx_.session.accountId(), view_->ledgerModel()->selectedOperationId());
 }
 
 void LedgerPanel::setPlaceholder(QWidget* placeholder) {

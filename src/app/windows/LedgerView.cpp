@@ -51,22 +51,26 @@ LedgerView::LedgerView(const WindowContext& ctx, Ledger& ledger, QWidget* parent
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
 
-    connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::showSelectedRow);
     connect(&ledger_.session(), &Session::folderChanged, this, &LedgerView::loadColumnWidths);
     // A sort or a filter shows or hides the running balance.
     connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::layoutColumns);
+    connect(&ledger_, &Ledger::linesReordered, this, &LedgerView::layoutColumns);
+    // The model has told its selection during its reset, before the grid had laid its rows out: once
+    // the columns are laid out too, the selected row is brought into sight again.
+    connect(&ledger_, &Ledger::ledgerReset, this, &LedgerView::showSelectedRow);
+    connect(&ledger_, &Ledger::linesReordered, this, &LedgerView::showSelectedRow);
     // A line booked, changed or taken out may widen an amount column (the model measures first).
-    connect(&ledger_, &Ledger::ledgerRowChanged, this, &LedgerView::followAmounts);
+    connect(&ledger_, &Ledger::lineChanged, this, &LedgerView::followAmounts);
     connect(&ledger_, &Ledger::lineInserted, this, &LedgerView::followAmounts);
     connect(&ledger_, &Ledger::lineRemoved, this, &LedgerView::followAmounts);
-    connect(&ledger_, &Ledger::selectionChanged, this, [this] {
+    connect(model_, &LedgerGridModel::selectionChanged, this, [this] {
         showSelectedRow();
         viewport()->update();
     });
 }
 
 void LedgerView::showSelectedRow() {
-    const int row = ledger_.selectedRow();
+    const int row = model_->selectedRow();
     if (row >= 0 && row < model_->rowCount()) {
         scrollTo(model_->index(row, 0));
     } else if (row >= model_->rowCount()) {
@@ -276,8 +280,8 @@ void LedgerView::scrollContentsBy(int dx, int dy) {
 
 void LedgerView::mousePressEvent(QMouseEvent* e) {
     const int row = rowAt(e->position().toPoint().y());
-    if (row >= 0 && row != ledger_.selectedRow()) {
-        ledger_.setSelectedRow(row);
+    if (row >= 0 && row != model_->selectedRow()) {
+        model_->setSelectedRow(row);
     }
     setFocus();
     if (e->button() != Qt::LeftButton) {
@@ -291,8 +295,8 @@ void LedgerView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (row < 0) {
         return;
     }
-    if (row != ledger_.selectedRow()) {
-        ledger_.setSelectedRow(row);
+    if (row != model_->selectedRow()) {
+        model_->setSelectedRow(row);
     }
     const bool inCheckArea = columnAt(pos.x()) == LedgerGridModel::DateColumn &&
                              pos.y() - rowViewportPosition(row) > LedgerGridDelegate::CheckAreaTop;
@@ -314,7 +318,7 @@ void LedgerView::keyPressEvent(QKeyEvent* e) {
     }
     const int page = std::max(1, viewport()->height() / LedgerGridDelegate::RowHeight);
     const int lines = static_cast<int>(ledger_.lines().size());
-    const int current = ledger_.selectedRow();
+    const int current = model_->selectedRow();
     int target = current;
     switch (e->key()) {
     case Qt::Key_Return:
@@ -345,14 +349,14 @@ void LedgerView::keyPressEvent(QKeyEvent* e) {
     }
     target = std::clamp(target, 0, rows - 1);
     if (target != current) {
-        ledger_.setSelectedRow(target);
+        model_->setSelectedRow(target);
     }
 }
 
 void LedgerView::contextMenuEvent(QContextMenuEvent* e) {
     const int row = rowAt(e->pos().y());
     if (row >= 0) {
-        ledger_.setSelectedRow(row);
+        model_->setSelectedRow(row);
     }
     Q_EMIT contextMenuRequested(row, e->globalPos());
 }

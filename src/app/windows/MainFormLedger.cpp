@@ -63,13 +63,15 @@ void TMainForm::connectParts() {
     connect(accountColumn_, &AccountColumn::chartClicked, this, &TMainForm::openAccountChart);
 
     // Whatever the ledger redraws, the enabled states follow.
-    for (auto signal : {&Ledger::accountListChanged, &Ledger::accountHeaderChanged, &Ledger::ledgerReset}) {
+    for (auto signal : {&Ledger::accountListChanged, &Ledger::accountHeaderChanged}) {
         connect(ledger_, signal, this, [this] { refreshState(); });
     }
-    connect(ledger_, &Ledger::ledgerRowChanged, this, [this] { refreshState(); });
+    connect(ledger_, &Ledger::ledgerReset, this, [this] { refreshState(); });
+    connect(ledger_, &Ledger::linesReordered, this, [this] { refreshState(); });
+    connect(ledger_, &Ledger::lineChanged, this, [this] { refreshState(); });
     connect(ledger_, &Ledger::lineInserted, this, [this] { refreshState(); });
     connect(ledger_, &Ledger::lineRemoved, this, [this] { refreshState(); });
-    connect(ledger_, &Ledger::selectionChanged, this, [this] { refreshState(); });
+    connect(ledgerModel(), &LedgerGridModel::selectionChanged, this, [this] { refreshState(); });
 
     headerSortMenu(LedgerGridModel::DateColumn);
     headerSortMenu(LedgerGridModel::TitleColumn);

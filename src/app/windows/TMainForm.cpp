@@ -132,8 +132,24 @@ void TMainForm::refreshLedger() {
     // The stored balances may have moved under the command (transfers, imports, generated operations):
     // the figures and the account list are read back before the ledger is.
     ledger_->reloadStoredBalances();
-    ledger_->RefreshOperationList(ledger_->selectedOperationId(), true);
+    ledger_->RefreshOperationList(ctx_.session.accountId(), ledgerModel()->selectedOperationId(), true);
     refreshState();
+}
+
+qint64 TMainForm::selectedOperationId() const {
+    return ledgerModel()->selectedOperationId();
+}
+
+const LedgerLine* TMainForm::selectedLine() const {
+    return ledgerModel()->line(ledgerModel()->selectedRow());
+}
+
+void TMainForm::selectEntryRow() {
+    ledgerModel()->selectEntryRow();
+}
+
+bool TMainForm::goToOperation(qint64 operationId) {
+    return ledgerModel()->goToOperation(operationId) >= 0;
 }
 
 QAction* TMainForm::addAction(QMenu* m, cmd::Action id, const QString& caption) {
@@ -641,11 +657,11 @@ void TMainForm::refreshState() {
     const bool folder = s.hasFolder();
     const bool account = folder && s.hasAccount();
     const bool hasProfiles = ctx_.dm1 && ctx_.db.isOpen() && ctx_.dm1->hasProfiles();
-    const qint64 selectedOp = ledger_->selectedOperationId();
+    const qint64 selectedOp = ledgerModel()->selectedOperationId();
     const bool realRow = account && selectedOp >= 0;
     const bool panelOpen = entryPanelOpen();
     // Deleting and checking do nothing on the initial balance: their items say so by being disabled.
-    const LedgerLine* selectedLine = ledgerModel()->line(ledger_->selectedRow());
+    const LedgerLine* selectedLine = ledgerModel()->line(ledgerModel()->selectedRow());
     const bool initialRow = realRow && selectedLine && selectedLine->isInitialBalance();
 
     // Commands whose subsystem has landed; the others stay disabled.

@@ -64,6 +64,10 @@ public:
     void setScheduleAlarm(bool on) override { scheduleAlarm_ = on; }
     void OpenFolder(qint64 id, const QString& name) override;
     void CloseFolder() override;
+    qint64 selectedOperationId() const override;
+    const LedgerLine* selectedLine() const override;
+    void selectEntryRow() override;
+    bool goToOperation(qint64 operationId) override;
     bool entryPanelOpen() const override;
     OperationEntry& operationEntry() const override { return *entry_; }
     void openEntryPanel() override;

@@ -29,7 +29,7 @@ void FilterOperations(CommandHost& form) {
     }
     s.ledgerFilter = dlg.criteria();
     // A filter changes which lines are shown, not the account: the chart stays as drawn.
-    form.ledger().reloadFiltered(form.ledger().selectedOperationId());
+    form.ledger().reloadFiltered(s.accountId(), form.selectedOperationId());
     form.refreshState();
 }
 
@@ -61,7 +61,7 @@ void SearchOperations(CommandHost& form) {
             form.ledger().RefreshBankAccountList(account);
             form.ledger().RefreshBankAccount(account);
         }
-        form.ledger().goToOperation(result.selectedOperationId());
+        form.goToOperation(result.selectedOperationId());
         form.refreshState();
     };
     if (s.searchAllAccounts) {
@@ -82,7 +82,7 @@ void TransferAccountToAccount(CommandHost& form) {
     }
     Ledger& ledger = form.ledger();
     // The transfer's change set has redrawn the balances; the lines are read again for the new one.
-    ledger.RefreshOperationList(ledger.selectedOperationId(), true);
+    ledger.RefreshOperationList(ctx.session.accountId(), form.selectedOperationId(), true);
     form.refreshState();
 }
 

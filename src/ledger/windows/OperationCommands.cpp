@@ -30,15 +30,11 @@ void installOperationCommands(CommandHost& host) {
     };
 
     // The selected operation of the ledger, or none (a filler row, no account, the panel busy).
-    auto selectedLine = [&host, core, led]() -> const LedgerLine* {
+    auto selectedLine = [&host, core]() -> const LedgerLine* {
         if (!core->session.hasAccount() || host.entryPanelOpen()) {
             return nullptr;
         }
-        const int row = led->selectedRow();
-        if (row < 0 || row >= static_cast<int>(led->lines().size())) {
-            return nullptr;
-        }
-        return &led->lines()[static_cast<size_t>(row)];
+        return host.selectedLine();
     };
 
     auto enter = [&host, &ctx, self, led, gridEnter](qint64 operationId) {
@@ -46,6 +42,9 @@ void installOperationCommands(CommandHost& host) {
             OperationEntry& e = host.operationEntry();
             if (operationId < 0) {
                 e.openNew();
+                // A new operation is entered on the first empty row after the last operation (the
+                // grid always has one).
+                host.selectEntryRow();
             } else if (!e.openExisting(operationId)) {
                 return;
             }
@@ -55,6 +54,7 @@ void installOperationCommands(CommandHost& host) {
         OperationEntry e(*led);
         if (operationId < 0) {
             e.openNew();
+            host.selectEntryRow();
         } else if (!e.openExisting(operationId)) {
             return;
         }

@@ -13,6 +13,7 @@
 #include <utility>
 
 class Ledger;
+struct LedgerLine;
 class OperationEntry;
 class QAction;
 class QMenu;
@@ -61,6 +62,17 @@ public:
     // ---- folders
     virtual void OpenFolder(qint64 id, const QString& name) = 0;
     virtual void CloseFolder() = 0;
+
+    // ---- the ledger grid's selection, held as the operation it shows
+    // The selected operation, -1 on the entry row or a filler row.
+    virtual qint64 selectedOperationId() const = 0;
+    // Its line, nullptr on the entry row or a filler row.
+    virtual const LedgerLine* selectedLine() const = 0;
+    // Selects the row a new operation is entered on, the first after the lines.
+    virtual void selectEntryRow() = 0;
+    // Selects an operation of the current account, the ledger filter cleared and the lines read again
+    // first when it hides it; false when the operation is not in the account.
+    virtual bool goToOperation(qint64 operationId) = 0;
 
     // ---- the entry of an operation in the ledger
     virtual bool entryPanelOpen() const = 0;

@@ -315,8 +315,8 @@ private Q_SLOTS:
         earlier.OperationDate = expected.addDays(10);
         earlier.Amount = -20;
         f.ledger->InsertBankOperation(earlier);
-        f.ledger->RefreshOperationList(-1, true);
-        const std::vector<LedgerLine>& lines = f.ledger->lines();
+        f.ledger->RefreshOperationList(f.ledger->session().accountId(), -1, true);
+        const LedgerLines& lines = f.ledger->lines();
         QCOMPARE(lines.size(), size_t(2));
         QVERIFY(lines[0].isInitialBalance());
         QCOMPARE(lines[0].OperationDate, expected);
@@ -590,13 +590,13 @@ private Q_SLOTS:
         o.OperationDate = QDate(QDate::currentDate().year(), 2, 1);
         o.Amount = -0.25;
         form.ledger().InsertBankOperation(o);
-        form.ledger().RefreshOperationList(-1, true);
+        form.ledger().RefreshOperationList(form.ledger().session().accountId(), -1, true);
 
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_RealBalance"))->text(), QStringLiteral("0,50 ₿"));
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_EstimatedBalance"))->text(), QStringLiteral("0,25 ₿"));
         QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Lab_NotChecked"))->text(), QStringLiteral("-0,25 ₿"));
         const QAbstractItemModel* grid = named<QTableView>(form, "Grid_BankOperationList")->model();
-        const int row = form.ledger().rowOfOperation(form.ledger().lines().back().Id);
+        const int row = form.ledgerModel()->rowOfOperation(form.ledger().lines().back().Id);
         QCOMPARE(grid->index(row, LedgerGridModel::DebitColumn).data().toString(), QStringLiteral("0,25 ₿"));
         QCOMPARE(grid->index(0, LedgerGridModel::CreditColumn).data().toString(), QStringLiteral("0,50 ₿"));
         if (form.ledger().runningBalanceShown()) {

@@ -52,7 +52,7 @@ struct EntryFixture : WindowFixture {
         o.CheckedDate = checked ? date : QDate();
         o.OperationDate = date;
         const qint64 id = ledger->InsertBankOperation(o);
-        ledger->RefreshOperationList(id, true);
+        ledger->RefreshOperationList(ledger->session().accountId(), id, true);
         return id;
     }
 
@@ -291,9 +291,10 @@ private Q_SLOTS:
         // The opening balance is dated 1 January of this year; these come before it.
         const qint64 moved = f.book(QStringLiteral("Avant"), day(2024, 1, 10), -10);
         f.book(QStringLiteral("Milieu"), day(2024, 1, 15), -20);
-        f.ledger->RefreshOperationList(moved, true);
+        LedgerGridModel grid(*f.ledger);
+        f.ledger->RefreshOperationList(f.ledger->session().accountId(), moved, true);
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
-        QSignalSpy rowChanged(f.ledger.get(), &Ledger::ledgerRowChanged);
+        QSignalSpy rowChanged(f.ledger.get(), &Ledger::lineChanged);
         QSignalSpy inserted(f.ledger.get(), &Ledger::lineInserted);
         QVERIFY(f.entry->openExisting(moved));
         f.entry->setTitle(QStringLiteral("Renommée"));
@@ -311,7 +312,8 @@ private Q_SLOTS:
         }
         QCOMPARE(titles, full ? (QStringList{"Milieu", "Renommée", "SOLDE INITIAL"})
                               : (QStringList{"Renommée", "Milieu", "SOLDE INITIAL"}));
-        QCOMPARE(f.ledger->selectedOperationId(), moved);
+        QCOMPARE(grid.selectedOperationId(), moved);
+        QCOMPARE(grid.selectedRow(), full ? 1 : 0);
     }
 
     void checkBoxAndCheckedDate_data() {
@@ -350,12 +352,12 @@ private Q_SLOTS:
     // selected in the reloaded ledger.
     void newOperation() {
         EntryFixture f;
-        f.ledger->RefreshOperationList(-1, true);
+        LedgerGridModel grid(*f.ledger);
+        f.ledger->RefreshOperationList(f.ledger->session().accountId(), -1, true);
         f.entry->openNew();
+        grid.selectEntryRow(); // as the window does: the first empty row, after the opening balance
         QVERIFY(f.entry->isNew());
         QCOMPARE(f.entry->dateText(), Format::date(QDate::currentDate()));
-        QCOMPARE(f.ledger->selectedRow(), 1); // the first empty row, after the opening balance
-        QCOMPARE(f.ledger->selectedOperationId(), qint64(-1));
         f.entry->setDateText(QStringLiteral("05/03/2024"));
         f.entry->setTitle(QStringLiteral("Boulangerie"));
         f.entry->setCredit(0);
@@ -378,7 +380,9 @@ private Q_SLOTS:
         QCOMPARE(f.real(), 0.0);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(inserted.count(), 1);
-        QCOMPARE(f.ledger->selectedOperationId(), id);
+        QCOMPARE(inserted.at(0).at(0).toLongLong(), id);
+        QCOMPARE(grid.selectedOperationId(), id);
+        QCOMPARE(grid.selectedRow(), 0); // 5 March 2024, before the opening balance of this year
 
         // Nothing filled: 0 is stored, cancel writes nothing.
         f.entry->openNew();
@@ -651,7 +655,7 @@ private Q_SLOTS:
         QVERIFY(!form.entryPanelOpen());
         const qint64 id = f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='Pharmacie'"));
         QVERIFY(id > 0);
-        QCOMPARE(ledger.selectedOperationId(), id);
+        QCOMPARE(form.ledgerModel()->selectedOperationId(), id);
         QCOMPARE(f.estimated(), -20.4);
 
         form.action(QStringLiteral("Popup_BankOperation_Check"))->trigger();
@@ -670,7 +674,7 @@ private Q_SLOTS:
         QCOMPARE(f.estimated(), 0.0);
 
         // Only the opening balance is left, and selected: neither asked about nor changed.
-        QCOMPARE(ledger.selectedOperationId(), f.initialBalance);
+        QCOMPARE(form.ledgerModel()->selectedOperationId(), f.initialBalance);
         f.dialogs.clear();
         form.refreshState();
         form.action(QStringLiteral("Popup_BankOperation_Delete"))->trigger();
@@ -693,7 +697,7 @@ private Q_SLOTS:
         ledger.RefreshBankAccount(f.account);
         form.refreshState();
 
-        ledger.setSelectedRow(ledger.rowOfOperation(id));
+        form.ledgerModel()->setSelectedRow(form.ledgerModel()->rowOfOperation(id));
         form.refreshState();
         form.action(QStringLiteral("Popup_BankOperation_Modify"))->trigger();
         QVERIFY(form.entryPanelOpen());
@@ -702,14 +706,14 @@ private Q_SLOTS:
         form.operationEntry().cancel();
         form.closeEntryPanel();
 
-        ledger.setSelectedRow(static_cast<int>(ledger.lines().size())); // a filler row
+        form.ledgerModel()->setSelectedRow(static_cast<int>(ledger.lines().size())); // a filler row
         form.action(QStringLiteral("Popup_BankOperation_Modify"))->trigger();
         QVERIFY(!form.entryPanelOpen());
 
         form.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
         QVERIFY(form.entryPanelOpen());
         QVERIFY(form.operationEntry().isNew());
-        QCOMPARE(ledger.selectedRow(), static_cast<int>(ledger.lines().size()));
+        QCOMPARE(form.ledgerModel()->selectedRow(), static_cast<int>(ledger.lines().size()));
 
         // What the entry line cannot read is said, kept in its field, and nothing is stored.
         auto* date = form.findChild<QLineEdit*>(QStringLiteral("Ed_BankOperationDate"));

@@ -4,6 +4,7 @@
 #include "LedgerFixture.h"
 #include "app/windows/BalancePanel.h"
 #include "support/windows/WindowFixture.h"
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
 #include "ledger/windows/LedgerCommands.h"
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(f.session().searchCriteria.title, QStringLiteral("l'%"));
         QCOMPARE(f.session().ledgerFilter, OperationCriteria::cleared(f.clock->today()));
         QCOMPARE(ledger.lines().size(), size_t(3));
-        QCOMPARE(ledger.selectedOperationId(), grocery);
+        QCOMPARE(form.ledgerModel()->selectedOperationId(), grocery);
     }
 
     // "Tous les comptes": the hits of every account with their account; choosing one in another account
@@ -296,7 +297,7 @@ private Q_SLOTS:
         click(&form, "Btn_Search");
         QCOMPARE(accounts, (QStringList{"Compte A", "Compte B"}));
         QCOMPARE(f.session().accountId(), f.accountB);
-        QCOMPARE(ledger.lines()[static_cast<size_t>(ledger.selectedRow())].Amount, -700.0);
+        QCOMPARE(ledger.lines()[static_cast<size_t>(form.ledgerModel()->selectedRow())].Amount, -700.0);
 
         // The filter dialog has no such choice; the search remembers it.
         bool shown = true;
@@ -325,7 +326,7 @@ private Q_SLOTS:
         Ledger& ledger = form.ledger();
         ledger.RefreshBankAccountList(f.accountA);
         ledger.RefreshBankAccount(f.accountA);
-        ledger.RefreshOperationList(kept, true);
+        ledger.RefreshOperationList(ledger.session().accountId(), kept, true);
         form.refreshState();
         QAction* a = form.action("Popup_Actions_TransferA2A");
         QVERIFY(a && a->isEnabled());
@@ -343,7 +344,7 @@ private Q_SLOTS:
         a->trigger();
         QCOMPARE(ledger.lines().size(), size_t(3));
         QCOMPARE(ledger.lines().back().Amount, -40.0);
-        QCOMPARE(ledger.selectedOperationId(), kept);
+        QCOMPARE(form.ledgerModel()->selectedOperationId(), kept);
         QVERIFY(balanceTexts(ledger).real != realBefore);
         QCOMPARE(balanceTexts(ledger).real, Format::money(f.session().realBalance(), f.session().currencySymbol));
     }

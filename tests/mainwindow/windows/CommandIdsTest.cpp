@@ -54,6 +54,10 @@ public:
     void setScheduleAlarm(bool on) override { form_.setScheduleAlarm(on); }
     void OpenFolder(qint64 id, const QString& name) override { form_.OpenFolder(id, name); }
     void CloseFolder() override { form_.CloseFolder(); }
+    qint64 selectedOperationId() const override { return form_.selectedOperationId(); }
+    const LedgerLine* selectedLine() const override { return form_.selectedLine(); }
+    void selectEntryRow() override { form_.selectEntryRow(); }
+    bool goToOperation(qint64 operationId) override { return form_.goToOperation(operationId); }
     bool entryPanelOpen() const override { return form_.entryPanelOpen(); }
     OperationEntry& operationEntry() const override { return form_.operationEntry(); }
     void openEntryPanel() override { form_.openEntryPanel(); }

@@ -137,8 +137,8 @@ struct Window {
         for (int r = 0; r < m.rowCount(); ++r) {
             s.rows << rowText(m, r);
         }
-        s.selectedRow = form->ledger().selectedRow();
-        s.selectedId = form->ledger().selectedOperationId();
+        s.selectedRow = form->ledgerModel()->selectedRow();
+        s.selectedId = form->ledgerModel()->selectedOperationId();
         s.counter = child<QLabel>("Lab_BankOperationCount")->text();
         s.real = child<QLabel>("Lab_RealBalance")->text();
         s.estimated = child<QLabel>("Lab_EstimatedBalance")->text();
@@ -165,7 +165,7 @@ struct Window {
         QVERIFY(stored && std::abs(stored->EstimatedBalance - estimated) < 0.005);
         QVERIFY(stored && std::abs(stored->RealBalance - real) < 0.005);
 
-        form->ledger().RefreshOperationList(after.selectedId, true);
+        form->ledger().RefreshOperationList(form->ledger().session().accountId(), after.selectedId, true);
         const Shown fresh = shown();
         QVERIFY2(after.rows == fresh.rows, step);
         QCOMPARE(after.counter, fresh.counter);
@@ -185,7 +185,7 @@ struct Window {
         const auto& lines = form->ledger().lines();
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].Title == title) {
-                form->ledger().setSelectedRow(static_cast<int>(i));
+                form->ledgerModel()->setSelectedRow(static_cast<int>(i));
                 return true;
             }
         }
@@ -260,7 +260,7 @@ private Q_SLOTS:
         s.sortColumn = *sortColumnFromName(column);
         s.sortDirection = direction == QLatin1String("DESC") ? SortDirection::Descending : SortDirection::Ascending;
         s.ledgerFilter = filter;
-        w.form->ledger().RefreshOperationList(-1, true);
+        w.form->ledger().RefreshOperationList(w.form->ledger().session().accountId(), -1, true);
         w.compareWithFreshReload("start");
 
         // Booking in the entry line.
@@ -296,7 +296,7 @@ private Q_SLOTS:
             w.compareWithFreshReload("checked");
         }
         if (w.select(QStringLiteral("Salaire"))) {
-            const qint64 deleted = w.form->ledger().selectedOperationId();
+            const qint64 deleted = w.form->ledgerModel()->selectedOperationId();
             w.f.dialogs.confirmAnswers.enqueue(true);
             // The grid is told of rows gone only when the ledger's row count changes: otherwise the
             // lines under the deleted one are drawn again in place.
@@ -310,7 +310,7 @@ private Q_SLOTS:
                 QCOMPARE(removed.count(), extra == 39 ? 1 : 0);
             }
             QVERIFY(!w.f.bank().bankOperation(deleted));
-            QVERIFY(w.form->ledger().selectedOperationId() != deleted);
+            QVERIFY(w.form->ledgerModel()->selectedOperationId() != deleted);
             w.compareWithFreshReload("deleted");
         }
     }

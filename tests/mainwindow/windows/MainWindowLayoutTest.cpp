@@ -315,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(cal->width() >= cal->minimumSizeHint().width());
         }
         if (const QByteArray dir = qgetenv("CARTOVANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            w.ledger().setSelectedRow(12);
+            w.ledgerModel()->setSelectedRow(12);
             QTest::qWait(30);
             w.grab().save(QString::fromLocal8Bit(dir) +
                           QStringLiteral("/main-%1x%2.png").arg(size.width()).arg(size.height()));
@@ -436,7 +436,7 @@ private Q_SLOTS:
         Shown s(size, 1200);
         TMainForm& w = s.w();
         s.f.session().ledgerFilter.title = QStringLiteral("%a%");
-        w.ledger().reloadFiltered(-1);
+        w.ledger().reloadFiltered(w.ledger().session().accountId(), -1);
         QTest::qWait(20);
         auto* title = testsupport::named<QLabel>(w, "Lab_LedgerTitle");
         QCOMPARE(title->text(), QStringLiteral("GRAND LIVRE"));
@@ -507,7 +507,7 @@ private Q_SLOTS:
         Shown s({1280, 900}, 0);
         QTableView* g = testsupport::named<QTableView>(s.w(), "Grid_BankOperationList");
         s.f.db().execute(QStringLiteral("DELETE FROM BANKOPERATION"));
-        s.w().ledger().RefreshOperationList(-1, true);
+        s.w().ledger().RefreshOperationList(s.w().ledger().session().accountId(), -1, true);
         QTest::qWait(20);
         QCOMPARE(s.w().ledgerModel()->rowCount(), 1);
         QVERIFY(!g->verticalScrollBar()->isVisible());
@@ -521,13 +521,13 @@ private Q_SLOTS:
         auto* del = w.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Delete"));
         auto* check = w.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Check"));
         auto* modify = w.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Modify"));
-        w.ledger().setSelectedRow(w.ledger().rowOfOperation(s.initial));
+        w.ledgerModel()->setSelectedRow(w.ledgerModel()->rowOfOperation(s.initial));
         QVERIFY(modify->isEnabled());
         QVERIFY(!del->isEnabled());
         QVERIFY(!check->isEnabled());
         QVERIFY(!w.action(QStringLiteral("Popup_BankOperation_Delete"))->isEnabled());
         QVERIFY(!w.action(QStringLiteral("Popup_BankOperation_Check"))->isEnabled());
-        w.ledger().setSelectedRow(w.ledger().rowOfOperation(s.op));
+        w.ledgerModel()->setSelectedRow(w.ledgerModel()->rowOfOperation(s.op));
         QVERIFY(del->isEnabled());
         QVERIFY(check->isEnabled());
         QVERIFY(w.action(QStringLiteral("Popup_BankOperation_Check"))->isEnabled());

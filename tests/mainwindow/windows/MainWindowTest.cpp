@@ -107,6 +107,36 @@ struct Ledgered {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The selected line is in sight after the reload that selects it (the last line, far below the
+    // grid's height), after a header click that moves it and after the direction turned.
+    void selectedLineInSight() {
+        Ledgered l;
+        for (int i = 0; i < 40; ++i) {
+            addOperation(l.f, l.folder, l.first, QDate(2024, 4, 1).addDays(i), QStringLiteral("Op %1").arg(i, 2, 10, QLatin1Char('0')),
+                         -1 - i);
+        }
+        const auto inSight = [&l] {
+            const int row = l.w().ledgerModel()->selectedRow();
+            const QRect r = l.grid()->visualRect(l.w().ledgerModel()->index(row, 0));
+            return row >= 0 && l.grid()->viewport()->rect().contains(r.center());
+        };
+        l.open(l.first);
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 43);
+        QVERIFY(inSight());
+        l.w().ledgerModel()->setSelectedRow(2);
+        QVERIFY(inSight());
+        QWidget* reference = testsupport::named<QWidget>(l.w(), "Pan_BankOperationReference");
+        QTest::mouseClick(reference, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedOperationId(), l.op2);
+        QVERIFY(inSight());
+        QTest::mouseClick(reference, Qt::LeftButton); // the direction turned: the line goes far down
+        QTest::qWait(20);
+        QCOMPARE(l.w().ledgerModel()->selectedOperationId(), l.op2);
+        QVERIFY(inSight());
+    }
+
     // A full reload selects the last operation and pads the grid with filler rows; an empty account
     // keeps one filler row and no counter text.
     void reloadSelectionAndFillers() {
@@ -114,11 +144,11 @@ private Q_SLOTS:
         LedgerGridModel* m = l.w().ledgerModel();
         QCOMPARE(l.grid()->model(), m);
         m->setGridHeight(400);
-        l.w().ledger().RefreshOperationList(-1, true);
+        l.w().ledger().RefreshOperationList(l.w().ledger().session().accountId(), -1, true);
         const int lines = static_cast<int>(l.w().ledger().lines().size());
         QCOMPARE(lines, 4);
         QCOMPARE(m->rowCount(), 11);
-        QCOMPARE(l.w().ledger().selectedRow(), 3);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 3);
         QVERIFY(m->index(3, 0).data(LedgerGridModel::SelectedRole).toBool());
         QVERIFY(!m->index(3, 0).data(LedgerGridModel::FillerRole).toBool());
         for (int r = lines; r < 11; ++r) {
@@ -128,12 +158,12 @@ private Q_SLOTS:
         QVERIFY(!testsupport::named<QLabel>(l.w(), "Lab_BankOperationCount")->text().isEmpty());
 
         // The amount goes to the debit column when negative, to the credit column when positive.
-        const int loyer = l.w().ledger().rowOfOperation(l.op3);
+        const int loyer = l.w().ledgerModel()->rowOfOperation(l.op3);
         const QString cur = l.f.session().currencySymbol;
         QCOMPARE(m->index(loyer, LedgerGridModel::DebitColumn).data().toString(),
                  QStringLiteral("650,00 ") + cur);
         QVERIFY(m->index(loyer, LedgerGridModel::CreditColumn).data().toString().isEmpty());
-        const int salaire = l.w().ledger().rowOfOperation(l.op2);
+        const int salaire = l.w().ledgerModel()->rowOfOperation(l.op2);
         QCOMPARE(m->index(salaire, LedgerGridModel::CreditColumn).data().toString(),
                  QStringLiteral("1800,00 ") + cur);
         QVERIFY(m->index(salaire, LedgerGridModel::DebitColumn).data().toString().isEmpty());
@@ -149,7 +179,7 @@ private Q_SLOTS:
     // initial balance (checked too here).
     void checkPictureNotOnInitialBalance() {
         Ledgered l;
-        l.w().ledger().setSelectedRow(3);
+        l.w().ledgerModel()->setSelectedRow(3);
         QTest::qWait(10);
         const QImage img = l.grid()->viewport()->grab().toImage();
         const auto inked = [&](int row) {
@@ -163,11 +193,11 @@ private Q_SLOTS:
             }
             return n;
         };
-        QCOMPARE(l.w().ledger().rowOfOperation(l.initial), 0);
+        QCOMPARE(l.w().ledgerModel()->rowOfOperation(l.initial), 0);
         QCOMPARE(inked(0), 0);
-        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op1)) > 20); // checked: picture and date
-        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op2)) > 10); // unchecked: the empty box
-        QVERIFY(inked(l.w().ledger().rowOfOperation(l.op1)) > inked(l.w().ledger().rowOfOperation(l.op2)));
+        QVERIFY(inked(l.w().ledgerModel()->rowOfOperation(l.op1)) > 20); // checked: picture and date
+        QVERIFY(inked(l.w().ledgerModel()->rowOfOperation(l.op2)) > 10); // unchecked: the empty box
+        QVERIFY(inked(l.w().ledgerModel()->rowOfOperation(l.op1)) > inked(l.w().ledgerModel()->rowOfOperation(l.op2)));
     }
 
     // A double-click in the check area of a row runs the check command, nothing on the initial
@@ -200,15 +230,15 @@ private Q_SLOTS:
         QObject::connect(check, &QAction::triggered, [&] { ++checked; });
         QObject::connect(modify, &QAction::triggered, [&] { ++modified; });
         const int row = which == QLatin1String("filler")    ? 5
-                        : which == QLatin1String("initial") ? l.w().ledger().rowOfOperation(l.initial)
-                                                            : l.w().ledger().rowOfOperation(l.op1);
+                        : which == QLatin1String("initial") ? l.w().ledgerModel()->rowOfOperation(l.initial)
+                                                            : l.w().ledgerModel()->rowOfOperation(l.op1);
         if (l.w().entryPanelOpen()) {
             l.w().closeEntryPanel();
         }
         const bool wasChecked = row < static_cast<int>(l.w().ledger().lines().size()) &&
                                 l.w().ledger().lines()[static_cast<size_t>(row)].Checked;
         QTest::mouseDClick(l.grid()->viewport(), Qt::LeftButton, {}, l.cellPoint(row, column, dy));
-        QCOMPARE(l.w().ledger().selectedRow(), row);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), row);
         QCOMPARE(checked, checks);
         QCOMPARE(modified, modifies);
         if (row < static_cast<int>(l.w().ledger().lines().size())) {
@@ -221,7 +251,7 @@ private Q_SLOTS:
     void contextMenuOnInitialBalance() {
         Ledgered l;
         const auto names = [&](qint64 op) {
-            std::unique_ptr<QMenu> m(l.w().ledgerContextMenu(l.w().ledger().rowOfOperation(op)));
+            std::unique_ptr<QMenu> m(l.w().ledgerContextMenu(l.w().ledgerModel()->rowOfOperation(op)));
             QStringList n;
             for (QAction* a : m->actions()) {
                 if (!a->isSeparator()) {
@@ -249,21 +279,21 @@ private Q_SLOTS:
                          [&] { ++modified; });
         QTableView* g = l.grid();
         g->setFocus();
-        QCOMPARE(l.w().ledger().selectedRow(), 3);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 3);
         QTest::keyClick(g, Qt::Key_Up);
-        QCOMPARE(l.w().ledger().selectedRow(), 2);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 2);
         QTest::keyClick(g, Qt::Key_Home);
-        QCOMPARE(l.w().ledger().selectedRow(), 0);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 0);
         QTest::keyClick(g, Qt::Key_Up);
-        QCOMPARE(l.w().ledger().selectedRow(), 0);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 0);
         const int page = g->viewport()->height() / 40;
         QTest::keyClick(g, Qt::Key_PageDown);
-        QCOMPARE(l.w().ledger().selectedRow(), std::min(page, l.w().ledgerModel()->rowCount() - 1));
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), std::min(page, l.w().ledgerModel()->rowCount() - 1));
         QTest::keyClick(g, Qt::Key_PageDown);
         QTest::keyClick(g, Qt::Key_PageDown);
-        QCOMPARE(l.w().ledger().selectedRow(), l.w().ledgerModel()->rowCount() - 1);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), l.w().ledgerModel()->rowCount() - 1);
         QTest::keyClick(g, Qt::Key_End);
-        QCOMPARE(l.w().ledger().selectedRow(), 3);
+        QCOMPARE(l.w().ledgerModel()->selectedRow(), 3);
         QTest::keyClick(g, Qt::Key_Return);
         QCOMPARE(modified, 1);
     }
@@ -281,14 +311,14 @@ private Q_SLOTS:
         QVERIFY(modifyButton);
 
         // Account current, real row selected
-        w.ledger().setSelectedRow(1);
+        w.ledgerModel()->setSelectedRow(1);
         QVERIFY(testsupport::named<QWidget>(w, "Pan_Ledger")->isEnabled());
         QVERIFY(testsupport::named<QTableView>(w, "Grid_BankOperationList")->isEnabled());
         QVERIFY(w.action(names[1])->isEnabled());
         QVERIFY(modifyButton->isEnabled());
         QVERIFY(testsupport::named<QWidget>(w, "Chart_BankMini")->isVisible());
         // ... a filler row
-        w.ledger().setSelectedRow(6);
+        w.ledgerModel()->setSelectedRow(6);
         QVERIFY(!w.action(names[1])->isEnabled());
         QVERIFY(!w.action(names[2])->isEnabled());
         QVERIFY(!w.action(names[3])->isEnabled());
@@ -426,7 +456,7 @@ private Q_SLOTS:
     void everyMenuItemHasItsCommand() {
         Ledgered l;
         TMainForm& w = l.w();
-        w.ledger().setSelectedRow(2);
+        w.ledgerModel()->setSelectedRow(2);
         w.refreshState();
         QStringList off;
         int items = 0;
@@ -514,8 +544,8 @@ private Q_SLOTS:
         QFETCH(bool, byEnter);
         Ledgered l;
         TMainForm& w = l.w();
-        const int row = w.ledger().rowOfOperation(l.op1);
-        w.ledger().setSelectedRow(row);
+        const int row = w.ledgerModel()->rowOfOperation(l.op1);
+        w.ledgerModel()->setSelectedRow(row);
         QVERIFY(w.operationEntry().openExisting(l.op1));
         w.openEntryPanel();
         QVERIFY(w.entryPanelOpen());
@@ -534,7 +564,7 @@ private Q_SLOTS:
         QVERIFY(!testsupport::named<QToolButton>(w, "Btn_CategoryIncome")->isVisibleTo(p));
 
         QSignalSpy resets(&w.ledger(), &Ledger::ledgerReset);
-        QSignalSpy rows(&w.ledger(), &Ledger::ledgerRowChanged);
+        QSignalSpy rows(&w.ledger(), &Ledger::lineChanged);
         QSignalSpy inserted(&w.ledger(), &Ledger::lineInserted);
         if (changeDate) {
             testsupport::named<QLineEdit>(w, "Ed_BankOperationDate")->selectAll();
@@ -555,11 +585,11 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0); // one line moves or changes, the account is not read again
         if (changeDate) {
             QCOMPARE(inserted.count(), 1);
-            QCOMPARE(w.ledger().rowOfOperation(l.op1), 3); // after the rent of 01/03/2024
+            QCOMPARE(w.ledgerModel()->rowOfOperation(l.op1), 3); // after the rent of 01/03/2024
             QCOMPARE(w.ledger().lines()[3].OperationDate, QDate(2024, 3, 15));
         } else {
             QCOMPARE(rows.count(), 1);
-            QCOMPARE(w.ledger().rowOfOperation(l.op1), row);
+            QCOMPARE(w.ledgerModel()->rowOfOperation(l.op1), row);
             QCOMPARE(w.ledgerModel()->index(row, LedgerGridModel::TitleColumn).data().toString(),
                      QStringLiteral("Boulangerie du coin"));
         }
@@ -577,7 +607,7 @@ private Q_SLOTS:
         add->trigger();
         QVERIFY(w.entryPanelOpen());
         QVERIFY(testsupport::named<QLineEdit>(w, "Ed_BankOperationDate")->hasFocus());
-        const int newRow = w.ledger().selectedRow();
+        const int newRow = w.ledgerModel()->selectedRow();
         QCOMPARE(newRow, static_cast<int>(w.ledger().lines().size()));
         QCOMPARE(testsupport::named<QWidget>(w, "Pan_EnterBankOperation")->geometry().top(), l.grid()->geometry().top() +
                                                                  l.grid()->viewport()->geometry().top() +
@@ -592,7 +622,7 @@ private Q_SLOTS:
         QTest::keyClick(testsupport::named<QLineEdit>(w, "Ed_BankOperationFlow"), Qt::Key_Return);
 
         QVERIFY(!w.entryPanelOpen());
-        const int row = w.ledger().selectedRow();
+        const int row = w.ledgerModel()->selectedRow();
         QVERIFY(row >= 0 && row < static_cast<int>(w.ledger().lines().size()));
         const LedgerLine& line = w.ledger().lines()[static_cast<size_t>(row)];
         QCOMPARE(line.Title, QStringLiteral("Marche du samedi"));
@@ -609,7 +639,7 @@ private Q_SLOTS:
     void entryPanelInitialBalance() {
         Ledgered l;
         TMainForm& w = l.w();
-        w.ledger().setSelectedRow(w.ledger().rowOfOperation(l.initial));
+        w.ledgerModel()->setSelectedRow(w.ledgerModel()->rowOfOperation(l.initial));
         QVERIFY(w.operationEntry().openExisting(l.initial));
         w.openEntryPanel();
         QVERIFY(testsupport::named<QLineEdit>(w, "Ed_BankOperationDate")->isEnabled());
@@ -688,7 +718,7 @@ private Q_SLOTS:
         QVERIFY(!mark->isVisible());
         QVERIFY(!reset->isVisible());
         l.f.session().ledgerFilter.title = QStringLiteral("SALAIRE");
-        w.ledger().reloadFiltered(-1);
+        w.ledger().reloadFiltered(w.ledger().session().accountId(), -1);
         QCOMPARE(w.ledger().lines().size(), size_t(1));
         QVERIFY(mark->isVisible());
         QVERIFY(reset->isVisible());
@@ -708,7 +738,7 @@ private Q_SLOTS:
         l.f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Category='Alimentation', Id_Category=7 WHERE Id=?"),
                          {l.op1});
         addOperation(l.f, l.folder, l.second, QDate(2024, 3, 2), QStringLiteral("Bourse"), 10); // another account
-        w.ledger().setSelectedRow(static_cast<int>(w.ledger().lines().size()));
+        w.ledgerModel()->setSelectedRow(static_cast<int>(w.ledger().lines().size()));
         w.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
         QVERIFY(w.entryPanelOpen());
         auto* title = testsupport::named<QLineEdit>(w, "Ed_BankOperationTitle");
@@ -791,7 +821,7 @@ private Q_SLOTS:
     void selectionFramed() {
         Ledgered l;
         QTableView* g = l.grid();
-        l.w().ledger().setSelectedRow(1);
+        l.w().ledgerModel()->setSelectedRow(1);
         for (const bool focused : {true, false}) {
             if (focused) {
                 g->setFocus();
@@ -815,7 +845,7 @@ private Q_SLOTS:
         const QDate today = QDate::currentDate();
         addOperation(l.f, l.folder, l.first, QDate(today.year(), 1, 5), QStringLiteral("Cadeau"), 40);
         addOperation(l.f, l.folder, l.first, QDate(today.year(), 1, 5), QStringLiteral("Cinéma"), -15);
-        l.w().ledger().RefreshOperationList(-1, true);
+        l.w().ledger().RefreshOperationList(l.w().ledger().session().accountId(), -1, true);
         AccountChartView* c = l.w().miniChart();
         QCOMPARE(c->seriesNames(), (QStringList{QStringLiteral("Débit"), QStringLiteral("Crédit"),
                                                 QStringLiteral("Solde"), QStringLiteral("Solde (inter.)")}));
@@ -835,7 +865,7 @@ private Q_SLOTS:
 
         // An amount edited in place (same date: a row refresh) redraws the chart too.
         const qint64 gift = l.w().ledger().lines()[l.w().ledger().lines().size() - 2].Id;
-        l.w().ledger().setSelectedRow(l.w().ledger().rowOfOperation(gift));
+        l.w().ledgerModel()->setSelectedRow(l.w().ledgerModel()->rowOfOperation(gift));
         QVERIFY(l.w().operationEntry().openExisting(gift));
         QCOMPARE(l.w().operationEntry().credit(), 40.0);
         l.w().openEntryPanel();
@@ -909,7 +939,7 @@ private Q_SLOTS:
         const int left = l.grid()->columnViewportPosition(column);
         // The first pixel line, from the row's top, where the title's ink starts.
         const auto inkTop = [&](qint64 id) {
-            const int top = l.grid()->rowViewportPosition(l.w().ledger().rowOfOperation(id));
+            const int top = l.grid()->rowViewportPosition(l.w().ledgerModel()->rowOfOperation(id));
             const QColor bg = img.pixelColor(left + 1, top + 1);
             for (int y = top; y < top + 20; ++y) {
                 for (int x = left + 2; x < left + 20; ++x) {
@@ -950,7 +980,7 @@ private Q_SLOTS:
         const auto [real, estimated] = l.w().ledger().recomputeBalances(l.first);
         l.w().ledger().SetBankBalance(l.first, estimated, real);
         l.open(l.first);
-        l.w().ledger().setSelectedRow(20);
+        l.w().ledgerModel()->setSelectedRow(20);
         QTest::qWait(50);
         const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT");
         if (!path.isEmpty()) {
@@ -987,7 +1017,7 @@ private Q_SLOTS:
                      "amounts are not right-aligned");
         }
         if (!path.isEmpty()) {
-            QVERIFY(l.w().operationEntry().openExisting(l.w().ledger().selectedOperationId()));
+            QVERIFY(l.w().operationEntry().openExisting(l.w().ledgerModel()->selectedOperationId()));
             l.w().openEntryPanel();
             QTest::qWait(50);
             QVERIFY(l.w().grab().save(

@@ -103,10 +103,10 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, expected);
         Parts p;
-        p.ledger.setSelectedRow(start);
+        p.view->ledgerModel()->setSelectedRow(start);
         QSignalSpy modify(p.view, &LedgerView::modifyRequested);
         QTest::keyClick(p.view, static_cast<Qt::Key>(key));
-        QCOMPARE(p.ledger.selectedRow(), expected < 0 ? p.view->ledgerModel()->rowCount() - 1 : expected);
+        QCOMPARE(p.view->ledgerModel()->selectedRow(), expected < 0 ? p.view->ledgerModel()->rowCount() - 1 : expected);
         QCOMPARE(modify.count(), key == Qt::Key_Return ? 1 : 0);
     }
 
@@ -118,33 +118,33 @@ private Q_SLOTS:
         QSignalSpy check(p.view, &LedgerView::checkRequested);
         QSignalSpy menu(p.view, &LedgerView::contextMenuRequested);
         QTest::mouseClick(p.view->viewport(), Qt::LeftButton, {}, p.cell(3, LedgerGridModel::TitleColumn, 8));
-        QCOMPARE(p.ledger.selectedRow(), 3);
-        QCOMPARE(p.ledger.selectedOperationId(), p.ids[3]);
+        QCOMPARE(p.view->ledgerModel()->selectedRow(), 3);
+        QCOMPARE(p.view->ledgerModel()->selectedOperationId(), p.ids[3]);
 
         const int checkY = LedgerGridDelegate::CheckAreaTop + 8;
         QTest::mouseDClick(p.view->viewport(), Qt::LeftButton, {}, p.cell(2, LedgerGridModel::DateColumn, checkY));
-        QCOMPARE(p.ledger.selectedRow(), 2);
+        QCOMPARE(p.view->ledgerModel()->selectedRow(), 2);
         QCOMPARE(check.count(), 1);
         QCOMPARE(modify.count(), 0);
         QTest::mouseDClick(p.view->viewport(), Qt::LeftButton, {}, p.cell(0, LedgerGridModel::DateColumn, checkY));
         QCOMPARE(check.count(), 1); // the initial balance is never checked
         QTest::mouseDClick(p.view->viewport(), Qt::LeftButton, {}, p.cell(4, LedgerGridModel::DebitColumn, 8));
         QCOMPARE(modify.count(), 1);
-        QCOMPARE(p.ledger.selectedRow(), 4);
+        QCOMPARE(p.view->ledgerModel()->selectedRow(), 4);
 
         const QPoint at = p.cell(1, LedgerGridModel::TitleColumn, 8);
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, p.view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(p.view->viewport(), &e);
         QCOMPARE(menu.count(), 1);
         QCOMPARE(menu.at(0).at(0).toInt(), 1);
-        QCOMPARE(p.ledger.selectedRow(), 1);
+        QCOMPARE(p.view->ledgerModel()->selectedRow(), 1);
     }
 
     // load shows the entry's values; save writes them, closes and says done once; the new line is the
     // selected one.
     void entryEditorLoadAndSave() {
         Parts p;
-        p.ledger.setSelectedRow(2);
+        p.view->ledgerModel()->setSelectedRow(2);
         QVERIFY(p.entry.openExisting(p.ids[2]));
         p.editor->load();
         QVERIFY(p.editor->isOpen());
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(done.count(), 1);
         QVERIFY(!p.editor->isOpen());
         QCOMPARE(p.operations(), before + 1);
-        const LedgerLine& shown = p.ledger.lines()[static_cast<size_t>(p.ledger.selectedRow())];
+        const LedgerLine& shown = p.ledger.lines()[static_cast<size_t>(p.view->ledgerModel()->selectedRow())];
         QCOMPARE(shown.Title, QStringLiteral("Marche"));
         QCOMPARE(shown.Amount, -7.4);
         QCOMPARE(shown.OperationDate, QDate(2024, 2, 20));
@@ -181,7 +181,7 @@ private Q_SLOTS:
     void entryEditorCancelAndRefusal() {
         QFETCH(QString, how);
         Parts p;
-        p.ledger.setSelectedRow(3);
+        p.view->ledgerModel()->setSelectedRow(3);
         QVERIFY(p.entry.openExisting(p.ids[3]));
         p.editor->load();
         QSignalSpy done(p.editor, &EntryEditor::done);

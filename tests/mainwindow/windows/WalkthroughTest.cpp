@@ -490,7 +490,7 @@ private Q_SLOTS:
         const auto checkArea = [&](int row) {
             return QPoint(8, g->rowViewportPosition(row) + LedgerGridDelegate::CheckAreaTop + 12);
         };
-        const int salaire = ledger.rowOfOperation(ledger.lines()[2].Id);
+        const int salaire = form.ledgerModel()->rowOfOperation(ledger.lines()[2].Id);
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, checkArea(salaire));
         QVERIFY(ledger.lines()[static_cast<size_t>(salaire)].Checked);
         QCOMPARE(testsupport::named<QLabel>(form, "Lab_RealBalance")->text(), money(f, 2000));
@@ -526,7 +526,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Btn_Search")), Qt::LeftButton);
         QCOMPARE(ledger.lines().size(), size_t(5));
-        QCOMPARE(ledger.lines()[static_cast<size_t>(ledger.selectedRow())].Title,
+        QCOMPARE(ledger.lines()[static_cast<size_t>(form.ledgerModel()->selectedRow())].Title,
                  QStringLiteral("Assurance"));
 
         // 250 to the savings account.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -66,7 +67,7 @@ struct Window {
         QTest::keyClicks(e, text);
     }
     void select(const char* title) {
-        QVERIFY(form->ledger().goToOperation(ids.at(QString::fromUtf8(title))) >= 0);
+        QVERIFY(form->ledgerModel()->goToOperation(ids.at(QString::fromUtf8(title))) >= 0);
     }
     std::map<qint64, QString> operationRows() const {
         std::map<qint64, QString> rows;

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/windows/LedgerGridModel.h"
 #include "data/Database.h"
 #include "data/Session.h"
 #include "ledger/Ledger.h"
@@ -37,9 +38,22 @@ struct Failures {
     Database& db_;
 };
 
-// What the ledger shows, as text, to compare a ledger kept up by its commands with one read afresh.
-QStringList shown(const Ledger& l) {
+// What the ledger and its grid show, as text, to compare a ledger kept up by its commands with one
+// read afresh: every row of the grid with its cells, and which one is selected.
+QStringList shown(const Ledger& l, const LedgerGridModel& grid) {
     QStringList out;
+    out << QStringLiteral("rows %1, selected row %2").arg(grid.rowCount()).arg(grid.selectedRow());
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            cells << grid.data(grid.index(r, c), Qt::DisplayRole).toString();
+        }
+        const QModelIndex at = grid.index(r, 0);
+        cells << grid.data(at, LedgerGridModel::SelectedRole).toString()
+              << grid.data(at, LedgerGridModel::FillerRole).toString()
+              << grid.data(at, LedgerGridModel::CheckedDateRole).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
     for (int i = 0; i < static_cast<int>(l.lines().size()); ++i) {
         const LedgerLine& x = l.lines()[static_cast<size_t>(i)];
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
@@ -68,9 +82,10 @@ QStringList shown(const Ledger& l) {
 class RandomCommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Random commands, some of them failing in the middle of their writes: after each, the ledger
-    // that followed them shows what a ledger read from scratch shows, and the stored balances are the
-    // sums of the operations.
+    // Random commands, some of them failing in the middle of their writes: after each, the ledger and
+    // the grid that followed them by their signals show what a ledger and a grid read from scratch
+    // show (the same selected operation on the same row), and the stored balances are the sums of the
+    // operations. Every line signal names operations that are, or are no longer, lines.
     void incrementalEqualsRebuilt() {
         const int count = qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS") > 0
                               ? qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS")
@@ -83,13 +98,31 @@ private Q_SLOTS:
         f.clock->set(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
         f.addFolder(QStringLiteral("Dossier"));
         Ledger ledger(*f.core->bank, f.core->dm1.get());
+        LedgerGridModel grid(ledger);
+        QStringList wrongSignals;
+        QObject::connect(&ledger, &Ledger::lineInserted, [&](qint64 id) {
+            if (ledger.indexOfLine(id) < 0) {
+                wrongSignals << QStringLiteral("inserted %1 is no line").arg(id);
+            }
+        });
+        QObject::connect(&ledger, &Ledger::lineChanged, [&](qint64 id, double) {
+            if (ledger.indexOfLine(id) < 0) {
+                wrongSignals << QStringLiteral("changed %1 is no line").arg(id);
+            }
+        });
+        QObject::connect(&ledger, &Ledger::lineRemoved, [&](qint64 id, double, qint64 next) {
+            const int at = next < 0 ? static_cast<int>(ledger.lines().size()) : ledger.indexOfLine(next);
+            if (ledger.indexOfLine(id) >= 0 || at < 0) {
+                wrongSignals << QStringLiteral("removed %1 (next %2)").arg(id).arg(next);
+            }
+        });
         std::vector<qint64> accounts;
         for (const char* title : {"Compte courant", "Livret A"}) {
             BankAccountRow r = f.bank().newBankAccount();
             r.Title = QString::fromUtf8(title);
             accounts.push_back(ledger.createBankAccount(r, false, 100));
         }
-        ledger.RefreshOperationList(-1, true);
+        ledger.RefreshOperationList(f.session().accountId(), -1, true);
         Failures failures(f.db());
 
         const auto someOperation = [&]() -> qint64 {
@@ -104,7 +137,7 @@ private Q_SLOTS:
         int failed = 0;
 
         for (int step = 0; step < count; ++step) {
-            const int command = static_cast<int>(rnd.bounded(9));
+            const int command = static_cast<int>(rnd.bounded(10));
             const bool fail = rnd.bounded(100) < 15;
             failures.arm(fail);
             try {
@@ -113,6 +146,7 @@ private Q_SLOTS:
                 case 1: { // the entry line: a new operation
                     OperationEntry e(ledger);
                     e.openNew();
+                    grid.selectEntryRow();
                     e.setTitle(QStringLiteral("Op %1").arg(step));
                     e.setDateText(day().toString(QStringLiteral("dd/MM/yyyy")));
                     e.setSignedAmount(amount());
@@ -147,7 +181,7 @@ private Q_SLOTS:
                     const double a = std::abs(amount()) + 1;
                     TransferA2A(ledger, {accounts[0], day(), QStringLiteral("Épargne"), {}, {}, a},
                                 {accounts[1], day(), QStringLiteral("Épargne"), {}, {}, a});
-                    ledger.RefreshOperationList(ledger.selectedOperationId(), true);
+                    ledger.RefreshOperationList(f.session().accountId(), grid.selectedOperationId(), true);
                     break;
                 }
                 case 6: { // another account shown
@@ -156,7 +190,7 @@ private Q_SLOTS:
                     f.session().setAccount(id);
                     ledger.RefreshBankAccount(id);
                     ledger.RefreshBankAccountList(id);
-                    ledger.RefreshOperationList(-1, true);
+                    ledger.RefreshOperationList(id, -1, true);
                     break;
                 }
                 case 7: { // a header click
@@ -166,6 +200,9 @@ private Q_SLOTS:
                     ledger.SortBy(columns[rnd.bounded(5)]);
                     break;
                 }
+                case 8: // a click on a row
+                    grid.setSelectedRow(static_cast<int>(rnd.bounded(static_cast<quint32>(grid.rowCount()))));
+                    break;
                 default: // "Calcul des soldes"
                     for (const qint64 id : accounts) {
                         const auto [real, estimated] = ledger.recomputeBalances(id);
@@ -179,11 +216,20 @@ private Q_SLOTS:
             failures.arm(false);
             QCOMPARE(f.db().transactionDepth(), 0);
 
+            QCOMPARE(wrongSignals, QStringList());
+            // The selection is an operation (or the entry row) on the row the lines give it.
+            const LedgerLine* selectedLine = grid.line(grid.selectedRow());
+            QCOMPARE(selectedLine ? selectedLine->Id : qint64(-1), grid.selectedOperationId());
+
             Ledger rebuilt(*f.core->bank, f.core->dm1.get());
+            LedgerGridModel rebuiltGrid(rebuilt);
             rebuilt.RefreshBankAccountList(f.session().accountId());
             rebuilt.RefreshBankAccount(f.session().accountId());
-            rebuilt.RefreshOperationList(-1, true);
-            const QStringList expected = shown(rebuilt), actual = shown(ledger);
+            rebuilt.RefreshOperationList(f.session().accountId(), grid.selectedOperationId(), true);
+            if (grid.selectedOperationId() < 0) {
+                rebuiltGrid.setSelectedRow(grid.selectedRow()); // an empty row, which no reload asks for
+            }
+            const QStringList expected = shown(rebuilt, rebuiltGrid), actual = shown(ledger, grid);
             if (actual != expected) {
                 qWarning("after step %d (command %d, %s)", step, command, fail ? "failed" : "done");
                 QCOMPARE(actual, expected);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "LedgerFixture.h"
+#include "app/windows/LedgerGridModel.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -37,7 +38,8 @@ class LedgerSortTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A header click re-sorts the lines in memory: the order is the one the statement gives for the
-    // same column and direction, the selected operation stays selected, and nothing is read.
+    // same column and direction, the grid's selected operation stays selected (on its new row), and
+    // nothing is read.
     void headerSortMatchesTheStatement_data() {
         QTest::addColumn<QString>("columnText");
         QTest::addColumn<QString>("direction");
@@ -56,13 +58,16 @@ private Q_SLOTS:
             direction == QLatin1String("DESC") ? SortDirection::Descending : SortDirection::Ascending;
         LedgerFixture f;
         bookSortLedger(f);
-        f.ledger->RefreshOperationList(-1, true);
-        f.ledger->setSelectedRow(2);
-        const qint64 selected = f.ledger->selectedOperationId();
+        LedgerGridModel grid(*f.ledger);
+        f.reload();
+        grid.setSelectedRow(2);
+        const qint64 selected = grid.selectedOperationId();
+        QVERIFY(selected >= 0);
 
         // From the date order to the wanted column and direction by clicks.
         Session& s = f.session();
         QSignalSpy evolution(f.ledger.get(), &Ledger::evolutionChanged);
+        QSignalSpy reordered(f.ledger.get(), &Ledger::linesReordered);
         f.ledger->SortBy(column);
         if (s.sortDirection != wanted) {
             f.ledger->SortBy(column);
@@ -70,23 +75,27 @@ private Q_SLOTS:
         QVERIFY(s.sortColumn == column);
         QVERIFY(s.sortDirection == wanted);
         QCOMPARE(evolution.count(), 0); // the account did not change: no chart read
+        QVERIFY(reordered.count() >= 1);
         const QList<qint64> inMemory = ids(*f.ledger);
-        QCOMPARE(f.ledger->selectedOperationId(), selected);
+        QCOMPARE(grid.selectedOperationId(), selected);
+        QCOMPARE(grid.line(grid.selectedRow())->Id, selected);
+        QVERIFY(grid.data(grid.index(grid.selectedRow(), 0), LedgerGridModel::SelectedRole).toBool());
 
-        f.ledger->RefreshOperationList(selected, true);
+        f.reload(selected);
         QCOMPARE(inMemory, ids(*f.ledger));
-        QCOMPARE(f.ledger->selectedOperationId(), selected);
+        QCOMPARE(grid.selectedOperationId(), selected);
+        QCOMPARE(grid.line(grid.selectedRow())->Id, selected);
     }
 
     // Titles sort case and accents aside: "Ébène" and "Électricité" among the "e", not after "Zoo".
     void textsSortCaseAndAccentsAside() {
         LedgerFixture f;
         bookSortLedger(f);
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         f.ledger->SortBy(SortColumn::Title);
         const QStringList expected{"", "alic", "alice", "Alice", "alice", "eau", "Ébène", "Électricité", "Zoo"};
         QCOMPARE(f.titles(), expected);
-        f.ledger->RefreshOperationList(-1, true);
+        f.reload();
         QCOMPARE(f.titles(), expected);
     }
 };
