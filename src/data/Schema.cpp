@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -473,9 +474,15 @@ void addFolderDateIndex(Database& db) {
 // reference of its line and the import that booked it.
 void addImports(Database& db) {
     const bool server = db.dialect() == SqlDialect::PostgreSQL;
-    db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN BankReference TEXT DEFAULT ''"));
-    db.execute(server ? QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import BIGINT DEFAULT -1")
-                      : QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import INTEGER DEFAULT -1"));
+    // A file that already has a column (made by a program that declared it) keeps it as it is.
+    const QSqlRecord columns = db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record();
+    if (columns.indexOf(QStringLiteral("BankReference")) < 0) {
+        db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN BankReference TEXT DEFAULT ''"));
+    }
+    if (columns.indexOf(QStringLiteral("Id_Import")) < 0) {
+        db.execute(server ? QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import BIGINT DEFAULT -1")
+                          : QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import INTEGER DEFAULT -1"));
+    }
     db.execute(createStatement(importTable(), db.dialect()));
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
 }

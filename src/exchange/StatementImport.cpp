@@ -412,11 +412,13 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
     QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
     QStringList types;
     Transaction tr(db);
-    db.execute(QStringLiteral("INSERT INTO BANKIMPORT (Id_File, ImportDate, FileName, Format, FileHash, LineCount) "
-                              "VALUES (?,?,?,?,?,?)"),
-               {folder, bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), plan.fileName,
-                Statement::formatName(plan.format), plan.fileHash, total});
-    result.importId = db.scalar(QStringLiteral("SELECT last_insert_rowid()"));
+    result.importId = insertRow(db, QStringLiteral("BANKIMPORT"),
+                                {{QStringLiteral("Id_File"), folder},
+                                 {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                 {QStringLiteral("FileName"), plan.fileName},
+                                 {QStringLiteral("Format"), Statement::formatName(plan.format)},
+                                 {QStringLiteral("FileHash"), plan.fileHash},
+                                 {QStringLiteral("LineCount"), total}});
     std::vector<std::pair<qint64, const Decision*>> toPoint;
     qint64 done = 0;
     {
