@@ -267,6 +267,7 @@ private Q_SLOTS:
             addAutomatic(f, folder, account, cat, -1);
             addSchedule(f, folder, account, cat, -1);
             addBudget(f, folder, cat, -1);
+            f.db().execute(QStringLiteral("INSERT INTO BANKIMPORT (Id_File, FileName) VALUES (?, 'releve.ofx')"), {folder});
             f.dm1().setComboList(folder, QStringLiteral("BankOperationType"), {QStringLiteral("Chèque")});
             f.dm1().setCustomLabel(folder, 1, QStringLiteral("Agence"));
             f.obj().setInteger(folder, QStringLiteral("BankAccountTitle"), QStringLiteral("Color"), 1);
