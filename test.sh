@@ -21,3 +21,8 @@ cd build-test
 # The server tests run on a throwaway PostgreSQL cluster made for this run and removed when ctest ends.
 export CARTOVANEL_TEST_SERVER=1
 ../scripts/with-test-server ctest --output-on-failure -j "$(nproc)" "$@"
+cd ..
+# A short fuzz smoke of every reader on the team's seed files (scripts/fuzz runs longer).
+if [ $# -eq 0 ] && [ -x build-test/fuzz/fuzz_qif ]; then
+    FUZZ_BUILD=build-test/fuzz scripts/fuzz "${CARTOVANEL_FUZZ_SECONDS:-8}"
+fi

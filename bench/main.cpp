@@ -74,6 +74,10 @@ double goalOf(const QString& name) {
         {QStringLiteral("open_folder"), 1.5},
         {QStringLiteral("ledger_memory"), 2.0},
         {QStringLiteral("start_to_window"), 1.15},
+        {QStringLiteral("import_categories"), 2.0},
+        {QStringLiteral("book_durable"), 4.0},
+        {QStringLiteral("forecast_window_24_months"), 2.0},
+        {QStringLiteral("forecast_main_window_open"), 1.05},
     };
     const auto it = goals.find(name);
     return it == goals.end() ? 0 : it->second;

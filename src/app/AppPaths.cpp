@@ -28,12 +28,14 @@ AppPaths AppPaths::at(const QString& root) {
     return p;
 }
 
-void AppPaths::restrictModes() const {
-    const auto restrict = [](const QString& path, bool dir) {
+int AppPaths::restrictModes() const {
+    int closed = 0;
+    const auto restrict = [&closed](const QString& path, bool dir) {
         struct stat st {};
         const QByteArray p = QFile::encodeName(path);
-        if (::lstat(p.constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0) {
-            ::chmod(p.constData(), (st.st_mode & 0700) | (dir ? 0700 : 0600));
+        if (::lstat(p.constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0 &&
+            ::chmod(p.constData(), (st.st_mode & 0700) | (dir ? 0700 : 0600)) == 0) {
+            ++closed;
         }
     };
     restrict(root, true);
@@ -46,14 +48,18 @@ void AppPaths::restrictModes() const {
             restrict(f.absoluteFilePath(), f.isDir());
         }
     }
+    return closed;
 }
 
-bool AppPaths::preparePrivateRoot() const {
+bool AppPaths::preparePrivateRoot(int* closed) const {
     ::umask(077);
     if (!QDir().mkpath(root)) {
         return false;
     }
-    restrictModes();
+    const int n = restrictModes();
+    if (closed) {
+        *closed = n;
+    }
     return true;
 }
 

@@ -30,11 +30,12 @@ struct AppPaths {
 
     // The data root for its user only: the root 0700, and every folder and file inside closed to the
     // group and the others (a root made by an older version was 0755/0644).
-    void restrictModes() const;
+    // Closes to other users every entry of the data root open to them; the number closed.
+    int restrictModes() const;
     // What every program does before it touches the data root: the process creates files for its user
     // only (umask 077), the root is made when missing and whatever an older version left open is closed.
     // False when the root cannot be made.
-    bool preparePrivateRoot() const;
+    bool preparePrivateRoot(int* closed = nullptr) const;
     // Creates the folders the program writes into.
     void createFolders() const;
     // Copies the shipped resources (help guide, html pages) into the data root when missing.

@@ -102,12 +102,30 @@ void Core::recoverInterruptedWork() {
                                            paths.backup());
 }
 
+namespace {
+
+// The one name of a database file whatever path leads to it: symbolic links to the file or to any of its
+// folders resolved, so that two data roots reaching the same file meet the same lock.
+QString resolvedPath(const QString& path) {
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        return canonical;
+    }
+    // Not made yet, or a link to a file not made yet: the link followed, the folder resolved.
+    const QFileInfo target(file.isSymLink() ? file.symLinkTarget() : file.absoluteFilePath());
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? target.absolutePath() : folder) + QLatin1Char('/') + target.fileName();
+}
+
+} // namespace
+
 void Core::lockDatabase() {
-    const QString path = QFileInfo(databasePath()).absoluteFilePath();
     if (databaseLock_ && databaseLock_->isLocked()) {
         return;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(QFileInfo(QFileInfo(databasePath()).absoluteFilePath()).absolutePath());
+    const QString path = resolvedPath(databasePath());
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {

@@ -4,6 +4,7 @@
 #include "automatic/Automatic.h"
 
 #include "automatic/AutomaticDates.h"
+#include "automatic/CardSettlement.h"
 #include "categories/Categories.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -61,22 +63,7 @@ QSet<int> bookedMonths(const Database& db, const BankAutomaticRow& order) {
 AutomaticPlan plan(const Database& db, qint64 folder, const QDate& today, const HeldOccurrences& held,
                    const QHash<qint64, QString>& accounts) {
     // Read whole before anything else: the bookings write to the same database.
-    std::vector<BankAutomaticRow> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder});
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) || !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
-            !readsAsNumber(r.value(QStringLiteral("Day"))) || !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
-            !readsAsNumber(r.value(QStringLiteral("Amount")))) {
-            continue;
-        }
-        BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
-        // Only a debit takes money out: a kind stored as anything else books a transfer.
-        order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
-                                  ? AutomaticKind::Debit
-                                  : AutomaticKind::Transfer;
-        rows.push_back(order);
-    }
+    const std::vector<BankAutomaticRow> rows = readStandingOrders(db, folder);
     AutomaticPlan p;
     for (const BankAutomaticRow& order : rows) {
         if (!accounts.contains(order.Id_Bank)) {
@@ -119,6 +106,30 @@ public:
                 ++result_.standingOrders;
             }
             result_.orders.push_back({order.Id, order.Title, d.accountTitle, static_cast<int>(d.dates.size())});
+        }
+    }
+
+    // Each card's months whose term date has come, once: the current account pays the month's
+    // purchases, the card gets them back.
+    void cardSettlements() {
+        for (const CardSettlement& s : dueCardSettlements(db_, folder_, today_)) {
+            for (const auto& [account, amount, type] :
+                 {std::tuple{s.account, s.amount, QStringLiteral("Prélèvement")},
+                  std::tuple{s.card, -s.amount, QStringLiteral("Virement")}}) {
+                BankOperationRow o;
+                o.Id_File = folder_;
+                o.Id_Bank = account;
+                o.Title = s.title;
+                o.OperationType = type;
+                o.Amount = amount;
+                o.OperationDate = s.date;
+                o.CheckedDate = s.date;
+                o.Checked = true;
+                o.Id_Automatic = CardSettlementMarker;
+                ledger_.InsertBankOperation(o);
+                counted(account);
+            }
+            ++result_.cardSettlements;
         }
     }
 
@@ -192,6 +203,26 @@ private:
 };
 
 } // namespace
+
+std::vector<BankAutomaticRow> readStandingOrders(const Database& db, qint64 folder) {
+    std::vector<BankAutomaticRow> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKAUTOMATIC WHERE Id_File=? ORDER BY Id"), {folder});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        if (!readsAsDate(r.value(QStringLiteral("BeginDate"))) || !readsAsDate(r.value(QStringLiteral("EndDate"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Day"))) || !readsAsNumber(r.value(QStringLiteral("Frequency"))) ||
+            !readsAsNumber(r.value(QStringLiteral("Amount")))) {
+            continue;
+        }
+        BankAutomaticRow order = BankAutomaticRow::fromRecord(r);
+        // Only a debit takes money out: a kind stored as anything else books a transfer.
+        order.OperationType = r.value(QStringLiteral("OperationType")).toInt() == code(AutomaticKind::Debit)
+                                  ? AutomaticKind::Debit
+                                  : AutomaticKind::Transfer;
+        rows.push_back(order);
+    }
+    return rows;
+}
 
 QString automaticOperationType(AutomaticKind kind) {
     return kind == AutomaticKind::Debit ? QStringLiteral("Prélèvement") : QStringLiteral("Virement");
@@ -284,6 +315,7 @@ AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDa
     Transaction tr(ledger.db());
     Pass pass(ledger, folder, today);
     pass.standingOrders(held);
+    pass.cardSettlements();
     pass.schedule();
     tr.commit();
     return pass.result();

@@ -61,8 +61,11 @@ struct AutomaticTasksResult {
     int scheduleEntries = 0;            // schedule entries booked by themselves
     // Entries due whose operation the ledger already had (typed by hand): marked executed, not booked.
     int scheduleFoundBooked = 0;
+    // Deferred-debit card settlements booked, each one debit on the current account and one credit on
+    // the card.
+    int cardSettlements = 0;
 
-    int booked() const { return standingOrders + scheduleEntries; }
+    int booked() const { return standingOrders + scheduleEntries + 2 * cardSettlements; }
     // The pass's answer to its callers: true when its last insertion succeeded, which is to say that it
     // inserted anything (an insertion either succeeds or rolls the whole pass back).
     bool inserted() const { return booked() > 0; }
@@ -71,6 +74,10 @@ struct AutomaticTasksResult {
 // The operation type text and sign of a kind: "Prélèvement" takes money out, "Virement" brings it in.
 QString automaticOperationType(AutomaticKind kind);
 int automaticSign(AutomaticKind kind);
+
+// The folder's standing orders as the pass reads them, in its order: only the rows whose dates and
+// numbers read as such, each with its kind made a debit or a transfer.
+std::vector<BankAutomaticRow> readStandingOrders(const Database& db, qint64 folder);
 
 // The operation a standing order books for one occurrence (categoryText: the text of its pair).
 BankOperationRow automaticOperation(const BankAutomaticRow& order, const QDate& occurrence,
@@ -85,7 +92,7 @@ AutomaticPlan planStandingOrders(const Database& db, qint64 folder, const QDate&
                                  const HeldOccurrences& held = {});
 
 // Books every due occurrence of the folder's standing orders that is not booked yet (but the held
-// ones), then every due schedule entry that asks to be inserted by itself, through the ledger's
+// ones), then the deferred-debit cards' settlements whose term date has come, then every due schedule entry that asks to be inserted by itself, through the ledger's
 // insertion routine; an entry the ledger already holds is marked executed instead. The whole pass is
 // one transaction: a failure books nothing and throws DbError, and the next pass books each due
 // occurrence once.

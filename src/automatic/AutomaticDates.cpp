@@ -70,3 +70,17 @@ QDate nextOccurrence(const StandingOrderTerms& terms, const QDate& today) {
     // date has come.
     return d < terms.end ? d : QDate();
 }
+
+std::vector<QDate> occurrencesBetween(const StandingOrderTerms& terms, const QDate& after, const QDate& until) {
+    std::vector<QDate> dates;
+    if (!terms.usable() || !after.isValid() || !until.isValid()) {
+        return dates;
+    }
+    const QDate last = std::min(until, terms.end.addDays(-1));
+    for (QDate d = firstOccurrence(terms); d <= last; d = following(terms, d)) {
+        if (d > after) {
+            dates.push_back(d);
+        }
+    }
+    return dates;
+}

@@ -35,3 +35,7 @@ std::vector<QDate> dueOccurrences(const StandingOrderTerms& terms, const QDate& 
 // The first occurrence after today that a later pass will book (it falls before the end date); an
 // invalid date when there is none.
 QDate nextOccurrence(const StandingOrderTerms& terms, const QDate& today);
+
+// The occurrences after `after` and on or before `until` that later passes will book, each on its own
+// day (so before the end date), in date order; none unless the order is usable.
+std::vector<QDate> occurrencesBetween(const StandingOrderTerms& terms, const QDate& after, const QDate& until);

@@ -8,6 +8,7 @@
 #include "data/Clock.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/RawStatement.h"
 #include "data/Session.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -170,4 +172,235 @@ void Categories::ReassignCategory(qint64 oldCategory, qint64 oldSubCategory, qin
     }
     bank_.moveOperationsToCategory(folder, oldCategory, oldSubCategory, newCategory, newSubCategory, text);
     tr.commit();
+}
+
+// One tree (a folder and a type) as Pos order groups it: each category with the sub-categories that
+// follow it. `base` is a row's Pos before any sub-category of the batch made room; its final Pos adds
+// one for every sub-category the batch put in before it.
+struct CategoryBatch::Tree {
+    struct Row {
+        qint64 id = -1;
+        qint64 base = 0;
+        qint64 stored = 0; // the Pos the row carries in the database now
+    };
+    struct Group {
+        bool hasCategory = true; // false for sub-categories that stand before any category
+        bool madeHere = false;
+        Row category;
+        std::vector<Row> subs;  // as read, in Pos order
+        std::vector<Row> added; // made by the batch, in the order made: the last one stands first
+        QHash<QString, qint64> subByTitle;
+    };
+    std::vector<Group> groups;
+    QHash<QString, size_t> byTitle;
+    qint64 maxBase = -1;
+    qint64 added = 0; // sub-categories made by the batch
+};
+
+namespace {
+
+// The eleven budget years EnsureBudgetYears gives a new row, in one statement: the statement's start
+// and AUTOINCREMENT's bookkeeping cost once per row of the tree instead of once per year.
+constexpr int budgetYears = 11;
+
+QByteArray budgetInsert() {
+    QByteArray sql = "INSERT INTO BANKBUDGET(Id_File, Id_Category, Id_SubCategory, Year, January, February, "
+                     "March, April, May, June, July, August, September, October, November, December, Tag) VALUES";
+    for (int i = 0; i < budgetYears; ++i) {
+        sql += i == 0 ? "" : ",";
+        sql += "(?1,?2,?3,?" + QByteArray::number(4 + i) + ",0,0,0,0,0,0,0,0,0,0,0,0,'')";
+    }
+    return sql;
+}
+
+} // namespace
+
+struct CategoryBatch::Statements {
+    explicit Statements(sqlite3* db)
+        : insertCategory(db, "INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, Pos, Img) "
+                             "VALUES(?,?,?,?,?,NULL)"),
+          insertBudget(db, budgetInsert()),
+          setPos(db, "UPDATE BANKCATEGORY SET Pos=? WHERE Id=?") {}
+    RawStatement insertCategory, insertBudget, setPos;
+};
+
+CategoryBatch::CategoryBatch(TDataModuleBank& bank) : bank_(bank), folder_(bank.session().folderId()) {}
+
+CategoryBatch::~CategoryBatch() = default;
+
+CategoryBatch::Tree& CategoryBatch::tree(CategoryType categoryType) {
+    std::unique_ptr<Tree>& t = trees_[categoryType == CategoryType::Expense ? 0 : 1];
+    if (t) {
+        return *t;
+    }
+    t = std::make_unique<Tree>();
+    RawStatement q(bank_.db().raw(), "SELECT Id, Title, Level, Pos FROM BANKCATEGORY WHERE Id_File=? AND "
+                                     "CategoryType=? ORDER BY Pos, Id");
+    q.bindInt(1, folder_);
+    q.bindInt(2, code(categoryType));
+    while (q.step()) {
+        Tree::Row row{sqlite3_column_int64(q.get(), 0), sqlite3_column_int64(q.get(), 3), 0};
+        row.stored = row.base;
+        const QString title = textAt(q.get(), 1);
+        t->maxBase = std::max(t->maxBase, row.base);
+        titles_.insert(row.id, title);
+        if (sqlite3_column_int64(q.get(), 2) == 0) {
+            t->groups.push_back({});
+            t->groups.back().category = row;
+            // The first category of a title in Pos order is the one a look-up finds.
+            if (!t->byTitle.contains(title)) {
+                t->byTitle.insert(title, t->groups.size() - 1);
+            }
+        } else {
+            if (t->groups.empty()) {
+                t->groups.push_back({});
+                t->groups.back().hasCategory = false;
+            }
+            Tree::Group& g = t->groups.back();
+            g.subs.push_back(row);
+            if (!g.subByTitle.contains(title)) {
+                g.subByTitle.insert(title, row.id);
+            }
+        }
+    }
+    return *t;
+}
+
+void CategoryBatch::insertBudgetYears(qint64 idCategory, qint64 idSubCategory) {
+    RawStatement& st = st_->insertBudget;
+    const int year = bank_.clock().today().year();
+    st.bindInt(1, folder_);
+    st.bindInt(2, idCategory);
+    st.bindInt(3, idSubCategory);
+    for (int i = 0; i < budgetYears; ++i) {
+        st.bindInt(4 + i, year - 5 + i);
+    }
+    st.run();
+}
+
+std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& text, CategoryType categoryType) {
+    const int slash = text.indexOf(QLatin1Char('/'));
+    const QString title = (slash < 0 ? text : text.left(slash)).left(maxTitle);
+    const QString subTitle = (slash < 0 ? QString() : text.mid(slash + 1)).left(maxTitle);
+    if (folder_ < 0 || title.isEmpty()) {
+        return {-1, -1};
+    }
+    Database& db = bank_.db();
+    if (db.transactionDepth() == 0) {
+        throw DbError(QStringLiteral("Les catégories d'une importation s'écrivent dans sa transaction."));
+    }
+    if (!st_) {
+        st_ = std::make_unique<Statements>(db.raw());
+    }
+    Tree& t = tree(categoryType);
+    sqlite3* raw = db.raw();
+
+    auto found = t.byTitle.constFind(title);
+    size_t groupIndex = 0;
+    if (found != t.byTitle.constEnd()) {
+        groupIndex = found.value();
+    } else {
+        // At the end of the tree, as MAX(Pos) + 1 would place it.
+        Tree::Row row;
+        row.base = ++t.maxBase;
+        row.stored = row.base + t.added;
+        RawStatement& st = st_->insertCategory;
+        st.bindInt(1, folder_);
+        st.bindInt(2, code(categoryType));
+        st.bindText(3, title);
+        st.bindInt(4, 0);
+        st.bindInt(5, row.stored);
+        st.run();
+        row.id = sqlite3_last_insert_rowid(raw);
+        titles_.insert(row.id, title);
+        t.groups.push_back({});
+        t.groups.back().category = row;
+        t.groups.back().madeHere = true;
+        groupIndex = t.groups.size() - 1;
+        t.byTitle.insert(title, groupIndex);
+        insertBudgetYears(row.id, -1);
+        db.record([](ChangeSet& c) { c.categoryWritten(); });
+    }
+    Tree::Group& g = t.groups[groupIndex];
+    const qint64 idCategory = g.category.id;
+    if (subTitle.isEmpty()) {
+        return {idCategory, -1};
+    }
+    if (auto sub = g.subByTitle.constFind(subTitle); sub != g.subByTitle.constEnd()) {
+        return {idCategory, sub.value()};
+    }
+    // First under its category; its Pos and the rows after it are put right by finish().
+    Tree::Row row;
+    row.stored = g.category.stored + 1;
+    RawStatement& st = st_->insertCategory;
+    st.bindInt(1, folder_);
+    st.bindInt(2, code(categoryType));
+    st.bindText(3, subTitle);
+    st.bindInt(4, 1);
+    st.bindInt(5, row.stored);
+    st.run();
+    row.id = sqlite3_last_insert_rowid(raw);
+    titles_.insert(row.id, subTitle);
+    g.added.push_back(row);
+    ++t.added;
+    g.subByTitle.insert(subTitle, row.id);
+    insertBudgetYears(idCategory, row.id);
+    db.record([](ChangeSet& c) { c.categoryWritten(); });
+    return {idCategory, row.id};
+}
+
+QString CategoryBatch::CategoryText(qint64 idCategory, qint64 idSubCategory) const {
+    if (idCategory < 0) {
+        return {};
+    }
+    QString text = titles_.value(idCategory);
+    if (idSubCategory >= 0 && titles_.contains(idSubCategory)) {
+        text += QLatin1Char('/') + titles_.value(idSubCategory);
+    }
+    return text.left(maxCategoryText);
+}
+
+void CategoryBatch::finish() {
+    if (!st_) {
+        return;
+    }
+    RawStatement& setPos = st_->setPos;
+    auto place = [&](Tree::Row& row, qint64 pos) {
+        if (row.stored != pos) {
+            setPos.bindInt(1, pos);
+            setPos.bindInt(2, row.id);
+            setPos.run();
+            row.stored = pos;
+        }
+    };
+    std::set<qint64> gained;
+    for (std::unique_ptr<Tree>& t : trees_) {
+        if (!t) {
+            continue;
+        }
+        qint64 shift = 0;
+        for (Tree::Group& g : t->groups) {
+            if (g.hasCategory) {
+                place(g.category, g.category.base + shift);
+            }
+            const qint64 k = static_cast<qint64>(g.added.size());
+            for (qint64 i = 0; i < k; ++i) {
+                place(g.added[static_cast<size_t>(i)], g.category.stored + k - i);
+            }
+            shift += k;
+            for (Tree::Row& sub : g.subs) {
+                place(sub, sub.base + shift);
+            }
+            // A category made by this batch plans nothing yet and its sub-categories neither: its sum
+            // stays the zero it was written with.
+            if (k > 0 && !g.madeHere) {
+                gained.insert(g.category.id);
+            }
+        }
+    }
+    // A category with sub-categories carries only what they carry.
+    Budget budget(bank_);
+    for (const qint64 id : gained) {
+        budget.recomputeCategory(id);
+    }
 }

@@ -5,9 +5,12 @@
 
 #include "data/Values.h"
 
+#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 class TDataModuleBank;
 
@@ -29,4 +32,35 @@ public:
 
 private:
     TDataModuleBank& bank_;
+};
+
+// FindOrCreateCategory for a whole import, inside the import's transaction: the folder's two trees are
+// read once and kept in memory, so a file naming many categories costs in proportion to them and not to
+// their square. The rows get the same ids and, once finish() has run, the same Pos and budget rows as
+// the same calls of Categories::FindOrCreateCategory one after the other would give them.
+class CategoryBatch {
+public:
+    explicit CategoryBatch(TDataModuleBank& bank);
+    ~CategoryBatch();
+    CategoryBatch(const CategoryBatch&) = delete;
+    CategoryBatch& operator=(const CategoryBatch&) = delete;
+
+    std::pair<qint64, qint64> FindOrCreateCategory(const QString& text, CategoryType categoryType);
+    // CategoryText of a pair this batch has handed out, without reading the database.
+    QString CategoryText(qint64 idCategory, qint64 idSubCategory) const;
+    // Writes the rows' final Pos and sums the budget of each category that gained a sub-category. Must
+    // run before the import's transaction commits.
+    void finish();
+
+private:
+    struct Tree;
+    Tree& tree(CategoryType categoryType);
+    void insertBudgetYears(qint64 idCategory, qint64 idSubCategory);
+
+    TDataModuleBank& bank_;
+    qint64 folder_;
+    std::unique_ptr<Tree> trees_[2];
+    QHash<qint64, QString> titles_; // of every row handed out
+    struct Statements;
+    std::unique_ptr<Statements> st_;
 };

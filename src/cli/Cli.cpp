@@ -5,6 +5,7 @@
 
 #include "app/Core.h"
 #include "automatic/Automatic.h"
+#include "automatic/Forecast.h"
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
@@ -21,6 +22,7 @@
 #include "exchange/StatementPlan.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
+#include "folders/Password.h"
 #include "ledger/Ledger.h"
 
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +57,12 @@ struct Failure {
 };
 
 struct Options {
-    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile;
+    QString command, file, folder, account, format, dateOrder, duplicates, from, to, passwordFile, passphraseFile, months;
     QString title, bankName, iban, openingBalance, openingDate;
     // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
     QString profile, columns, skip, qifAccount;
     bool yes = false;
+    bool encrypt = false;
     bool replace = false;
     bool json = false;
     bool defaultCategories = false;
@@ -68,11 +72,12 @@ struct Options {
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
-                                  "--profile", "--columns", "--skip", "--qif-account"};
+                                  "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file",
+                                  "--months"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
-const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check"};
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
 const QStringList jsonCommands = {"folders", "accounts", "balances"};
@@ -119,6 +124,11 @@ const std::vector<CliCommand>& commands() {
          "compte-cli accounts --folder DOSSIER [--password-file FICHIER] [--json]\n"
          "  Une ligne par compte : titre, solde réel, solde prévisionnel, montant à pointer. Avec --json,\n"
          "  un objet par ligne : id, title, bank, currency, real, estimated, toCheck.\n"},
+        {"forecast", CliCommand::File::None, true, false,
+         "compte-cli forecast --folder DOSSIER [--account COMPTE] [--months N] [--password-file FICHIER]\n"
+         "  Le solde prévisionnel à partir du solde réel d'aujourd'hui, sur N mois (de 1 à 24, 3 par défaut) :\n"
+         "  une ligne par mouvement daté (date, titre, montant, solde après lui), du plus ancien au plus\n"
+         "  récent ; sans --account, de tous les comptes du dossier, les virements entre eux s'annulant.\n"},
         {"folders", CliCommand::File::None, false, false,
          "compte-cli folders [--json]\n"
          "  Une ligne par dossier : nom, nombre de comptes, protégé par un mot de passe (oui/non). Avec\n"
@@ -141,13 +151,16 @@ const std::vector<CliCommand>& commands() {
          "  « SOLDE INITIAL » porte le solde d'ouverture (0 par défaut), datée du jour d'ouverture, sinon\n"
          "  du 1er janvier de l'année.\n"},
         {"backup", CliCommand::File::Optional, false, false,
-         "compte-cli backup [FICHIER] [--yes]\n"
+         "compte-cli backup [FICHIER] [--yes] [--encrypt --passphrase-file FICHIER]\n"
          "  Sauvegarde la base et les images ; sans FICHIER, dans le dossier Backup sous un nom nouveau.\n"
-         "  Un FICHIER qui existe déjà n'est remplacé qu'avec --yes.\n"},
+         "  Un FICHIER qui existe déjà n'est remplacé qu'avec --yes. Avec --encrypt, la sauvegarde est\n"
+         "  chiffrée avec la phrase secrète de la première ligne du fichier donné : une phrase secrète\n"
+         "  perdue ne peut pas être retrouvée, et la sauvegarde ne peut plus être restaurée.\n"},
         {"restore", CliCommand::File::Required, false, false,
-         "compte-cli restore FICHIER --yes\n"
+         "compte-cli restore FICHIER --yes [--passphrase-file FICHIER]\n"
          "  Remplace toutes les données par celles de la sauvegarde, après avoir vérifié la sauvegarde ;\n"
-         "  les données actuelles sont d'abord conservées dans Backup/AVANT_RESTAURATION_....bkp.\n"},
+         "  les données actuelles sont d'abord conservées dans Backup/AVANT_RESTAURATION_....bkp. Une\n"
+         "  sauvegarde chiffrée demande sa phrase secrète.\n"},
         {"check", CliCommand::File::None, false, false,
          "compte-cli check\n"
          "  Vérifie l'intégrité de la base, les soldes enregistrés contre les sommes des opérations et les\n"
@@ -156,7 +169,8 @@ const std::vector<CliCommand>& commands() {
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
-         "  dans chaque dossier sans mot de passe.\n"},
+         "  dans chaque dossier sans mot de passe. Chaque dossier est passé en entier ou pas du tout : un\n"
+         "  dossier en échec est signalé à part et n'empêche pas les autres.\n"},
         {"migrate", CliCommand::File::None, false, false,
          "compte-cli migrate --to postgresql://UTILISATEUR@HÔTE[:PORT]/BASE|FICHIER.db [--replace]\n"
          "  Copie toute la base (dossiers, comptes, opérations, catégories, budget, images) vers une base\n"
@@ -219,10 +233,14 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--columns")    ? &o.columns
                             : a == QLatin1String("--skip")       ? &o.skip
                             : a == QLatin1String("--qif-account") ? &o.qifAccount
+                            : a == QLatin1String("--passphrase-file") ? &o.passphraseFile
+                            : a == QLatin1String("--months")     ? &o.months
                                                                  : &o.passwordFile;
             *slot = value;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
+        } else if (a == QLatin1String("--encrypt") && !hasValue) {
+            o.encrypt = true;
         } else if (a == QLatin1String("--replace") && !hasValue) {
             o.replace = true;
         } else if (a == QLatin1String("--json") && !hasValue) {
@@ -326,9 +344,16 @@ void unlockFolder(const TDataModule1& dm1, const ProfileRow& p, const QString& p
                           .arg(p.LoginName)};
     }
     const QString typed = readPasswordFile(passwordFile);
+    // Wrong tries are counted with the window's: past five in a row, each check waits longer.
+    Password::Tries tries(Password::Tries::fileIn(AppPaths::resolve().root));
+    if (const int wait = tries.waitSeconds(p.ID, QDateTime::currentDateTime()); wait > 0) {
+        QThread::sleep(static_cast<unsigned long>(wait));
+    }
     if (!Folders::checkPassword(dm1, p.ID, typed)) {
+        tries.failed(p.ID, QDateTime::currentDateTime());
         throw Failure{QStringLiteral("Mot de passe incorrect pour le dossier %1.").arg(p.LoginName)};
     }
+    tries.succeeded(p.ID);
 }
 
 ProfileRow findFolder(const TDataModule1& dm1, const QString& name) {
@@ -875,7 +900,7 @@ int balances(const TDataModule1& dm1, const TDataModuleBank& bank, const Options
 int backupCommand(Core& core, const Options& o, QTextStream& out) {
     QString target;
     if (o.file.isEmpty()) {
-        QDir().mkpath(core.paths.backup());
+        DatabaseBackup::makePrivateFolder(core.paths.backup());
         target = DatabaseBackup::uniquePath(core.paths.backup(),
                                             DatabaseBackup::proposedBackupName(core.clock().today()));
     } else {
@@ -887,8 +912,22 @@ int backupCommand(Core& core, const Options& o, QTextStream& out) {
             throw Failure{QStringLiteral("Le fichier %1 existe déjà : ajoutez --yes pour le remplacer.").arg(target), 2};
         }
     }
-    DatabaseBackup::backup(core.backupContext(), target, QStringLiteral("Sauvagarde de la base de données"));
-    out << QStringLiteral("Sauvegarde effectuée : %1").arg(target) << '\n';
+    // The passphrase of an encrypted backup is the first line of a file, never an argument that other
+    // users would see in the process list.
+    QString passphrase;
+    if (o.encrypt) {
+        if (o.passphraseFile.isEmpty()) {
+            throw Failure{QStringLiteral("Une sauvegarde chiffrée demande sa phrase secrète : donnez-la avec "
+                                         "--passphrase-file FICHIER."),
+                          2};
+        }
+        passphrase = readPasswordFile(o.passphraseFile);
+    }
+    DatabaseBackup::backup(core.backupContext(), target, QStringLiteral("Sauvagarde de la base de données"), {},
+                           passphrase);
+    out << (o.encrypt ? QStringLiteral("Sauvegarde chiffrée effectuée : %1") : QStringLiteral("Sauvegarde effectuée : %1"))
+               .arg(target)
+        << '\n';
     return 0;
 }
 
@@ -900,7 +939,8 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
                           .arg(source),
                       2};
     }
-    const QString safety = DatabaseBackup::restore(core.backupContext(), source);
+    const QString passphrase = o.passphraseFile.isEmpty() ? QString() : readPasswordFile(o.passphraseFile);
+    const QString safety = DatabaseBackup::restore(core.backupContext(), source, {}, passphrase);
     out << QStringLiteral("Sauvegarde restaurée. Les données remplacées sont conservées dans la sauvegarde %1.")
                .arg(safety)
         << '\n';
@@ -971,16 +1011,60 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     return problems.isEmpty() ? 0 : 1;
 }
 
+// One line per dated movement of the forecast: date, title, amount, balance after it.
+int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
+    int months = BalanceForecast::defaultMonths;
+    if (!o.months.isEmpty()) {
+        bool ok = false;
+        months = o.months.toInt(&ok);
+        if (!ok || months < BalanceForecast::minMonths || months > BalanceForecast::maxMonths) {
+            throw Failure{QStringLiteral("--months attend un nombre de mois de %1 à %2 : %3")
+                              .arg(BalanceForecast::minMonths)
+                              .arg(BalanceForecast::maxMonths)
+                              .arg(o.months),
+                          2};
+        }
+    }
+    ForecastScope scope;
+    if (!o.account.isEmpty()) {
+        scope.account = findAccount(bank, folder, o.account).Id;
+    } else if (forecastCurrencies(bank.db(), folder).size() > 1) {
+        // Amounts of different currencies are never added.
+        throw Failure{QStringLiteral("Les comptes du dossier sont tenus en plusieurs devises : indiquez le compte "
+                                     "avec --account.")};
+    }
+    const BalanceForecast f = balanceForecast(bank.db(), folder, scope, bank.clock().today(), months);
+    // A tab or a line break in a title would cut its line in two fields or two lines.
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
+    for (const ForecastMovement& m : f.movements) {
+        out << Format::date(m.date) << '\t' << QString(m.title).replace(breaks, QStringLiteral(" ")) << '\t'
+            << Format::amount(m.amount) << '\t' << Format::amount(m.balance) << '\n';
+    }
+    return 0;
+}
+
 // What a folder's opening books, for a cron job: the standing orders and schedule entries due today.
 int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o, QTextStream& out,
                       QTextStream& err) {
     QStringList skipped;
     const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
+    // Each folder's pass is one transaction of its own: a folder that fails keeps nothing of its pass, and
+    // the folders passed before it keep theirs, so each is told on its own line.
+    QStringList failed;
+    int booked = 0;
     for (const ProfileRow& p : folders) {
         bank.session().setFolder(p.ID, p.LoginName);
         Ledger ledger(bank, &dm1);
-        // Running the command is the request: a long catch-up is booked whole, with no question.
-        const AutomaticTasksResult r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
+        AutomaticTasksResult r;
+        try {
+            // Running the command is the request: a long catch-up is booked whole, with no question.
+            r = BankAutomaticTasks(ledger, p.ID, bank.clock().today());
+        } catch (const AppError& e) {
+            err << p.LoginName << QStringLiteral("\tÉchec, rien n'a été écrit dans ce dossier : ") << e.text() << '\n';
+            failed << p.LoginName;
+            continue;
+        }
+        booked += r.booked();
         const QString said = bookedText(r);
         out << p.LoginName << '\t' << (said.isEmpty() ? QStringLiteral("Aucune opération à passer") : said) << '\n';
         // Then what each standing order booked, so that a catch-up after an absence can be checked.
@@ -990,7 +1074,13 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
         }
     }
     saySkipped(skipped, err);
-    return 0;
+    if (failed.isEmpty()) {
+        return 0;
+    }
+    if (booked > 0) {
+        err << QStringLiteral("Les opérations passées dans les autres dossiers sont enregistrées.") << '\n';
+    }
+    return 1;
 }
 
 // The whole database copied to a server or a file, and compared there.
@@ -1231,6 +1321,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const qint64 folder = openFolder(*core.dm1, core.session, o);
         if (o.command == QLatin1String("accounts")) {
             return listAccounts(*core.bank, folder, o, out);
+        }
+        if (o.command == QLatin1String("forecast")) {
+            return forecast(*core.bank, folder, o, out);
         }
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);

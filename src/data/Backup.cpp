@@ -4,6 +4,7 @@
 #include "data/Backup.h"
 
 #include "data/AttributeStore.h"
+#include "data/BackupCrypto.h"
 #include "data/Cabinet.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -99,7 +101,8 @@ QString systemError() {
     case EIO:
         return QStringLiteral("erreur d'entrée-sortie");
     default:
-        return QString::fromLocal8Bit(std::strerror(errno));
+        // The system's own words are English: they go to the details, never into the sentence.
+        return QStringLiteral("erreur du système");
     }
 }
 
@@ -110,7 +113,7 @@ QString systemError() {
     const QString why = systemError();
     const QString head = DbError::causeText(cause);
     fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, why) : what + QStringLiteral(".\n") + head, cause,
-         QString::fromLocal8Bit(std::strerror(e)));
+         QString::fromLocal8Bit(std::strerror(e)) + QStringLiteral(" [errno %1]").arg(e));
 }
 
 QString nativePath(const QString& path) {
@@ -181,9 +184,11 @@ void removeTree(const QString& path) {
 // saying what was being copied, the system's words as its detail.
 void copyOrFail(const QString& from, const QString& to, const QString& what,
                 const std::function<bool()>& keepGoing = {}) {
+    // Qt's words ("Error writing to file: ...") are English: the details keep them.
     const auto failed = [&what](const QString& err, Cause cause) {
         const QString head = DbError::causeText(cause);
-        fail(head.isEmpty() ? QStringLiteral("%1 (%2).").arg(what, err) : what + QStringLiteral(".\n") + head,
+        fail(head.isEmpty() ? what + QStringLiteral(".\nLe système a refusé l'opération (voyez les détails).")
+                            : what + QStringLiteral(".\n") + head,
              cause, err);
     };
     QFile::remove(to);
@@ -555,10 +560,20 @@ void finishSwap(const SwapPaths& p) {
 void swapIn(const Context& ctx, const QString& staged, bool withImages, const Progress& progress = {}) {
     const SwapPaths p(ctx.databasePath, ctx.imagesFolder);
 
-    // Fold the write-ahead log into the file so that nothing lives only in -wal when it is removed.
+    // Fold the write-ahead log into the file so that nothing lives only in -wal when it is removed. The
+    // swap keeps the previous file without its log and then removes the log: a checkpoint that failed or
+    // did not finish would lose committed commands, or leave the kept file half written. It stops the
+    // swap before anything is replaced.
+    bool checkpointBusy = false;
     try {
-        ctx.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    } catch (const DbError&) {
+        QSqlQuery q = ctx.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        checkpointBusy = q.next() && q.value(0).toInt() != 0;
+    } catch (const DbError& e) {
+        fail(QStringLiteral("La base de données n'a pu être remplacée.\n") + e.text(), e.cause(), e.detail());
+    }
+    if (checkpointBusy) {
+        fail(QStringLiteral("La base de données n'a pu être remplacée.\n") + DbError::causeText(Cause::Busy),
+             Cause::Busy);
     }
     if (ctx.obj) {
         ctx.obj->close();
@@ -651,8 +666,8 @@ class WorkFolder {
 public:
     explicit WorkFolder(const Context& ctx) : dir_(ctx.backupFolder + QStringLiteral(".work-XXXXXX")) {
         if (!dir_.isValid()) {
-            fail(QStringLiteral("Impossible de créer un dossier de travail dans %1 (%2).")
-                     .arg(nativePath(ctx.backupFolder), dir_.errorString()));
+            fail(QStringLiteral("Impossible de créer un dossier de travail dans %1.").arg(nativePath(ctx.backupFolder)),
+                 Cause::Other, dir_.errorString());
         }
     }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
@@ -703,7 +718,8 @@ void requireSpace(const QString& folder, qint64 needed) {
     case Cabinet::Failure::Cancelled:
         failCancelled();
     case Cabinet::Failure::Io:
-        fail(QStringLiteral("La sauvegarde %1 n'a pu être lue ou décompressée (%2).").arg(nativePath(source), detail),
+        fail(QStringLiteral("La sauvegarde %1 n'a pu être lue ou décompressée.\n%2")
+                 .arg(nativePath(source), DbError::causeText(Cause::Io)),
              Cause::Io, detail);
     case Cabinet::Failure::Damaged:
     case Cabinet::Failure::None:
@@ -747,6 +763,17 @@ QString safetyBackupName(const QDateTime& when) {
 QString upgradeBackupName(int fromVersion, const QDateTime& when) {
     return QStringLiteral("AVANT_MISE_A_JOUR_V%1_").arg(fromVersion) +
            when.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) + QStringLiteral(".bkp");
+}
+
+// The backup folder holds copies of every account: the user's only, whatever the umask of the process
+// and whatever mode an older version gave it.
+void makePrivateFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(folder);
+    if (::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) {
+        ::chmod(p.constData(), (st.st_mode & 0700) | 0700);
+    }
 }
 
 QString uniquePath(const QString& folder, const QString& name) {
@@ -807,7 +834,7 @@ QString checkedTarget(const Context& ctx, const QString& archivePath) {
     if (!problem.isEmpty()) {
         fail(problem);
     }
-    QDir().mkpath(ctx.backupFolder);
+    makePrivateFolder(ctx.backupFolder);
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         fail(QStringLiteral("La sauvegarde n'a pu être écrite : le dossier %1 n'existe pas.")
                  .arg(nativePath(QFileInfo(target).absolutePath())));
@@ -891,13 +918,24 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
 
 } // namespace
 
-void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress) {
+void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress,
+            const QString& passphrase) {
     const QString target = checkedTarget(ctx, archivePath);
     // The history row goes in first so that the archive carries the record of its own making; it is
     // taken back if the archive cannot be made.
     const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
     try {
-        writeArchive(ctx, target, progress);
+        if (passphrase.isEmpty()) {
+            writeArchive(ctx, target, progress);
+        } else {
+            // The plain archive stays in the private work folder, removed when the scope ends.
+            WorkFolder work(ctx);
+            const QString plain = work.filePath(QStringLiteral("archive.cab"));
+            writeArchive(ctx, plain, progress);
+            report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
+            BackupCrypto::seal(plain, target, passphrase);
+            syncFolderOf(target);
+        }
     } catch (...) {
         try {
             if (rowId >= 0) {
@@ -923,13 +961,28 @@ QDateTime archiveDate(const QString& archivePath) {
     return QFileInfo(archivePath).lastModified();
 }
 
-QString restore(const Context& ctx, const QString& archivePath, const Progress& progress) {
+QString restore(const Context& ctx, const QString& archivePath, const Progress& progress, const QString& passphrase) {
     ensureOpen(ctx);
-    const QString source = QFileInfo(archivePath).absoluteFilePath();
+    QString source = QFileInfo(archivePath).absoluteFilePath();
     if (!QFileInfo(source).isFile()) {
         fail(QStringLiteral("Le fichier de sauvegarde %1 est introuvable.").arg(nativePath(source)));
     }
-    QDir().mkpath(ctx.backupFolder);
+    makePrivateFolder(ctx.backupFolder);
+    // A sealed archive is opened into the private work folder first: a wrong passphrase or a changed
+    // file stops here, before anything is read from it.
+    std::optional<WorkFolder> opened;
+    if (BackupCrypto::isSealed(source)) {
+        if (passphrase.isEmpty()) {
+            fail(QStringLiteral("La sauvegarde %1 est chiffrée : sa phrase secrète est nécessaire pour la "
+                                "restaurer.")
+                     .arg(nativePath(source)));
+        }
+        report(progress, QStringLiteral("Déchiffrement de la sauvegarde"), 0, 1);
+        opened.emplace(ctx);
+        const QString plain = opened->filePath(QStringLiteral("archive.cab"));
+        BackupCrypto::open(source, plain, passphrase);
+        source = plain;
+    }
     const SwapPaths paths(ctx.databasePath, ctx.imagesFolder);
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const auto keepGoing = [&ctx] { return !stopRequested(ctx); };

@@ -38,6 +38,9 @@ QString deletionBackupName(const QDateTime& when); // DEL_FILE_BACKUP_05_03_2024
 QString safetyBackupName(const QDateTime& when);   // AVANT_RESTAURATION_05_03_2024_09_07_41.bkp
 // The backup of a file of an older schema before its upgrade: AVANT_MISE_A_JOUR_V1_05_03_2024_09_07_41.bkp
 QString upgradeBackupName(int fromVersion, const QDateTime& when);
+// Makes the backup folder when missing and closes it to other users (0700): it holds copies of every
+// account, whatever the process's umask.
+void makePrivateFolder(const QString& folder);
 // folder + name, or, when a file of that name exists, the same name with "_2", "_3" ... before the
 // extension: an automatic backup never replaces another one.
 QString uniquePath(const QString& folder, const QString& name);
@@ -51,8 +54,9 @@ QString targetProblem(const Context& ctx, const QString& path);
 // Writes a CAB archive (MSZIP) holding a compacted copy of the database under the database file's
 // name, then every plain file of the images folder; adds the history row. Needs no window: progress
 // reports "Compression : " + file name. The live database stays open and untouched.
+// With a passphrase the archive is sealed (BackupCrypto): only the passphrase opens it again.
 void backup(const Context& ctx, const QString& archivePath, const QString& description,
-            const Progress& progress = {});
+            const Progress& progress = {}, const QString& passphrase = {});
 
 // Before the upgrade steps run on an older file (its schema version given), writes the file as it is
 // and the pictures to the backup folder under upgradeBackupName, never over another backup, and
@@ -67,7 +71,10 @@ QDateTime archiveDate(const QString& archivePath);
 // and column of the program, no schema newer than the program's, no trigger or view); anything else
 // changes nothing. The current data are first written to the backup folder as a safety backup, whose
 // path is returned. The history row is added once the restored database has opened.
-QString restore(const Context& ctx, const QString& archivePath, const Progress& progress = {});
+// A sealed archive needs its passphrase; a wrong one, or a sealed file changed or cut short, is refused
+// before anything is changed.
+QString restore(const Context& ctx, const QString& archivePath, const Progress& progress = {},
+                const QString& passphrase = {});
 
 // Compacts the live database and checks its integrity; adds the history row.
 void compact(const Context& ctx, const Progress& progress = {});

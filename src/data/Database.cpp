@@ -41,26 +41,48 @@ QString DbError::causeText(Cause cause) {
     return {};
 }
 
+namespace {
+
+DbError::Cause causeOf(int code) {
+    // SQLite's primary result code is the low byte of an extended one.
+    switch (code & 0xff) {
+    case SQLITE_FULL: return DbError::Cause::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DbError::Cause::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return DbError::Cause::ReadOnly;
+    case SQLITE_IOERR: return DbError::Cause::Io;
+    case SQLITE_CONSTRAINT: return DbError::Cause::Constraint;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DbError::Cause::Corrupt;
+    default: return DbError::Cause::Other;
+    }
+}
+
+} // namespace
+
+DbError DbError::fromRaw(sqlite3* db) {
+    if (!db) {
+        return DbError(QStringLiteral("La base de données n'est pas ouverte."));
+    }
+    const int code = sqlite3_extended_errcode(db);
+    const Cause cause = causeOf(code);
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" [SQLite %1]").arg(code);
+    QString text = causeText(cause);
+    if (text.isEmpty()) {
+        text = QStringLiteral("L'opération sur la base de données a échoué.");
+    }
+    return DbError(text, cause, detail);
+}
+
 DbError DbError::fromDriver(const QSqlError& error) {
     bool ok = false;
-    // SQLite's primary result code is the low byte of an extended one.
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    const int code = error.nativeErrorCode().toInt(&ok);
     Cause cause = Cause::Other;
     if (ok) {
-        switch (code) {
-        case SQLITE_FULL: cause = Cause::DiskFull; break;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: cause = Cause::Busy; break;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_CANTOPEN: cause = Cause::ReadOnly; break;
-        case SQLITE_IOERR: cause = Cause::Io; break;
-        case SQLITE_CONSTRAINT: cause = Cause::Constraint; break;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: cause = Cause::Corrupt; break;
-        default: break;
-        }
+        cause = causeOf(code);
     }
     const QString driver = error.driverText().trimmed();
     const QString database = error.databaseText().trimmed();
@@ -71,11 +93,10 @@ DbError DbError::fromDriver(const QSqlError& error) {
     if (ok) {
         detail += QStringLiteral(" [SQLite %1]").arg(error.nativeErrorCode());
     }
+    // The driver's own words are English and technical: they go to the details only.
     QString text = causeText(cause);
     if (text.isEmpty()) {
-        // A refusal raised by the database itself (a check, a trigger) says what it refused.
-        text = database.isEmpty() ? QStringLiteral("L'opération sur la base de données a échoué.")
-                                  : QStringLiteral("L'opération sur la base de données a échoué : %1").arg(database);
+        text = QStringLiteral("L'opération sur la base de données a échoué.");
     }
     return DbError(text, cause, detail);
 }
@@ -141,7 +162,9 @@ void Database::open(const QString& path) {
             upgradeHooks_.before(*this, fileVersion);
         }
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A command the window or compte-cli says is done must survive a power cut: in WAL mode, NORMAL
+        // may roll back the last commits after one, FULL syncs the log at every commit.
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
         Schema::upgrade(*this);
         if (upgrading && upgradeHooks_.after) {
             upgradeHooks_.after(*this, fileVersion);

@@ -31,6 +31,8 @@ public:
         : AppError(text, std::move(detail)), cause_(cause) {}
     // The failure of a driver call, told by its cause.
     static DbError fromDriver(const QSqlError& error);
+    // The failure of a call on the raw handle (its last error), told the same way.
+    static DbError fromRaw(sqlite3* db);
     // The French sentence for a cause (empty for Other).
     static QString causeText(Cause cause);
 

@@ -10,8 +10,10 @@
 
 namespace {
 
+// The user reads the cause in French; which write failed and SQLite's own words go to the details.
 [[noreturn]] void fail(sqlite3* db, const char* what) {
-    throw DbError(QStringLiteral("%1 : %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+    const DbError e = DbError::fromRaw(db);
+    throw DbError(e.text(), e.cause(), QString::fromUtf8(what) + QStringLiteral(" : ") + e.detail());
 }
 
 // 'YYYY-MM-DD', the stored form of a date, written without going through QDate::toString.

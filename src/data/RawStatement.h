@@ -20,10 +20,10 @@ class RawStatement {
 public:
     RawStatement(sqlite3* db, const QByteArray& sql) : db_(db) {
         if (!db || sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-            const QString err = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Base de données fermée");
+            const DbError err = DbError::fromRaw(db);
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            throw DbError(err);
+            throw err;
         }
     }
     ~RawStatement() { sqlite3_finalize(stmt_); }
@@ -57,7 +57,7 @@ public:
                 }
             }
             if (rc != SQLITE_OK) {
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+                throw DbError::fromRaw(db_);
             }
         }
     }
@@ -68,7 +68,7 @@ public:
             return true;
         }
         if (rc != SQLITE_DONE) {
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw DbError::fromRaw(db_);
         }
         return false;
     }
@@ -91,7 +91,7 @@ public:
 private:
     void check(int rc) const {
         if (rc != SQLITE_OK) {
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+            throw DbError::fromRaw(db_);
         }
     }
 

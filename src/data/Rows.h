@@ -38,6 +38,10 @@ struct BankAccountRow {
     QString Tag;
     int Pos = 0;
     QString CurrencySymbol = QStringLiteral("€"); // what the account's amounts are shown with
+    double OverdraftLimit = 0; // how far below zero the balance may go, as a positive amount
+    // A deferred-debit card: the current account it is settled on each month on its CBTermDay; -1 for
+    // an account that is no such card.
+    qint64 Id_SettlementBank = -1;
 
     static BankAccountRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

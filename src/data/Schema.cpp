@@ -141,6 +141,9 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
     "CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)",
+    // The balance forecast reads an account's operations not checked yet, a few among many.
+    // "NOT Checked" reads the same on a SQLite 0/1 and a server's boolean.
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked",
     "CREATE INDEX IF NOT EXISTS IX_COMBOITEMS_FILE ON COMBOITEMS(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_CUSTOMLAB_FILE ON CUSTOMLAB(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_VAL_INT ON OBJECT_VAL_INT(USERID, ID_CLASS, ID_ATTRIBUTE)",
@@ -204,7 +207,12 @@ const RowTable<BankAccountRow>& rowTable<BankAccountRow>() {
                                        // The symbol every amount of the account is shown with; an
                                        // account is kept in one currency and its amounts are never
                                        // converted.
-                                       {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"}})};
+                                       {"CurrencySymbol", T::Text, &R::CurrencySymbol, 16, "€"},
+                                       // "Découvert autorisé": how far below zero the bank lets the
+                                       // balance go, as a positive amount (0: none).
+                                       {"OverdraftLimit", T::Real, &R::OverdraftLimit},
+                                       // A deferred-debit card's current account (-1: not a card).
+                                       {"Id_SettlementBank", T::Ref, &R::Id_SettlementBank}})};
     return t;
 }
 
@@ -470,7 +478,30 @@ void addFolderDateIndex(Database& db) {
     db.execute(QStringLiteral("DROP INDEX IF EXISTS IX_BANKOPERATION_FILE"));
 }
 
-// Version 5: bank statement imports are recorded, and each imported operation keeps the bank's
+// Version 5: an account's overdraft limit ("Découvert autorisé") and the current account a
+// deferred-debit card is settled on, and the index of the operations not checked yet that the balance
+// forecast reads.
+void addOverdraftLimit(Database& db) {
+    for (const Column& c : {Column{"OverdraftLimit", T::Real}, Column{"Id_SettlementBank", T::Ref}}) {
+        const QString name = QString::fromLatin1(c.name);
+        if (db.dialect() == SqlDialect::PostgreSQL) {
+            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN IF NOT EXISTS %1 %2").arg(name, serverType(c)));
+            continue;
+        }
+        bool has = false;
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(BANKACCOUNT)"));
+        while (q.next()) {
+            has = has || q.value(1).toString() == name;
+        }
+        if (!has) {
+            db.execute(QStringLiteral("ALTER TABLE BANKACCOUNT ADD COLUMN %1 %2").arg(name, sqliteType(c)));
+        }
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON "
+                              "BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked"));
+}
+
+// Version 6: bank statement imports are recorded, and each imported operation keeps the bank's
 // reference of its line and the import that booked it.
 void addImports(Database& db) {
     const bool server = db.dialect() == SqlDialect::PostgreSQL;
@@ -494,7 +525,8 @@ const std::vector<Step>& steps() {
         {2, addAutomaticIndex},
         {3, addCurrencySymbol},
         {4, addFolderDateIndex},
-        {5, addImports},
+        {5, addOverdraftLimit},
+        {6, addImports},
     };
     return s;
 }

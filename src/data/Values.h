@@ -14,6 +14,8 @@
 // Id_Automatic (and Id_Category, Id_SubCategory) of an account's opening-balance operation: the one
 // operation every account has, never deleted and always checked.
 inline constexpr qint64 OpeningBalanceMarker = -99;
+// The Id_Automatic of the two operations of a deferred-debit card's monthly settlement.
+inline constexpr qint64 CardSettlementMarker = -98;
 
 // BANKCATEGORY.CategoryType.
 enum class CategoryType : int { Expense = 1, Income = 2 };

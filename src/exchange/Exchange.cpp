@@ -568,6 +568,7 @@ public:
     }
 
     void finish() {
+        categories_.finish();
         batch_.finish();
         if (types_.isEmpty()) {
             return;
@@ -588,7 +589,7 @@ public:
 private:
     const TDataModule1& dm1_;
     qint64 folder_;
-    Categories categories_;
+    CategoryBatch categories_;
     Ledger ledger_;
     OperationBatch batch_;
     BankOperationRow o_;

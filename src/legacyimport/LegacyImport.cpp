@@ -258,7 +258,7 @@ private:
     // Tops first in the file's order; sub-categories go in first under their parent, so they are made
     // last to first to keep the file's order.
     void writeCategories() {
-        Categories categories(bank_);
+        CategoryBatch categories(bank_);
         const int before = static_cast<int>(bank_.db().scalar(
             QStringLiteral("SELECT COUNT(*) FROM BANKCATEGORY WHERE Id_File=?"), {result_.folder}));
         ours_.assign(file_.categories.size(), OurCategory{});
@@ -282,6 +282,7 @@ private:
                 tell(++done);
             }
         }
+        categories.finish();
         result_.categories = static_cast<int>(bank_.db().scalar(
                                  QStringLiteral("SELECT COUNT(*) FROM BANKCATEGORY WHERE Id_File=?"),
                                  {result_.folder})) -

@@ -133,7 +133,174 @@ XmlDocument decodeXml(const QByteArray& bytes) {
     return {{}, ansi(bytes)};
 }
 
+namespace {
+
+// What a light scan of the markup found: the first element past a bound, or the end of the document.
+struct XmlShape {
+    enum class Problem { None, Attributes, Depth } problem = Problem::None;
+    qint64 line = 1;
+    QString firstName; // the name of the first start tag
+    bool firstTooWide = false;
+};
+
+bool isNameChar(char16_t c) {
+    return !(c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'/' || c == u'>' || c == u'=' ||
+             c == u'"' || c == u'\'' || c == u'<');
+}
+
+// Counts attributes and depth over the markup only: text, comments, CDATA sections, processing
+// instructions and the document type are skipped, quoted values are not read. The XML reader that follows
+// still decides whether the document is well formed; this scan only has to be right on the files it lets
+// through, and errs on a malformed one by refusing it or by leaving it to the reader.
+template <typename Ch>
+XmlShape scanShape(const Ch* p, qsizetype n, bool firstOnly) {
+    XmlShape shape;
+    int depth = 0;
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) -> char16_t { return k < n ? static_cast<char16_t>(p[k]) : u'\0'; };
+    auto startsAt = [&](qsizetype k, const char* s) {
+        for (; *s; ++s, ++k) {
+            if (at(k) != static_cast<char16_t>(*s)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Moves past the next occurrence of `end`, counting lines.
+    auto skipPast = [&](const char* end) {
+        while (i < n && !startsAt(i, end)) {
+            shape.line += at(i) == u'\n' ? 1 : 0;
+            ++i;
+        }
+        i += static_cast<qsizetype>(qstrlen(end));
+    };
+    while (i < n) {
+        const char16_t c = at(i);
+        if (c == u'\n') {
+            ++shape.line;
+        }
+        if (c != u'<') {
+            ++i;
+            continue;
+        }
+        if (startsAt(i, "<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (startsAt(i, "<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (startsAt(i, "<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (startsAt(i, "<!")) {
+            // A document type, its internal subset in brackets, quoted texts inside it.
+            int brackets = 0;
+            char16_t quote = 0;
+            for (++i; i < n; ++i) {
+                const char16_t d = at(i);
+                shape.line += d == u'\n' ? 1 : 0;
+                if (quote) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == u'"' || d == u'\'') {
+                    quote = d;
+                } else if (d == u'[') {
+                    ++brackets;
+                } else if (d == u']') {
+                    --brackets;
+                } else if (d == u'>' && brackets <= 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else if (at(i + 1) == u'/') {
+            --depth;
+            i += 2;
+            skipPast(">");
+        } else {
+            const qint64 line = shape.line;
+            qsizetype k = i + 1;
+            while (k < n && isNameChar(at(k))) {
+                ++k;
+            }
+            const bool first = shape.firstName.isNull();
+            if (first) {
+                QString name;
+                for (qsizetype j = i + 1; j < k; ++j) {
+                    name += QChar(at(j));
+                }
+                shape.firstName = name.isNull() ? QString(QLatin1String("")) : name;
+            }
+            int attributes = 0;
+            bool empty = false;
+            char16_t quote = 0;
+            for (; k < n; ++k) {
+                const char16_t d = at(k);
+                shape.line += d == u'\n' ? 1 : 0;
+                if (quote) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == u'"' || d == u'\'') {
+                    quote = d;
+                } else if (d == u'=') {
+                    ++attributes;
+                } else if (d == u'>') {
+                    empty = at(k - 1) == u'/';
+                    ++k;
+                    break;
+                }
+            }
+            i = k;
+            if (attributes > maxAttributes) {
+                shape.problem = XmlShape::Problem::Attributes;
+                shape.line = line;
+                shape.firstTooWide = first;
+                return shape;
+            }
+            if (!empty && ++depth > maxDepth) {
+                shape.problem = XmlShape::Problem::Depth;
+                shape.line = line;
+                return shape;
+            }
+            if (firstOnly) {
+                return shape;
+            }
+        }
+    }
+    return shape;
+}
+
+XmlShape scanShape(const XmlDocument& document, bool firstOnly) {
+    if (document.text.isNull()) {
+        return scanShape(document.bytes.constData(), document.bytes.size(), firstOnly);
+    }
+    return scanShape(reinterpret_cast<const char16_t*>(document.text.utf16()), document.text.size(), firstOnly);
+}
+
+} // namespace
+
+void checkXmlBounds(const XmlDocument& document, const QString& programName, const QString& extension) {
+    const XmlShape shape = scanShape(document, false);
+    if (shape.problem == XmlShape::Problem::None) {
+        return;
+    }
+    const QString what =
+        shape.problem == XmlShape::Problem::Attributes
+            ? QStringLiteral("un élément porte plus de %1 attributs, ce qu'aucun fichier de comptes ne fait")
+                  .arg(maxAttributes)
+            : QStringLiteral("les éléments sont imbriqués sur plus de %1 niveaux, ce qu'aucun fichier de comptes "
+                             "ne fait")
+                  .arg(maxDepth);
+    throw LegacyError(QStringLiteral("Le fichier %1 (%2) est endommagé, ligne %3 : %4.")
+                          .arg(programName, extension)
+                          .arg(shape.line)
+                          .arg(what));
+}
+
 QString rootElementName(const XmlDocument& document) {
+    // A first element too wide for the reader is named from the scan: the format's reader then refuses it.
+    const XmlShape first = scanShape(document, true);
+    if (first.firstTooWide) {
+        return first.firstName;
+    }
     QXmlStreamReader xml;
     if (document.text.isNull()) {
         xml.addData(document.bytes);
@@ -157,6 +324,7 @@ XmlInput::XmlInput(const XmlDocument& document, QString programName, QString ext
     }
     // Entities declared inside the file expand into a bounded text only.
     xml.setEntityExpansionLimit(4096);
+    checkXmlBounds(document, program_, extension_);
 }
 
 QString XmlInput::readRoot() {

@@ -39,6 +39,16 @@ XmlDocument decodeXml(const QByteArray& bytes);
 // The name of the first element of a document, empty when there is none before an error.
 QString rootElementName(const XmlDocument& document);
 
+// No element of these programs' files carries more than a few dozen attributes nor nests more than a few
+// levels deep. Past these bounds a file is refused before the XML reader sees it: the reader's check of
+// duplicate attributes costs the square of their number.
+constexpr int maxAttributes = 256;
+constexpr int maxDepth = 64;
+
+// Throws LegacyError ("Le fichier HomeBank (.xhb) est endommagé, ligne N : ...") when an element of the
+// document carries more than maxAttributes attributes or lies deeper than maxDepth.
+void checkXmlBounds(const XmlDocument& document, const QString& programName, const QString& extension);
+
 // A streaming reader over a decoded file with the checks every attribute of a hostile file needs.
 // Each failing check throws LegacyError naming the program, the line and what was expected.
 class XmlInput {

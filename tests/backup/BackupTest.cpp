@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QUuid>
 
 using namespace backuptest;
@@ -144,7 +146,12 @@ private Q_SLOTS:
         Fixture f;
         fillData(f);
         const QString target = f.core->paths.backup() + "private.bkp";
+        // The folder too, made under a umask that opens it to everyone.
+        QDir(f.core->paths.backup()).removeRecursively();
+        const mode_t umaskBefore = ::umask(022);
         DatabaseBackup::backup(f.core->backupContext(), target, "Sauvagarde de la base de données");
+        ::umask(umaskBefore);
+        QCOMPARE(QFileInfo(f.core->paths.backup()).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFileInfo(target).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(f.db().value("PRAGMA trusted_schema").toInt(), 0);
         QCOMPARE(f.db().value("PRAGMA secure_delete").toInt(), 1);

@@ -8,7 +8,11 @@
 
 #include "CategoryFixture.h"
 
+#include <QSqlRecord>
 #include <QTest>
+
+#include <memory>
+#include <tuple>
 
 using Pair = std::pair<qint64, qint64>;
 
@@ -186,6 +190,65 @@ private Q_SLOTS:
         }
         QCOMPARE(f.budgetRows(f.alim, f.lait), qint64(11));
         QCOMPARE(f.budgetRows(f.maison, f.eau), qint64(0));
+    }
+
+    // An import's batch leaves the same rows, Pos and budgets as the same calls one by one, and hands
+    // out the same pairs, whatever mix of new and known categories and sub-categories it meets.
+    void batchMatchesOneByOne() {
+        const QStringList texts = {"Maison/Loyer", "Santé",          "Santé/Médecin", "Maison/Loyer",
+                                   "Alimentation/Eau", "Maison/Assurance", "Loisirs/Cinéma", "Santé/Pharmacie",
+                                   "Loisirs",          "Voiture/Essence",  "Maison/Gaz",     "Santé/Médecin",
+                                   "Maison/Ciné/Club", "/x",               ""};
+        auto run = [&](bool batched) {
+            auto f = std::make_unique<CategoryFixture>();
+            // A plan on an existing sub-category: the category's own row must stay its sub-categories' sum.
+            BankBudgetRow b = f->bank().newBankBudget();
+            b.Id_Category = f->maison;
+            b.Id_SubCategory = f->eau;
+            b.Year = f->clock->today().year();
+            b.Months[0] = 30;
+            f->bank().insertBankBudget(b);
+            f->categories().EnsureBudgetYears(f->maison, -1);
+            QStringList answers;
+            Transaction tr(f->db());
+            CategoryBatch batch(f->bank());
+            Categories one = f->categories();
+            for (const QString& t : texts) {
+                const CategoryType type = t.startsWith("Santé") ? CategoryType::Income : CategoryType::Expense;
+                const Pair p = batched ? batch.FindOrCreateCategory(t, type) : one.FindOrCreateCategory(t, type);
+                answers << QStringLiteral("%1,%2:%3").arg(p.first).arg(p.second).arg(
+                               batched ? batch.CategoryText(p.first, p.second) : one.CategoryText(p.first, p.second));
+            }
+            batch.finish();
+            tr.commit();
+            auto rows = [&](const char* sql) {
+                QStringList out;
+                QSqlQuery q = f->db().exec(QString::fromLatin1(sql));
+                while (q.next()) {
+                    QStringList cols;
+                    for (int i = 0; i < q.record().count(); ++i) {
+                        cols << q.value(i).toString();
+                    }
+                    out << cols.join('|');
+                }
+                return out;
+            };
+            return std::make_tuple(answers,
+                                   rows("SELECT Id, Id_File, CategoryType, Title, Level, Pos FROM BANKCATEGORY "
+                                        "ORDER BY Id"),
+                                   rows("SELECT Id_File, Id_Category, Id_SubCategory, Year, January, February, "
+                                        "December, Tag FROM BANKBUDGET ORDER BY Id_Category, Id_SubCategory, Year"),
+                                   f->storedShape(1), f->storedShape(2));
+        };
+        const auto one = run(false);
+        const auto batched = run(true);
+        QCOMPARE(std::get<0>(batched), std::get<0>(one));
+        QCOMPARE(std::get<1>(batched), std::get<1>(one));
+        QCOMPARE(std::get<2>(batched), std::get<2>(one));
+        QCOMPARE(std::get<3>(batched), std::get<3>(one));
+        QCOMPARE(std::get<4>(batched), std::get<4>(one));
+        QCOMPARE(std::get<3>(batched), QStringLiteral("Alimentation[Eau,Pain,Lait] Maison[Ciné/Club,Assurance,Loyer,"
+                                                      "Eau,Gaz,Electricité] Loisirs[Cinéma] Voiture[Essence]"));
     }
 
     // A quote in a title travels as a value.

@@ -222,6 +222,12 @@ private Q_SLOTS:
         QTest::newRow("unknown folder") << QStringList{"accounts", "--folder", "Autre"} << 1 << "Aucun dossier";
         QTest::newRow("unknown account") << QStringList{"import", "x.qif", "--folder", "Famille", "--account", "Livret"} << 1
                                          << "pas de compte";
+        QTest::newRow("forecast over no month") << QStringList{"forecast", "--folder", "Famille", "--months", "0"} << 2
+                                                << "--months attend un nombre de mois de 1 à 24";
+        QTest::newRow("forecast over too long") << QStringList{"forecast", "--folder", "Famille", "--months", "25"} << 2
+                                                << "--months attend";
+        QTest::newRow("forecast of no account") << QStringList{"forecast", "--folder", "Famille", "--account", "Livret"}
+                                                << 1 << "pas de compte";
         QTest::newRow("missing file") << QStringList{"import", "/nonexistent/x.qif", "--folder", "Famille", "--account", "Courant"}
                                       << 1 << "Impossible de lire";
     }
@@ -282,6 +288,31 @@ private Q_SLOTS:
         QCOMPARE(Password::check(stored, QStringLiteral("secret")), Password::Match::Yes);
     }
 
+    // Wrong passwords are counted across runs, with the window's: after five in a row the next run waits
+    // before it checks, and a right one starts the count again.
+    void wrongPasswordsSlowDown() {
+        CliFixture f;
+        ProfileRow p = *f.dm1().profile(f.folder);
+        p.LoginPassword = Password::hash(QStringLiteral("secret"));
+        f.dm1().updateProfile(p);
+        f.write("wrong", "faux\n");
+        f.write("right", "secret\n");
+        const QStringList wrong{"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("wrong")};
+        const Password::Tries tries(Password::Tries::fileIn(f.root()));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(f.run(wrong).status, 1);
+        }
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime().addMSecs(-200)), 1);
+        QElapsedTimer waited;
+        waited.start();
+        const Run r = f.run({"accounts", "--folder", "Famille", "--password-file", f.dir.filePath("right")});
+        QVERIFY(waited.elapsed() >= 800);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime()), 0);
+        QCOMPARE(f.run(wrong).status, 1);
+        QCOMPARE(tries.waitSeconds(f.folder, QDateTime::currentDateTime()), 0);
+    }
+
     // While the program has the database open, the tool leaves it alone.
     void lockedDatabase() {
         CliFixture f;
@@ -289,6 +320,40 @@ private Q_SLOTS:
         const Run r = f.import(fixture("own.qif"));
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(QStringLiteral("déjà utilisée")), qPrintable(r.err));
+        QCOMPARE(f.operations(), 0);
+    }
+
+    // A second data root whose database is a link to the first one's, or whose database folder is a
+    // link to it, meets the first one's lock.
+    void lockedThroughALink_data() {
+        QTest::addColumn<bool>("linkFolder");
+        QTest::newRow("database file linked") << false;
+        QTest::newRow("database folder linked") << true;
+    }
+    void lockedThroughALink() {
+        QFETCH(bool, linkFolder);
+        CliFixture f;
+        f.core->lockDatabase();
+        const QString first = QFileInfo(f.core->databasePath()).absoluteFilePath();
+        QTemporaryDir other;
+        const QString linked = other.filePath(QStringLiteral("Data/Access/BANK.db"));
+        if (linkFolder) {
+            QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("Data"))));
+            QVERIFY(QFile::link(QFileInfo(first).absolutePath(), other.filePath(QStringLiteral("Data/Access"))));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(linked).absolutePath()));
+            QVERIFY(QFile::link(first, linked));
+        }
+        QFile qif(fixture("own.qif"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARTOVANEL_HOME"), other.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(COMPTE_CLI), {"import", qif.fileName(), "--folder", "Famille", "--account", "Courant"});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("déjà utilisée")), qPrintable(err));
         QCOMPARE(f.operations(), 0);
     }
 
@@ -402,6 +467,59 @@ private Q_SLOTS:
         r = f.run({"balances", "--folder", "Secret", "--password-file", f.dir.filePath("pw")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("Dossier\tSecret\nTotal\t%1\t%1\t%1\n").arg(Format::amount(0)));
+    }
+
+    // An encrypted backup holds nothing readable; its restore needs the passphrase, and a wrong one or a
+    // changed file is refused with nothing changed.
+    void encryptedBackup() {
+        CliFixture f;
+        f.write("phrase", "une phrase secrète\n");
+        f.write("autre", "une autre phrase\n");
+        const QString archive = f.dir.filePath("chiffree.bkp");
+        Run r = f.run({"backup", archive, "--encrypt"});
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains(QStringLiteral("--passphrase-file")));
+        r = f.run({"backup", archive, "--encrypt", "--passphrase-file", f.dir.filePath("phrase")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Sauvegarde chiffrée effectuée")), qPrintable(r.out));
+        QByteArray sealed;
+        {
+            QFile a(archive);
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            sealed = a.readAll();
+        }
+        QVERIFY(sealed.startsWith("CARTOVANEL-SAUVEGARDE-CHIFFREE\n"));
+        // Neither the cabinet's mark nor a table name shows through.
+        QVERIFY(!sealed.contains("MSCF") && !sealed.contains("BANKOPERATION") && !sealed.contains("Famille"));
+
+        f.addFolder(QStringLiteral("Après"), false);
+        f.db().close();
+        QByteArray tampered = sealed;
+        tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x01);
+        f.write("modifiee.bkp", tampered);
+        f.write("tronquee.bkp", sealed.left(sealed.size() - 100));
+        const QString refused = QStringLiteral("La phrase secrète est incorrecte, ou la sauvegarde a été modifiée");
+        const QList<QStringList> refusals = {
+            {"restore", archive, "--yes"},
+            {"restore", archive, "--yes", "--passphrase-file", f.dir.filePath("autre")},
+            {"restore", f.dir.filePath("modifiee.bkp"), "--yes", "--passphrase-file", f.dir.filePath("phrase")},
+            {"restore", f.dir.filePath("tronquee.bkp"), "--yes", "--passphrase-file", f.dir.filePath("phrase")}};
+        for (const QStringList& args : refusals) {
+            r = f.run(args);
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(args.size() == 3 ? QStringLiteral("est chiffrée") : refused), qPrintable(r.err));
+        }
+        f.db().open(f.core->databasePath());
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Après"}), 1);
+        f.db().close();
+
+        r = f.run({"restore", archive, "--yes", "--passphrase-file", f.dir.filePath("phrase")});
+        QCOMPARE(r.status, 0);
+        f.db().open(f.core->databasePath());
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Après"}), 0);
+        QCOMPARE(f.count("PROFILES", "LoginName=?", {"Famille"}), 1);
+        // Nothing in clear is left in the backup folder.
+        QCOMPARE(QDir(f.core->paths.backup()).entryList({".work-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // Backups never overwrite unasked; a restore needs --yes, keeps today's data first and refuses a
@@ -523,10 +641,107 @@ private Q_SLOTS:
         QVERIFY2(r.status == 0, qPrintable(r.out));
     }
 
+    // A folder whose pass fails keeps nothing of it and is told on its own; the folder passed before it
+    // keeps what was booked and nothing says that nothing was written.
+    void standingOrdersFailingInOneFolder() {
+        CliFixture f;
+        const qint64 other = f.addFolder(QStringLiteral("Zoé"), false);
+        qint64 otherAccount = -1;
+        {
+            f.session().setFolder(other, QStringLiteral("Zoé"));
+            Ledger ledger(f.bank(), &f.dm1());
+            BankAccountRow a = f.bank().newBankAccount();
+            a.Title = QStringLiteral("Livret");
+            otherAccount = ledger.createBankAccount(a, false);
+        }
+        for (const auto& [inFolder, account] : {std::pair(f.folder, f.account), std::pair(other, otherAccount)}) {
+            BankAutomaticRow order = f.bank().newBankAutomatic();
+            order.Id_File = inFolder;
+            order.Id_Bank = account;
+            order.Title = QStringLiteral("Loyer");
+            order.Amount = -750;
+            order.BeginDate = QDate::currentDate().addMonths(-2);
+            order.EndDate = QDate::currentDate().addYears(1);
+            order.Frequency = 1;
+            order.Day = std::min(order.BeginDate.day(), 28);
+            f.bank().insertBankAutomatic(order);
+        }
+        // The second folder's writes are refused, as a full disk would refuse them.
+        f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON BANKOPERATION WHEN NEW.Id_File=%1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                           .arg(other));
+        const qint64 otherBefore = f.count("BANKOPERATION", "Id_File=?", {other});
+        const Run r = f.run({"run-standing-orders"});
+        QCOMPARE(r.status, 1);
+        const qint64 booked = f.operations();
+        QVERIFY(booked >= 2);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Famille\t%1 opérations automatiques passées sur Courant\n").arg(booked)),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("Zoé")), qPrintable(r.out));
+        QCOMPARE(r.err, QStringLiteral("Zoé\tÉchec, rien n'a été écrit dans ce dossier : %1\n"
+                                       "Les opérations passées dans les autres dossiers sont enregistrées.\n")
+                            .arg(DbError::causeText(DbError::Cause::Constraint)));
+        QCOMPARE(f.count("BANKOPERATION", "Id_File=?", {other}), otherBefore);
+    }
+
+    // One line per movement, oldest first, tab-separated, amounts with a decimal comma and no symbol;
+    // a title's tab does not cut its line. Without --account, both accounts together, the transfer
+    // between them gone.
+    void forecastLines() {
+        CliFixture f;
+        const QDate today = QDate::currentDate();
+        Ledger ledger(f.bank(), &f.dm1());
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Livret");
+        const qint64 savings = ledger.createBankAccount(r, false);
+        BankOperationRow o;
+        o.Id_File = f.folder;
+        o.Id_Bank = f.account;
+        o.Title = QStringLiteral("Salaire");
+        o.Amount = 2000;
+        o.OperationDate = today;
+        o.Checked = true;
+        ledger.InsertBankOperation(o);
+        o.Title = QStringLiteral("Chèque\t12");
+        o.Amount = -45.5;
+        o.OperationDate = today.addDays(2);
+        o.Checked = false;
+        ledger.InsertBankOperation(o);
+        const QDate day = today.addMonths(1);
+        for (const auto& [account, kind] : {std::pair{f.account, AutomaticKind::Debit}, std::pair{savings, AutomaticKind::Transfer}}) {
+            BankAutomaticRow a = f.bank().newBankAutomatic();
+            a.Id_File = f.folder;
+            a.Id_Bank = account;
+            a.OperationType = kind;
+            a.Title = QStringLiteral("Épargne");
+            a.Amount = 100;
+            a.BeginDate = day;
+            a.EndDate = day.addDays(1); // a single occurrence
+            a.Day = day.day();
+            f.bank().insertBankAutomatic(a);
+        }
+        const QString d2 = today.addDays(2).toString(QStringLiteral("dd/MM/yyyy"));
+        const QString d1 = day.toString(QStringLiteral("dd/MM/yyyy"));
+
+        Run run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n%2\tÉpargne\t-100,00\t1854,50\n").arg(d2, d1));
+        run = f.run({"forecast", "--folder", "Famille"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n").arg(d2));
+        QVERIFY(run.err.isEmpty());
+        // Several currencies are never added.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET CurrencySymbol='£' WHERE Id=?"), {savings});
+        run = f.run({"forecast", "--folder", "Famille"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("plusieurs devises")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
     void commandHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"import", "export", "accounts", "folders", "balances", "backup", "restore", "check",
-                              "run-standing-orders", "folder-create", "account-create"}) {
+                              "run-standing-orders", "folder-create", "account-create", "forecast"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }

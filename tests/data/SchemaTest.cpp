@@ -52,7 +52,7 @@ const char* const dataModel[][2] = {
      "EndDate:text CBTermDay:int RealBalance:real EstimatedBalance:real CheckNumber:text Remark1:text "
      "Remark2:text Img1:blob ImgMini1:blob Misc01:text Misc02:text Misc03:text Misc04:text Misc05:text "
      "Misc06:text Misc07:text Misc08:text Misc09:text Misc10:text Misc11:text Misc12:text Tag:text Pos:int "
-     "CurrencySymbol:text"},
+     "CurrencySymbol:text OverdraftLimit:real Id_SettlementBank:int"},
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "

@@ -10,6 +10,14 @@
 class TransactionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A commit is on the disk when the command returns: the log is synced at each commit (FULL), not
+    // only at checkpoints (NORMAL, which a power cut may take back).
+    void commitsAreSynced() {
+        Fixture f;
+        QCOMPARE(f.db().value("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(f.db().scalar("PRAGMA synchronous"), qint64(2));
+    }
+
     void afterCommit() {
         Fixture f;
         Database& db = f.db();

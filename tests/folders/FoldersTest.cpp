@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "folders/Folders.h"
+#include "data/Database.h"
 #include "folders/Password.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
 #include <sodium.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,6 +97,90 @@ private Q_SLOTS:
         const QString stored = storedPassword(f, id);
         QVERIFY(stored != weak);
         QCOMPARE(Password::check(stored, QStringLiteral("pw")), Password::Match::Yes);
+    }
+
+    // A stored hash asking more memory, passes or lanes than the bounds is refused before libsodium
+    // spends them; one within the bounds but stronger than the program's opens and is stored again with
+    // the program's own.
+    void hostileHashCost_data() {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("2 GiB") << "m=2097152,t=4,p=1" << true;
+        QTest::newRow("passes up to 2^32") << "m=65536,t=4294967295,p=1" << true;
+        QTest::newRow("lanes") << "m=65536,t=2,p=64" << true;
+        QTest::newRow("beyond 64 bits") << "m=99999999999999999999,t=2,p=1" << true;
+        QTest::newRow("at the bounds") << "m=262144,t=8,p=4" << false;
+    }
+    void hostileHashCost() {
+        QFETCH(QString, params);
+        QFETCH(bool, refused);
+        // A real hash with its parameters rewritten: libsodium would read the new ones.
+        QString stored = Password::hash(QStringLiteral("pw"));
+        const QStringList parts = stored.split(QLatin1Char('$'));
+        stored = QStringList{parts[0], parts[1], parts[2], params, parts[4], parts[5]}.join(QLatin1Char('$'));
+        Fixture f;
+        const qint64 id = f.addFolder(QStringLiteral("Maison"), false, stored);
+        if (!refused) {
+            // Within the bounds the check runs (and fails: the hash no longer fits the parameters).
+            QCOMPARE(Password::check(stored, QStringLiteral("pw")), Password::Match::No);
+            return;
+        }
+        try {
+            Password::check(stored, QStringLiteral("pw"));
+            QFAIL("the hash was verified");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("paramètres de calcul démesurés")), qPrintable(e.text()));
+            QVERIFY(!e.text().contains(QStringLiteral("argon2")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Folders::checkPassword(*f.core->dm1, id, QStringLiteral("pw")));
+        QCOMPARE(storedPassword(f, id), stored);
+    }
+
+    void strongerHashIsStoredAgain() {
+        const QByteArray b("pw");
+        char out[crypto_pwhash_STRBYTES];
+        QCOMPARE(crypto_pwhash_str(out, b.constData(), 2, crypto_pwhash_OPSLIMIT_INTERACTIVE + 2,
+                                   crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                 0);
+        const QString strong = QString::fromLatin1(out);
+        QCOMPARE(Password::check(strong, QStringLiteral("pw")), Password::Match::YesButRehash);
+        Fixture f;
+        const qint64 id = f.addFolder(QStringLiteral("Maison"), false, strong);
+        QVERIFY(Folders::checkPassword(*f.core->dm1, id, QStringLiteral("pw")));
+        QCOMPARE(Password::check(storedPassword(f, id), QStringLiteral("pw")), Password::Match::Yes);
+    }
+
+    // Five wrong tries in a row, then one, two, four ... up to thirty seconds; per folder, kept in the
+    // file so that another process sees them, and forgotten after a right one.
+    void passwordTries() {
+        const QList<int> delays{0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 30, 30, 30};
+        for (int n = 0; n < delays.size(); ++n) {
+            QCOMPARE(Password::Tries::delayAfter(n), delays[n]);
+        }
+        QTemporaryDir dir;
+        const QString file = Password::Tries::fileIn(dir.path() + '/');
+        const QDateTime t0(QDate(2024, 3, 5), QTime(9, 0));
+        Password::Tries tries(file);
+        for (int i = 0; i < 4; ++i) {
+            tries.failed(7, t0);
+        }
+        QCOMPARE(tries.waitSeconds(7, t0), 0);
+        tries.failed(7, t0);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0), 1);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0.addMSecs(1000)), 0);
+        QCOMPARE(Password::Tries(file).waitSeconds(8, t0), 0);
+        tries.failed(7, t0.addSecs(1));
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(1)), 2);
+        // A clock set back does not make the wait longer than the delay.
+        QCOMPARE(tries.waitSeconds(7, t0.addDays(-1)), 2);
+        for (int i = 0; i < 10; ++i) {
+            tries.failed(7, t0.addSecs(10));
+        }
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(10)), 30);
+        tries.succeeded(7);
+        QCOMPARE(Password::Tries(file).waitSeconds(7, t0.addSecs(10)), 0);
+        tries.failed(7, t0.addSecs(10));
+        QCOMPARE(tries.waitSeconds(7, t0.addSecs(10)), 0);
     }
 
     void applyEdit_data() {

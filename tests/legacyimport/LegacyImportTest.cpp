@@ -396,6 +396,27 @@ private Q_SLOTS:
                               "<Transaction Ac=\"0\" Nb=\"1\" Dt=\"02/03/2024\" Am=\"-100.00\" Cu=\"2\" Exb=\"1\" "
                               "Exr=\"1e-300\" />")
             << "le taux de change de l'opération en fait un montant illisible";
+        // An element with a hundred thousand attributes or elements nested without end: refused before the
+        // XML reader's duplicate check, whose cost is the square of the attributes, ever sees them.
+        QByteArray wide;
+        for (int i = 0; i < 100000; ++i) {
+            wide += " a" + QByteArray::number(i) + "=\"\"";
+        }
+        QTest::newRow("homebank record with 100000 attributes")
+            << QByteArray(hb).replace("<pay key=\"1\"", "<pay" + wide + " key=\"1\"")
+            << "fichier HomeBank (.xhb) est endommagé, ligne 9 : un élément porte plus de 256 attributs";
+        QTest::newRow("homebank root with 100000 attributes")
+            << QByteArray(hb).replace("<homebank v=\"1.4\"", "<homebank" + wide + " v=\"1.4\"")
+            << "fichier HomeBank (.xhb) est endommagé, ligne 2 : un élément porte plus de 256 attributs";
+        QTest::newRow("grisbi record with 257 attributes")
+            << QByteArray(gsb).replace("<Currency Nb=\"2\"", "<Currency" + wide.left(wide.indexOf(" a255=")) +
+                                                                  " x=\"1\" y=\"2\" Nb=\"2\"")
+            << "fichier Grisbi (.gsb) est endommagé, ligne 5 : un élément porte plus de 256 attributs";
+        QTest::newRow("grisbi nested 65 deep")
+            << QByteArray(gsb).replace("<Currency Nb=\"2\"", QByteArray("<x>").repeated(64) +
+                                                                  QByteArray("</x>").repeated(64) +
+                                                                  "<Currency Nb=\"2\"")
+            << "fichier Grisbi (.gsb) est endommagé, ligne 5 : les éléments sont imbriqués sur plus de 64 niveaux";
         const QByteArray packed = gzip(gsb);
         QTest::newRow("damaged compression") << packed.left(packed.size() / 2) << "compressées sont endommagées";
     }
@@ -1098,7 +1119,9 @@ private Q_SLOTS:
                 importFile(*t.core->dm1, *t.core->bank, file, {});
                 QFAIL("the import went through");
             } catch (const DbError& e) {
-                QVERIFY2(e.text().contains(QStringLiteral("disque plein")), qPrintable(e.text()));
+                // The user reads the cause in French; the database's own words stay in the details.
+                QCOMPARE(e.text(), DbError::causeText(DbError::Cause::Constraint));
+                QVERIFY2(e.detail().contains(QStringLiteral("disque plein")), qPrintable(e.detail()));
             }
         }
         QCOMPARE(t.counts(), before);

@@ -129,9 +129,11 @@ class KillTest : public QObject {
 
 private Q_SLOTS:
     void killedAtRandomKeepsEverything() {
+        // CARTOVANEL_RELIABILITY=long: the long sweep.
+        const bool longRun = qEnvironmentVariable("CARTOVANEL_RELIABILITY") == QLatin1String("long");
         const int kills = qEnvironmentVariableIntValue("CARTOVANEL_RELIABILITY_KILLS") > 0
                               ? qEnvironmentVariableIntValue("CARTOVANEL_RELIABILITY_KILLS")
-                              : 30;
+                              : (longRun ? 2000 : 30);
         QTemporaryDir dir;
         const QString root = dir.path() + QStringLiteral("/data/");
         const QString logPath = dir.path() + QStringLiteral("/session.log");
@@ -233,7 +235,7 @@ private Q_SLOTS:
                 log.write(QByteArray("=gen ") + QByteArray::number(generation) + "\n");
             }
         }
-        qInfo("%d kills, %d of them inside a restore that took effect", kills, restoresSeen);
+        qInfo("%d kills: %d held, 0 broken; %d of them inside a restore that took effect", kills, kills, restoresSeen);
     }
 };
 

@@ -87,6 +87,7 @@ AccountColumn::AccountColumn(WindowContext& ctx, Ledger& ledger, const QFont& bo
     lay->addWidget(chart_);
 
     connect(chart_, &MiniChart::clicked, this, &AccountColumn::chartClicked);
+    connect(chart_, &MiniChart::forecastShown, balances_, &BalancePanel::showForecast);
     connect(list_, &AccountListView::accountChosen, this, &AccountColumn::chooseAccount);
     connect(list_, &AccountListView::modifyRequested, this, &AccountColumn::modifyRequested);
     connect(&ledger_, &Ledger::accountHeaderChanged, this, &AccountColumn::showAccountHeader);

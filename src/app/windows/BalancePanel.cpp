@@ -4,7 +4,12 @@
 #include "app/windows/BalancePanel.h"
 
 #include "app/windows/PartWidgets.h"
+#include "automatic/CardSettlement.h"
+#include "data/Clock.h"
+#include "data/DataModules.h"
+#include "data/Database.h"
 #include "data/Format.h"
+#include "data/Money.h"
 #include "data/Session.h"
 #include "ledger/Ledger.h"
 
@@ -77,6 +82,25 @@ BalancePanel::BalancePanel(Ledger& ledger, const QFont& bold, QWidget* parent)
         captions_[row] = c;
         figures_[row] = figure;
     }
+    forecast_ = new QLabel(this);
+    forecast_->setObjectName(QStringLiteral("Lab_ForecastBalance"));
+    QFont small = bold;
+    small.setBold(false);
+    small.setPixelSize(11);
+    forecast_->setFont(small);
+    forecast_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    forecast_->setContentsMargins(6, 0, 6, 0);
+    forecast_->setToolTip(QStringLiteral("Solde prévu : le solde réel, les opérations à pointer, les échéances et "
+                                         "les opérations automatiques à venir"));
+    balances->addWidget(forecast_, 3, 0, 1, 2);
+    outstanding_ = new QLabel(this);
+    outstanding_->setObjectName(QStringLiteral("Lab_CardOutstanding"));
+    outstanding_->setFont(small);
+    outstanding_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    outstanding_->setContentsMargins(6, 0, 6, 0);
+    outstanding_->setToolTip(QStringLiteral("Dépenses de la carte que le prochain relevé prélèvera sur le compte courant"));
+    outstanding_->setVisible(false);
+    balances->addWidget(outstanding_, 4, 0, 1, 2);
     balances->setColumnStretch(1, 1);
     connect(&ledger_, &Ledger::balancesShown, this, &BalancePanel::showBalances);
     showBalances();
@@ -100,6 +124,31 @@ void BalancePanel::showBalances() {
     for (int i = 0; i < 3; ++i) {
         static_cast<FigureLabel*>(figures_[i])->setFigure(texts[i]);
     }
+    // A deferred-debit card tells what its next settlement will take.
+    const std::optional<BankAccountRow>& a = ledger_.currentAccount();
+    bool card = ledger_.balancesKnown() && a && a->Id_SettlementBank >= 0 && a->CBTermDay >= 1;
+    if (card) {
+        try {
+            const double encours = cardOutstanding(ledger_.db(), a->Id, a->CBTermDay, ledger_.bank().clock().today());
+            outstanding_->setText(QStringLiteral("Encours carte : ") + Format::money(encours, ledger_.currencySymbol()));
+        } catch (const DbError&) {
+            card = false; // an aid beside the balances: a failed read leaves it out
+        }
+    }
+    outstanding_->setVisible(card);
+}
+
+QString forecastText(const QDate& day, double balance, const QString& symbol) {
+    return QStringLiteral("Solde au %1 : %2").arg(day.toString(QStringLiteral("dd/MM")), Format::money(balance, symbol));
+}
+
+void BalancePanel::showForecast(const QDate& day, double balance, bool known) {
+    if (!known) {
+        forecast_->clear();
+        return;
+    }
+    forecast_->setText(forecastText(day, balance, ledger_.currencySymbol()));
+    forecast_->setStyleSheet(toCents(balance) < 0 ? QStringLiteral("color: #c00000;") : QString());
 }
 
 void BalancePanel::fit(bool wide) {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <QDate>
 #include <QString>
 
 class Ledger;
@@ -21,7 +22,9 @@ BalanceTexts balanceTexts(const Ledger& ledger);
 
 // The three balances of the current account, each under its caption: "SOLDE RÉEL"
 // (`Lab_RealBalance`), "SOLDE PRÉVISIONNEL" (`Lab_EstimatedBalance`) and "À POINTER"
-// (`Lab_NotChecked`). They follow the ledger's figures as soon as it shows new ones.
+// (`Lab_NotChecked`). They follow the ledger's figures as soon as it shows new ones. Under them, in a
+// smaller size, the forecast balance at the month's end (`Lab_ForecastBalance`, "Solde au 31/01 :
+// 1234,56 €", red below zero) and, for a deferred-debit card, its "Encours" (`Lab_CardOutstanding`).
 class BalancePanel : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +34,17 @@ public:
     void showBalances();
     // A narrow column keeps the captions whole with a smaller font, never cut.
     void fit(bool wide);
+    // The forecast line; blank when not known.
+    void showForecast(const QDate& day, double balance, bool known);
+    QLabel* forecastLabel() const { return forecast_; }
 
 private:
     Ledger& ledger_;
     QLabel* captions_[3] = {};
     QLabel* figures_[3] = {};
+    QLabel* forecast_ = nullptr;
+    QLabel* outstanding_ = nullptr; // a deferred-debit card's "Encours"
 };
+
+// "Solde au 31/01 : 1234,56 €".
+QString forecastText(const QDate& day, double balance, const QString& symbol);

@@ -5,6 +5,7 @@
 
 #include "ui/windows/WindowContext.h"
 #include "app/windows/TAccountChart.h"
+#include "automatic/AutomaticDates.h"
 #include "data/Database.h"
 #include "ledger/Ledger.h"
 
@@ -36,6 +37,8 @@ MiniChart::MiniChart(const WindowContext& ctx, Ledger& ledger, QWidget* parent)
 
     connect(&ledger_, &Ledger::evolutionChanged, this, &MiniChart::reload);
     connect(&ledger_, &Ledger::evolutionShifted, this, &MiniChart::shift);
+    // A check, a booking or another account moves the real balance the forecast starts from.
+    connect(&ledger_, &Ledger::balancesShown, this, &MiniChart::refreshForecast);
     caption_->setText(QStringLiteral("Évolution du compte en %1").arg(ctx_.clock.today().year()));
 }
 
@@ -56,6 +59,36 @@ void MiniChart::reload() {
         chart_->setEvolution(evolution_);
     } catch (const DbError&) {
         chart_->clear(year); // the chart is an aid: a failed read leaves it empty rather than interrupt
+    }
+    refreshForecast();
+}
+
+void MiniChart::setForecastShown(bool on) {
+    forecastOn_ = on;
+    refreshForecast();
+}
+
+QDate MiniChart::forecastDay(const QDate& today) {
+    const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
+    return monthEnd > today ? monthEnd : AddMonths(1, today);
+}
+
+void MiniChart::refreshForecast() {
+    const Session& s = ctx_.session;
+    const QDate today = ctx_.clock.today();
+    const QDate day = forecastDay(today);
+    if (!forecastOn_ || !s.hasAccount() || !ledger_.balancesKnown()) {
+        chart_->setForecast({});
+        Q_EMIT forecastShown(day, 0, false);
+        return;
+    }
+    try {
+        const BalanceForecast f = balanceForecast(ctx_.db, s.folderId(), ForecastScope{s.accountId(), {}}, today, 1);
+        chart_->setForecast(f.daily());
+        Q_EMIT forecastShown(day, f.balanceAt(day), true);
+    } catch (const DbError&) {
+        chart_->setForecast({}); // an aid, as the chart itself
+        Q_EMIT forecastShown(day, 0, false);
     }
 }
 

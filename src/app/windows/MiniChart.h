@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "automatic/Forecast.h"
 #include "ledger/AccountEvolution.h"
 
 #include <QWidget>
@@ -28,9 +29,19 @@ public:
     const AccountEvolution& evolution() const { return evolution_; }
     // Reads the current account's year again and redraws.
     void reload();
+    // Computes the coming month's forecast again and draws it.
+    void refreshForecast();
+    // Without the forecast the chart stops at today and the panel says nothing of it.
+    void setForecastShown(bool on);
+    bool isForecastShown() const { return forecastOn_; }
+    // The day whose balance the panel shows: the end of this month, or of the next one on a month's
+    // last day.
+    static QDate forecastDay(const QDate& today);
 
 Q_SIGNALS:
     void clicked();
+    // The forecast balance at the end of `day`; known is false while there is no account or no forecast.
+    void forecastShown(const QDate& day, double balance, bool known);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -43,4 +54,5 @@ private:
     QLabel* caption_ = nullptr;
     AccountChartView* chart_ = nullptr;
     AccountEvolution evolution_;
+    bool forecastOn_ = true;
 };

@@ -222,7 +222,8 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("fr.cartovanel.Cartovanel"), icon));
     // The data are private: everything the program creates is for its user only, and a data root left
     // open by an older version is closed to other users.
-    paths.preparePrivateRoot();
+    int closed = 0;
+    paths.preparePrivateRoot(&closed);
     // One instance per data root: a second one would write over the first one's files.
     QLockFile lock(paths.lockFile());
     lock.setStaleLockTime(0);
@@ -267,6 +268,13 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     log.trace(QStringLiteral("BEGIN_01_06_2006"));
     for (const char* s : {"1", "2", "3", "4"}) {
         log.trace(QLatin1String(s));
+    }
+    if (closed > 0) {
+        log.trace(QStringLiteral("Dossier des données %1 ouvert aux autres utilisateurs : %2 élément(s) "
+                                 "réservé(s) à leur propriétaire (droits 0700 pour les dossiers, 0600 pour "
+                                 "les fichiers)")
+                      .arg(QDir::toNativeSeparators(paths.root))
+                      .arg(closed));
     }
     paths.createFolders();
     paths.installResources();

@@ -32,9 +32,12 @@
 
 namespace {
 
-const char* const seriesTitles[] = {"Débit", "Crédit", "Solde", "Solde (inter.)"};
+// The last one is the balance forecast, drawn dashed where the balance line stops.
+constexpr int seriesCount = 5;
+constexpr int forecastSeries = 4;
+const char* const seriesTitles[] = {"Débit", "Crédit", "Solde", "Solde (inter.)", "Prévision"};
 const QColor seriesColors[] = {QColor(0xC6, 0x28, 0x28), QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0),
-                               QColor(0xEF, 0x8C, 0x00)};
+                               QColor(0xEF, 0x8C, 0x00), QColor(0xEF, 0x8C, 0x00)};
 
 // Noon of the day in local time, as the date axis reads it. The conversion asks the C library for the
 // time zone on every call, so each day is converted once and kept: a redraw after one operation
@@ -79,7 +82,7 @@ std::vector<AccountEvolution::Point> balanceSteps(const AccountEvolution& ev, co
 struct AccountChartView::Impl {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
-    QLineSeries* series[4] = {};
+    QLineSeries* series[seriesCount] = {};
     QDateTimeAxis* axisX = nullptr;
     QValueAxis* axisY = nullptr;
     bool compact = false;
@@ -87,6 +90,15 @@ struct AccountChartView::Impl {
     // alone, which is most of a redraw's cost.
     QDate xFirst, xLast;
     double yLo = 0, yHi = 0;
+    // What the figures of the evolution span, so that a forecast drawn later widens the axes from them.
+    QDate evFirst, evLast;
+    double evLo = 0, evHi = 0;
+    bool evKnown = false;
+    // The forecast's span, kept while the evolution is redrawn.
+    QDate fcFirst, fcLast;
+    // The last day of the evolution with operations: the known balance is drawn at least to there.
+    QDate evDataEnd;
+    double fcLo = 0, fcHi = 0;
     QString currency = QStringLiteral("€");
     QString lastTip;
 };
@@ -114,11 +126,14 @@ AccountChartView::AccountChartView(bool compact, int year, QWidget* parent) : QW
     d_->axisY->setTickCount(compact ? 4 : 8);
     d_->chart->addAxis(d_->axisX, Qt::AlignBottom);
     d_->chart->addAxis(d_->axisY, Qt::AlignLeft);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < seriesCount; ++i) {
         auto* s = new QLineSeries;
         s->setName(QString::fromUtf8(seriesTitles[i]));
         QPen pen(seriesColors[i]);
         pen.setWidthF(compact ? 1.5 : 2.0);
+        if (i == forecastSeries) {
+            pen.setStyle(Qt::DashLine);
+        }
         s->setPen(pen);
         d_->chart->addSeries(s);
         s->attachAxis(d_->axisX);
@@ -167,6 +182,8 @@ void AccountChartView::clear(int year) {
     d_->axisY->setRange(0, 100);
     d_->xFirst = d_->xLast = QDate();
     d_->yLo = d_->yHi = 0;
+    d_->evKnown = false;
+    d_->fcFirst = d_->fcLast = QDate();
 }
 
 void AccountChartView::setEvolution(const AccountEvolution& ev, bool keepScale) {
@@ -192,9 +209,98 @@ void AccountChartView::setEvolution(const AccountEvolution& ev, bool keepScale) 
         }
         d_->series[i]->replace(pts);
     }
+    d_->evDataEnd = ev.dailyBalance.empty() ? QDate() : ev.dailyBalance.back().date;
+    stopStepsAtForecast();
     const QDate yearStart(ev.year, 1, 1);
     if (!first.isValid() || first > yearStart) {
         first = yearStart;
+    }
+    if (!last.isValid() || last <= first) {
+        last = first.addMonths(1);
+    }
+    d_->evFirst = first;
+    d_->evLast = last;
+    d_->evLo = lo;
+    d_->evHi = hi;
+    d_->evKnown = true;
+    fitAxes(keepScale);
+}
+
+void AccountChartView::setForecast(const std::vector<BalanceForecast::Point>& days) {
+    // By steps, as the balance line: flat from one day to the next, changing on the day it moves.
+    QList<QPointF> pts;
+    pts.reserve(static_cast<qsizetype>(days.size()) * 2);
+    double lo = 0, hi = 0;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const BalanceForecast::Point& p = days[i];
+        if (i == 0 || p.balance != days[i - 1].balance) {
+            if (i > 0) {
+                pts.append(QPointF(msecs(p.date), days[i - 1].balance));
+            }
+            pts.append(QPointF(msecs(p.date), p.balance));
+        } else if (i + 1 == days.size()) {
+            pts.append(QPointF(msecs(p.date), p.balance));
+        }
+        lo = std::min(lo, p.balance);
+        hi = std::max(hi, p.balance);
+    }
+    d_->series[forecastSeries]->replace(pts);
+    if (days.empty()) {
+        d_->fcFirst = d_->fcLast = QDate();
+    } else {
+        d_->fcFirst = days.front().date;
+        d_->fcLast = days.back().date;
+        d_->fcLo = lo;
+        d_->fcHi = hi;
+    }
+    stopStepsAtForecast();
+    fitAxes(true);
+}
+
+void AccountChartView::stopStepsAtForecast() {
+    // The balance known runs to the day the forecast takes over (or to its last operation booked
+    // ahead), and the forecast goes on from there dashed: both over the rest of the month would hide
+    // the dashes.
+    QLineSeries* steps = d_->series[3];
+    if (!d_->fcFirst.isValid() || steps->count() == 0) {
+        return;
+    }
+    const qreal start = msecs(d_->evDataEnd.isValid() ? std::max(d_->fcFirst, d_->evDataEnd) : d_->fcFirst);
+    if (steps->at(steps->count() - 1).x() <= start) {
+        return;
+    }
+    QList<QPointF> kept;
+    for (const QPointF& p : steps->points()) {
+        if (p.x() > start) {
+            break;
+        }
+        kept.append(p);
+    }
+    if (!kept.isEmpty() && kept.last().x() < start) {
+        kept.append(QPointF(start, kept.last().y()));
+    }
+    steps->replace(kept);
+}
+
+void AccountChartView::fitAxes(bool keepScale) {
+    // The legend names what is drawn: the forecast window has no figures of the past, a chart without
+    // a forecast no dashed line.
+    for (QLineSeries* s : d_->series) {
+        for (QLegendMarker* m : d_->chart->legend()->markers(s)) {
+            m->setVisible(s->count() > 0);
+        }
+    }
+    QDate first = d_->evKnown ? d_->evFirst : d_->fcFirst;
+    QDate last = d_->evKnown ? d_->evLast : d_->fcLast;
+    double lo = d_->evKnown ? d_->evLo : d_->fcLo, hi = d_->evKnown ? d_->evHi : d_->fcHi;
+    if (d_->fcFirst.isValid()) {
+        first = std::min(first, d_->fcFirst);
+        last = std::max(last, d_->fcLast);
+        lo = std::min(lo, d_->fcLo);
+        hi = std::max(hi, d_->fcHi);
+    }
+    if (!first.isValid()) {
+        return; // nothing drawn: the axes cleared stay
     }
     if (!last.isValid() || last <= first) {
         last = first.addMonths(1);
@@ -232,7 +338,7 @@ void AccountChartView::setCurrency(const QString& symbol) {
 }
 
 QString AccountChartView::tipAt(int series, const QPointF& near) const {
-    if (series < 0 || series >= 4) {
+    if (series < 0 || series >= seriesCount) {
         return {};
     }
     const QLineSeries* s = d_->series[series];

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "automatic/Forecast.h"
 #include "ui/windows/WindowContext.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ class QPushButton;
 class QSpinBox;
 
 // The account-evolution chart: four line series "Débit", "Crédit", "Solde" and "Solde (inter.)" over a
-// date axis. The charting library stays behind this widget, so no other file depends on it.
+// date axis, and the dashed "Prévision" of the balance to come. The charting library stays behind this widget, so no other file depends on it.
 class AccountChartView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     // Draws the figures; keepScale (after one operation) keeps the axes while the figures still fit
     // them well, otherwise the axes are fitted to the figures.
     void setEvolution(const AccountEvolution& ev, bool keepScale = false);
+    // The balance forecast at the end of each day, drawn dashed ("Prévision") after the figures of the
+    // evolution, or alone; the axes widen to hold it. No days: none drawn.
+    void setForecast(const std::vector<BalanceForecast::Point>& days);
     // No series, the axis over the given year.
     void clear(int year);
 
@@ -56,6 +60,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void fitAxes(bool keepScale);
+    void stopStepsAtForecast();
+
     struct Impl;
     Impl* d_;
 };

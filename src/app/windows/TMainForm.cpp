@@ -10,6 +10,7 @@
 #include "app/windows/LedgerPanel.h"
 #include "app/windows/PartWidgets.h"
 #include "app/windows/TAccountChart.h"
+#include "app/windows/TViewBankForecast.h"
 #include "automatic/windows/AutomaticCommands.h"
 #include "categories/windows/CategoryCommands.h"
 #include "data/Theme.h"
@@ -113,6 +114,7 @@ void installCommands(CommandHost& host) {
     installStatCommands(host);
     installExchangeCommands(host);
     installAutomaticCommands(host);
+    installForecastCommands(host);
 }
 
 void TMainForm::OpenFolder(qint64 id, const QString& name) {
@@ -215,6 +217,7 @@ void TMainForm::buildMenus() {
     actionsMenu->addSeparator();
     addAction(actionsMenu, cmd::ActionsTransferA2A, QStringLiteral("&Virement compte à compte"));
     addAction(actionsMenu, cmd::ActionsSchedule, QStringLiteral("&Échéancier"));
+    addAction(actionsMenu, cmd::ActionsForecast, QStringLiteral("&Prévision du solde"));
 
     QMenu* stat = newMenu(nullptr, cmd::StatMenu, QStringLiteral("&Statistiques"));
     const QString statCaptions[] = {
@@ -668,7 +671,7 @@ void TMainForm::refreshState() {
     static const QStringList needFolder = names(
         {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
          cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
-         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ToolsImportStatement,
+         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast, cmd::ToolsImportStatement,
          // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
          cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,
          cmd::BudgetIncomeDetail, cmd::PrintExpenseGeneral, cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral,

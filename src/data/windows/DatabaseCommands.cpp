@@ -4,6 +4,7 @@
 #include "data/windows/DatabaseCommands.h"
 
 #include "data/Backup.h"
+#include "data/BackupCrypto.h"
 #include "data/windows/TBackupList.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
@@ -35,7 +36,7 @@ void installDatabaseCommands(CommandHost& host) {
 
     QObject::connect(
         host.action(cmd::ToolsBackup), &QAction::triggered, self, [&host, &ctx, self] {
-            QDir().mkpath(ctx.paths.backup());
+            DatabaseBackup::makePrivateFolder(ctx.paths.backup());
             const QString proposed =
                 ctx.paths.backup() + DatabaseBackup::proposedBackupName(ctx.clock.today());
             QString path = ctx.dialogs.saveFile(self, QStringLiteral("Localisation de la sauvegarde"),
@@ -46,10 +47,37 @@ void installDatabaseCommands(CommandHost& host) {
             if (QFileInfo(path).suffix().isEmpty()) {
                 path += QStringLiteral(".bkp");
             }
+            // Sealed with a passphrase only when asked; one that is lost cannot be recovered.
+            QString passphrase;
+            if (ctx.dialogs.ask(self,
+                                QStringLiteral("Chiffrer la sauvegarde avec une phrase secrète ?{CR}Une phrase "
+                                               "secrète perdue ne peut pas être retrouvée : la sauvegarde ne "
+                                               "pourrait plus être restaurée."),
+                                {QStringLiteral("&Non"), QStringLiteral("&Chiffrer la sauvegarde")}, 0) == 1) {
+                const std::optional<QString> first =
+                    ctx.dialogs.askSecret(self, QStringLiteral("Chiffrer la sauvegarde"),
+                                          QStringLiteral("Phrase secrète :"));
+                if (!first || first->isEmpty()) {
+                    return;
+                }
+                const std::optional<QString> again =
+                    ctx.dialogs.askSecret(self, QStringLiteral("Chiffrer la sauvegarde"),
+                                          QStringLiteral("La même phrase secrète, une seconde fois :"));
+                if (!again) {
+                    return;
+                }
+                if (*again != *first) {
+                    ctx.dialogs.error(self, QStringLiteral("Les deux phrases secrètes diffèrent : la sauvegarde "
+                                                           "n'a pas été faite."));
+                    return;
+                }
+                passphrase = *first;
+            }
             const auto failure =
                 runWaiting(host, QStringLiteral("Sauvegarde de la base"), [&](const auto& progress) {
                     DatabaseBackup::backup(ctx.backupContext(), path,
-                                           QStringLiteral("Sauvagarde de la base de données"), progress);
+                                           QStringLiteral("Sauvagarde de la base de données"), progress,
+                                           passphrase);
                 });
             host.refreshState();
             if (!failure) {
@@ -61,11 +89,20 @@ void installDatabaseCommands(CommandHost& host) {
 
     QObject::connect(
         host.action(cmd::ToolsRestore), &QAction::triggered, self, [&host, &ctx, self] {
-            QDir().mkpath(ctx.paths.backup());
+            DatabaseBackup::makePrivateFolder(ctx.paths.backup());
             const QString path = ctx.dialogs.openFile(self, QStringLiteral("Restauration d'une sauvegarde"),
                                                       ctx.paths.backup(), kArchiveFilter);
             if (path.isEmpty()) {
                 return;
+            }
+            QString passphrase;
+            if (BackupCrypto::isSealed(path)) {
+                const std::optional<QString> typed = ctx.dialogs.askSecret(
+                    self, QStringLiteral("Sauvegarde chiffrée"), QStringLiteral("Phrase secrète de la sauvegarde :"));
+                if (!typed || typed->isEmpty()) {
+                    return;
+                }
+                passphrase = *typed;
             }
             const QDateTime made = DatabaseBackup::archiveDate(path);
             if (!ctx.dialogs.confirm(
@@ -84,7 +121,7 @@ void installDatabaseCommands(CommandHost& host) {
             QString safety;
             const auto failure =
                 runWaiting(host, QStringLiteral("Préparation de la restauration"), [&](const auto& progress) {
-                    safety = DatabaseBackup::restore(ctx.backupContext(), path, progress);
+                    safety = DatabaseBackup::restore(ctx.backupContext(), path, progress, passphrase);
                 });
             if (failure && hadFolder && ctx.db.isOpen()) {
                 // Nothing was restored: the user finds the folder they were working in.

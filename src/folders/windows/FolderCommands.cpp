@@ -10,6 +10,7 @@
 #include "data/Theme.h"
 #include "folders/Demonstration.h"
 #include "folders/Folders.h"
+#include "folders/Password.h"
 #include "folders/windows/TEnterFile.h"
 #include "folders/windows/TEnterPassWord.h"
 #include "folders/windows/TFileList.h"
@@ -35,8 +36,20 @@ bool passwordAccepted(CommandHost& host, const ProfileRow& row) {
     WindowContext& ctx = host.context();
     const TDataModule1& dm1 = *ctx.dm1;
     const qint64 id = row.ID;
-    TEnterPassWord pw(ctx, host.widget(),
-                      [&dm1, id](const QString& typed) { return Folders::checkPassword(dm1, id, typed); });
+    // Wrong tries are counted with compte-cli's in the data root: past five in a row each check waits.
+    Password::Tries tries(Password::Tries::fileIn(ctx.paths.root));
+    TEnterPassWord pw(
+        ctx, host.widget(),
+        [&](const QString& typed) {
+            const bool right = Folders::checkPassword(dm1, id, typed);
+            if (right) {
+                tries.succeeded(id);
+            } else {
+                tries.failed(id, ctx.clock.now());
+            }
+            return right;
+        },
+        [&] { return tries.waitSeconds(id, ctx.clock.now()); });
     return pw.exec() == QDialog::Accepted;
 }
 

@@ -13,9 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
-TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent, Check check)
-    : QDialog(parent), ctx_(ctx), check_(std::move(check)) {
+TEnterPassWord::TEnterPassWord(WindowContext& ctx, QWidget* parent, Check check, Wait wait)
+    : QDialog(parent), ctx_(ctx), check_(std::move(check)), wait_(std::move(wait)) {
     setObjectName(QStringLiteral("TEnterPassWord"));
     auto* lay = new QGridLayout(this);
     auto* label = new QLabel(QStringLiteral("Saisissez le mot de passe"), this);
@@ -50,12 +51,31 @@ QString TEnterPassWord::password() const {
 }
 
 void TEnterPassWord::updateState() {
-    Btn_Ok->setEnabled(!Ed_PassWord->text().isEmpty());
+    Btn_Ok->setEnabled(!Ed_PassWord->text().isEmpty() && !holding_);
+}
+
+void TEnterPassWord::holdOk(int seconds) {
+    holding_ = true;
+    updateState();
+    QTimer::singleShot(seconds * 1000, this, [this] {
+        holding_ = false;
+        updateState();
+    });
 }
 
 void TEnterPassWord::Btn_OkClick() {
     if (Ed_PassWord->text().isEmpty()) {
         return;
+    }
+    if (wait_) {
+        if (const int s = wait_(); s > 0) {
+            ctx_.dialogs.information(this, QStringLiteral("Trop d'essais manqués : attendez %1 avant de "
+                                                          "recommencer.")
+                                               .arg(s == 1 ? QStringLiteral("1 seconde")
+                                                           : QStringLiteral("%1 secondes").arg(s)));
+            holdOk(s);
+            return;
+        }
     }
     if (check_) {
         bool right = false;
@@ -68,6 +88,11 @@ void TEnterPassWord::Btn_OkClick() {
             ctx_.dialogs.information(this, QStringLiteral("Mot de passe incorrect !"));
             Ed_PassWord->clear();
             Ed_PassWord->setFocus();
+            if (wait_) {
+                if (const int s = wait_(); s > 0) {
+                    holdOk(s);
+                }
+            }
             return;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -205,6 +206,36 @@ QWidget* TEnterBank::buildGeneralPage() {
     Ed_CBTermDay->setRange(0, 31);
     right->addWidget(new QLabel(QStringLiteral("Échéance CB"), page), r, 0);
     right->addWidget(Ed_CBTermDay, r++, 1, Qt::AlignLeft);
+    // A deferred-debit card: its purchases of a month leave the chosen current account on the
+    // "Echéance CB" day of the next month, booked by the automatic pass.
+    Cbx_SettlementBank = new QComboBox(page);
+    Cbx_SettlementBank->setObjectName(QStringLiteral("Cbx_SettlementBank"));
+    Cbx_SettlementBank->setToolTip(QStringLiteral("Compte courant sur lequel les dépenses du mois de cette carte à "
+                                                  "débit différé sont prélevées, le jour de l'échéance CB"));
+    Cbx_SettlementBank->addItem(QStringLiteral("(aucun)"), qint64(-1));
+    if (ctx_.bank) {
+        for (const BankAccountRow& a : ctx_.bank->bankAccounts(folder_)) {
+            if (a.Id != row_.Id) {
+                Cbx_SettlementBank->addItem(a.Title, a.Id);
+            }
+        }
+    }
+    {
+        auto* caption = new QLabel(QStringLiteral("Carte à débit différé de"), page);
+        caption->setBuddy(Cbx_SettlementBank);
+        right->addWidget(caption, r, 0);
+    }
+    right->addWidget(Cbx_SettlementBank, r++, 1);
+    // How far below zero the bank lets the balance go: the forecast says in red when it would.
+    Ed_OverdraftLimit = lineEdit(page, "Ed_OverdraftLimit", 24);
+    Ed_OverdraftLimit->setAlignment(Qt::AlignRight);
+    Ed_OverdraftLimit->setToolTip(QStringLiteral("Montant du découvert que la banque autorise (0 : aucun)"));
+    {
+        auto* caption = new QLabel(QStringLiteral("Dé&couvert autorisé"), page);
+        caption->setBuddy(Ed_OverdraftLimit);
+        right->addWidget(caption, r, 0);
+    }
+    right->addWidget(Ed_OverdraftLimit, r++, 1);
     // The balances are the sums of the account's operations. A new account takes its opening balance
     // here, booked as its "SOLDE INITIAL" operation; afterwards both fields only show the figures.
     Ed_RealBalance = lineEdit(page, "Ed_RealBalance", 24);
@@ -334,6 +365,8 @@ void TEnterBank::fillFromRow() {
     Ed_BeginDate->setText(Format::date(row_.BeginDate));
     Ed_EndDate->setText(Format::date(row_.EndDate));
     Ed_CBTermDay->setValue(row_.CBTermDay);
+    Cbx_SettlementBank->setCurrentIndex(std::max(0, Cbx_SettlementBank->findData(row_.Id_SettlementBank)));
+    Ed_OverdraftLimit->setText(Format::amount(row_.OverdraftLimit));
     Ed_RealBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.RealBalance));
     Ed_EstimatedBalance->setText(Format::amount(isNew_ ? openingBalance_ : row_.EstimatedBalance));
     Ed_CheckNumber->setText(row_.CheckNumber);
@@ -379,6 +412,28 @@ bool TEnterBank::readIntoRow() {
         }
     }
     r.CBTermDay = Ed_CBTermDay->value();
+    r.Id_SettlementBank = Cbx_SettlementBank->currentData().toLongLong();
+    if (r.Id_SettlementBank >= 0 && r.CBTermDay < 1) {
+        // Without its day the card would never be settled.
+        pages_->setCurrentIndex(0);
+        Ed_CBTermDay->setFocus();
+        ctx_.dialogs.error(this, QStringLiteral("Indiquez le jour de l'échéance CB de la carte à débit différé."));
+        return false;
+    }
+    {
+        // An empty field is no overdraft; the amount is a size, without a sign.
+        bool ok = true;
+        const QString t = Ed_OverdraftLimit->text().trimmed();
+        const double limit = t.isEmpty() ? 0 : Format::parseAmount(t, &ok, Format::AmountSign::Unsigned);
+        if (!ok) {
+            pages_->setCurrentIndex(0);
+            Ed_OverdraftLimit->setFocus();
+            Ed_OverdraftLimit->selectAll();
+            ctx_.dialogs.error(this, Format::invalidAmountText());
+            return false;
+        }
+        r.OverdraftLimit = limit;
+    }
     if (isNew_) {
         bool ok = false;
         const double opening = Format::parseAmount(Ed_RealBalance->text(), &ok, Format::AmountSign::Signed);

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -79,9 +80,11 @@ private:
               *Ed_BankCounterNumber = nullptr, *Ed_BankAccountNumber = nullptr, *Ed_BankRibKey = nullptr,
               *Ed_IBAN = nullptr, *Ed_BIC = nullptr, *Ed_HolderName = nullptr, *Ed_BeginDate = nullptr,
               *Ed_EndDate = nullptr, *Ed_RealBalance = nullptr, *Ed_EstimatedBalance = nullptr,
-              *Ed_CheckNumber = nullptr, *Ed_CurrencySymbol = nullptr;
+              *Ed_CheckNumber = nullptr, *Ed_CurrencySymbol = nullptr,
+              *Ed_OverdraftLimit = nullptr;
     QPlainTextEdit *Ed_BankAddress = nullptr, *Ed_HolderAddress = nullptr, *Ed_Remark1 = nullptr;
     QSpinBox* Ed_CBTermDay = nullptr;
+    QComboBox* Cbx_SettlementBank = nullptr;
     QCheckBox* Check_FirstPos = nullptr;
     QLabel* Img_Account = nullptr;
     QPushButton *Btn_Image_Select = nullptr, *Btn_Image_Delete = nullptr;

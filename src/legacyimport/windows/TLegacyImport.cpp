@@ -6,6 +6,7 @@
 #include "app/Core.h"
 #include "data/Format.h"
 #include "folders/Folders.h"
+#include "folders/Password.h"
 #include "folders/windows/TEnterPassWord.h"
 #include "legacyimport/CommandLine.h"
 #include "legacyimport/LegacyImport.h"
@@ -362,14 +363,18 @@ std::optional<qint64> TLegacyImport::targetFolder() {
         return std::nullopt;
     }
     if (Folders::hasPassword(*p)) {
-        TEnterPassWord pw(ctx_, this);
+        // Counted with the program's and compte-cli's wrong tries: past five in a row the check waits.
+        Password::Tries tries(Password::Tries::fileIn(ctx_.paths.root));
+        TEnterPassWord pw(ctx_, this, {}, [&] { return tries.waitSeconds(id, ctx_.clock.now()); });
         if (pw.exec() != QDialog::Accepted) {
             return std::nullopt;
         }
         if (!Folders::checkPassword(*ctx_.dm1, id, pw.password())) {
+            tries.failed(id, ctx_.clock.now());
             ctx_.dialogs.information(this, QStringLiteral("Mot de passe incorrect !"));
             return std::nullopt;
         }
+        tries.succeeded(id);
     }
     return id;
 }

@@ -56,8 +56,12 @@ bool paint(QGraphicsView& view, QPagedPaintDevice& device, const QString& captio
         QFont f = view.font();
         f.setPixelSize(std::max(8, static_cast<int>(page.height() / 45)));
         p.setFont(f);
-        const QRectF line(page.left(), page.top(), page.width(), p.fontMetrics().height() * 1.6);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        // A caption wider than the page goes on over more lines rather than lose its end.
+        const QRectF needed = p.boundingRect(QRectF(page.left(), page.top(), page.width(), page.height() / 3),
+                                             Qt::AlignLeft | Qt::TextWordWrap, caption);
+        const QRectF line(page.left(), page.top(), page.width(),
+                          std::max(needed.height() + p.fontMetrics().height() * 0.6, p.fontMetrics().height() * 1.6));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
         page.setTop(line.bottom());
     }
     const QSizeF src = view.viewport()->size();

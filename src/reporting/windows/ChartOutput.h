@@ -19,8 +19,9 @@ namespace ChartOutput {
 // The view as drawn once its pending layout has run (axes, legend and title are laid out later than
 // the series change that moved them).
 QImage picture(QGraphicsView& view, const QSize& size);
-// The view on one page, as wide as the page allows, under a caption line when one is given (what the
-// chart is drawn over: account, period, total); false when the device cannot be painted on.
+// The view on one page, as wide as the page allows, under a caption when one is given (what the chart
+// is drawn over: account, period, total; wrapped, or on the lines it breaks into, when wider than the
+// page); false when the device cannot be painted on.
 bool paint(QGraphicsView& view, QPagedPaintDevice& device, const QString& caption = {});
 
 // A title as the name proposed for its file (the charts' pictures, the reports' PDF and CSV): without

@@ -52,6 +52,7 @@ inline constexpr Action ActionsDebits{"Popup_Actions_Debits"};
 inline constexpr Action ActionsTransfers{"Popup_Actions_Transfers"};
 inline constexpr Action ActionsTransferA2A{"Popup_Actions_TransferA2A"};
 inline constexpr Action ActionsSchedule{"Popup_Actions_Schedule"};
+inline constexpr Action ActionsForecast{"Popup_Actions_Forecast"};
 
 // ---- Statistiques: the eight statistics in menu order
 inline constexpr Menu StatMenu{"Popup_Stat"};
@@ -151,7 +152,7 @@ inline constexpr Action allActions[] = {
     FileOpen, FileClose, FileCreate, FileModify, FileDelete, FileProperties, FileAutoOpen, FileQuit,
     BudgetExpense, BudgetIncome, BudgetExpenseGeneral, BudgetExpenseDetail, BudgetIncomeGeneral,
     BudgetIncomeDetail,
-    ActionsDebits, ActionsTransfers, ActionsTransferA2A, ActionsSchedule,
+    ActionsDebits, ActionsTransfers, ActionsTransferA2A, ActionsSchedule, ActionsForecast,
     Stats[0], Stats[1], Stats[2], Stats[3], Stats[4], Stats[5], Stats[6], Stats[7],
     PrintStatement, PrintExpenseGeneral, PrintExpenseDetail, PrintIncomeGeneral, PrintIncomeDetail,
     PrintDebits, PrintTransfers, PrintSchedule, PrintChequeNote, PrintRib,

@@ -126,6 +126,15 @@ std::optional<QString> DesktopDialogs::askText(QWidget* parent, const QString& t
     return v;
 }
 
+std::optional<QString> DesktopDialogs::askSecret(QWidget* parent, const QString& title, const QString& label) {
+    bool ok = false;
+    const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return v;
+}
+
 bool DesktopDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void DesktopDialogs::notify(const QString& summary, const QStringList& lines) {

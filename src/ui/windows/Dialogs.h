@@ -56,6 +56,13 @@ public:
     // One line of text; nullopt when cancelled.
     virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                            const QString& initial) = 0;
+    // A secret typed masked (a backup's passphrase); nullopt when cancelled.
+    virtual std::optional<QString> askSecret(QWidget* parent, const QString& title, const QString& label) {
+        Q_UNUSED(parent);
+        Q_UNUSED(title);
+        Q_UNUSED(label);
+        return std::nullopt;
+    }
     // Opens a URL or a file with the desktop's program; false when that failed.
     virtual bool openUrl(const QUrl& url) = 0;
     // The print dialog over printer: true when the user chose to print (printer then set as chosen).
@@ -99,6 +106,7 @@ public:
                      const QString& filter) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
+    std::optional<QString> askSecret(QWidget* parent, const QString& title, const QString& label) override;
     bool openUrl(const QUrl& url) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     // Through the freedesktop notification service on the session bus.

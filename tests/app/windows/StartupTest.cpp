@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,7 +114,12 @@ StartupOptions closeAtOnce(std::function<void(TMainForm&)> before = {}) {
 class StartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { installSignalHandlers(); }
+    void initTestCase() {
+        installSignalHandlers();
+        // The files the tests write into a data root are private, as the program's own are: a start
+        // that finds files open to others says so in start.log, which the traces below do not expect.
+        ::umask(077);
+    }
 
     // A first start: the whole trace, the files it leaves, compte.ini written by the main window with
     // the data-access check switched off.
@@ -159,6 +165,25 @@ private Q_SLOTS:
         QCOMPARE(after.TestMdac, false);
         QCOMPARE(after.Splash, splash);
         QVERIFY(after.Width > 0 && after.Height > 0);
+    }
+
+    // A data root the user made open to others is closed at start, and start.log says so.
+    void openRootIsClosedAndTold() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        writeText(paths.compteIni(), "[Properties]\nSplash=0\n");
+        QVERIFY(QFile::setPermissions(paths.root, QFileDevice::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(paths.compteIni(), QFileDevice::Permissions(0x6644)));
+        ScriptedDialogs dialogs;
+        QCOMPARE(runProgram(*qApp, paths, dialogs, closeAtOnce()), 0);
+        QCOMPARE(QFileInfo(paths.root).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(paths.compteIni()).permissions() & 0x0077, QFileDevice::Permissions());
+        const QStringList s = steps(paths.root);
+        QCOMPARE(s.mid(0, 5), normalRun.mid(0, 5));
+        QVERIFY2(s.value(5).startsWith(QStringLiteral("Dossier des données ")) &&
+                     s.value(5).contains(QStringLiteral("2 élément(s) réservé(s) à leur propriétaire")),
+                 qPrintable(s.join('|')));
+        QCOMPARE(s.mid(6), normalRun.mid(5));
     }
 
     void failedConnection_data() {

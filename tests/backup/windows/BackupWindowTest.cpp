@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/windows/TMainForm.h"
+#include "data/BackupCrypto.h"
 #include "backup/BackupSupport.h"
 #include "support/windows/WindowFixture.h"
 #include "data/Backup.h"
@@ -184,6 +185,55 @@ private Q_SLOTS:
         });
         form.action("Popup_Tools_History")->trigger();
         QVERIFY(seen);
+    }
+
+    // "Chiffrer la sauvegarde": the passphrase typed twice seals the archive; its restore asks for it,
+    // and a wrong one is refused with the folder left open and nothing changed.
+    void encryptedBackupThroughTheMenu() {
+        WindowFixture f;
+        const qint64 folder = f.addFolder("Dupont", false);
+        TMainForm form(*f.ctx);
+        form.show();
+        const QString target = f.core->paths.backup() + "chiffree.bkp";
+
+        // Two different passphrases: nothing is written.
+        f.dialogs.fileAnswers.enqueue(target);
+        f.dialogs.askAnswers.enqueue(1);
+        f.dialogs.secretAnswers.enqueue(QStringLiteral("phrase un"));
+        f.dialogs.secretAnswers.enqueue(QStringLiteral("phrase deux"));
+        form.action("Popup_Tools_Backup")->trigger();
+        QVERIFY(f.dialogs.last("ask").startsWith("Chiffrer la sauvegarde avec une phrase secrète ?"));
+        QCOMPARE(f.dialogs.last("error"), "Les deux phrases secrètes diffèrent : la sauvegarde n'a pas été faite.");
+        QVERIFY(!QFile::exists(target));
+
+        f.dialogs.clear();
+        f.dialogs.fileAnswers.enqueue(target);
+        f.dialogs.askAnswers.enqueue(1);
+        f.dialogs.secretAnswers.enqueue(QStringLiteral("la bonne phrase"));
+        f.dialogs.secretAnswers.enqueue(QStringLiteral("la bonne phrase"));
+        form.action("Popup_Tools_Backup")->trigger();
+        QCOMPARE(f.dialogs.texts("information"), QStringList{"Sauvegarde effectuée."});
+        QVERIFY(BackupCrypto::isSealed(target));
+
+        f.addFolder("Ajouté", false);
+        form.OpenFolder(folder, "Dupont");
+        for (const QString& phrase : {QStringLiteral("une autre phrase"), QStringLiteral("la bonne phrase")}) {
+            f.dialogs.clear();
+            f.dialogs.fileAnswers.enqueue(target);
+            f.dialogs.secretAnswers.enqueue(phrase);
+            f.dialogs.confirmAnswers.enqueue(true);
+            form.action("Popup_Tools_Restore")->trigger();
+            QCOMPARE(f.dialogs.texts("askSecret"), QStringList{"Phrase secrète de la sauvegarde :"});
+            if (phrase != QLatin1String("la bonne phrase")) {
+                QVERIFY2(f.dialogs.last("error").startsWith("La phrase secrète est incorrecte"),
+                         qPrintable(f.dialogs.last("error")));
+                QCOMPARE(f.count("PROFILES", "LoginName=?", {"Ajouté"}), 1);
+                QCOMPARE(f.session().folderId(), folder);
+            } else {
+                QVERIFY(f.dialogs.texts("information").front().startsWith("Sauvegarde restaurée."));
+                QCOMPARE(f.count("PROFILES", "LoginName=?", {"Ajouté"}), 0);
+            }
+        }
     }
 
     // A restore asks first; No leaves everything as it was.

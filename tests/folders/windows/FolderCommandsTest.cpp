@@ -205,6 +205,71 @@ private Q_SLOTS:
         }
     }
 
+    // After five wrong passwords in a row " &Ok" waits, and the next opening says how long; once the time
+    // has passed the right password opens the folder and the count starts again.
+    void wrongPasswordsSlowDown() {
+        WindowFixture f;
+        const qint64 home = f.addFolder(QStringLiteral("Courant"), false);
+        addAccount(f, home, QStringLiteral("Chèques"), 1);
+        const qint64 target = f.addFolder(QStringLiteral("Vacances"), false, Password::hash(QStringLiteral("Clé")));
+        addAccount(f, target, QStringLiteral("Livret"), 7);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(home, QStringLiteral("Courant"));
+        // Types each password in turn, noting after each whether " &Ok" may be pressed at once.
+        const auto openWith = [&](const QStringList& passwords, QList<bool>* okAfter) {
+            whenModal([&](QWidget* w) {
+                auto* tree = child<QTreeWidget>(w, "Tree_Global");
+                tree->setCurrentItem(tree->topLevelItem(1));
+                whenModal([&](QWidget* p) {
+                    for (const QString& t : passwords) {
+                        setText(p, "Ed_PassWord", t);
+                        QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>(p, "Btn_Ok")->isEnabled(), 5000);
+                        click(p, "Btn_Ok");
+                        if (!p->isVisible()) {
+                            return;
+                        }
+                        setText(p, "Ed_PassWord", QStringLiteral("x"));
+                        *okAfter << child<QAbstractButton>(p, "Btn_Ok")->isEnabled();
+                    }
+                    click(p, "Btn_Cancel");
+                });
+                click(w, "Btn_Ok");
+            });
+            form.action("Popup_File_Open")->trigger();
+        };
+        QList<bool> okAfter;
+        openWith(QStringList(5, QStringLiteral("faux")), &okAfter);
+        QCOMPARE(okAfter, (QList<bool>{true, true, true, true, false}));
+        QCOMPARE(f.dialogs.texts("information"), QStringList(5, QStringLiteral("Mot de passe incorrect !")));
+
+        // A new dialog before the second has passed: the check waits, the right password is not read.
+        f.dialogs.clear();
+        okAfter.clear();
+        whenModal([&](QWidget* w) {
+            auto* tree = child<QTreeWidget>(w, "Tree_Global");
+            tree->setCurrentItem(tree->topLevelItem(1));
+            whenModal([&](QWidget* p) {
+                setText(p, "Ed_PassWord", QStringLiteral("Clé"));
+                click(p, "Btn_Ok");
+                okAfter << p->isVisible() << child<QAbstractButton>(p, "Btn_Ok")->isEnabled();
+                click(p, "Btn_Cancel");
+            });
+            click(w, "Btn_Ok");
+        });
+        form.action("Popup_File_Open")->trigger();
+        QCOMPARE(okAfter, (QList<bool>{true, false}));
+        QCOMPARE(f.dialogs.texts("information"),
+                 QStringList{QStringLiteral("Trop d'essais manqués : attendez 1 seconde avant de recommencer.")});
+        QCOMPARE(f.session().folderId(), home);
+
+        f.clock->set(f.clock->now().addSecs(2));
+        f.dialogs.clear();
+        openWith({QStringLiteral("Clé")}, &okAfter);
+        QCOMPARE(f.session().folderId(), target);
+        QVERIFY(f.dialogs.texts("information").isEmpty());
+        QCOMPARE(Password::Tries(Password::Tries::fileIn(f.root())).waitSeconds(target, f.clock->now()), 0);
+    }
+
     // Opening a folder that has no account leaves no account current, even after another folder.
     void folderWithoutAccountsAndClose() {
         WindowFixture f;

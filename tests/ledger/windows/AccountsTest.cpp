@@ -13,7 +13,10 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -622,6 +625,93 @@ private Q_SLOTS:
         form.ledger().RefreshBankAccount(bitcoins);
         form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
         QCOMPARE(f.bank().bankAccount(bitcoins)->CurrencySymbol, f.session().currencySymbol);
+    }
+
+    // "Découvert autorisé" is kept with the account; an amount that does not read is refused in place,
+    // nothing written, and an empty field is no overdraft.
+    void overdraftLimitKept() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow courant = f.bank().newBankAccount();
+        courant.Title = QStringLiteral("Courant");
+        const qint64 id = form.ledger().createBankAccount(courant, false, 100);
+        form.ledger().RefreshBankAccount(id);
+        const auto modify = [&](const QString& typed, bool accepted) {
+            whenModal([&](QWidget* w) {
+                auto* field = named<QLineEdit>(w, "Ed_OverdraftLimit");
+                field->setText(typed);
+                QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+                if (!accepted) {
+                    QVERIFY(w->isVisible());
+                    QCOMPARE(f.dialogs.last(QStringLiteral("error")), Format::invalidAmountText());
+                    QCOMPARE(QApplication::focusWidget(), field);
+                    named<QPushButton>(w, "Btn_Cancel")->click();
+                }
+            });
+            form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        };
+        modify(QStringLiteral("1 500,50"), true);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 1500.5);
+        whenModal([&](QWidget* w) {
+            QCOMPARE(named<QLineEdit>(w, "Ed_OverdraftLimit")->text(), QStringLiteral("1500,50"));
+            if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty()) {
+                w->grab().save(QString::fromLocal8Bit(path));
+            }
+            named<QPushButton>(w, "Btn_Cancel")->click();
+        });
+        form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        modify(QStringLiteral("beaucoup"), false);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 1500.5);
+        modify(QString(), true);
+        QCOMPARE(f.bank().bankAccount(id)->OverdraftLimit, 0.0);
+    }
+
+    // An account marked in its window as the deferred-debit card of another, with its term day (refused
+    // without one), shows its "Encours" under the balances; the current account shows none.
+    void deferredDebitCard() {
+        AccountFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        BankAccountRow r = f.bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        const qint64 current = form.ledger().createBankAccount(r, false, 100);
+        r.Title = QStringLiteral("Carte X7527");
+        const qint64 card = form.ledger().createBankAccount(r, false, 0);
+        form.ledger().RefreshBankAccount(card);
+        const auto mark = [&](int termDay, bool accepted) {
+            whenModal([&](QWidget* w) {
+                auto* settled = named<QComboBox>(w, "Cbx_SettlementBank");
+                QCOMPARE(settled->itemText(0), QStringLiteral("(aucun)"));
+                QCOMPARE(settled->findText(QStringLiteral("Carte X7527")), -1); // never on itself
+                settled->setCurrentIndex(settled->findText(QStringLiteral("Courant")));
+                named<QSpinBox>(w, "Ed_CBTermDay")->setValue(termDay);
+                QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+                if (!accepted) {
+                    QCOMPARE(f.dialogs.last(QStringLiteral("error")),
+                             QStringLiteral("Indiquez le jour de l'échéance CB de la carte à débit différé."));
+                    named<QPushButton>(w, "Btn_Cancel")->click();
+                }
+            });
+            form.action(QStringLiteral("Popup_BankAccount_Modify"))->trigger();
+        };
+        mark(0, false);
+        QCOMPARE(f.bank().bankAccount(card)->Id_SettlementBank, qint64(-1));
+        mark(5, true);
+        QCOMPARE(f.bank().bankAccount(card)->Id_SettlementBank, current);
+        QCOMPARE(f.bank().bankAccount(card)->CBTermDay, 5);
+
+        BankOperationRow o = f.bank().newBankOperation();
+        o.Id_Bank = card;
+        o.Title = QStringLiteral("CARTE X7527 LIBRAIRIE");
+        o.OperationDate = f.clock->today();
+        o.Amount = -42;
+        form.ledger().InsertBankOperation(o);
+        auto* encours = named<QLabel>(form, "Lab_CardOutstanding");
+        QVERIFY(!encours->isHidden());
+        QCOMPARE(encours->text(), QStringLiteral("Encours carte : -42,00 €"));
+        form.ledger().RefreshBankAccount(current);
+        QVERIFY(encours->isHidden());
     }
 
     // "₿" is drawn from a font that has it, in the main window's balance labels, rather than as a box:

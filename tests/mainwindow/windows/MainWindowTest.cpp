@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/windows/AccountListDelegate.h"
+#include "app/windows/BalancePanel.h"
+#include "app/windows/MiniChart.h"
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
@@ -839,6 +841,43 @@ private Q_SLOTS:
         }
     }
 
+    // The mini chart goes on, dashed, over the coming month, and the balance panel tells the balance
+    // forecast at the month's end: the real balance and what is not checked yet, each booking moving it,
+    // red below zero; another account has its own.
+    void forecastOfTheComingMonth() {
+        Ledgered l;
+        const QDate today = l.f.clock->today();
+        const QDate day = MiniChart::forecastDay(today);
+        QVERIFY(day > today && day <= today.addMonths(1));
+        const Session& s = l.f.session();
+        auto* label = testsupport::named<QLabel>(l.w(), "Lab_ForecastBalance");
+        // 1800 and -650 are not checked: they count today.
+        QCOMPARE(label->text(), forecastText(day, s.realBalance() + 1800 - 650, QStringLiteral("€")));
+        BankOperationRow o;
+        o.Id_File = l.folder;
+        o.Id_Bank = l.first;
+        o.Title = QStringLiteral("Garagiste");
+        o.OperationDate = today.addDays(1);
+        o.Amount = -3000;
+        l.w().ledger().InsertBankOperation(o);
+        const double expected = s.realBalance() + 1800 - 650 - 3000;
+        QCOMPARE(label->text(), forecastText(day, expected, QStringLiteral("€")));
+        QVERIFY2(label->styleSheet().contains(QStringLiteral("#c00000")) == (expected < 0), qPrintable(label->styleSheet()));
+        // The dashed line runs from today to a month later, down by the coming operation the next day.
+        const QList<QPointF> pts = l.w().miniChart()->points(QStringLiteral("Prévision"));
+        QVERIFY(pts.size() >= 3);
+        QCOMPARE(pts.first().y(), s.realBalance() + 1800 - 650);
+        QCOMPARE(pts.last().y(), expected);
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(pts.last().x())).date(), today.addMonths(1));
+        // The known balance stops where the dashes begin (its operations are all of the past).
+        const QList<QPointF> known = l.w().miniChart()->points(QStringLiteral("Solde (inter.)"));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(known.last().x())).date(), today);
+
+        l.open(l.second);
+        QCOMPARE(label->text(), forecastText(day, s.realBalance(), QStringLiteral("€")));
+        QVERIFY(label->styleSheet().isEmpty() || s.realBalance() < 0);
+    }
+
     // The mini chart follows the current account over the current year and opens the larger window.
     void miniChart() {
         Ledgered l;
@@ -848,7 +887,8 @@ private Q_SLOTS:
         l.w().ledger().RefreshOperationList(l.w().ledger().session().accountId(), -1, true);
         AccountChartView* c = l.w().miniChart();
         QCOMPARE(c->seriesNames(), (QStringList{QStringLiteral("Débit"), QStringLiteral("Crédit"),
-                                                QStringLiteral("Solde"), QStringLiteral("Solde (inter.)")}));
+                                                QStringLiteral("Solde"), QStringLiteral("Solde (inter.)"),
+                                                QStringLiteral("Prévision")}));
         // The balance moves by steps: flat at the opening balance until the 5th, up by the day's net
         // there, then flat to the end of the month shown.
         QList<QPointF> steps = c->points(QStringLiteral("Solde (inter.)"));

@@ -54,6 +54,11 @@ std::optional<QString> ScriptedDialogs::askText(QWidget*, const QString& title, 
     return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedDialogs::askSecret(QWidget*, const QString&, const QString& label) {
+    said.append({"askSecret", label, {}});
+    return secretAnswers.isEmpty() ? std::nullopt : secretAnswers.dequeue();
+}
+
 void ScriptedDialogs::notify(const QString& summary, const QStringList& lines) {
     said.append({"notify", (QStringList{summary} + lines).join(QLatin1Char('\n')), {}});
 }

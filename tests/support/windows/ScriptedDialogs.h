@@ -14,7 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Said {
         QString kind; // "information", "error", "confirm", "ask", "choose", "openFile", "saveFile", "askText",
-                      // "openUrl", "print", "notify"
+                      // "askSecret", "openUrl", "print", "notify"
         QString text;
         QString details; // the "Détails" part of an error box
     };
@@ -29,6 +29,8 @@ public:
     QStringList lastChoiceItems;
     QQueue<QString> fileAnswers;
     QQueue<std::optional<QString>> textAnswers;
+    // A secret asked for with none queued is cancelled.
+    QQueue<std::optional<QString>> secretAnswers;
     // A print dialog answered with a path prints to that PDF file; with none it is cancelled.
     QQueue<QString> printAnswers;
     QList<Said> said;
@@ -47,6 +49,7 @@ public:
     QString saveFile(QWidget*, const QString& title, const QString& proposedPath, const QString& filter) override;
     std::optional<QString> askText(QWidget*, const QString& title, const QString& label,
                                    const QString& initial) override;
+    std::optional<QString> askSecret(QWidget*, const QString& title, const QString& label) override;
     bool openUrl(const QUrl& url) override;
     bool choosePrinter(QWidget*, QPrinter& printer) override;
     // Recorded as "notify": the summary, then each line on a line of its own.
