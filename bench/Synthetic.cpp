@@ -52,6 +52,9 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
     out->core = std::make_unique<Core>(AppPaths::at(out->dir->path()));
     Core& core = *out->core;
     core.openAll();
+    // The folder is years of a user's commands, not one of them: it starts with an empty journal, as a
+    // user's keeps its last steps only.
+    core.db.setJournaling(false);
 
     ProfileRow p;
     p.LoginName = QStringLiteral("Banc d'essai");
@@ -159,5 +162,6 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
         const std::vector<bool> none(plan.rows.size(), false);
         Exchange::applyImport(*core.dm1, *core.bank, out->accounts[a], plan, Exchange::Duplicates::Keep, {}, &none);
     }
+    core.db.setJournaling(true);
     return out;
 }

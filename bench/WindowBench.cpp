@@ -19,11 +19,14 @@
 #include "ledger/AccountEvolution.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
+#include "ledger/Reconciliation.h"
 #include "ledger/windows/TBankSearchResult.h"
+#include "ledger/windows/TReconcilePanel.h"
 #include "ui/windows/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -359,7 +362,7 @@ QString firstFailure(const QString& a, const QString& b) {
 // One round of the four commands on the current account, each timed from the click that starts
 // it to the window's events processed after it; what the window shows is checked after each.
 struct Round {
-    double book = 0, check = 0, remove = 0, edit = 0;
+    double book = 0, check = 0, remove = 0, edit = 0, undo = 0, redo = 0;
 };
 
 // Where in the ledger a round books its operation: among the last days, on the day of the middle line,
@@ -439,6 +442,35 @@ Round commandRound(Rig& rig, qint64 account, int i, Place place, Expected& e, QS
     e.estimated += 14.2;
     --e.lines;
     fail(QStringLiteral("delete"), rig.checkAfter(account, e, next));
+
+    // "Annuler : suppression de « Boulangerie »" from the menu brings it back, "Rétablir" deletes it
+    // again.
+    QAction* undo = rig.form->action(cmd::OperationUndo);
+    if (!undo->isEnabled() || !undo->text().contains(QStringLiteral("suppression de « Boulangerie »"))) {
+        fail(QStringLiteral("undo"), QStringLiteral("the menu offers ") + undo->text());
+    }
+    t.start();
+    undo->trigger();
+    rig.settle();
+    r.undo = seconds(t);
+    if (scalar(rig.checkRaw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 1) {
+        fail(QStringLiteral("undo"), QStringLiteral("row not back"));
+    }
+    e.real -= 14.2;
+    e.estimated -= 14.2;
+    ++e.lines;
+    fail(QStringLiteral("undo"), rig.checkAfter(account, e, booked));
+    t.start();
+    rig.form->action(cmd::OperationRedo)->trigger();
+    rig.settle();
+    r.redo = seconds(t);
+    if (scalar(rig.checkRaw(), "SELECT COUNT(*) FROM BANKOPERATION WHERE Id=?", booked) != 0) {
+        fail(QStringLiteral("redo"), QStringLiteral("row still stored"));
+    }
+    e.real += 14.2;
+    e.estimated += 14.2;
+    --e.lines;
+    fail(QStringLiteral("redo"), rig.checkAfter(account, e, next));
     return r;
 }
 
@@ -510,6 +542,112 @@ void commands(const bench::Options& o) {
     line("check_start", 2, &Round::check, "Pointer");
     line("delete_start", 2, &Round::remove, "Supprimer, confirmed");
     line("edit_start", 2, &Round::edit, "Modifier + new debit + Enregistrer");
+    line("undo_one", 0, &Round::undo, "Annuler (a deletion)");
+    line("redo_one", 0, &Round::redo, "Rétablir (the deletion again)");
+}
+
+// One tick in the reconciliation panel must cost the same in an account of a million operations as in
+// one of a hundred: the operation is pointed and joined to the statement, its ledger line read again,
+// and the difference moved by its amount. The statement is started (not timed) on each account in turn.
+void reconcileTick(const bench::Options& o) {
+    const int big = o.quick ? 200000 : 1000000, small = 100;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {small, big};
+    Rig rig(shape);
+    QString failure;
+    std::vector<double> ts, tb;
+    const int ticks = o.quick ? 20 : 40;
+    for (const bool isBig : {false, true}) {
+        const qint64 account = rig.f->accounts[isBig ? 1 : 0];
+        rig.showAccount(account);
+        rig.form->action(cmd::OperationReconcile)->trigger();
+        rig.settle();
+        rig.type("Ed_StatementDate", rig.core().clock().today().toString(QStringLiteral("ddMMyyyy")));
+        rig.type("Ed_ClosingBalance", QStringLiteral("0,00"));
+        rig.click("Btn_StatementStart");
+        QAbstractItemModel* m = rig.child<QTableView>("Grid_StatementOperations")->model();
+        if (m->rowCount() < ticks) {
+            failure = firstFailure(failure, QStringLiteral("%1 operations offered").arg(m->rowCount()));
+            continue;
+        }
+        for (int i = 0; i < ticks; ++i) {
+            const int row = m->rowCount() - 1 - i; // the latest ones, as a month's statement has
+            QElapsedTimer t;
+            t.start();
+            m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            rig.settle();
+            if (i > 0) {
+                (isBig ? tb : ts).push_back(seconds(t));
+            }
+        }
+        // What the panel says against the rows: opening + ticked, and the operations pointed.
+        auto* dock = rig.form->findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+        auto* panel = dock ? static_cast<TReconcilePanel*>(dock->widget()) : nullptr;
+        const Reconciliation* rec = panel ? panel->reconciliation() : nullptr;
+        const double tickedSum = scalar(rig.checkRaw(),
+                                        "SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Statement="
+                                        "(SELECT MAX(Id) FROM BANKSTATEMENT) AND Checked<>0 AND Id_Bank=?",
+                                        account);
+        if (!rec || !rec->current() || std::abs(rec->tickedSum() - tickedSum) > 0.005) {
+            failure = firstFailure(failure, QStringLiteral("the ticked sum differs from the rows"));
+        }
+        failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
+        rig.click("Btn_StatementStop");
+    }
+    if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
+        failure = QStringLiteral("error shown: ") + rig.dialogs.lastError();
+    }
+    reportChecked(QStringLiteral("reconcile_tick"), medianOf(tb) / std::max(medianOf(ts), 1e-9),
+                  QStringLiteral("one tick in the reconciliation panel, %1 vs %2 operations: %3 ms vs %4 ms")
+                      .arg(big)
+                      .arg(small)
+                      .arg(ms(medianOf(tb)), ms(medianOf(ts))),
+                  failure);
+}
+
+// What the undo journal adds to a booking: the same rounds on the large account with the journal on
+// and off, in turn, so that the machine's load weighs on both alike.
+void journalCost(const bench::Options& o) {
+    SyntheticShape shape;
+    shape.operationsPerAccount = {o.quick ? 200000 : 1000000};
+    Rig rig(shape);
+    const qint64 account = rig.f->accounts[0];
+    rig.showAccount(account);
+    QString failure = rig.check(account);
+    Expected e;
+    e.real = scalar(rig.checkRaw(), "SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", account);
+    e.estimated = scalar(rig.checkRaw(), "SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?", account);
+    e.lines = rig.ledger().lines().size();
+    std::vector<double> with, without;
+    const int rounds = o.quick ? 12 : 30;
+    for (int i = 0; i < rounds; ++i) {
+        const bool on = i % 2 == 0;
+        rig.core().db.setJournaling(on);
+        QElapsedTimer t;
+        t.start();
+        rig.click("Btn_BankOperation_Add");
+        double took = seconds(t);
+        rig.type("Ed_BankOperationDate", rig.core().clock().today().addDays(-(i % 20)).toString(QStringLiteral("ddMMyyyy")));
+        rig.type("Ed_BankOperationTitle", QStringLiteral("Boulangerie"));
+        rig.type("Ed_BankOperationFlow", QStringLiteral("12,50"));
+        t.start();
+        rig.click("Btn_BankOperation_Save");
+        took += seconds(t);
+        if (i >= 2) {
+            (on ? with : without).push_back(took);
+        }
+        e.estimated -= 12.5;
+        ++e.lines;
+        const auto booked =
+            static_cast<qint64>(scalar(rig.checkRaw(), "SELECT MAX(Id) FROM BANKOPERATION WHERE Id_Bank=?", account));
+        failure = firstFailure(failure, rig.checkAfter(account, e, booked));
+    }
+    rig.core().db.setJournaling(true);
+    reportChecked(QStringLiteral("journal_booking_cost"), medianOf(with) / std::max(medianOf(without), 1e-9),
+                  QStringLiteral("Ajouter + Enregistrer with the undo journal vs without, %1 operations: %2 ms vs %3 ms")
+                      .arg(e.lines)
+                      .arg(ms(medianOf(with)), ms(medianOf(without))),
+                  failure);
 }
 
 // The full reload, the header sort, the mini chart, the folder opening and the ledger's memory, on one
@@ -986,6 +1124,8 @@ void startToWindow(const bench::Options& o) {
 }
 
 [[maybe_unused]] const int registeredCommands = bench::add("window_commands", commands);
+[[maybe_unused]] const int registeredJournal = bench::add("window_journal", journalCost);
+[[maybe_unused]] const int registeredReconcile = bench::add("window_reconcile", reconcileTick);
 [[maybe_unused]] const int registeredReloads = bench::add("window_reloads", reloads);
 [[maybe_unused]] const int registeredFilters = bench::add("window_filters", titleLike);
 [[maybe_unused]] const int registeredStart = bench::add("window_start", startToWindow);

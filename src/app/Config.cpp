@@ -3,6 +3,8 @@
 
 #include "app/Config.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -104,6 +106,7 @@ CompteIni CompteIni::load(const QString& path) {
     c.ShowTwainUI = ini.boolean("Scan", "ShowTwainUI", c.ShowTwainUI);
     c.MaxWidth = ini.integer("Scan", "MaxWidth", c.MaxWidth);
     c.JpegQuality = ini.integer("Scan", "JpegQuality", c.JpegQuality);
+    c.JournalSteps = std::max(1, ini.integer("Journal", "Steps", c.JournalSteps));
     return c;
 }
 
@@ -123,6 +126,7 @@ bool CompteIni::save(const QString& path) const {
     ini.setBool("Scan", "ShowTwainUI", ShowTwainUI);
     ini.set("Scan", "MaxWidth", MaxWidth);
     ini.set("Scan", "JpegQuality", JpegQuality);
+    ini.set("Journal", "Steps", JournalSteps);
     return ini.save(path);
 }
 

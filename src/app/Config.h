@@ -28,6 +28,8 @@ struct CompteIni {
     bool ShowTwainUI = false;
     int MaxWidth = 5000;
     int JpegQuality = 100;
+    // [Journal] how many steps of each folder can be undone
+    int JournalSteps = 1000;
 
     static CompteIni load(const QString& path);
     bool save(const QString& path) const;

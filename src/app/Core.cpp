@@ -16,6 +16,7 @@ Core::Core(AppPaths p, std::unique_ptr<Clock> clock)
     // backup of it before its schema is upgraded.
     db.setUpgradeHooks({[this](Database& opened, int from) { backupBeforeUpgrade(opened, from); },
                         [this](Database&, int from) { recordUpgradeBackup(from); }});
+    db.setJournalClock([this] { return clock_->now(); });
 }
 
 Core::~Core() {
@@ -41,6 +42,7 @@ void Core::openAll() {
     paths.createFolders();
     dbIni = DbIni::load(paths.dbIni());
     ini = CompteIni::load(paths.compteIni());
+    db.setJournalKept(ini.JournalSteps);
     createModule1();
     dm1->openConnection(connectionSource());
     createModuleBank();

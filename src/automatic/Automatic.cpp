@@ -313,6 +313,7 @@ AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDa
     // leaves nothing to put back. The occurrences are planned again inside it, so what it books is
     // what the database holds now, whatever a plan read before.
     Transaction tr(ledger.db());
+    ledger.db().nameStep(QStringLiteral("passage des opérations automatiques et des échéances"));
     Pass pass(ledger, folder, today);
     pass.standingOrders(held);
     pass.cardSettlements();

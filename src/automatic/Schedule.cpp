@@ -206,12 +206,14 @@ void ScheduleList::update(const BankScheduleRow& row) {
     BankScheduleRow r = row;
     r.Id_File = folder_;
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification de l'échéancier"));
     updateRow(bank_.db(), QStringLiteral("BANKSCHEDULE"), QStringLiteral("Id"), r.Id, r.values());
     tr.commit();
 }
 
 void ScheduleList::remove(qint64 id) {
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification de l'échéancier"));
     bank_.db().execute(QStringLiteral("DELETE FROM BANKSCHEDULE WHERE Id=? AND Id_File=?"), {id, folder_});
     tr.commit();
 }

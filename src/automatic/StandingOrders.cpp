@@ -104,6 +104,7 @@ void StandingOrders::update(int index, const BankAutomaticRow& row) {
     r.Level = 0;
     r.Pos = rows_[index].Pos;
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification des opérations automatiques"));
     updateRow(bank_.db(), QStringLiteral("BANKAUTOMATIC"), QStringLiteral("Id"), r.Id, r.values());
     tr.commit();
     rows_[index] = r;
@@ -114,6 +115,7 @@ void StandingOrders::remove(int index) {
         return;
     }
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification des opérations automatiques"));
     bank_.db().execute(QStringLiteral("DELETE FROM BANKAUTOMATIC WHERE Id=?"), {rows_[index].Id});
     tr.commit();
     booked_.remove(rows_[index].Id);
@@ -139,6 +141,7 @@ void StandingOrders::sortAlphabetically() {
 
 void StandingOrders::savePositions() {
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification des opérations automatiques"));
     for (int i = 0; i < size(); ++i) {
         if (rows_[i].Pos != i) {
             bank_.db().execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Pos=? WHERE Id=?"), {i, rows_[i].Id});

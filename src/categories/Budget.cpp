@@ -96,6 +96,7 @@ void Budget::save(qint64 idCategory, qint64 idSubCategory, const BudgetBuffer& b
         return;
     }
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("modification du budget"));
     for (const auto& [year, months] : buffer.lines()) {
         writeMonths(bank_.db(), findOrCreateRow(bank_, idCategory, idSubCategory, year), months);
     }
@@ -111,6 +112,7 @@ void Budget::recomputeCategory(qint64 idCategory) {
     }
     Database& db = bank_.db();
     Transaction tr(db);
+    db.nameStep(QStringLiteral("modification du budget"));
     std::map<int, BudgetMonths> sums;
     for (const BankBudgetRow& r :
          budgetRows(db, QStringLiteral("SELECT * FROM BANKBUDGET WHERE Id_Category=? ORDER BY Year, Id"),

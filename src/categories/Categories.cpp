@@ -57,6 +57,7 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
 
     Database& db = bank_.db();
     Transaction tr(db);
+    db.nameStep(QStringLiteral("ajout d'une catégorie"));
     qint64 idCategory = -1;
     qint64 categoryPos = -1;
     {
@@ -142,6 +143,7 @@ void Categories::EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory) {
 qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, const QString& title,
                                   int pos) {
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("ajout d'une catégorie"));
     BankCategoryRow row = bank_.newBankCategory();
     row.Title = title.left(maxTitle);
     row.CategoryType = categoryType;
@@ -162,6 +164,7 @@ void Categories::ReassignCategory(qint64 oldCategory, qint64 oldSubCategory, qin
     const qint64 folder = bank_.session().folderId();
     const QString text = CategoryText(newCategory, newSubCategory);
     Transaction tr(db);
+    db.nameStep(QStringLiteral("déplacement des opérations d'une catégorie"));
     // Only the current folder's rows: the pair (-1, -1) also matches every row without a category, and
     // those of other folders are none of this tree's business.
     for (const char* table : {"BANKBUDGET", "BANKAUTOMATIC", "BANKSCHEDULE"}) {

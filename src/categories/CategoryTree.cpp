@@ -142,6 +142,7 @@ NodeRef CategoryTree::addCategory(const QString& title) {
     Database& db = bank_.db();
     const qint64 folder = bank_.session().folderId();
     Transaction tr(db);
+    db.nameStep(QStringLiteral("ajout de la catégorie « %1 »").arg(title));
     BankCategoryRow row = bank_.newBankCategory();
     row.CategoryType = type_;
     row.Title = cleanTitle(title);
@@ -165,6 +166,7 @@ NodeRef CategoryTree::addSubCategory(const NodeRef& selected, const QString& tit
     CategoryNode& parent = nodes_[selected.top];
     Database& db = bank_.db();
     Transaction tr(db);
+    db.nameStep(QStringLiteral("ajout de la catégorie « %1 »").arg(title));
     const QString clean = cleanTitle(title);
     const qint64 id = Categories(bank_).AddSubCategory(parent.id, type_, clean, 0);
     // The row must follow its category's group in the Pos order, or the category before it would
@@ -187,6 +189,7 @@ void CategoryTree::rename(const NodeRef& ref, const QString& title) {
     Database& db = bank_.db();
     Categories categories(bank_);
     Transaction tr(db);
+    db.nameStep(QStringLiteral("renommage de la catégorie « %1 »").arg(title));
     row->Title = cleanTitle(title);
     bank_.updateBankCategory(*row);
     const qint64 cat = categoryId(ref);
@@ -218,6 +221,7 @@ void CategoryTree::remove(const NodeRef& ref) {
         return;
     }
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("suppression d'une catégorie"));
     bank_.deleteBankCategory(n->id);
     for (const CategoryNode& child : n->children) {
         bank_.deleteBankCategory(child.id);
@@ -255,6 +259,7 @@ NodeRef CategoryTree::transfer(const NodeRef& ref) {
     }
     Categories categories(bank_);
     Transaction tr(bank_.db());
+    bank_.db().nameStep(QStringLiteral("déplacement d'une catégorie"));
     NodeRef result;
     if (ref.isSub()) {
         const qint64 parent = nodes_[ref.top].id;
@@ -329,6 +334,7 @@ void CategoryTree::savePositions() {
         stored.insert(r.Id, r.Pos);
     }
     Transaction tr(db);
+    db.nameStep(QStringLiteral("classement des catégories"));
     int counter = 0;
     for (const NodeRef& ref : displayOrder()) {
         const qint64 id = node(ref)->id;

@@ -9,6 +9,7 @@
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
+#include "data/Journal.h"
 #include "data/Migration.h"
 #include "data/Money.h"
 #include "data/AttributeStore.h"
@@ -77,10 +78,10 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
-const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast"};
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -165,6 +166,16 @@ const std::vector<CliCommand>& commands() {
          "compte-cli check\n"
          "  Vérifie l'intégrité de la base, les soldes enregistrés contre les sommes des opérations et les\n"
          "  fichiers ou lignes orphelins ; sort avec 1 à la moindre anomalie.\n"},
+        {"undo", CliCommand::File::None, false, false,
+         "compte-cli undo [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Annule la dernière commande du dossier (sans --folder : du seul dossier sans mot de passe).\n"},
+        {"redo", CliCommand::File::None, false, false,
+         "compte-cli redo [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Rétablit la dernière commande annulée du dossier.\n"},
+        {"history", CliCommand::File::None, false, false,
+         "compte-cli history [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Les étapes du journal, la plus récente d'abord : dossier, numéro, date, commande, état\n"
+         "  (faite ou annulée) ; sans --folder, de chaque dossier sans mot de passe.\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
@@ -1037,6 +1048,13 @@ int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QText
     // A tab or a line break in a title would cut its line in two fields or two lines.
     static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
     for (const ForecastMovement& m : f.movements) {
+        if (o.json) {
+            jsonLine(out, QJsonObject{{QStringLiteral("date"), m.date.toString(Qt::ISODate)},
+                                      {QStringLiteral("title"), m.title},
+                                      {QStringLiteral("amount"), roundMoney(m.amount)},
+                                      {QStringLiteral("balance"), roundMoney(m.balance)}});
+            continue;
+        }
         out << Format::date(m.date) << '\t' << QString(m.title).replace(breaks, QStringLiteral(" ")) << '\t'
             << Format::amount(m.amount) << '\t' << Format::amount(m.balance) << '\n';
     }
@@ -1081,6 +1099,41 @@ int runStandingOrders(TDataModule1& dm1, TDataModuleBank& bank, const Options& o
         err << QStringLiteral("Les opérations passées dans les autres dossiers sont enregistrées.") << '\n';
     }
     return 1;
+}
+
+// The one folder undo and redo work on: the one named, else the only one without a password.
+ProfileRow journalFolder(const TDataModule1& dm1, const Options& o) {
+    QStringList skipped;
+    const std::vector<ProfileRow> folders = chosenFolders(dm1, o, &skipped);
+    if (folders.size() != 1) {
+        throw Failure{QStringLiteral("Indiquez le dossier avec --folder."), 2};
+    }
+    return folders.front();
+}
+
+int undoRedo(Core& core, const Options& o, bool undoing, QTextStream& out) {
+    const ProfileRow p = journalFolder(*core.dm1, o);
+    const std::optional<JournalStep> next =
+        undoing ? Journal::nextUndo(core.db, p.ID) : Journal::nextRedo(core.db, p.ID);
+    if (!next) {
+        throw Failure{undoing ? QStringLiteral("Rien à annuler dans le dossier %1.").arg(p.LoginName)
+                              : QStringLiteral("Rien à rétablir dans le dossier %1.").arg(p.LoginName)};
+    }
+    const JournalStep done = undoing ? Journal::undo(core.db, p.ID) : Journal::redo(core.db, p.ID);
+    out << (undoing ? QStringLiteral("Annulé : %1") : QStringLiteral("Rétabli : %1")).arg(done.caption) << '\n';
+    return 0;
+}
+
+int history(const TDataModule1& dm1, Database& db, const Options& o, QTextStream& out, QTextStream& err) {
+    QStringList skipped;
+    for (const ProfileRow& p : chosenFolders(dm1, o, &skipped)) {
+        for (const JournalStep& s : Journal::history(db, p.ID)) {
+            out << p.LoginName << '\t' << s.id << '\t' << s.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << '\t'
+                << s.caption << '\t' << (s.undone ? QStringLiteral("annulée") : QStringLiteral("faite")) << '\n';
+        }
+    }
+    saySkipped(skipped, err);
+    return 0;
 }
 
 // The whole database copied to a server or a file, and compared there.
@@ -1311,6 +1364,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("check")) {
             return check(*core.dm1, *core.bank, out);
+        }
+        if (o.command == QLatin1String("undo") || o.command == QLatin1String("redo")) {
+            return undoRedo(core, o, o.command == QLatin1String("undo"), out);
+        }
+        if (o.command == QLatin1String("history")) {
+            return history(*core.dm1, core.db, o, out, err);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);

@@ -160,6 +160,8 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.Id_File=?").arg(QLatin1String(t)), {id});
         step(1);
     }
+    // The statements go with the accounts they were read for (few rows: no step of their own).
+    db_.execute(QStringLiteral("DELETE FROM BANKSTATEMENT WHERE Id_File=?"), {id});
     for (const char* t : {"OBJECT_VAL_BIT", "OBJECT_VAL_INT", "OBJECT_VAL_MEMO", "OBJECT_VAL_OLE",
                           "OBJECT_VAL_REAL", "OBJECT_VAL_STR"}) {
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.USERID=?").arg(QLatin1String(t)), {id});
@@ -284,11 +286,13 @@ std::vector<BankAccountRow> TDataModuleBank::bankAccounts(qint64 folder) const {
 
 void TDataModuleBank::deleteBankAccountRows(qint64 id) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("suppression d'un compte"));
     recordOperations(db_, QStringLiteral("Id_Bank=?"), {id}, &ChangeSet::operationRemoved);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE BANKOPERATION.Id_Bank=?"), {id});
     db_.record([id](ChangeSet& c) { c.accountWritten(id); });
     db_.execute(QStringLiteral("UPDATE BANKAUTOMATIC SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Id_Bank=-1 WHERE Id_Bank=?"), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKSTATEMENT WHERE Id_Bank=?"), {id});
     db_.execute(QStringLiteral("DELETE FROM BANKACCOUNT WHERE Id=?"), {id});
     tr.commit();
 }
@@ -338,6 +342,7 @@ std::vector<BankCategoryRow> TDataModuleBank::bankCategories(qint64 folder, Cate
 
 qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKCATEGORY"), row.values());
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
@@ -346,6 +351,7 @@ qint64 TDataModuleBank::insertBankCategory(const BankCategoryRow& row) const {
 
 void TDataModuleBank::updateBankCategory(const BankCategoryRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     updateRow(db_, QStringLiteral("BANKCATEGORY"), QStringLiteral("Id"), row.Id, row.values());
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
     tr.commit();
@@ -377,6 +383,7 @@ void TDataModuleBank::deleteBankCategory(qint64 id) const {
     const bool sub = row->Level == 1;
     const QString column = sub ? QStringLiteral("Id_SubCategory") : QStringLiteral("Id_Category");
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des catégories"));
     recordOperations(db_, QStringLiteral("Id_File=? AND %1=?").arg(column), {row->Id_File, id},
                      &ChangeSet::operationChanged);
     db_.record([](ChangeSet& c) { c.categoryWritten(); });
@@ -413,6 +420,7 @@ BankAutomaticRow TDataModuleBank::newBankAutomatic() const {
 
 qint64 TDataModuleBank::insertBankAutomatic(const BankAutomaticRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification des opérations automatiques"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKAUTOMATIC"), row.values());
     tr.commit();
     return id;
@@ -426,6 +434,7 @@ BankBudgetRow TDataModuleBank::newBankBudget() const {
 
 qint64 TDataModuleBank::insertBankBudget(const BankBudgetRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification du budget"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKBUDGET"), row.values());
     tr.commit();
     return id;
@@ -445,6 +454,7 @@ BankScheduleRow TDataModuleBank::newBankSchedule() const {
 
 qint64 TDataModuleBank::insertBankSchedule(const BankScheduleRow& row) const {
     Transaction tr(db_);
+    db_.nameStep(QStringLiteral("modification de l'échéancier"));
     const qint64 id = insertRow(db_, QStringLiteral("BANKSCHEDULE"), row.values());
     tr.commit();
     return id;

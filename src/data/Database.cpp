@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 
+#include "data/Journal.h"
 #include "data/Schema.h"
 #include "data/TextFold.h"
 
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 QString DbError::causeText(Cause cause) {
     switch (cause) {
@@ -107,6 +109,13 @@ Database::~Database() {
     close();
 }
 
+namespace {
+void clearLevels(std::vector<QString>& names, std::vector<bool>& own) {
+    names.clear();
+    own.clear();
+}
+} // namespace
+
 void Database::open(const QString& path) {
     close();
     if (readOnly_ && !QFileInfo::exists(path)) {
@@ -133,6 +142,7 @@ void Database::open(const QString& path) {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+    clearLevels(stepNames_, ownNames_);
     try {
         // A schema read from a file may not run functions or code of its own (triggers, views).
         exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
@@ -169,6 +179,9 @@ void Database::open(const QString& path) {
         if (upgrading && upgradeHooks_.after) {
             upgradeHooks_.after(*this, fileVersion);
         }
+        // From here on every committed change of a folder's rows is a step of the undo journal; the
+        // schema's own making and upgrades are not.
+        journal_ = std::make_unique<JournalRecorder>(raw());
     } catch (...) {
         close();
         throw;
@@ -234,6 +247,7 @@ void Database::openServer(const ServerSettings& server, const QString& password)
 }
 
 void Database::close() {
+    journal_.reset();
     if (!QSqlDatabase::contains(name_)) {
         return;
     }
@@ -248,6 +262,7 @@ void Database::close() {
     pending_.clear();
     marks_.clear();
     changes_.clear();
+    clearLevels(stepNames_, ownNames_);
 }
 
 void Database::optimize() const {
@@ -326,12 +341,35 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     return q;
 }
 
+bool Database::wrapsAlone(const QString& sql) const {
+    if (depth_ > 0 || !journal_) {
+        return false;
+    }
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") || head == QLatin1String("DELETE") ||
+           head == QLatin1String("REPLACE");
+}
+
 int Database::execute(const QString& sql, const QVariantList& binds) const {
+    if (wrapsAlone(sql)) {
+        auto& self = const_cast<Database&>(*this);
+        Transaction tr(self);
+        const int n = execute(sql, binds);
+        tr.commit();
+        return n;
+    }
     QSqlQuery q = exec(sql, binds);
     return q.numRowsAffected();
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& binds) const {
+    if (wrapsAlone(sql)) {
+        auto& self = const_cast<Database&>(*this);
+        Transaction tr(self);
+        const qint64 id = insert(sql, binds);
+        tr.commit();
+        return id;
+    }
     QSqlQuery q = exec(sql, binds);
     return q.lastInsertId().toLongLong();
 }
@@ -358,12 +396,54 @@ void Database::begin() {
     if (depth_ == 0) {
         // SQLite takes the write lock at once, so a busy file fails here and not halfway through.
         exec(dialect_ == SqlDialect::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        if (journal_) {
+            try {
+                journal_->start();
+            } catch (...) {
+                exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     }
     marks_.push_back(pending_.size());
     changes_.emplace_back();
+    stepNames_.emplace_back();
+    ownNames_.push_back(false);
     ++depth_;
+}
+
+void Database::setJournaling(bool on) {
+    if (depth_ > 0 || on == journaling() || !isOpen()) {
+        return;
+    }
+    journal_ = on ? std::make_unique<JournalRecorder>(raw()) : nullptr;
+}
+
+void Database::nameStep(const QString& caption) {
+    if (stepNames_.empty()) {
+        return;
+    }
+    stepNames_.back() = caption;
+    ownNames_.back() = true;
+}
+
+void Database::applyJournalImages(const std::function<void(sqlite3*)>& f) {
+    if (journal_) {
+        journal_->setPaused(true);
+    }
+    try {
+        f(raw());
+    } catch (...) {
+        if (journal_) {
+            journal_->setPaused(false);
+        }
+        throw;
+    }
+    if (journal_) {
+        journal_->setPaused(false);
+    }
 }
 
 void Database::commit() {
@@ -375,18 +455,39 @@ void Database::commit() {
     marks_.pop_back();
     ChangeSet changes = std::move(changes_.back());
     changes_.pop_back();
+    const QString stepName = std::move(stepNames_.back());
+    stepNames_.pop_back();
+    ownNames_.pop_back();
     if (depth_ == 0) {
         try {
+            if (journal_) {
+                // The step is written in the transaction it records: both are in the file, or neither.
+                const QByteArray images = journal_->take();
+                if (!images.isEmpty()) {
+                    ++depth_; // its rows are written inside the open transaction
+                    try {
+                        Journal::store(*this, images,
+                                       stepName.isEmpty() ? QStringLiteral("modification") : stepName, journalKept_,
+                                       journalClock_ ? journalClock_() : QDateTime::currentDateTime());
+                    } catch (...) {
+                        --depth_;
+                        throw;
+                    }
+                    --depth_;
+                }
+            }
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             // A failed COMMIT leaves the transaction open: end it so nothing half-done stays.
             dropPendingTo(mark);
+            journalWritten_ = false;
             try {
                 exec(QStringLiteral("ROLLBACK"));
             } catch (...) {
             }
             throw;
         }
+        const bool journalMoved = std::exchange(journalWritten_, false);
         // Taken out first: what runs may write again, in a transaction of its own.
         std::vector<Pending> done;
         done.swap(pending_);
@@ -400,9 +501,22 @@ void Database::commit() {
             }
         }
         tellChanges(changes);
+        if (journalMoved) {
+            const auto listeners = journalListeners_;
+            for (const auto& [key, f] : listeners) {
+                try {
+                    f();
+                } catch (const std::exception& e) {
+                    qWarning("journal listener: %s", e.what());
+                }
+            }
+        }
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));
         changes_.back().merge(changes);
+        if (!ownNames_.back() && stepNames_.back().isEmpty()) {
+            stepNames_.back() = stepName;
+        }
     }
 }
 
@@ -414,7 +528,13 @@ void Database::rollback() {
     dropPendingTo(marks_.back());
     marks_.pop_back();
     changes_.pop_back();
+    stepNames_.pop_back();
+    ownNames_.pop_back();
     if (depth_ == 0) {
+        journalWritten_ = false;
+        if (journal_) {
+            journal_->drop();
+        }
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
@@ -435,6 +555,17 @@ void Database::record(const std::function<void(ChangeSet&)>& change) {
 void Database::addChangeListener(const void* key, std::function<void(const ChangeSet&)> f) {
     removeChangeListener(key);
     listeners_.emplace_back(key, std::move(f));
+}
+
+void Database::addJournalListener(const void* key, std::function<void()> f) {
+    removeJournalListener(key);
+    journalListeners_.emplace_back(key, std::move(f));
+}
+
+void Database::removeJournalListener(const void* key) {
+    journalListeners_.erase(std::remove_if(journalListeners_.begin(), journalListeners_.end(),
+                                           [key](const auto& l) { return l.first == key; }),
+                            journalListeners_.end());
 }
 
 void Database::removeChangeListener(const void* key) {

@@ -13,11 +13,15 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <QDateTime>
+
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 struct sqlite3;
+class JournalRecorder;
 
 class QSqlError;
 
@@ -138,6 +142,28 @@ public:
 
     QString sqliteVersion() const;
 
+    // ---- the undo journal (data/Journal.h)
+    // Names the step the open transaction becomes ("suppression de « Loyer mars »"). A command's own
+    // name overrides the names its inner verbs gave; a command that names nothing takes the first of
+    // theirs.
+    void nameStep(const QString& caption);
+    // How many steps each folder keeps (the older ones are folded away), and what dates a step.
+    void setJournalKept(int steps) { journalKept_ = steps; }
+    int journalKept() const { return journalKept_; }
+    void setJournalClock(std::function<QDateTime()> now) { journalClock_ = std::move(now); }
+    // Whether committed changes become steps (on from the open; the bench measures the journal's cost
+    // against the same commands without it). Changed outside a transaction only.
+    void setJournaling(bool on);
+    bool journaling() const { return journal_ != nullptr; }
+    // Runs f on the raw handle inside the open transaction with the journal paused: what undo and redo
+    // write back is not a step of its own.
+    void applyJournalImages(const std::function<void(sqlite3*)>& f);
+    // The journal's rows changed in the open transaction (a step stored, undone or redone): f is told
+    // once it has committed, so that "Annuler" and "Rétablir" name the right steps.
+    void journalWritten() { journalWritten_ = true; }
+    void addJournalListener(const void* key, std::function<void()> f);
+    void removeJournalListener(const void* key);
+
 private:
     QString name_;
     QString path_;
@@ -155,6 +181,16 @@ private:
     std::vector<std::pair<const void*, std::function<void(const ChangeSet&)>>> listeners_;
     void tellChanges(const ChangeSet& changes);
     void dropPendingTo(size_t size);
+
+    std::unique_ptr<JournalRecorder> journal_; // while open
+    std::vector<QString> stepNames_;           // one per open level, as changes_
+    std::vector<bool> ownNames_;               // whether the level named itself
+    int journalKept_ = 1000;
+    std::function<QDateTime()> journalClock_;
+    bool journalWritten_ = false;
+    std::vector<std::pair<const void*, std::function<void()>>> journalListeners_;
+    // A single write outside any transaction is a transaction of its own, so it is journaled too.
+    bool wrapsAlone(const QString& sql) const;
 };
 
 // Scope guard for one writing command: commits when commit() is called, rolls back when the scope is

@@ -66,6 +66,8 @@ struct BankOperationRow {
     // first key its next import is matched on, and the import (BANKIMPORT) that booked it, -1 for none.
     QString BankReference;
     qint64 Id_Import = -1;
+    // The bank statement it was reconciled with (BANKSTATEMENT), -1 for none.
+    qint64 Id_Statement = -1;
 
     static BankOperationRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;

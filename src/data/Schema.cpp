@@ -83,6 +83,32 @@ Table importTable() {
              {"DuplicateCount", T::Int}}};
 }
 
+// The undo journal: one row per step of a folder, the before and after images of the rows it wrote
+// (SQLite's changeset format), Undone once undone and not yet redone.
+Table journalTable() {
+    return {"JOURNAL",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Caption", T::Text, 255},
+             {"StepDate", T::DateTime},
+             {"Undone", T::Bool},
+             {"Changes", T::Blob}}};
+}
+
+// The bank statements an account was reconciled with: State 0 while the reconciliation is under way,
+// 1 once ended, 2 when an operation of it was changed since and it is to be checked again.
+Table statementTable() {
+    return {"BANKSTATEMENT",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Id_Bank", T::Ref},
+             {"Number", T::Int},
+             {"StatementDate", T::Date},
+             {"OpeningBalance", T::Real},
+             {"ClosingBalance", T::Real},
+             {"State", T::Int}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -124,6 +150,8 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_STR", valueTable(T::Text, 255)});
     t.push_back({"OBJECT_VAL_REAL", valueTable(T::Real)});
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
+    t.push_back(journalTable());
+    t.push_back(statementTable());
     return t;
 }
 
@@ -154,6 +182,9 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_VAL_MEMO ON OBJECT_VAL_MEMO(USERID, ID_CLASS, ID_ATTRIBUTE)",
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_CLASS_NAME ON OBJECT_CLASS(Name)",
     "CREATE INDEX IF NOT EXISTS IX_OBJECT_ATTRIBUTE_NAME ON OBJECT_ATTRIBUTE(Name)",
+    "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
 };
 
 } // namespace
@@ -235,6 +266,7 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Category", T::Text, &R::Category, 128},
                                 {"Id_Automatic", T::Ref, &R::Id_Automatic},
                                 {"Tag", T::Text, &R::Tag, 128},
+                                {"Id_Statement", T::Ref, &R::Id_Statement},
                                 {"BankReference", T::Text, &R::BankReference, 255},
                                 {"Id_Import", T::Ref, &R::Id_Import}}};
     return t;
@@ -469,6 +501,24 @@ void addCurrencySymbol(Database& db) {
     }
 }
 
+// Version 6: the undo journal. A file upgraded starts with an empty one: nothing done before can be
+// undone.
+void addJournal(Database& db) {
+    db.execute(createStatement(journalTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)"));
+}
+
+// Version 7: reconciliation with bank statements.
+void addStatements(Database& db) {
+    db.execute(createStatement(statementTable(), db.dialect()));
+    // A file that has the column already (made by a build of this version before its number) keeps it.
+    if (db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record().indexOf(QStringLiteral("Id_Statement")) < 0) {
+        db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Statement INTEGER DEFAULT -1"));
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)"));
+}
+
 // Version 4: the dashboards, the charts, the reports and the folder search read a folder's operations
 // of a period; on the folder alone they walked every row of the folder. The folder and date index
 // serves whatever the folder index served.
@@ -501,7 +551,7 @@ void addOverdraftLimit(Database& db) {
                               "BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked"));
 }
 
-// Version 6: bank statement imports are recorded, and each imported operation keeps the bank's
+// Version 8: bank statement imports are recorded, and each imported operation keeps the bank's
 // reference of its line and the import that booked it.
 void addImports(Database& db) {
     const bool server = db.dialect() == SqlDialect::PostgreSQL;
@@ -526,7 +576,9 @@ const std::vector<Step>& steps() {
         {3, addCurrencySymbol},
         {4, addFolderDateIndex},
         {5, addOverdraftLimit},
-        {6, addImports},
+        {6, addJournal},
+        {7, addStatements},
+        {8, addImports},
     };
     return s;
 }

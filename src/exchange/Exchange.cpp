@@ -640,6 +640,7 @@ ImportResult applyImport(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
 
     Database& db = bank.db();
     Transaction tr(db);
+    db.nameStep(QStringLiteral("importation de %1 opération(s)").arg(total));
     {
         Booker booker(dm1, bank, accountId);
         for (qint64 i = 0; i < total; ++i) {

@@ -54,6 +54,7 @@ qint64 create(const TDataModule1& dm1, TDataModuleBank& bank, const FolderEdit& 
     ProfileRow row = dm1.newProfile();
     applyEdit(row, edit);
     Transaction tr(dm1.db());
+    dm1.db().nameStep(QStringLiteral("création du dossier « %1 »").arg(edit.LoginName));
     const qint64 id = dm1.insertProfile(row);
     if (edit.defaultCategories) {
         DefaultCategories::create(dm1, bank, id);
@@ -71,6 +72,7 @@ qint64 create(const TDataModule1& dm1, TDataModuleBank& bank, const FolderEdit& 
 
 ProfileRow modify(const TDataModule1& dm1, qint64 id, const FolderEdit& edit) {
     Transaction tr(dm1.db());
+    dm1.db().nameStep(QStringLiteral("modification du dossier « %1 »").arg(edit.LoginName));
     std::optional<ProfileRow> row = dm1.profile(id);
     if (!row) {
         throw DbError(QStringLiteral("Ce dossier n'existe plus."));

@@ -131,6 +131,7 @@ void Ledger::MoveBankAccountToTop(qint64 accountId, bool refresh) {
         // Only the accounts of the same folder make room: the other folders' lists are not this
         // command's business.
         Transaction tr(db());
+        db().nameStep(QStringLiteral("compte « %1 » placé en tête").arg(BankAccountTitleOf(accountId)));
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=Pos+1 WHERE Id_File=? AND Pos<?"),
                      {folder, pos});
         db().execute(QStringLiteral("UPDATE BANKACCOUNT SET Pos=1 WHERE Id=?"), {accountId});
@@ -158,6 +159,7 @@ qint64 Ledger::createBankAccount(BankAccountRow row, bool moveToTop, double open
     {
         // The account and its opening operation land together or not at all.
         Transaction tr(db());
+        db().nameStep(QStringLiteral("création du compte « %1 »").arg(row.Title));
         // The opening balance stands on the account's opening day when it has one, so that the
         // operations booked since then follow it; else on 1 January of this year.
         const QDate openingDate = openingDateOf(row, clock());
@@ -183,6 +185,7 @@ qint64 Ledger::addBankAccount(BankAccountRow row, BankOperationRow opening) {
     // The opening operation's balance update brings the balances to the opening balance.
     row.RealBalance = row.EstimatedBalance = 0;
     Transaction tr(db());
+    db().nameStep(QStringLiteral("création du compte « %1 »").arg(row.Title));
     const qint64 id = BankRows(db()).insertBankAccount(row);
     opening.Id_File = row.Id_File;
     opening.Id_Bank = id;
@@ -202,6 +205,7 @@ void Ledger::saveBankAccount(const BankAccountRow& edited, bool moveToTop) {
     row.EstimatedBalance = stored->EstimatedBalance;
     {
         Transaction tr(db());
+        db().nameStep(QStringLiteral("modification du compte « %1 »").arg(row.Title));
         BankRows(db()).updateBankAccount(row);
         // An opening day set or changed takes the opening balance along: it is checked and keeps its
         // amount, so only its dates move and the balances stay as they are.

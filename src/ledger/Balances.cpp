@@ -35,6 +35,7 @@ void Ledger::moveBankBalances(qint64 accountId, double realDelta, double estimat
 
 void Ledger::SetBankBalance(qint64 accountId, double estimated, double real) {
     Transaction tr(db());
+    db().nameStep(QStringLiteral("calcul des soldes"));
     // Recorded as the move from the stored figures, so figures given again as they were tell nothing.
     QSqlQuery q = db().exec(QStringLiteral("SELECT RealBalance, EstimatedBalance FROM BANKACCOUNT WHERE Id=?"),
                             {accountId});

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -103,6 +104,11 @@ public:
     std::optional<BankOperationRow> removeOperation(qint64 operationId);
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
+    // An operation reconciled with a bank statement is locked: changing its amount, date or account,
+    // unpointing or deleting it asks this (the question names the statement); true goes on and marks
+    // the statement to be checked again. Without it the verbs refuse (DbError); a No stops the command
+    // as a Cancellation.
+    void setReconciledEditHook(std::function<bool(const QString& question)> hook) { reconciledHook_ = std::move(hook); }
     void AddComboItem(const QString& column, const QString& value);
     // After a command that wrote balances without this object (a whole import, generated operations):
     // the current account's figures and the account list are read from the stored rows again.
@@ -210,6 +216,9 @@ Q_SIGNALS:
 private:
     TDataModuleBank& bank_;
     TDataModule1* lists_;
+    std::function<bool(const QString&)> reconciledHook_;
+    // Asks before a reconciled operation changes (edited: the new row, null for a deletion).
+    void guardReconciled(const BankOperationRow& stored, const BankOperationRow* edited);
     std::vector<AccountLine> accounts_;
     int selectedAccountRow_ = -1;
     std::optional<BankAccountRow> currentAccount_;

@@ -9,12 +9,48 @@
 #include "data/OperationWriter.h"
 #include "data/Session.h"
 
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+void Ledger::guardReconciled(const BankOperationRow& stored, const BankOperationRow* edited) {
+    if (stored.Id_Statement < 0) {
+        return;
+    }
+    QSqlQuery q = db().exec(QStringLiteral("SELECT Number, StatementDate, State FROM BANKSTATEMENT WHERE Id=?"),
+                            {stored.Id_Statement});
+    // A statement under way is what ticks and unticks its operations.
+    if (!q.next() || q.value(2).toInt() == 0) {
+        return;
+    }
+    const int number = q.value(0).toInt();
+    const QDate date = dateFrom(q.value(1));
+    q.finish();
+    if (edited && sameMoney(edited->Amount, stored.Amount) && edited->OperationDate == stored.OperationDate &&
+        edited->Id_Bank == stored.Id_Bank && edited->Checked == stored.Checked &&
+        edited->Id_Statement == stored.Id_Statement) {
+        return; // its title, reference or category: the statement's figures stay true
+    }
+    const QString statement = QStringLiteral("relevé n° %1 du %2").arg(number).arg(date.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString doing = !edited ? QStringLiteral("la supprimer")
+                          : (!edited->Checked && stored.Checked) ? QStringLiteral("la dépointer")
+                                                                 : QStringLiteral("la modifier");
+    if (!reconciledHook_) {
+        throw DbError(QStringLiteral("Cette opération fait partie du %1 : elle ne peut pas être modifiée.").arg(statement));
+    }
+    if (!reconciledHook_(QStringLiteral("Cette opération fait partie du %1 : %2 fausse ce relevé. Continuer ?")
+                             .arg(statement, doing))) {
+        throw Cancellation();
+    }
+    // Its figures no longer hold: the statement is to be checked again.
+    db().execute(QStringLiteral("UPDATE BANKSTATEMENT SET State=2 WHERE Id=?"), {stored.Id_Statement});
+}
+
 qint64 Ledger::InsertBankOperation(const BankOperationRow& row) {
     Transaction tr(db());
+    db().nameStep(QStringLiteral("saisie de « %1 »").arg(row.Title));
     const qint64 id = BankRows(db()).insertBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
     tr.commit();
@@ -29,6 +65,8 @@ bool Ledger::amendOperation(const BankOperationRow& row) {
     if (!stored) {
         return false;
     }
+    guardReconciled(*stored, &row);
+    db().nameStep(QStringLiteral("modification de « %1 »").arg(row.Title));
     CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
     BankRows(db()).updateBankOperation(row);
     CalculBankBalance(row.Id_Bank, row.Checked, row.Amount);
@@ -40,6 +78,8 @@ std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId) {
     Transaction tr(db());
     std::optional<BankOperationRow> stored = bank_.bankOperation(operationId);
     if (stored) {
+        guardReconciled(*stored, nullptr);
+        db().nameStep(QStringLiteral("suppression de « %1 »").arg(stored->Title));
         CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
         BankRows(db()).deleteBankOperationRow(operationId);
     }
@@ -88,7 +128,13 @@ void Ledger::ToggleCheck(qint64 operationId) {
     BankOperationRow o = *found;
     o.Checked = !o.Checked;
     o.CheckedDate = o.Checked ? clock().today() : QDate();
-    amendOperation(o);
+    {
+        Transaction tr(db());
+        db().nameStep((o.Checked ? QStringLiteral("pointage de « %1 »") : QStringLiteral("dépointage de « %1 »"))
+                          .arg(o.Title));
+        amendOperation(o);
+        tr.commit();
+    }
     // Sorted on the check or its date, the line moves to its new place.
     const SortColumn sort = session().sortColumn;
     if (sort == SortColumn::Checked || sort == SortColumn::CheckedDate) {

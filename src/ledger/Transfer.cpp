@@ -33,6 +33,7 @@ BankOperationRow side(qint64 folder, const TransferSide& s, double amount, const
 TransferIds TransferA2A(Ledger& ledger, const TransferSide& debit, const TransferSide& credit) {
     const qint64 folder = ledger.session().folderId();
     Transaction tx(ledger.db());
+    ledger.db().nameStep(QStringLiteral("virement de compte à compte"));
     TransferIds ids;
     ids.debit =
         ledger.InsertBankOperation(side(folder, debit, -std::fabs(debit.amount), QStringLiteral("Prélèvement")));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "data/Format.h"
+#include "data/Money.h"
 #include "exchange/CsvProfiles.h"
 #include "folders/Password.h"
 #include "ledger/Ledger.h"
@@ -68,6 +69,53 @@ struct CliFixture : Fixture {
 class CliTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // undo, redo and history work on the folder's journal, which the program's commands wrote: after
+    // the process ends, the rows are as the step left them.
+    void undoRedoHistory() {
+        CliFixture f;
+        {
+            Ledger ledger(f.bank(), &f.dm1());
+            for (const char* title : {"Loyer mars", "Loyer avril"}) {
+                BankOperationRow o;
+                o.Id_File = f.folder;
+                o.Id_Bank = f.account;
+                o.Title = QString::fromUtf8(title);
+                o.Amount = -700;
+                o.OperationDate = QDate(2026, 3, 1);
+                ledger.InsertBankOperation(o);
+            }
+        }
+        Run r = f.run({"history", "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Famille\t")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(QStringLiteral("\tsaisie de « Loyer avril »\tfaite")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\tsaisie de « Loyer mars »\tfaite")), qPrintable(lines[1]));
+
+        r = f.run({"undo"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Annulé : saisie de « Loyer avril »\n"));
+        QCOMPARE(f.operations(), qint64(1));
+        QVERIFY(sameMoney(f.bank().bankAccount(f.account)->EstimatedBalance, -700));
+        r = f.run({"history"});
+        QVERIFY2(r.out.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("\tannulée")), qPrintable(r.out));
+        r = f.run({"redo", "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Rétabli : saisie de « Loyer avril »\n"));
+        QCOMPARE(f.operations(), qint64(2));
+        QVERIFY(sameMoney(f.bank().bankAccount(f.account)->EstimatedBalance, -1400));
+        r = f.run({"redo", "--folder", "Famille"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Rien à rétablir")), qPrintable(r.err));
+
+        f.addFolder(QStringLiteral("Autre"), false);
+        r = f.run({"undo"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("--folder")), qPrintable(r.err));
+        QCOMPARE(f.operations(), qint64(2));
+    }
+
     void importTwiceAddsNothing() {
         CliFixture f;
         Run r = f.import(fixture("quicken_us.qif"));
@@ -726,6 +774,11 @@ private Q_SLOTS:
         Run run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n%2\tÉpargne\t-100,00\t1854,50\n").arg(d2, d1));
+        run = f.run({"forecast", "--folder", "Famille", "--account", "Courant", "--months", "2", "--json"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("{\"amount\":-45.5,\"balance\":1954.5,\"date\":\"%1\",\"title\":\"Chèque\\t12\"}\n"
+                                         "{\"amount\":-100,\"balance\":1854.5,\"date\":\"%2\",\"title\":\"Épargne\"}\n")
+                              .arg(today.addDays(2).toString(Qt::ISODate), day.toString(Qt::ISODate)));
         run = f.run({"forecast", "--folder", "Famille"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("%1\tChèque 12\t-45,50\t1954,50\n").arg(d2));

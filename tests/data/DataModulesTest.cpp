@@ -268,6 +268,8 @@ private Q_SLOTS:
             addSchedule(f, folder, account, cat, -1);
             addBudget(f, folder, cat, -1);
             f.db().execute(QStringLiteral("INSERT INTO BANKIMPORT (Id_File, FileName) VALUES (?, 'releve.ofx')"), {folder});
+            f.db().execute(QStringLiteral("INSERT INTO BANKSTATEMENT (Id_File, Id_Bank, Number) VALUES (?, ?, 1)"),
+                           {folder, account});
             f.dm1().setComboList(folder, QStringLiteral("BankOperationType"), {QStringLiteral("Chèque")});
             f.dm1().setCustomLabel(folder, 1, QStringLiteral("Agence"));
             f.obj().setInteger(folder, QStringLiteral("BankAccountTitle"), QStringLiteral("Color"), 1);

@@ -56,7 +56,7 @@ const char* const dataModel[][2] = {
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "
-     "Id_Automatic:int Tag:text BankReference:text Id_Import:int"},
+     "Id_Automatic:int Tag:text Id_Statement:int BankReference:text Id_Import:int"},
     {"BANKIMPORT",
      "Id:key Id_File:int ImportDate:text FileName:text Format:text FileHash:text LineCount:int BookedCount:int "
      "PointedCount:int DuplicateCount:int"},
@@ -90,6 +90,9 @@ const char* const dataModel[][2] = {
     {"OBJECT_VAL_STR", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
     {"OBJECT_VAL_REAL", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:real"},
     {"OBJECT_VAL_MEMO", "ID:key ID_CLASS:int ID_ATTRIBUTE:int USERID:int Value:text"},
+    {"JOURNAL", "Id:key Id_File:int Caption:text StepDate:text Undone:int Changes:blob"},
+    {"BANKSTATEMENT",
+     "Id:key Id_File:int Id_Bank:int Number:int StatementDate:text OpeningBalance:real ClosingBalance:real State:int"},
 };
 
 // A table's columns as the live database declares them, in the words of dataModel.

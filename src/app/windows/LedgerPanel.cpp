@@ -74,8 +74,13 @@ LedgerPanel::LedgerPanel(WindowContext& ctx, Ledger& ledger, OperationEntry& ent
     for (auto [name, text] :
          {std::pair{cmd::BtnOperationAdd, "Ajouter"}, std::pair{cmd::BtnOperationModify, "Modifier"},
           std::pair{cmd::BtnOperationDelete, "Supprimer"}, std::pair{cmd::BtnOperationCheck, "Pointer"},
-          std::pair{cmd::BtnOperationFilter, "Filtres"}}) {
+          std::pair{cmd::BtnOperationFilter, "Filtres"}, std::pair{cmd::BtnOperationReconcile, "Relevé..."}}) {
         bar->addWidget(parts::barButton(this, name.name, QString::fromUtf8(text)));
+    }
+    // The last of the bar gives way first, so that the ledger keeps its width on a window of 800
+    // pixels; the menu's item says the whole command.
+    if (auto* reconcile = findChild<QWidget*>(QLatin1String(cmd::BtnOperationReconcile.name))) {
+        reconcile->setMinimumWidth(1);
     }
     bar->addStretch(1);
     lay->addLayout(bar);

@@ -176,7 +176,7 @@ void TMainForm::applyTheme(const QString& themeText) {
         buttonSheet(c("BankOperationButtonLabel"), c("BankOperationButtonBackgroundBegin"),
                     c("BankOperationButtonBackgroundEnd"));
     for (cmd::Button b : {cmd::BtnOperationAdd, cmd::BtnOperationModify, cmd::BtnOperationDelete,
-                          cmd::BtnOperationCheck, cmd::BtnOperationFilter}) {
+                          cmd::BtnOperationCheck, cmd::BtnOperationFilter, cmd::BtnOperationReconcile}) {
         if (QWidget* w = button(b)) {
             w->setStyleSheet(ledgerButtons);
         }

@@ -279,6 +279,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
     paths.createFolders();
     paths.installResources();
     core.ini = CompteIni::load(paths.compteIni());
+    core.db.setJournalKept(core.ini.JournalSteps);
 
     if (core.ini.TestMdac && !dataAccessCheck(core.db.sqliteVersion())) {
         TMdacMsg msg(paths.mdacHtml());

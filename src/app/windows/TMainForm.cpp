@@ -16,6 +16,7 @@
 #include "data/Theme.h"
 #include "data/windows/DatabaseCommands.h"
 #include "data/Format.h"
+#include "data/Journal.h"
 #include "exchange/windows/ExchangeCommands.h"
 #include "folders/windows/FolderCommands.h"
 #include "ledger/Ledger.h"
@@ -71,9 +72,31 @@ TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent),
     ledger_ = new Ledger(*ctx_.bank, ctx_.dm1.get(), this);
     entry_ = new OperationEntry(*ledger_, this);
     FormCreate();
+    // A step stored, undone or redone by any command: the two items name the next ones.
+    ctx_.db.addJournalListener(this, [this] { refreshJournalItems(); });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    ctx_.db.removeJournalListener(this);
+}
+
+void TMainForm::refreshJournalItems() {
+    QAction* undo = action(cmd::OperationUndo);
+    QAction* redo = action(cmd::OperationRedo);
+    if (!undo || !redo) {
+        return;
+    }
+    const qint64 folder = ctx_.session.folderId();
+    const bool open = folder >= 0 && ctx_.db.isOpen();
+    const std::optional<JournalStep> toUndo = open ? Journal::nextUndo(ctx_.db, folder) : std::nullopt;
+    const std::optional<JournalStep> toRedo = open ? Journal::nextRedo(ctx_.db, folder) : std::nullopt;
+    undo->setText(Journal::undoCaption(toUndo));
+    redo->setText(Journal::redoCaption(toRedo));
+    // While an entry is being typed in the grid, the step it would undo is not the one the user sees.
+    const bool free = !entryPanelOpen();
+    undo->setEnabled(free && toUndo && ready_.contains(cmd::OperationUndo.text()));
+    redo->setEnabled(free && toRedo && ready_.contains(cmd::OperationRedo.text()));
+}
 
 QAction* TMainForm::action(cmd::Action id) const {
     return action(id.text());
@@ -107,6 +130,8 @@ void installCommands(CommandHost& host) {
     installDatabaseCommands(host);
     installAccountCommands(host);
     installOperationCommands(host);
+    installUndoCommands(host);
+    installReconcileCommands(host);
     installCategoryCommands(host);
     installLedgerCommands(host);
     installToolCommands(host);
@@ -281,6 +306,11 @@ void TMainForm::buildMenus() {
     addAction(account, cmd::AccountTotals, QStringLiteral("&Totaux des comptes banques"));
 
     QMenu* ops = newMenu(nullptr, cmd::OperationMenu, QStringLiteral("O&pérations"));
+    QAction* undo = addAction(ops, cmd::OperationUndo, QStringLiteral("&Annuler"));
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QAction* redo = addAction(ops, cmd::OperationRedo, QStringLiteral("&Rétablir"));
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    ops->addSeparator();
     QAction* addOp = addAction(ops, cmd::OperationAdd, QStringLiteral("Ajouter une opération"));
     addOp->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     addAction(ops, cmd::OperationModify, QStringLiteral("Modifier l'opération"));
@@ -288,6 +318,9 @@ void TMainForm::buildMenus() {
     addAction(ops, cmd::OperationCheck, QStringLiteral("Pointer l'opération"));
     ops->addSeparator();
     addAction(ops, cmd::OperationFilter, QStringLiteral("Filtres"));
+    ops->addSeparator();
+    addAction(ops, cmd::OperationReconcile, QStringLiteral("&Rapprocher avec un relevé..."));
+    addAction(ops, cmd::OperationStatements, QStringLiteral("Relevés du compte..."));
 
     QMenu* help = newMenu(nullptr, cmd::HelpMenu, QStringLiteral("&Aide"));
     QAction* doc = addAction(help, cmd::HelpDoc, QStringLiteral("&Documentation"));
@@ -678,7 +711,8 @@ void TMainForm::refreshState() {
          cmd::PrintIncomeDetail, cmd::PrintDebits, cmd::PrintTransfers, cmd::PrintSchedule});
     static const QStringList needAccount =
         names({cmd::AccountModify, cmd::AccountDelete, cmd::AccountFirst, cmd::AccountRecompute,
-               cmd::OperationAdd, cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A});
+               cmd::OperationAdd, cmd::OperationFilter, cmd::ToolsSearch, cmd::ActionsTransferA2A,
+               cmd::OperationReconcile, cmd::OperationStatements});
     static const QStringList needRow =
         names({cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck});
     static const QStringList always =
@@ -712,6 +746,7 @@ void TMainForm::refreshState() {
         }
         it.value()->setEnabled(on);
     }
+    refreshJournalItems();
     for (cmd::Menu m : {cmd::BudgetMenu, cmd::ActionsMenu, cmd::StatMenu, cmd::PrintMenu}) {
         if (QMenu* mm = menu(m)) {
             mm->menuAction()->setEnabled(folder);
@@ -736,6 +771,7 @@ void TMainForm::refreshState() {
     syncButton(cmd::BtnOperationDelete, cmd::OperationDelete);
     syncButton(cmd::BtnOperationCheck, cmd::OperationCheck);
     syncButton(cmd::BtnOperationFilter, cmd::OperationFilter);
+    syncButton(cmd::BtnOperationReconcile, cmd::OperationReconcile);
     syncButton(cmd::BtnSearch, cmd::ToolsSearch);
     syncButton(cmd::BtnImportStatement, cmd::ToolsImportStatement);
     for (cmd::Button b : {cmd::BtnBudget, cmd::BtnActions, cmd::BtnStat, cmd::BtnPrint}) {

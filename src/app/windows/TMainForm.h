@@ -110,6 +110,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // "Annuler : ..." and "Rétablir : ...": the captions name the folder's next steps, and the items are
+    // enabled while there is one.
+    void refreshJournalItems();
     void FormCreate();
     void FormShow();
     void buildMenus();

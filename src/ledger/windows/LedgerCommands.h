@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <optional>
+
 class CommandHost;
 
 // The ledger's commands, callable from tests and other windows.
@@ -14,5 +16,16 @@ void TransferAccountToAccount(CommandHost& host);
 void installAccountCommands(CommandHost& host);
 // The operation menu and buttons: add, modify, delete, check.
 void installOperationCommands(CommandHost& host);
+// "Annuler" and "Rétablir": the folder's journal, one step back or forth.
+void installUndoCommands(CommandHost& host);
+// Undoes (redo: does again) the open folder's next step and brings the ledger, the balances and the
+// account list to what it wrote back; nothing when there is no step.
+void UndoStep(CommandHost& host, bool undoing);
+// "Rapprocher avec un relevé..." and "Relevés du compte...", and the question before a reconciled
+// operation changes.
+void installReconcileCommands(CommandHost& host);
+// The reconciliation panel beside the ledger for the current account (a statement under way taken
+// up); closingBalance, when given, is the closing balance of an imported statement file.
+void ReconcileAccount(CommandHost& host, std::optional<double> closingBalance);
 // Filter, search and the account-to-account transfer.
 void installLedgerCommands(CommandHost& host);

@@ -106,6 +106,11 @@ inline constexpr Action AccountTotals{"Popup_BankAccount_Totals"};
 
 // ---- Opérations
 inline constexpr Menu OperationMenu{"Popup_BankOperation"};
+// Undo and redo of the folder's journal, at the head of the menu.
+inline constexpr Action OperationUndo{"Popup_BankOperation_Undo"};
+inline constexpr Action OperationRedo{"Popup_BankOperation_Redo"};
+inline constexpr Action OperationReconcile{"Popup_BankOperation_Reconcile"};
+inline constexpr Action OperationStatements{"Popup_BankOperation_Statements"};
 inline constexpr Action OperationAdd{"Popup_BankOperation_Add"};
 inline constexpr Action OperationModify{"Popup_BankOperation_Modify"};
 inline constexpr Action OperationDelete{"Popup_BankOperation_Delete"};
@@ -145,6 +150,7 @@ inline constexpr Button BtnOperationModify{"Btn_BankOperation_Modify"};
 inline constexpr Button BtnOperationDelete{"Btn_BankOperation_Delete"};
 inline constexpr Button BtnOperationCheck{"Btn_BankOperation_Check"};
 inline constexpr Button BtnOperationFilter{"Btn_BankOperation_Filter"};
+inline constexpr Button BtnOperationReconcile{"Btn_BankOperation_Reconcile"};
 
 // ---- every item CommandHost finds, for the test that the window has them all
 // clang-format off
@@ -160,7 +166,8 @@ inline constexpr Action allActions[] = {
     ToolsLoanSimulation, ToolsWords, ToolsImportStatement, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
     ToolsTotals,
     AccountAdd, AccountModify, AccountDelete, AccountFirst, AccountRecompute, AccountTotals,
-    OperationAdd, OperationModify, OperationDelete, OperationCheck, OperationFilter,
+    OperationUndo, OperationRedo, OperationAdd, OperationModify, OperationDelete, OperationCheck,
+    OperationFilter, OperationReconcile, OperationStatements,
     HelpDoc, HelpAbout};
 inline constexpr Menu allMenus[] = {
     FileMenu, BudgetMenu, BudgetExpenseBoardMenu, BudgetIncomeBoardMenu, ActionsMenu, StatMenu,
@@ -169,7 +176,7 @@ inline constexpr Menu allMenus[] = {
 inline constexpr Button allButtons[] = {
     BtnBudget, BtnActions, BtnStat, BtnPrint, BtnSchedule, BtnSearch, BtnImportStatement, BtnScheduleAlarm, BtnAccountTitle,
     BtnAccountAdd, BtnAccountModify, BtnAccountDelete, BtnOperationAdd, BtnOperationModify,
-    BtnOperationDelete, BtnOperationCheck, BtnOperationFilter};
+    BtnOperationDelete, BtnOperationCheck, BtnOperationFilter, BtnOperationReconcile};
 // clang-format on
 
 } // namespace cmd

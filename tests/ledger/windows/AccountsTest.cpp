@@ -645,7 +645,7 @@ private Q_SLOTS:
                 if (!accepted) {
                     QVERIFY(w->isVisible());
                     QCOMPARE(f.dialogs.last(QStringLiteral("error")), Format::invalidAmountText());
-                    QCOMPARE(QApplication::focusWidget(), field);
+                    QCOMPARE(w->focusWidget(), field);
                     named<QPushButton>(w, "Btn_Cancel")->click();
                 }
             });

@@ -10,8 +10,11 @@
 #include "ledger/Ledger.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
+#include "ui/windows/CommandIds.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -313,6 +316,83 @@ private Q_SLOTS:
             QVERIFY(w.form->ledgerModel()->selectedOperationId() != deleted);
             w.compareWithFreshReload("deleted");
         }
+    }
+
+    // "Annuler" and "Rétablir" at the head of the Opérations menu name the folder's next steps; each
+    // undo and redo, by the menu or by Ctrl+Z / Ctrl+Y, leaves the grid, the balances and the chart as
+    // a full reload shows them, and a new command drops what could be redone.
+    void undoAndRedoMatchAFullReload_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("date") << "OperationDate"
+                              << "ASC";
+        QTest::newRow("title desc") << "Title"
+                                    << "DESC";
+        QTest::newRow("checked") << "Checked"
+                                 << "ASC";
+    }
+    void undoAndRedoMatchAFullReload() {
+        QFETCH(QString, column);
+        QFETCH(QString, direction);
+        Window w;
+        Session& s = w.f.session();
+        s.sortColumn = *sortColumnFromName(column);
+        s.sortDirection = direction == QLatin1String("DESC") ? SortDirection::Descending : SortDirection::Ascending;
+        w.form->ledger().RefreshOperationList(w.account, -1, true);
+        // The rows the fixture wrote are steps too; the test starts from a journal of its own.
+        w.f.db().execute(QStringLiteral("DELETE FROM JOURNAL"));
+        w.form->refreshState();
+        QAction* undo = w.form->action(cmd::OperationUndo);
+        QAction* redo = w.form->action(cmd::OperationRedo);
+        QCOMPARE(w.form->menu(cmd::OperationMenu)->actions().first(), undo);
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("&Annuler"));
+        const Shown start = w.shown();
+
+        w.click("Btn_BankOperation_Add");
+        w.type("Ed_BankOperationDate", QDate::currentDate().addDays(-3).toString(QStringLiteral("ddMMyyyy")));
+        w.type("Ed_BankOperationTitle", QStringLiteral("Pharmacie"));
+        w.type("Ed_BankOperationFlow", QStringLiteral("23,90"));
+        w.click("Btn_BankOperation_Save");
+        QVERIFY(w.select(QStringLiteral("Loyer")));
+        w.click("Btn_BankOperation_Check");
+        QVERIFY(w.select(QStringLiteral("Salaire")));
+        w.f.dialogs.confirmAnswers.enqueue(true);
+        w.click("Btn_BankOperation_Delete");
+        const Shown done = w.shown();
+        QCOMPARE(undo->text(), QStringLiteral("&Annuler : suppression de « Salaire »"));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+
+        undo->trigger();
+        w.compareWithFreshReload("deletion undone");
+        QCOMPARE(undo->text(), QStringLiteral("&Annuler : dépointage de « Loyer »"));
+        QCOMPARE(redo->text(), QStringLiteral("&Rétablir : suppression de « Salaire »"));
+        w.form->activateWindow();
+        QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        w.compareWithFreshReload("check undone");
+        undo->trigger();
+        w.compareWithFreshReload("booking undone");
+        QCOMPARE(w.shown().rows, start.rows);
+        QCOMPARE(w.shown().real, start.real);
+        QVERIFY(!undo->isEnabled());
+
+        QTest::keyClick(w.form.get(), Qt::Key_Y, Qt::ControlModifier);
+        w.compareWithFreshReload("booking redone");
+        redo->trigger();
+        redo->trigger();
+        w.compareWithFreshReload("all redone");
+        QCOMPARE(w.shown().rows, done.rows);
+        QCOMPARE(w.shown().estimated, done.estimated);
+        QVERIFY(!redo->isEnabled());
+
+        undo->trigger();
+        QVERIFY(redo->isEnabled());
+        QVERIFY(w.select(QStringLiteral("Loyer")));
+        w.click("Btn_BankOperation_Check");
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(redo->text(), QStringLiteral("&Rétablir"));
+        w.compareWithFreshReload("new command after an undo");
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/windows/WindowFixture.h"
 #include "support/PdfText.h"
 #include "support/TestMain.h"
+#include "ui/windows/CommandIds.h"
 #include "tools/windows/TProperties.h"
 
 #include <QAction>
@@ -458,6 +459,8 @@ private Q_SLOTS:
     void everyMenuItemHasItsCommand() {
         Ledgered l;
         TMainForm& w = l.w();
+        // "Rétablir" has a step to redo only once one was undone.
+        w.action(cmd::OperationUndo)->trigger();
         w.ledgerModel()->setSelectedRow(2);
         w.refreshState();
         QStringList off;
