@@ -46,9 +46,9 @@ QString joined(const QStringList& lines) {
 } // namespace
 
 // The lines of one account of the file, over the plan's own decisions: the tick is the decision's.
-class StatementLinesModel : public QAbstractTableModel {
+class ImportLinesModel : public QAbstractTableModel {
 public:
-    StatementLinesModel(StatementImport::Target& target, QString symbol, QObject* parent)
+    ImportLinesModel(StatementImport::Target& target, QString symbol, QObject* parent)
         : QAbstractTableModel(parent), target_(target), symbol_(std::move(symbol)) {}
 
     void setSymbol(const QString& symbol) {
@@ -222,7 +222,7 @@ TImportStatement::TImportStatement(WindowContext& ctx, StatementImport::Plan pla
         const QString symbol = Format::accountSymbol(t.accountId >= 0 && ctx_.bank->bankAccount(t.accountId)
                                                          ? ctx_.bank->bankAccount(t.accountId)->CurrencySymbol
                                                          : ctx_.session.currencySymbol);
-        p.model = new StatementLinesModel(t, symbol, this);
+        p.model = new ImportLinesModel(t, symbol, this);
         p.grid->setModel(p.model);
         p.grid->verticalHeader()->hide();
         p.grid->verticalHeader()->setDefaultSectionSize(22);

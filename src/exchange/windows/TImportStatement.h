@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class StatementLinesModel;
+class ImportLinesModel;
 struct WindowContext;
 
 // "Importation d'un relevé": what the import of a bank statement file will do, one tab per account
@@ -52,7 +52,7 @@ private:
         QComboBox* target = nullptr;
         QTableView* grid = nullptr;
         QLabel* balances = nullptr;
-        StatementLinesModel* model = nullptr;
+        ImportLinesModel* model = nullptr;
     };
     void targetChanged(int i);
     void showBalances(int i);
