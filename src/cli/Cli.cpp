@@ -18,6 +18,8 @@
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/QifStatement.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/StatementImport.h"
 #include "exchange/StatementPlan.h"
 #include "exchange/TextCodec.h"
 #include "folders/Folders.h"
@@ -65,6 +67,7 @@ struct Options {
     bool replace = false;
     bool json = false;
     bool defaultCategories = false;
+    bool preview = false, createAccounts = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
@@ -91,7 +94,7 @@ struct CliCommand {
 
 const std::vector<CliCommand>& commands() {
     static const std::vector<CliCommand> list = {
-        {"import", CliCommand::File::Required, true, true,
+        {"import", CliCommand::File::Required, true, false,
          "compte-cli import FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
          "           [--profile NOM | --columns date=1,titre=3,debit=4,credit=5 [--skip N]]\n"
@@ -104,7 +107,16 @@ const std::vector<CliCommand>& commands() {
          "  --profile lit le CSV d'une banque avec le profil de colonnes enregistré sous ce nom ; --columns\n"
          "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
          "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
-         "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"},
+         "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"
+         "compte-cli import RELEVE --folder DOSSIER [--account COMPTE] [--preview] [--create-accounts]\n"
+         "           [--duplicates skip|keep] [--password-file FICHIER]\n"
+         "  Un relevé bancaire (OFX, QFX, camt.053, camt.052), reconnu à son contenu : chaque compte du\n"
+         "  fichier va au compte du dossier de même IBAN ou de même RIB ; --account donne celui d'un\n"
+         "  fichier d'un seul compte, --create-accounts crée ceux que le dossier n'a pas (sinon la\n"
+         "  commande les cite et sort avec 1 sans rien écrire). Les doublons probables sont laissés de\n"
+         "  côté (--duplicates keep les importe), une opération saisie non pointée que le relevé\n"
+         "  confirme est pointée. --preview affiche la décision de chaque ligne (état, date, montant,\n"
+         "  libellé) et n'écrit rien.\n"},
         {"export", CliCommand::File::Required, true, true,
          "compte-cli export FICHIER --folder DOSSIER --account COMPTE [--format qif|text]\n"
          "           [--from jj/mm/aaaa] [--to jj/mm/aaaa] [--password-file FICHIER]\n"
@@ -246,6 +258,10 @@ Options parse(const QStringList& args) {
             o.json = true;
         } else if (a == QLatin1String("--default-categories") && !hasValue) {
             o.defaultCategories = true;
+        } else if (a == QLatin1String("--preview") && !hasValue) {
+            o.preview = true;
+        } else if (a == QLatin1String("--create-accounts") && !hasValue) {
+            o.createAccounts = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -519,6 +535,104 @@ int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModul
     }
     out << Exchange::summary(r, dup) << '\n';
     return r.unreadable > 0 ? refusedLines : 0;
+}
+
+// A bank statement (OFX, camt, CFONB, MT940) through the statement pipeline: its accounts matched by number, or the
+// one --account names; the decisions printed with --preview, which writes nothing.
+int importBankStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
+                        const QByteArray& bytes, QTextStream& out, QTextStream& err) {
+    StatementImport::Plan plan = StatementImport::prepare(bank, Statement::read(bytes), o.file, bytes);
+    if (!o.account.isEmpty()) {
+        if (plan.targets.size() != 1) {
+            throw Failure{QStringLiteral("Le fichier contient %1 : --account ne vaut que pour un fichier d'un seul "
+                                         "compte, les autres vont au compte de même numéro.")
+                              .arg(Exchange::counted(static_cast<qint64>(plan.targets.size()), "compte", "comptes")),
+                          2};
+        }
+        StatementImport::retarget(bank, plan, 0, findAccount(bank, folder, o.account).Id);
+    }
+    QStringList unmatched;
+    for (size_t i = 0; i < plan.targets.size(); ++i) {
+        if (plan.targets[i].accountId >= 0) {
+            continue;
+        }
+        if (o.createAccounts) {
+            StatementImport::retarget(bank, plan, i, -1, true);
+        } else {
+            unmatched << StatementImport::describe(plan.targets[i].account);
+        }
+    }
+    if (o.duplicates == QLatin1String("keep")) {
+        for (StatementImport::Target& t : plan.targets) {
+            for (StatementImport::Decision& d : t.lines) {
+                d.ticked = true;
+            }
+        }
+    }
+    if (plan.earlier) {
+        err << QStringLiteral("Attention : ") << StatementImport::earlierText(plan) << '\n';
+    }
+    for (const QString& w : plan.warnings) {
+        err << QStringLiteral("Attention : ") << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    if (o.preview) {
+        for (const StatementImport::Target& t : plan.targets) {
+            const auto row = t.accountId >= 0 ? bank.bankAccount(t.accountId) : std::nullopt;
+            out << QStringLiteral("Compte %1 -> %2")
+                       .arg(StatementImport::describe(t.account),
+                            row ? row->Title : t.create ? QStringLiteral("nouveau compte") : QStringLiteral("aucun compte"))
+                << '\n';
+            for (const StatementImport::Decision& d : t.lines) {
+                const QString state = !d.ticked && d.state == StatementImport::State::New
+                                          ? QStringLiteral("laissée de côté")
+                                          : StatementImport::stateText(d.state) +
+                                                (d.ticked || d.state != StatementImport::State::Duplicate
+                                                     ? QString()
+                                                     : QStringLiteral(" (laissée de côté)"));
+                out << state << '\t' << Format::date(d.line.date) << '\t' << Format::amount(d.line.amount) << '\t'
+                    << StatementImport::titleOf(d.line) << '\n';
+            }
+            if (t.account.closing.known) {
+                out << QStringLiteral("Solde du relevé\t%1\tSolde après l'import\t%2")
+                           .arg(Format::amount(t.account.closing.amount),
+                                Format::amount(StatementImport::balanceAfter(bank, t)))
+                    << '\n';
+            }
+        }
+    }
+    if (!unmatched.isEmpty()) {
+        err << QStringLiteral("Comptes du fichier sans compte dans le dossier %1 (indiquez --account pour un fichier "
+                              "d'un compte, ou --create-accounts) :")
+                   .arg(o.folder)
+            << '\n';
+        for (const QString& u : unmatched) {
+            err << QStringLiteral("  ") << u << '\n';
+        }
+        if (!o.preview) {
+            err << QStringLiteral("Rien n'a été importé.") << '\n';
+        }
+        return 1;
+    }
+    if (o.preview) {
+        return 0;
+    }
+    const StatementImport::Result r = StatementImport::book(&dm1, bank, plan);
+    out << Exchange::counted(r.booked, "opération importée", "opérations importées") << QStringLiteral(", ")
+        << Exchange::counted(r.pointed, "opération saisie pointée", "opérations saisies pointées") << QStringLiteral(", ")
+        << Exchange::counted(r.skipped, "ligne laissée de côté", "lignes laissées de côté") << QStringLiteral(", ")
+        << Exchange::counted(static_cast<qint64>(plan.unreadable.size()), "ligne illisible", "lignes illisibles") << '\n';
+    for (const StatementImport::AccountResult& a : r.accounts) {
+        if (a.closing.known && !sameMoney(a.closing.amount, a.balanceAfter)) {
+            const auto row = bank.bankAccount(a.accountId);
+            err << QStringLiteral("Attention : le compte %1 est à %2, le relevé annonce %3.")
+                       .arg(row ? row->Title : QString(), Format::amount(a.balanceAfter), Format::amount(a.closing.amount))
+                << '\n';
+        }
+    }
+    return plan.unreadable.empty() ? 0 : refusedLines;
 }
 
 int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account, QTextStream& out, QTextStream& err) {
@@ -1273,6 +1387,23 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);
         }
+        if (o.command == QLatin1String("import") && o.format.isEmpty() && o.profile.isEmpty() && o.columns.isEmpty() &&
+            o.qifAccount.isEmpty()) {
+            // A bank statement is told by its content, whatever its name. The bank CSV, QIF and text files
+            // keep their own import into the account named.
+            QFile f(o.file);
+            if (f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes) {
+                const QByteArray bytes = f.readAll();
+                const std::optional<Statement::Format> kind = Statement::recognise(bytes);
+                if (kind && (*kind == Statement::Format::Ofx || *kind == Statement::Format::Camt ||
+                             *kind == Statement::Format::Cfonb || *kind == Statement::Format::Mt940)) {
+                    return importBankStatement(*core.dm1, *core.bank, o, folder, bytes, out, err);
+                }
+            }
+        }
+        if (o.account.isEmpty() && (o.command == QLatin1String("import"))) {
+            throw Failure{QStringLiteral("Indiquez le compte avec --account."), 2};
+        }
         const BankAccountRow account = findAccount(*core.bank, folder, o.account);
         core.session.setAccount(account.Id);
         if (o.command == QLatin1String("import") &&
@@ -1294,6 +1425,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         return f.status;
     } catch (const Exchange::ExchangeError& e) {
+        err << e.text() << '\n';
+    } catch (const Statement::StatementError& e) {
         err << e.text() << '\n';
     } catch (const DbError& e) {
         err << QStringLiteral("Erreur de la base de données, rien n'a été écrit : ") << e.text() << '\n';

@@ -153,6 +153,7 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
     // Operations booked on no account belong to the folder too.
     recordOperations(db_, QStringLiteral("Id_File=?"), {id}, &ChangeSet::operationRemoved);
     db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id_File=?"), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id_File=?"), {id});
     step(2);
     for (const char* t : {"BANKSCHEDULE", "BANKAUTOMATIC", "BANKCATEGORY", "BANKBUDGET", "CUSTOMLAB",
                           "COMBOITEMS"}) {

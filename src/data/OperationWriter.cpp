@@ -59,8 +59,8 @@ OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
     }
     static const char sql[] =
         "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, Reference, Amount, "
-        "Checked, CheckedDate, Id_Category, Id_SubCategory, Category, Id_Automatic, Tag) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        "Checked, CheckedDate, Id_Category, Id_SubCategory, Category, Id_Automatic, Tag, BankReference, Id_Import) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
         fail(db_, "Préparation de l'écriture des opérations");
     }
@@ -70,6 +70,7 @@ OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
     referenceSize_ = Schema::textSize(table, QStringLiteral("Reference"));
     categorySize_ = Schema::textSize(table, QStringLiteral("Category"));
     tagSize_ = Schema::textSize(table, QStringLiteral("Tag"));
+    bankReferenceSize_ = Schema::textSize(table, QStringLiteral("BankReference"));
 }
 
 OperationWriter::~OperationWriter() {
@@ -97,6 +98,8 @@ qint64 OperationWriter::insert(const BankOperationRow& o) {
     } else {
         bindText(st, 14, o.Tag, tagSize_);
     }
+    bindText(st, 15, o.BankReference, bankReferenceSize_);
+    sqlite3_bind_int64(st, 16, o.Id_Import);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {

@@ -28,5 +28,5 @@ private:
     Database& database_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
-    int titleSize_ = 0, typeSize_ = 0, referenceSize_ = 0, categorySize_ = 0, tagSize_ = 0;
+    int titleSize_ = 0, typeSize_ = 0, referenceSize_ = 0, categorySize_ = 0, tagSize_ = 0, bankReferenceSize_ = 0;
 };

@@ -62,6 +62,10 @@ struct BankOperationRow {
     QString Category;
     qint64 Id_Automatic = -1;
     QString Tag;
+    // An imported operation: the bank's own reference of the line (OFX FITID, camt AcctSvcrRef...), the
+    // first key its next import is matched on, and the import (BANKIMPORT) that booked it, -1 for none.
+    QString BankReference;
+    qint64 Id_Import = -1;
     // The bank statement it was reconciled with (BANKSTATEMENT), -1 for none.
     qint64 Id_Statement = -1;
 

@@ -67,6 +67,22 @@ std::vector<Column> valueTable(ColType valueType, int size = 0) {
             {"Value", valueType, size}};
 }
 
+// One bank statement file imported into a folder: when, which file (its name and a hash of its bytes,
+// so that the same file coming again is recognised), its format and what became of its lines.
+Table importTable() {
+    return {"BANKIMPORT",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"ImportDate", T::DateTime},
+             {"FileName", T::Text, 255},
+             {"Format", T::Text, 32},
+             {"FileHash", T::Text, 64},
+             {"LineCount", T::Int},
+             {"BookedCount", T::Int},
+             {"PointedCount", T::Int},
+             {"DuplicateCount", T::Int}}};
+}
+
 // The undo journal: one row per step of a folder, the before and after images of the rows it wrote
 // (SQLite's changeset format), Undone once undone and not yet redone.
 Table journalTable() {
@@ -125,6 +141,7 @@ std::vector<Table> build() {
                   {"BankAccount_Misc06", T::Text, 128},
                   {"BankAccount_Misc07", T::Text, 128}}});
     t.push_back(plain(rowTable<BackupRow>()));
+    t.push_back(importTable());
     t.push_back({"OBJECT_CLASS", {{"ID", T::AutoId}, {"Name", T::Text, 128}}});
     t.push_back({"OBJECT_ATTRIBUTE", {{"ID", T::AutoId}, {"Name", T::Text, 128}, {"Type", T::Int}}});
     t.push_back({"OBJECT_VAL_INT", valueTable(T::Int)});
@@ -151,6 +168,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKBUDGET_FILE ON BANKBUDGET(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)",
     // The balance forecast reads an account's operations not checked yet, a few among many.
     // "NOT Checked" reads the same on a SQLite 0/1 and a server's boolean.
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked",
@@ -248,7 +266,9 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Category", T::Text, &R::Category, 128},
                                 {"Id_Automatic", T::Ref, &R::Id_Automatic},
                                 {"Tag", T::Text, &R::Tag, 128},
-                                {"Id_Statement", T::Ref, &R::Id_Statement}}};
+                                {"Id_Statement", T::Ref, &R::Id_Statement},
+                                {"BankReference", T::Text, &R::BankReference, 255},
+                                {"Id_Import", T::Ref, &R::Id_Import}}};
     return t;
 }
 
@@ -531,6 +551,23 @@ void addOverdraftLimit(Database& db) {
                               "BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked"));
 }
 
+// Version 8: bank statement imports are recorded, and each imported operation keeps the bank's
+// reference of its line and the import that booked it.
+void addImports(Database& db) {
+    const bool server = db.dialect() == SqlDialect::PostgreSQL;
+    // A file that already has a column (made by a program that declared it) keeps it as it is.
+    const QSqlRecord columns = db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record();
+    if (columns.indexOf(QStringLiteral("BankReference")) < 0) {
+        db.execute(QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN BankReference TEXT DEFAULT ''"));
+    }
+    if (columns.indexOf(QStringLiteral("Id_Import")) < 0) {
+        db.execute(server ? QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import BIGINT DEFAULT -1")
+                          : QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN Id_Import INTEGER DEFAULT -1"));
+    }
+    db.execute(createStatement(importTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -541,6 +578,7 @@ const std::vector<Step>& steps() {
         {5, addOverdraftLimit},
         {6, addJournal},
         {7, addStatements},
+        {8, addImports},
     };
     return s;
 }

@@ -267,6 +267,7 @@ private Q_SLOTS:
             addAutomatic(f, folder, account, cat, -1);
             addSchedule(f, folder, account, cat, -1);
             addBudget(f, folder, cat, -1);
+            f.db().execute(QStringLiteral("INSERT INTO BANKIMPORT (Id_File, FileName) VALUES (?, 'releve.ofx')"), {folder});
             f.db().execute(QStringLiteral("INSERT INTO BANKSTATEMENT (Id_File, Id_Bank, Number) VALUES (?, ?, 1)"),
                            {folder, account});
             f.dm1().setComboList(folder, QStringLiteral("BankOperationType"), {QStringLiteral("Chèque")});

@@ -193,6 +193,10 @@ private Q_SLOTS:
         }
         QCOMPARE(types.value(QStringLiteral("application/x-cartovanel-backup")), QStringList{QStringLiteral("*.bkp")});
         QCOMPARE(types.value(QStringLiteral("application/x-qif")), QStringList{QStringLiteral("*.qif")});
+        QCOMPARE(types.value(QStringLiteral("application/x-ofx")), QStringList{QStringLiteral("*.ofx")});
+        QCOMPARE(types.value(QStringLiteral("application/vnd.intu.qfx")), QStringList{QStringLiteral("*.qfx")});
+        QVERIFY(named.contains(QStringLiteral("application/x-ofx")));
+        QVERIFY(named.contains(QStringLiteral("application/vnd.intu.qfx")));
     }
 };
 

@@ -3,12 +3,14 @@
 
 #include "app/windows/HandedFile.h"
 
+#include "exchange/StatementFormats.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/WindowContext.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 std::optional<cmd::Action> handedFileCommand(const QString& path) {
@@ -21,6 +23,19 @@ std::optional<cmd::Action> handedFileCommand(const QString& path) {
     }
     if (ext == QLatin1String("csv") || ext == QLatin1String("txt")) {
         return cmd::ToolsImportText;
+    }
+    if (ext == QLatin1String("ofx") || ext == QLatin1String("qfx")) {
+        return cmd::ToolsImportStatement;
+    }
+    // Any other name: a bank statement is known by its content (a camt .xml, an OFX saved as .dat). The
+    // kinds that have a command of their own by name (QIF, CSV) keep to their names.
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        using Statement::Format;
+        const std::optional<Format> kind = Statement::recognise(f.read(65536));
+        if (kind && (*kind == Format::Ofx || *kind == Format::Camt || *kind == Format::Cfonb || *kind == Format::Mt940)) {
+            return cmd::ToolsImportStatement;
+        }
     }
     return std::nullopt;
 }
@@ -36,13 +51,16 @@ void openHandedFile(CommandHost& host, const QString& path) {
     }
     const std::optional<cmd::Action> command = handedFileCommand(path);
     if (!command) {
-        ctx.dialogs.error(window, QStringLiteral("Cartovanel ouvre ainsi les sauvegardes (.bkp) et les relevés QIF, "
-                                                 "CSV ou texte (.qif, .csv, .txt) : %1 n'en est pas un.")
+        ctx.dialogs.error(window, QStringLiteral("Cartovanel ouvre ainsi les sauvegardes (.bkp), les relevés "
+                                                 "bancaires OFX, QFX ou camt et les relevés QIF, CSV ou texte (.qif, "
+                                                 ".csv, .txt) : %1 n'en est pas un.")
                                       .arg(shown));
         return;
     }
     const bool import = *command != cmd::ToolsRestore;
-    if (import && !ctx.session.hasAccount()) {
+    // A bank statement finds its accounts itself: an open folder is enough.
+    const bool ready = *command == cmd::ToolsImportStatement ? ctx.session.hasFolder() : ctx.session.hasAccount();
+    if (import && !ready) {
         ctx.dialogs.information(window, QStringLiteral("Pour importer %1, ouvrez d'abord un dossier et choisissez le "
                                                        "compte qui recevra les opérations,{CR}puis ouvrez à nouveau "
                                                        "le fichier.")

@@ -286,6 +286,7 @@ void TMainForm::buildMenus() {
     addAction(loan, cmd::ToolsLoanSimulation, QStringLiteral("&Simulation"));
     addAction(tools, cmd::ToolsWords, QStringLiteral("C&onversion de chiffres en lettres"));
     tools->addSeparator();
+    addAction(tools, cmd::ToolsImportStatement, QStringLiteral("Importer un &relevé bancaire..."));
     QMenu* imp = newMenu(tools, cmd::ToolsImportMenu, QStringLiteral("&Importation (format texte)"));
     addAction(imp, cmd::ToolsImportText, QStringLiteral("Format &texte (*.txt ou *.csv)"));
     addAction(imp, cmd::ToolsImportQif, QStringLiteral("Format &QIF (*.qif)"));
@@ -374,6 +375,7 @@ QWidget* TMainForm::buildLeftBar(QWidget* parent, const QFont& bold) {
         {cmd::BtnPrint, QStringLiteral("Imprimer"), cmd::PrintMenu},
         {cmd::BtnSchedule, QStringLiteral("Échéanc."), std::nullopt},
         {cmd::BtnSearch, QStringLiteral("Chercher"), std::nullopt},
+        {cmd::BtnImportStatement, QStringLiteral("Relevé"), std::nullopt},
     };
     for (const BarButton& b : buttons) {
         QPushButton* btn = parts::button(left, b.id.name, b.caption);
@@ -702,7 +704,7 @@ void TMainForm::refreshState() {
     static const QStringList needFolder = names(
         {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
          cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
-         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast,
+         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast, cmd::ToolsImportStatement,
          // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
          cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,
          cmd::BudgetIncomeDetail, cmd::PrintExpenseGeneral, cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral,
@@ -771,6 +773,7 @@ void TMainForm::refreshState() {
     syncButton(cmd::BtnOperationFilter, cmd::OperationFilter);
     syncButton(cmd::BtnOperationReconcile, cmd::OperationReconcile);
     syncButton(cmd::BtnSearch, cmd::ToolsSearch);
+    syncButton(cmd::BtnImportStatement, cmd::ToolsImportStatement);
     for (cmd::Button b : {cmd::BtnBudget, cmd::BtnActions, cmd::BtnStat, cmd::BtnPrint}) {
         if (QPushButton* w = button(b)) {
             w->setEnabled(folder);

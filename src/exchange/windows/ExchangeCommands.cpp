@@ -5,9 +5,11 @@
 
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
+#include "exchange/windows/TImportStatement.h"
 #include "ui/windows/CommandHost.h"
 
 #include <QAction>
+#include <QPushButton>
 
 void installExchangeCommands(CommandHost& host) {
     auto wire = [&host](cmd::Action id, auto command) {
@@ -33,5 +35,20 @@ void installExchangeCommands(CommandHost& host) {
             host.refreshLedger();
         }
     });
-    host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif});
+    // A bank statement needs a folder only: its accounts are found by their numbers, or chosen.
+    if (QAction* a = host.action(cmd::ToolsImportStatement)) {
+        QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host] {
+                             if (!host.context().session.hasFolder()) {
+                                 return;
+                             }
+                             if (ImportStatementCommand(host.context(), host.widget())) {
+                                 host.refreshLedger();
+                             }
+                         }));
+        if (QPushButton* b = host.button(cmd::BtnImportStatement)) {
+            QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        }
+    }
+    host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif,
+                       cmd::ToolsImportStatement});
 }

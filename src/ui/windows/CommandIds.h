@@ -86,6 +86,7 @@ inline constexpr Menu ToolsLoanMenu{"Popup_Tools_Loan"};
 inline constexpr Action ToolsLoanTable{"Popup_Tools_LoanTable"};
 inline constexpr Action ToolsLoanSimulation{"Popup_Tools_LoanSimulation"};
 inline constexpr Action ToolsWords{"Popup_Tools_Words"};
+inline constexpr Action ToolsImportStatement{"Popup_Tools_ImportStatement"};
 inline constexpr Menu ToolsImportMenu{"Popup_Tools_Import"};
 inline constexpr Action ToolsImportText{"Popup_Tools_ImportText"};
 inline constexpr Action ToolsImportQif{"Popup_Tools_ImportQif"};
@@ -138,6 +139,7 @@ inline constexpr Button BtnStat{"Btn_Stat"};
 inline constexpr Button BtnPrint{"Btn_Print"};
 inline constexpr Button BtnSchedule{"Btn_Schedule"};
 inline constexpr Button BtnSearch{"Btn_Search"};
+inline constexpr Button BtnImportStatement{"Btn_ImportStatement"};
 inline constexpr Button BtnScheduleAlarm{"Btn_BankScheduleAlarm"};
 inline constexpr Button BtnAccountTitle{"Btn_BankAccount_Title"};
 inline constexpr Button BtnAccountAdd{"Btn_BankAccount_Add"};
@@ -161,7 +163,7 @@ inline constexpr Action allActions[] = {
     PrintStatement, PrintExpenseGeneral, PrintExpenseDetail, PrintIncomeGeneral, PrintIncomeDetail,
     PrintDebits, PrintTransfers, PrintSchedule, PrintChequeNote, PrintRib,
     ToolsSearch, ToolsBackup, ToolsRestore, ToolsHistory, ToolsCompact, ToolsLoanTable,
-    ToolsLoanSimulation, ToolsWords, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
+    ToolsLoanSimulation, ToolsWords, ToolsImportStatement, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
     ToolsTotals,
     AccountAdd, AccountModify, AccountDelete, AccountFirst, AccountRecompute, AccountTotals,
     OperationUndo, OperationRedo, OperationAdd, OperationModify, OperationDelete, OperationCheck,
@@ -172,7 +174,7 @@ inline constexpr Menu allMenus[] = {
     PrintMenu, PrintExpenseBoardMenu, PrintIncomeBoardMenu, ToolsMenu, ToolsDataBaseMenu, ToolsLoanMenu,
     ToolsImportMenu, ToolsExportMenu, AccountMenu, OperationMenu, HelpMenu, SortDateMenu, SortTitleMenu};
 inline constexpr Button allButtons[] = {
-    BtnBudget, BtnActions, BtnStat, BtnPrint, BtnSchedule, BtnSearch, BtnScheduleAlarm, BtnAccountTitle,
+    BtnBudget, BtnActions, BtnStat, BtnPrint, BtnSchedule, BtnSearch, BtnImportStatement, BtnScheduleAlarm, BtnAccountTitle,
     BtnAccountAdd, BtnAccountModify, BtnAccountDelete, BtnOperationAdd, BtnOperationModify,
     BtnOperationDelete, BtnOperationCheck, BtnOperationFilter, BtnOperationReconcile};
 // clang-format on

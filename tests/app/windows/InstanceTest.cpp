@@ -183,6 +183,33 @@ private Q_SLOTS:
         f.dialogs.said.clear();
         QCOMPARE(f.dialogs.openFile(nullptr, QStringLiteral("t"), {}, {}), QString());
     }
+
+    // A bank statement handed under any name goes to "Importer un relevé bancaire..." by its content;
+    // QIF and CSV keep to their names, and a QIF under another name is no statement.
+    void handedStatementByContent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("OFX as .dat") << "releve.dat" << QByteArray("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n")
+                                     << cmd::ToolsImportStatement.text();
+        QTest::newRow("QFX") << "releve.QFX" << QByteArray("x") << cmd::ToolsImportStatement.text();
+        QTest::newRow("camt as .xml")
+            << "releve.xml"
+            << QByteArray("<?xml version=\"1.0\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">")
+            << cmd::ToolsImportStatement.text();
+        QTest::newRow("QIF by name") << "releve.qif" << QByteArray("!Type:Bank\n") << cmd::ToolsImportQif.text();
+        QTest::newRow("QIF under another name") << "photo.png" << QByteArray("!Type:Bank\n") << QString();
+    }
+    void handedStatementByContent() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, command);
+        QTemporaryDir files;
+        const QString path = files.filePath(name);
+        writeText(path, bytes);
+        const std::optional<cmd::Action> found = handedFileCommand(path);
+        QCOMPARE(found ? found->text() : QString(), command);
+    }
 };
 
 CARTOVANEL_TEST(InstanceTest)

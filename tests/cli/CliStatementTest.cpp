@@ -1,0 +1,140 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ledger/Ledger.h"
+#include "support/Fixture.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out, err;
+};
+
+QByteArray statement(const QString& accountNumber) {
+    return QStringLiteral("OFXHEADER:100\nDATA:OFXSGML\nCHARSET:1252\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+                          "<CURDEF>EUR<BANKACCTFROM><BANKID>30004<BRANCHID>00123<ACCTID>%1</BANKACCTFROM>"
+                          "<BANKTRANLIST>\n"
+                          "<STMTTRN><TRNTYPE>POS<DTPOSTED>20261210<TRNAMT>-54.20<FITID>R2<NAME>CB CARREFOUR</STMTTRN>\n"
+                          "<STMTTRN><TRNTYPE>POS<DTPOSTED>20261212<TRNAMT>-4.10<FITID>R5<NAME>BOULANGERIE</STMTTRN>\n"
+                          "<STMTTRN><TRNTYPE>XFER<DTPOSTED>20261228<TRNAMT>2500.00<FITID>R6<NAME>SALAIRE</STMTTRN>\n"
+                          "</BANKTRANLIST><LEDGERBAL><BALAMT>2441.70<DTASOF>20261231</LEDGERBAL></STMTRS>"
+                          "</STMTTRNRS></BANKMSGSRSV1></OFX>\n")
+        .arg(accountNumber)
+        .toLatin1();
+}
+
+// A folder "Famille" whose account "Courant" has the RIB 30004 00123 00012345678.
+struct StatementFolder : Fixture {
+    StatementFolder() {
+        addFolder(QStringLiteral("Famille"));
+        Ledger ledger(bank(), &dm1());
+        BankAccountRow r = bank().newBankAccount();
+        r.Title = QStringLiteral("Courant");
+        r.BankCode = QStringLiteral("30004");
+        r.BankCounterNumber = QStringLiteral("00123");
+        r.BankAccountNumber = QStringLiteral("00012345678");
+        account = ledger.createBankAccount(r, false);
+    }
+    Run run(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CARTOVANEL_HOME"), root());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(COMPTE_CLI), args);
+        p.waitForFinished(120000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString file(const QString& name, const QByteArray& bytes) const {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(bytes);
+        }
+        return path;
+    }
+    qint64 operations() const { return count("BANKOPERATION", "Id_Automatic<>-99"); }
+    qint64 account = -1;
+};
+
+} // namespace
+
+// compte-cli import of bank statements: the format by content, the accounts by number.
+class CliStatementTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // --preview prints what would happen and writes nothing; the import books it; the same file again
+    // is said to have come before and adds nothing.
+    void previewThenImport() {
+        StatementFolder f;
+        const QString ofx = f.file("releve.txt", statement(QStringLiteral("00012345678"))); // not by its name
+        Run r = f.run({"import", ofx, "--folder", "Famille", "--preview"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QString::fromUtf8("Compte 30004 00123 00012345678 -> Courant\n"
+                                          "nouvelle\t10/12/2026\t-54,20\tCB CARREFOUR\n"
+                                          "nouvelle\t12/12/2026\t-4,10\tBOULANGERIE\n"
+                                          "nouvelle\t28/12/2026\t2500,00\tSALAIRE\n"
+                                          "Solde du relevé\t2441,70\tSolde après l'import\t2441,70\n"));
+        QCOMPARE(f.operations(), qint64(0));
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+
+        r = f.run({"import", ofx, "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QString::fromUtf8("3 opérations importées, 0 opération saisie pointée, 0 ligne laissée de côté, "
+                                          "0 ligne illisible\n"));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(f.operations(), qint64(3));
+
+        r = f.run({"import", ofx, "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains(QString::fromUtf8("Attention : Ce fichier a déjà été importé le ")), qPrintable(r.err));
+        QCOMPARE(r.out, QString::fromUtf8("0 opération importée, 0 opération saisie pointée, 3 lignes laissées de côté, "
+                                          "0 ligne illisible\n"));
+        QCOMPARE(f.operations(), qint64(3));
+    }
+
+    // An account the folder lacks: listed, exit 1, nothing written; --account takes a one-account file,
+    // --create-accounts makes the account.
+    void unmatchedAccounts() {
+        StatementFolder f;
+        const QString other = f.file("autre.ofx", statement(QStringLiteral("00099999999")));
+        Run r = f.run({"import", other, "--folder", "Famille"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("  30004 00123 00099999999\n")), qPrintable(r.err));
+        QVERIFY(r.err.contains(QString::fromUtf8("Rien n'a été importé.")));
+        QCOMPARE(f.operations(), qint64(0));
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+
+        r = f.run({"import", other, "--folder", "Famille", "--create-accounts"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(f.count("BANKACCOUNT"), qint64(2));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank<>? AND Id_Automatic<>-99", {f.account}), qint64(3));
+
+        const QString again = f.file("encore.ofx", statement(QStringLiteral("00055555555")));
+        r = f.run({"import", again, "--folder", "Famille", "--account", "Courant"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic<>-99", {f.account}), qint64(3));
+    }
+
+    // A camt statement whose balances do not follow from its entries: a warning line, the entries booked.
+    void camtBalanceWarning() {
+        StatementFolder f;
+        QFile fixture(QFINDTESTDATA("exchange/fixtures/statements/camt053_mismatch.xml"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QString camt = f.file("camt.xml", fixture.readAll());
+        const Run r = f.run({"import", camt, "--folder", "Famille", "--account", "Courant"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.startsWith(QString::fromUtf8("Attention : Le relevé du compte FR7630004001230001234567890")),
+                 qPrintable(r.err));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic<>-99", {f.account}), qint64(1));
+    }
+};
+
+CARTOVANEL_TEST(CliStatementTest)
+#include "CliStatementTest.moc"

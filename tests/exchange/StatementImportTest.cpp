@@ -1,0 +1,209 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ExchangeFixture.h"
+
+#include "data/Money.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/StatementImport.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using StatementImport::State;
+
+namespace {
+
+// An OFX 1.x statement of the account 30004 00123 00012345678 with the lines given, each
+// "yyyyMMdd|amount|name|fitid".
+QByteArray ofx(const QStringList& lines, const QString& account = QStringLiteral("00012345678")) {
+    QString s = QStringLiteral("OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nCHARSET:1252\n\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+                               "<STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>30004<BRANCHID>00123<ACCTID>%1"
+                               "</BANKACCTFROM><BANKTRANLIST>\n")
+                    .arg(account);
+    for (const QString& l : lines) {
+        const QStringList f = l.split('|');
+        s += QStringLiteral("<STMTTRN><TRNTYPE>OTHER<DTPOSTED>%1<TRNAMT>%2<FITID>%3<NAME>%4</STMTTRN>\n")
+                 .arg(f[0], f[1], f[3], f[2]);
+    }
+    s += QStringLiteral("</BANKTRANLIST><LEDGERBAL><BALAMT>1000.00<DTASOF>20261231</LEDGERBAL></STMTRS></STMTTRNRS>"
+                        "</BANKMSGSRSV1></OFX>\n");
+    return s.toLatin1();
+}
+
+} // namespace
+
+// The pipeline after the reader: target accounts, duplicates, booking under an import record.
+class StatementImportTest : public QObject {
+    Q_OBJECT
+
+    struct Folder : ExchangeFixture {
+        Folder() {
+            BankAccountRow row = *bank().bankAccount(account);
+            row.BankCode = QStringLiteral("30004");
+            row.BankCounterNumber = QStringLiteral("00123");
+            row.BankAccountNumber = QStringLiteral("00012345678");
+            ledger->saveBankAccount(row, false);
+        }
+        StatementImport::Plan plan(const QByteArray& bytes, const QString& name = QStringLiteral("releve.ofx")) {
+            return StatementImport::prepare(bank(), Statement::read(bytes), name, bytes);
+        }
+    };
+
+private Q_SLOTS:
+    // The file's account goes to the folder's account whose RIB or IBAN it names (a French IBAN holds
+    // the RIB); an account the folder does not know has no target, and booking it is refused.
+    void targetAccounts_data() {
+        QTest::addColumn<QString>("bankCode");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("iban");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("RIB") << "30004" << "00012345678" << "" << true;
+        QTest::newRow("RIB with blanks") << "30004" << "000 1234 5678" << "" << true;
+        QTest::newRow("IBAN alone") << "" << "" << "FR76 3000 4001 2300 0123 4567 890" << true;
+        QTest::newRow("other bank") << "10278" << "00012345678" << "" << false;
+        QTest::newRow("other number") << "30004" << "00099999999" << "" << false;
+    }
+    void targetAccounts() {
+        QFETCH(QString, bankCode);
+        QFETCH(QString, number);
+        QFETCH(QString, iban);
+        QFETCH(bool, found);
+        ExchangeFixture f;
+        BankAccountRow row = *f.bank().bankAccount(f.account);
+        row.BankCode = bankCode;
+        row.BankCounterNumber = QStringLiteral("00123");
+        row.BankAccountNumber = number;
+        row.IBAN = iban;
+        f.ledger->saveBankAccount(row, false);
+        const QByteArray bytes = ofx({"20261210|-10.00|Boulangerie|F1"});
+        StatementImport::Plan plan = StatementImport::prepare(f.bank(), Statement::read(bytes), "r.ofx", bytes);
+        QCOMPARE(plan.targets.size(), size_t(1));
+        QCOMPARE(plan.targets[0].accountId, found ? f.account : qint64(-1));
+        if (!found) {
+            bool refused = false;
+            try {
+                StatementImport::book(f.core->dm1.get(), f.bank(), plan);
+            } catch (const Statement::StatementError& e) {
+                refused = e.text().contains(QStringLiteral("30004 00123"));
+            }
+            QVERIFY(refused);
+            QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+        }
+    }
+
+    // Each line's state: the bank reference first, then amount, date within three days and a similar
+    // label among the operations not matched yet; an unpointed typed operation is offered for pointing,
+    // a pointed one or an imported one is a probable duplicate; identical lines of one file stay new.
+    void states() {
+        Folder f;
+        const QByteArray first = ofx({"20261201|-30.00|PRLV FREE MOBILE|REF-1"});
+        StatementImport::book(f.core->dm1.get(), f.bank(), f.plan(first, "novembre.ofx"));
+        f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 8), -54.20);              // typed, unpointed
+        f.book(QStringLiteral("Loyer"), QDate(2026, 12, 5), -700, /*checked*/ true);   // typed, pointed
+        f.book(QStringLiteral("Pharmacie"), QDate(2026, 12, 1), -9.90);                // 10 days away
+        const QByteArray bytes = ofx({
+            "20261203|-30.00|PRLV FREE MOBILE 12/2026|REF-1", // same reference, other date and label
+            "20261210|-54.20|CB CARREFOUR 4521 09/12|REF-2",  // the typed one, two days later
+            "20261205|-700.00|VIR LOYER DECEMBRE|REF-3",      // the pointed one
+            "20261211|-9.90|PHARMACIE|REF-4",                 // too far from its look-alike
+            "20261212|-4.10|BOULANGERIE|REF-5",
+            "20261212|-4.10|BOULANGERIE|REF-5",               // the same purchase twice in one day
+        });
+        const StatementImport::Plan plan = f.plan(bytes);
+        const auto& lines = plan.targets.at(0).lines;
+        QCOMPARE(lines.size(), size_t(6));
+        const std::vector<State> expected = {State::Duplicate, State::Typed, State::Duplicate,
+                                             State::New,       State::New,   State::New};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].state == expected[i], qPrintable(QStringLiteral("ligne %1 : %2").arg(i).arg(
+                                                         StatementImport::stateText(lines[i].state))));
+            QCOMPARE(lines[i].ticked, expected[i] != State::Duplicate);
+        }
+        QVERIFY(!plan.earlier);
+    }
+
+    // Booking: the new lines with their bank reference and import, the typed operation pointed, the
+    // duplicates left out, balances on the cent, an import record with its counts; the same file again
+    // says when it came first and finds every line by its reference.
+    void booking() {
+        Folder f;
+        f.clock->set(QDateTime(QDate(2027, 1, 3), QTime(9, 15)));
+        const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 8), -54.20);
+        const QByteArray bytes = ofx({"20261210|-54.20|CB CARREFOUR|REF-2", "20261212|-4.10|BOULANGERIE|REF-5",
+                                      "20261228|2500.00|SALAIRE|REF-6"});
+        StatementImport::Plan plan = f.plan(bytes);
+        plan.targets[0].lines[1].ticked = false; // the user leaves one out
+        const StatementImport::Result r = StatementImport::book(f.core->dm1.get(), f.bank(), plan);
+        QCOMPARE(r.booked, qint64(1));
+        QCOMPARE(r.pointed, qint64(1));
+        QCOMPARE(r.skipped, qint64(1));
+        QCOMPARE(r.accounts.size(), size_t(1));
+        QVERIFY(r.accounts[0].closing.known);
+        QVERIFY(sameMoney(r.accounts[0].closing.amount, 1000));
+        QVERIFY(sameMoney(r.accounts[0].balanceAfter, 2500 - 54.20));
+        f.verifyBalances();
+        const std::vector<BankOperationRow> ops = f.operations();
+        QCOMPARE(ops.size(), size_t(2));
+        QCOMPARE(ops[0].Id, typed);
+        QVERIFY(ops[0].Checked);
+        QCOMPARE(ops[0].BankReference, QStringLiteral("REF-2"));
+        QCOMPARE(ops[1].Title, QStringLiteral("SALAIRE"));
+        QCOMPARE(ops[1].BankReference, QStringLiteral("REF-6"));
+        QCOMPARE(ops[1].Id_Import, r.importId);
+        QCOMPARE(StatementImport::operationsOf(f.db(), r.importId), std::vector<qint64>{ops[1].Id});
+        const auto records = StatementImport::imports(f.db(), f.folder);
+        QCOMPARE(records.size(), size_t(1));
+        QCOMPARE(records[0].fileName, QStringLiteral("releve.ofx"));
+        QCOMPARE(records[0].format, QStringLiteral("OFX"));
+        QCOMPARE(records[0].lines, qint64(3));
+        QCOMPARE(records[0].booked, qint64(1));
+        QCOMPARE(records[0].pointed, qint64(1));
+        QCOMPARE(records[0].duplicates, qint64(1));
+
+        const StatementImport::Plan again = f.plan(bytes, QStringLiteral("copie.ofx"));
+        QCOMPARE(StatementImport::earlierText(again),
+                 QString::fromUtf8("Ce fichier a déjà été importé le 03/01/2027 à 09:15 (releve.ofx)."));
+        const auto& lines = again.targets.at(0).lines;
+        QCOMPARE(lines[0].state, State::Duplicate);
+        QCOMPARE(lines[1].state, State::New); // left out the first time
+        QCOMPARE(lines[2].state, State::Duplicate);
+    }
+
+    // An account the folder lacks is created at booking with the file's numbers, and a failure
+    // inside the booking leaves nothing: no account, no record, no operation.
+    void createdAccount() {
+        ExchangeFixture f;
+        QFile camt(QFINDTESTDATA("exchange/fixtures/statements/camt053_v02.xml"));
+        QVERIFY(camt.open(QIODevice::ReadOnly));
+        const QByteArray data = camt.readAll();
+        StatementImport::Plan plan = StatementImport::prepare(f.bank(), Statement::read(data), "camt.xml", data);
+        QCOMPARE(plan.targets.at(0).accountId, qint64(-1));
+        StatementImport::retarget(f.bank(), plan, 0, -1, true);
+        const qint64 accounts = f.count("BANKACCOUNT");
+        const StatementImport::Result r = StatementImport::book(f.core->dm1.get(), f.bank(), plan);
+        QCOMPARE(f.count("BANKACCOUNT"), accounts + 1);
+        const BankAccountRow made = *f.bank().bankAccount(r.accounts.at(0).accountId);
+        QCOMPARE(made.IBAN, QStringLiteral("FR7630004001230001234567890"));
+        // The opening balance the file states, then its lines: the file's closing balance.
+        QVERIFY(sameMoney(made.EstimatedBalance, 2500));
+        QVERIFY(sameMoney(r.accounts[0].balanceAfter, r.accounts[0].closing.amount));
+        f.verifyBalances(made.Id);
+
+        // A cancel at the end: nothing of a second import stays.
+        StatementImport::Plan second = StatementImport::prepare(f.bank(), Statement::read(data), "camt.xml", data);
+        for (auto& d : second.targets[0].lines) {
+            d.ticked = true;
+        }
+        const qint64 operations = f.count("BANKOPERATION"), records = f.count("BANKIMPORT");
+        QVERIFY_THROWS_EXCEPTION(Exchange::Cancelled,
+                                 StatementImport::book(f.core->dm1.get(), f.bank(), second,
+                                                       [](qint64 done, qint64 total) { return done < total; }));
+        QCOMPARE(f.count("BANKOPERATION"), operations);
+        QCOMPARE(f.count("BANKIMPORT"), records);
+        f.verifyBalances(made.Id);
+    }
+};
+
+CARTOVANEL_TEST(StatementImportTest)
+#include "StatementImportTest.moc"

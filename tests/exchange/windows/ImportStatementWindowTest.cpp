@@ -1,0 +1,145 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ExchangeFixture.h"
+
+#include "app/windows/TMainForm.h"
+#include "exchange/windows/TImportStatement.h"
+#include "support/TestMain.h"
+#include "support/windows/WindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+QByteArray statement(const QString& accountNumber) {
+    return QStringLiteral("OFXHEADER:100\nDATA:OFXSGML\nCHARSET:1252\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+                          "<CURDEF>EUR<BANKACCTFROM><BANKID>30004<BRANCHID>00123<ACCTID>%1</BANKACCTFROM>"
+                          "<BANKTRANLIST>\n"
+                          "<STMTTRN><TRNTYPE>POS<DTPOSTED>20261210<TRNAMT>-54.20<FITID>R2<NAME>CB CARREFOUR</STMTTRN>\n"
+                          "<STMTTRN><TRNTYPE>POS<DTPOSTED>20261212<TRNAMT>-4.10<FITID>R5<NAME>BOULANGERIE</STMTTRN>\n"
+                          "<STMTTRN><TRNTYPE>XFER<DTPOSTED>20261228<TRNAMT>2500.00<FITID>R6<NAME>SALAIRE</STMTTRN>\n"
+                          "</BANKTRANLIST><LEDGERBAL><BALAMT>2441.70<DTASOF>20261231</LEDGERBAL></STMTRS>"
+                          "</STMTTRNRS></BANKMSGSRSV1></OFX>\n")
+        .arg(accountNumber)
+        .toLatin1();
+}
+
+QString cell(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+// "Importation d'un relevé" as the Outils menu opens it.
+class ImportStatementWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void previewAndBook() {
+        WithWindows<ExchangeFixture> f;
+        BankAccountRow row = *f.bank().bankAccount(f.account);
+        row.BankCode = QStringLiteral("30004");
+        row.BankCounterNumber = QStringLiteral("00123");
+        row.BankAccountNumber = QStringLiteral("00012345678");
+        f.ledger->saveBankAccount(row, false);
+        const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 9), -54.20);
+        TMainForm form(*f.ctx);
+        QVERIFY(!form.action(QStringLiteral("Popup_Tools_ImportStatement"))->isEnabled());
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        QAction* command = form.action(QStringLiteral("Popup_Tools_ImportStatement"));
+        QCOMPARE(command->text(), QString::fromUtf8("Importer un &relevé bancaire..."));
+        QVERIFY(command->isEnabled());
+        QVERIFY(testsupport::child<QPushButton>(&form, "Btn_ImportStatement")->isEnabled());
+
+        const QString file = f.path("releve.dat"); // known by its content, not its name
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        whenModal([&](QWidget* w) {
+            auto* preview = qobject_cast<TImportStatement*>(w);
+            QVERIFY(preview);
+            QCOMPARE(preview->windowTitle(), QString::fromUtf8("Importation d'un relevé"));
+            QVERIFY(!preview->Lab_Earlier->isVisibleTo(preview));
+            QCOMPARE(preview->targetBox(0)->currentData().toLongLong(), f.account);
+            QTableView* grid = preview->linesGrid(0);
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QCOMPARE(cell(grid, 0, 1), QStringLiteral("10/12/2026"));
+            QCOMPARE(cell(grid, 0, 3), QString::fromUtf8("-54,20 €"));
+            QCOMPARE(cell(grid, 0, 5), QString::fromUtf8("correspond à une opération saisie"));
+            QCOMPARE(cell(grid, 1, 5), QStringLiteral("nouvelle"));
+            // The user leaves the baker's line out: the balance after the import follows.
+            QVERIFY(grid->model()->setData(grid->model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+            const QString balances = preview->balancesLabel(0)->text();
+            QVERIFY2(balances.contains(QString::fromUtf8("Solde du relevé au 31/12/2026 : 2441,70 €")), qPrintable(balances));
+            QVERIFY2(balances.contains(QString::fromUtf8("solde du compte après l'import : 2445,80 €")), qPrintable(balances));
+            QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+        });
+        command->trigger();
+        QCOMPARE(f.dialogs.last("information"),
+                 QString::fromUtf8("Importation terminée.\n1 opération enregistrée, 1 opération pointée, 1 ligne laissée "
+                                   "de côté.\nLe compte Courant est à 2445,80 €, le relevé annonce 2441,70 €."));
+        QVERIFY(f.bank().bankOperation(typed)->Checked);
+        QCOMPARE(f.operations().size(), size_t(2));
+        QCOMPARE(f.operations()[1].OperationType, QStringLiteral("Virement"));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {f.account}), qint64(3)); // opening, typed, salary
+        f.verifyBalances();
+
+        // The same file again: the window says when it came, and finds the lines it booked.
+        f.dialogs.fileAnswers.enqueue(file);
+        whenModal([&](QWidget* w) {
+            auto* preview = qobject_cast<TImportStatement*>(w);
+            QVERIFY(preview);
+            QVERIFY(preview->Lab_Earlier->isVisibleTo(preview));
+            QVERIFY(preview->Lab_Earlier->text().startsWith(QString::fromUtf8("Ce fichier a déjà été importé le ")));
+            QCOMPARE(cell(preview->linesGrid(0), 0, 5), QStringLiteral("doublon probable"));
+            QCOMPARE(cell(preview->linesGrid(0), 1, 5), QStringLiteral("nouvelle"));
+            QCOMPARE(cell(preview->linesGrid(0), 2, 5), QStringLiteral("doublon probable"));
+            QTest::mouseClick(preview->Btn_Cancel, Qt::LeftButton);
+        });
+        command->trigger();
+        QCOMPARE(f.operations().size(), size_t(2));
+    }
+
+    // An account the folder does not know: Ok asks for a target; "Nouveau compte" makes it.
+    void unknownAccount() {
+        WithWindows<ExchangeFixture> f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const qint64 accounts = f.count("BANKACCOUNT");
+        const QString file = f.path("autre.ofx");
+        f.write(file, statement(QStringLiteral("00099999999")));
+        f.dialogs.fileAnswers.enqueue(file);
+        whenModal([&](QWidget* w) {
+            auto* preview = qobject_cast<TImportStatement*>(w);
+            QVERIFY(preview);
+            QComboBox* target = preview->targetBox(0);
+            QCOMPARE(target->currentText(), QStringLiteral("(choisir un compte)"));
+            QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+            QVERIFY(f.dialogs.last("error").contains(QStringLiteral("30004 00123 00099999999")));
+            QVERIFY(preview->isVisible());
+            target->setCurrentIndex(target->count() - 1);
+            QVERIFY(target->currentText().startsWith(QStringLiteral("Nouveau compte")));
+            QCOMPARE(cell(preview->linesGrid(0), 0, 5), QStringLiteral("nouvelle"));
+            QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.count("BANKACCOUNT"), accounts + 1);
+        const qint64 made = f.db().scalar("SELECT Id FROM BANKACCOUNT WHERE BankAccountNumber='00099999999'");
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic<>-99", {made}), qint64(3));
+        f.verifyBalances(made);
+
+        // A file of no known kind is refused with the kinds read.
+        const QString junk = f.path("notes.txt");
+        f.write(junk, "Bonjour\n");
+        f.dialogs.fileAnswers.enqueue(junk);
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QVERIFY(f.dialogs.last("error").contains(QStringLiteral("Les formats lus sont : OFX")));
+    }
+};
+
+CARTOVANEL_TEST(ImportStatementWindowTest)
+#include "ImportStatementWindowTest.moc"
