@@ -81,7 +81,7 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -1128,6 +1128,14 @@ int history(const TDataModule1& dm1, Database& db, const Options& o, QTextStream
     QStringList skipped;
     for (const ProfileRow& p : chosenFolders(dm1, o, &skipped)) {
         for (const JournalStep& s : Journal::history(db, p.ID)) {
+            if (o.json) {
+                jsonLine(out, QJsonObject{{QStringLiteral("folder"), p.LoginName},
+                                          {QStringLiteral("id"), s.id},
+                                          {QStringLiteral("when"), s.when.toString(Qt::ISODate)},
+                                          {QStringLiteral("step"), s.caption},
+                                          {QStringLiteral("undone"), s.undone}});
+                continue;
+            }
             out << p.LoginName << '\t' << s.id << '\t' << s.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << '\t'
                 << s.caption << '\t' << (s.undone ? QStringLiteral("annulée") : QStringLiteral("faite")) << '\n';
         }

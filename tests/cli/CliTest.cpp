@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QUrl>
 #include <QSqlQuery>
@@ -92,6 +94,13 @@ private Q_SLOTS:
         QVERIFY2(lines[0].startsWith(QStringLiteral("Famille\t")), qPrintable(lines[0]));
         QVERIFY2(lines[0].endsWith(QStringLiteral("\tsaisie de « Loyer avril »\tfaite")), qPrintable(lines[0]));
         QVERIFY2(lines[1].endsWith(QStringLiteral("\tsaisie de « Loyer mars »\tfaite")), qPrintable(lines[1]));
+        r = f.run({"history", "--folder", "Famille", "--json"});
+        QCOMPARE(r.status, 0);
+        const QJsonObject newest = QJsonDocument::fromJson(r.out.section(QLatin1Char('\n'), 0, 0).toUtf8()).object();
+        QCOMPARE(newest.value(QStringLiteral("step")).toString(), QStringLiteral("saisie de « Loyer avril »"));
+        QCOMPARE(newest.value(QStringLiteral("folder")).toString(), QStringLiteral("Famille"));
+        QCOMPARE(newest.value(QStringLiteral("undone")), QJsonValue(false));
+        QVERIFY(newest.value(QStringLiteral("id")).isDouble());
 
         r = f.run({"undo"});
         QCOMPARE(r.status, 0);
