@@ -412,6 +412,8 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
     QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
     QStringList types;
     Transaction tr(db);
+    // The journal's step says which file, so that the history and "Annuler" name it.
+    db.nameStep(QStringLiteral("import du relevé « %1 »").arg(plan.fileName));
     result.importId = insertRow(db, QStringLiteral("BANKIMPORT"),
                                 {{QStringLiteral("Id_File"), folder},
                                  {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
