@@ -3,8 +3,14 @@
 
 // The backup archive's directory over any bytes: what restore reads of a .bkp before it trusts it (the
 // folder and file entries, their names and sizes), then the extraction of the entries it would keep into
-// a private folder. libgcab reads only from a file, so the bytes go to a work file first.
+// a private folder. A sealed backup's header and pieces are read first, as restore opens it: with a
+// passphrase that cannot be the right one, it must be refused and leave nothing behind. libgcab and the
+// sealed reader read only from a file, so the bytes go to a work file first.
+#include "data/BackupCrypto.h"
 #include "data/Cabinet.h"
+#include "data/Database.h"
+
+#include <QFile>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -26,7 +32,44 @@
         }                                                                                                      \
     } while (0)
 
+// The one piece of the database layer the sealed reader's error path calls.
+QString DbError::causeText(Cause) {
+    return QStringLiteral("erreur");
+}
+
 namespace {
+
+std::uint64_t number(const uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+
+// A sealed file is opened with a wrong passphrase: whatever its header and pieces say, it is refused with
+// no plain file left. Headers asking a key within the accepted bounds but dearer than a few passes over a
+// megabyte are left out: their cost is Argon2id's, not the reader's, and would only slow the run.
+void openSealed(const std::string& path, const uint8_t* data, size_t size) {
+    constexpr size_t mark = sizeof("CARTOVANEL-SAUVEGARDE-CHIFFREE\n") - 1;
+    if (size >= mark + 17) {
+        const std::uint64_t ops = number(data + mark + 1), mem = number(data + mark + 9);
+        const bool refusedUnread = ops > 8 || mem > 256ull * 1024 * 1024 || ops == 0;
+        if (!refusedUnread && (ops > 2 || mem > 1024 * 1024)) {
+            return;
+        }
+    }
+    const QString sealed = QFile::decodeName(path.c_str());
+    const QString plain = sealed + QStringLiteral(".clair");
+    bool refused = false;
+    try {
+        BackupCrypto::open(sealed, plain, QStringLiteral("pas la bonne phrase"));
+    } catch (const DbError& e) {
+        refused = e.cause() == DbError::Cause::Corrupt;
+    }
+    FUZZ_CHECK(refused);
+    FUZZ_CHECK(!QFile::exists(plain));
+}
 
 const std::string& workFolder() {
     static const std::string folder = [] {
@@ -72,6 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::fclose(f) == 0);
     }
     ::mkdir(out.c_str(), 0700);
+    if (BackupCrypto::isSealed(QFile::decodeName(cab.c_str()))) {
+        openSealed(cab, data, size);
+        return 0;
+    }
 
     std::vector<Cabinet::Stored> stored;
     Cabinet::Error error;
