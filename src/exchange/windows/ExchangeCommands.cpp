@@ -6,6 +6,7 @@
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/TListImports.h"
 #include "ui/windows/CommandHost.h"
 
 #include <QAction>
@@ -49,6 +50,11 @@ void installExchangeCommands(CommandHost& host) {
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
+    // The imports are the folder's; the ledger follows what an undone import removes by its change set.
+    if (QAction* a = host.action(cmd::ToolsImports)) {
+        QObject::connect(a, &QAction::triggered, host.widget(),
+                         hostCommand(host, [&host] { ListImportsCommand(host.context(), host.widget()); }));
+    }
     host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif,
-                       cmd::ToolsImportStatement});
+                       cmd::ToolsImportStatement, cmd::ToolsImports});
 }

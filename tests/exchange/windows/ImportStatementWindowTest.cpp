@@ -5,6 +5,7 @@
 
 #include "app/windows/TMainForm.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/TListImports.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -102,6 +104,51 @@ private Q_SLOTS:
         });
         command->trigger();
         QCOMPARE(f.operations().size(), size_t(2));
+    }
+
+    // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
+    // typed one stays, the balances follow), and the list forgets it; a refusal changes nothing.
+    void undoAnImportFromTheList() {
+        WithWindows<ExchangeFixture> f;
+        BankAccountRow row = *f.bank().bankAccount(f.account);
+        row.BankCode = QStringLiteral("30004");
+        row.BankCounterNumber = QStringLiteral("00123");
+        row.BankAccountNumber = QStringLiteral("00012345678");
+        f.ledger->saveBankAccount(row, false);
+        const qint64 typed = f.book(QStringLiteral("Loyer"), QDate(2026, 12, 30), -700);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(3));
+
+        QAction* list = form.action(QStringLiteral("Popup_Tools_Imports"));
+        QVERIFY(list->isEnabled());
+        for (const bool yes : {false, true}) {
+            f.dialogs.confirmAnswers.enqueue(yes);
+            whenModal([&](QWidget* w) {
+                auto* grid = testsupport::named<QTableWidget>(w, "Grid_Imports");
+                QCOMPARE(grid->rowCount(), 1);
+                QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("releve.ofx"));
+                QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("3"));
+                if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty() && !yes) {
+                    w->grab().save(QString::fromLocal8Bit(path));
+                }
+                QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_UndoImport"), Qt::LeftButton);
+                QCOMPARE(grid->rowCount(), yes ? 0 : 1);
+                QCOMPARE(testsupport::named<QPushButton>(w, "Btn_UndoImport")->isEnabled(), !yes);
+                testsupport::named<QPushButton>(w, "Btn_Close")->click();
+            });
+            list->trigger();
+            QVERIFY(f.dialogs.last("confirm").contains(QStringLiteral("releve.ofx")));
+        }
+        QCOMPARE(f.dialogs.last("information"), QString::fromUtf8("Import annulé : 3 opération(s) retirée(s)."));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(0));
+        QVERIFY(f.bank().bankOperation(typed));
+        f.verifyBalances();
     }
 
     // An account the folder does not know: Ok asks for a target; "Nouveau compte" makes it.
