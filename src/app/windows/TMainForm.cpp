@@ -155,6 +155,8 @@ void TMainForm::autoOpenFirstFolder() {
     ::autoOpenFirstFolder(*this);
 }
 
+void TMainForm::reconcileWith(double closingBalance) { ReconcileAccount(*this, closingBalance); }
+
 void TMainForm::refreshLedger() {
     // The stored balances may have moved under the command (transfers, imports, generated operations):
     // the figures and the account list are read back before the ledger is.

@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -104,6 +106,32 @@ private Q_SLOTS:
         });
         command->trigger();
         QCOMPARE(f.operations().size(), size_t(2));
+    }
+
+    // After an import of the current account's statement, the reconciliation is offered with the file's
+    // closing balance; "Oui" opens the panel with it.
+    void reconciliationOfferedAfterImport() {
+        WithWindows<ExchangeFixture> f;
+        BankAccountRow row = *f.bank().bankAccount(f.account);
+        row.BankCode = QStringLiteral("30004");
+        row.BankCounterNumber = QStringLiteral("00123");
+        row.BankAccountNumber = QStringLiteral("00012345678");
+        f.ledger->saveBankAccount(row, false);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        form.ledger().RefreshBankAccount(f.account);
+        QCOMPARE(f.session().accountId(), f.account);
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        f.dialogs.confirmAnswers.enqueue(true);
+        whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.dialogs.last("confirm"),
+                 QString::fromUtf8("Rapprocher maintenant le compte avec ce relevé (solde final 2441,70) ?"));
+        auto* dock = form.findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+        QVERIFY(dock && dock->isVisibleTo(&form));
+        QCOMPARE(testsupport::named<QLineEdit>(dock, "Ed_ClosingBalance")->text(), QStringLiteral("2441,70"));
     }
 
     // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
