@@ -34,6 +34,15 @@ QByteArray statement(const QString& accountNumber) {
         .toLatin1();
 }
 
+// The fixture's account gets the RIB the statement above names.
+void giveRib(WithWindows<ExchangeFixture>& f) {
+    BankAccountRow row = *f.bank().bankAccount(f.account);
+    row.BankCode = QStringLiteral("30004");
+    row.BankCounterNumber = QStringLiteral("00123");
+    row.BankAccountNumber = QStringLiteral("00012345678");
+    f.ledger->saveBankAccount(row, false);
+}
+
 QString cell(QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
 }
@@ -46,11 +55,7 @@ class ImportStatementWindowTest : public QObject {
 private Q_SLOTS:
     void previewAndBook() {
         WithWindows<ExchangeFixture> f;
-        BankAccountRow row = *f.bank().bankAccount(f.account);
-        row.BankCode = QStringLiteral("30004");
-        row.BankCounterNumber = QStringLiteral("00123");
-        row.BankAccountNumber = QStringLiteral("00012345678");
-        f.ledger->saveBankAccount(row, false);
+        giveRib(f);
         const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 9), -54.20);
         TMainForm form(*f.ctx);
         QVERIFY(!form.action(QStringLiteral("Popup_Tools_ImportStatement"))->isEnabled());
@@ -112,11 +117,7 @@ private Q_SLOTS:
     // closing balance; "Oui" opens the panel with it.
     void reconciliationOfferedAfterImport() {
         WithWindows<ExchangeFixture> f;
-        BankAccountRow row = *f.bank().bankAccount(f.account);
-        row.BankCode = QStringLiteral("30004");
-        row.BankCounterNumber = QStringLiteral("00123");
-        row.BankAccountNumber = QStringLiteral("00012345678");
-        f.ledger->saveBankAccount(row, false);
+        giveRib(f);
         TMainForm form(*f.ctx);
         form.OpenFolder(f.folder, QStringLiteral("Dossier"));
         form.ledger().RefreshBankAccount(f.account);
@@ -138,11 +139,7 @@ private Q_SLOTS:
     // typed one stays, the balances follow), and the list forgets it; a refusal changes nothing.
     void undoAnImportFromTheList() {
         WithWindows<ExchangeFixture> f;
-        BankAccountRow row = *f.bank().bankAccount(f.account);
-        row.BankCode = QStringLiteral("30004");
-        row.BankCounterNumber = QStringLiteral("00123");
-        row.BankAccountNumber = QStringLiteral("00012345678");
-        f.ledger->saveBankAccount(row, false);
+        giveRib(f);
         const qint64 typed = f.book(QStringLiteral("Loyer"), QDate(2026, 12, 30), -700);
         TMainForm form(*f.ctx);
         form.OpenFolder(f.folder, QStringLiteral("Dossier"));
