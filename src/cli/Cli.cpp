@@ -78,10 +78,11 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
-const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history"};
+const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history",
+                                     "imports"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history", "imports"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -176,6 +177,15 @@ const std::vector<CliCommand>& commands() {
          "compte-cli history [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Les étapes du journal, la plus récente d'abord : dossier, numéro, date, commande, état\n"
          "  (faite ou annulée) ; sans --folder, de chaque dossier sans mot de passe.\n"},
+        {"imports", CliCommand::File::None, false, false,
+         "compte-cli imports [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Les imports de relevés du dossier, le plus récent d'abord : numéro, date, fichier, format, lignes\n"
+         "  du fichier, opérations importées, opérations saisies pointées, doublons laissés de côté.\n"},
+        {"undo-import", CliCommand::File::Required, false, false,
+         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--password-file FICHIER]\n"
+         "  Annule un import (son numéro dans compte-cli imports), même après d'autres commandes : ses\n"
+         "  opérations sont retirées avec leurs effets sur les soldes ; le même fichier pourra être importé\n"
+         "  de nouveau.\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
@@ -1124,6 +1134,39 @@ int undoRedo(Core& core, const Options& o, bool undoing, QTextStream& out) {
     return 0;
 }
 
+int listImports(const TDataModule1& dm1, const Database& db, const Options& o, QTextStream& out) {
+    const ProfileRow p = journalFolder(dm1, o);
+    for (const StatementImport::ImportRecord& r : StatementImport::imports(db, p.ID)) {
+        if (o.json) {
+            jsonLine(out, QJsonObject{{QStringLiteral("id"), r.id},
+                                      {QStringLiteral("when"), r.when.toString(Qt::ISODate)},
+                                      {QStringLiteral("file"), r.fileName},
+                                      {QStringLiteral("format"), r.format},
+                                      {QStringLiteral("lines"), r.lines},
+                                      {QStringLiteral("booked"), r.booked},
+                                      {QStringLiteral("pointed"), r.pointed},
+                                      {QStringLiteral("duplicates"), r.duplicates}});
+            continue;
+        }
+        out << r.id << '\t' << r.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << '\t' << r.fileName << '\t'
+            << r.format << '\t' << r.lines << '\t' << r.booked << '\t' << r.pointed << '\t' << r.duplicates << '\n';
+    }
+    return 0;
+}
+
+int undoImport(Core& core, const Options& o, QTextStream& out) {
+    bool ok = false;
+    const qint64 id = o.file.toLongLong(&ok);
+    if (!ok || id <= 0) {
+        throw Failure{QStringLiteral("undo-import attend le numéro d'un import (compte-cli imports) : %1").arg(o.file), 2};
+    }
+    const ProfileRow p = journalFolder(*core.dm1, o);
+    core.session.setFolder(p.ID, p.LoginName);
+    const qint64 removed = StatementImport::undoImport(*core.bank, p.ID, id);
+    out << QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(removed) << '\n';
+    return 0;
+}
+
 int history(const TDataModule1& dm1, Database& db, const Options& o, QTextStream& out, QTextStream& err) {
     QStringList skipped;
     for (const ProfileRow& p : chosenFolders(dm1, o, &skipped)) {
@@ -1378,6 +1421,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("history")) {
             return history(*core.dm1, core.db, o, out, err);
+        }
+        if (o.command == QLatin1String("imports")) {
+            return listImports(*core.dm1, core.db, o, out);
+        }
+        if (o.command == QLatin1String("undo-import")) {
+            return undoImport(core, o, out);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);

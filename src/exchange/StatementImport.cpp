@@ -562,4 +562,25 @@ std::vector<qint64> operationsOf(const Database& db, qint64 importId) {
     return ids;
 }
 
+qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId) {
+    Database& db = bank.db();
+    const QVariant name = db.value(QStringLiteral("SELECT FileName FROM BANKIMPORT WHERE Id=? AND Id_File=?"),
+                                   {importId, folder});
+    if (name.isNull()) {
+        throw Statement::StatementError(QStringLiteral("Le dossier n'a pas d'import n° %1.").arg(importId));
+    }
+    Transaction tr(db);
+    db.nameStep(QStringLiteral("annulation de l'import du relevé « %1 »").arg(name.toString()));
+    Ledger ledger(bank, nullptr);
+    qint64 removed = 0;
+    for (const qint64 id : operationsOf(db, importId)) {
+        if (ledger.removeOperation(id)) {
+            ++removed;
+        }
+    }
+    db.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id=?"), {importId});
+    tr.commit();
+    return removed;
+}
+
 } // namespace StatementImport

@@ -113,4 +113,10 @@ std::vector<ImportRecord> imports(const Database& db, qint64 folder);
 // The operations an import booked, by id.
 std::vector<qint64> operationsOf(const Database& db, qint64 importId);
 
+// Takes one import of the folder back, whatever came after it: the operations it booked leave the ledger
+// through its verbs (balances, journal and change set with them) and its record goes, so the same file
+// imported again is a new import, neither "déjà importé" nor duplicates. One transaction, one journal step.
+// Returns how many operations were removed; throws StatementError for an import the folder does not have.
+qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId);
+
 } // namespace StatementImport

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "data/Money.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
@@ -97,6 +98,46 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString::fromUtf8("0 opération importée, 0 opération saisie pointée, 3 lignes laissées de côté, "
                                           "0 ligne illisible\n"));
         QCOMPARE(f.operations(), qint64(3));
+    }
+
+    // An import taken back after other commands: its operations and their balances go, the typed one stays,
+    // the list of imports forgets it, and the same file comes in again as a new import.
+    void importsAndUndoImport() {
+        StatementFolder f;
+        const QString ofx = f.file("releve.ofx", statement(QStringLiteral("00012345678")));
+        QCOMPARE(f.run({"import", ofx, "--folder", "Famille"}).status, 0);
+        Ledger ledger(f.bank(), &f.dm1());
+        BankOperationRow typed = f.bank().newBankOperation();
+        typed.Id_File = f.session().folderId();
+        typed.Id_Bank = f.account;
+        typed.Title = QStringLiteral("Loyer");
+        typed.Amount = -700;
+        typed.OperationDate = QDate(2026, 12, 30);
+        ledger.InsertBankOperation(typed);
+
+        Run r = f.run({"imports", "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        const QStringList fields = r.out.trimmed().split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 8);
+        QCOMPARE(fields.mid(2), (QStringList{"releve.ofx", "OFX", "3", "3", "0", "0"}));
+        r = f.run({"imports", "--folder", "Famille", "--json"});
+        QVERIFY2(r.out.contains(QStringLiteral("\"booked\":3")), qPrintable(r.out));
+
+        r = f.run({"undo-import", fields[0], "--folder", "Famille"});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString::fromUtf8("Import n° %1 annulé : 3 opération(s) retirée(s).\n").arg(fields[0]));
+        QCOMPARE(f.operations(), qint64(1));
+        QVERIFY(sameMoney(f.bank().bankAccount(f.account)->EstimatedBalance, -700));
+        QCOMPARE(f.run({"imports", "--folder", "Famille"}).out, QString());
+        r = f.run({"undo-import", fields[0], "--folder", "Famille"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QString::fromUtf8("n'a pas d'import n°")), qPrintable(r.err));
+
+        r = f.run({"import", ofx, "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(!r.err.contains(QString::fromUtf8("déjà été importé")), qPrintable(r.err));
+        QVERIFY2(r.out.startsWith(QString::fromUtf8("3 opérations importées")), qPrintable(r.out));
+        QCOMPARE(f.operations(), qint64(4));
     }
 
     // An account the folder lacks: listed, exit 1, nothing written; --account takes a one-account file,

@@ -155,6 +155,8 @@ void TMainForm::autoOpenFirstFolder() {
     ::autoOpenFirstFolder(*this);
 }
 
+void TMainForm::reconcileWith(double closingBalance) { ReconcileAccount(*this, closingBalance); }
+
 void TMainForm::refreshLedger() {
     // The stored balances may have moved under the command (transfers, imports, generated operations):
     // the figures and the account list are read back before the ledger is.
@@ -287,6 +289,7 @@ void TMainForm::buildMenus() {
     addAction(tools, cmd::ToolsWords, QStringLiteral("C&onversion de chiffres en lettres"));
     tools->addSeparator();
     addAction(tools, cmd::ToolsImportStatement, QStringLiteral("Importer un &relevé bancaire..."));
+    addAction(tools, cmd::ToolsImports, QStringLiteral("Imports de relevés..."));
     QMenu* imp = newMenu(tools, cmd::ToolsImportMenu, QStringLiteral("&Importation (format texte)"));
     addAction(imp, cmd::ToolsImportText, QStringLiteral("Format &texte (*.txt ou *.csv)"));
     addAction(imp, cmd::ToolsImportQif, QStringLiteral("Format &QIF (*.qif)"));
@@ -704,7 +707,7 @@ void TMainForm::refreshState() {
     static const QStringList needFolder = names(
         {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
          cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
-         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast, cmd::ToolsImportStatement,
+         cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast, cmd::ToolsImportStatement, cmd::ToolsImports,
          // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
          cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,
          cmd::BudgetIncomeDetail, cmd::PrintExpenseGeneral, cmd::PrintExpenseDetail, cmd::PrintIncomeGeneral,

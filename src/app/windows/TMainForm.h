@@ -57,6 +57,7 @@ public:
     void commandReady(const QList<cmd::Action>& ids) override;
     void refreshState() override;
     void refreshLedger() override;
+    void reconcileWith(double closingBalance) override;
     void setBusy(bool busy) override;
     bool isBusy() const { return busy_; } // a long command is under way
     void updateTitle() override;

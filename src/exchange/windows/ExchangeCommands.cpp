@@ -3,13 +3,39 @@
 
 #include "exchange/windows/ExchangeCommands.h"
 
+#include "data/Format.h"
+#include "data/Session.h"
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/TListImports.h"
 #include "ui/windows/CommandHost.h"
+#include "ui/windows/Dialogs.h"
+#include "ui/windows/WindowContext.h"
 
 #include <QAction>
 #include <QPushButton>
+
+namespace {
+
+// A statement file that gives the current account's closing balance is the paper the reconciliation
+// checks against: the user is offered it at once, with that balance.
+void offerReconciliation(CommandHost& host, const StatementImport::Result& r) {
+    WindowContext& ctx = host.context();
+    for (const StatementImport::AccountResult& a : r.accounts) {
+        if (a.accountId != ctx.session.accountId() || !a.closing.known) {
+            continue;
+        }
+        if (ctx.dialogs.confirm(host.widget(), QStringLiteral("Rapprocher maintenant le compte avec ce relevé (solde "
+                                                              "final %1) ?")
+                                                   .arg(Format::amount(a.closing.amount)))) {
+            host.reconcileWith(a.closing.amount);
+        }
+        return;
+    }
+}
+
+} // namespace
 
 void installExchangeCommands(CommandHost& host) {
     auto wire = [&host](cmd::Action id, auto command) {
@@ -41,14 +67,23 @@ void installExchangeCommands(CommandHost& host) {
                              if (!host.context().session.hasFolder()) {
                                  return;
                              }
-                             if (ImportStatementCommand(host.context(), host.widget())) {
-                                 host.refreshLedger();
+                             const std::optional<StatementImport::Result> r =
+                                 ImportStatementCommand(host.context(), host.widget());
+                             if (!r) {
+                                 return;
                              }
+                             host.refreshLedger();
+                             offerReconciliation(host, *r);
                          }));
         if (QPushButton* b = host.button(cmd::BtnImportStatement)) {
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
+    // The imports are the folder's; the ledger follows what an undone import removes by its change set.
+    if (QAction* a = host.action(cmd::ToolsImports)) {
+        QObject::connect(a, &QAction::triggered, host.widget(),
+                         hostCommand(host, [&host] { ListImportsCommand(host.context(), host.widget()); }));
+    }
     host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif,
-                       cmd::ToolsImportStatement});
+                       cmd::ToolsImportStatement, cmd::ToolsImports});
 }

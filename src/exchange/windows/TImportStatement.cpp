@@ -356,21 +356,25 @@ void TImportStatement::Btn_OkClick() {
     accept();
 }
 
-bool previewAndBook(WindowContext& ctx, QWidget* parent, StatementImport::Plan plan, qint64 currentAccount) {
+std::optional<StatementImport::Result> previewAndBook(WindowContext& ctx, QWidget* parent, StatementImport::Plan plan,
+                                                      qint64 currentAccount) {
     if (currentAccount >= 0 && plan.targets.size() == 1 && plan.targets[0].accountId < 0) {
         StatementImport::retarget(*ctx.bank, plan, 0, currentAccount);
     }
     TImportStatement window(ctx, std::move(plan), parent);
-    return window.exec() == QDialog::Accepted && window.result().has_value();
+    if (window.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return window.result();
 }
 
-bool ImportStatementCommand(WindowContext& ctx, QWidget* parent) {
+std::optional<StatementImport::Result> ImportStatementCommand(WindowContext& ctx, QWidget* parent) {
     // The format is told by the content, so every file is offered; the usual names come first.
     const QString path = ctx.dialogs.openFile(parent, QStringLiteral("Importer un relevé bancaire"), ctx.paths.root,
                                               QStringLiteral("Relevés bancaires (*.ofx *.qfx *.xml *.qif);;Tous les "
                                                              "fichiers (*)"));
     if (path.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
     std::optional<StatementImport::Plan> plan;
     const bool read = runGuarded(ctx.dialogs, parent, [&] {
@@ -385,7 +389,7 @@ bool ImportStatementCommand(WindowContext& ctx, QWidget* parent) {
         plan = StatementImport::prepare(*ctx.bank, Statement::read(bytes), path, bytes);
     });
     if (!read || !plan) {
-        return false;
+        return std::nullopt;
     }
     return previewAndBook(ctx, parent, std::move(*plan));
 }

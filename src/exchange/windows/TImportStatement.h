@@ -64,10 +64,11 @@ private:
 };
 
 // "Importer un relevé bancaire...": asks for the file (or takes the one handed to the window), reads
-// it by its content and shows the preview. Whether anything was booked.
-bool ImportStatementCommand(WindowContext& ctx, QWidget* parent);
+// it by its content and shows the preview. What was booked, when anything was.
+std::optional<StatementImport::Result> ImportStatementCommand(WindowContext& ctx, QWidget* parent);
 
 // The preview and booking of a plan already made (the text and QIF imports come here once read);
 // currentAccount, when not -1, is where a one-account file without numbers goes. Whether anything was
 // booked.
-bool previewAndBook(WindowContext& ctx, QWidget* parent, StatementImport::Plan plan, qint64 currentAccount = -1);
+std::optional<StatementImport::Result> previewAndBook(WindowContext& ctx, QWidget* parent, StatementImport::Plan plan,
+                                                      qint64 currentAccount = -1);

@@ -49,6 +49,9 @@ public:
     // After a command that changed operations, categories or balances behind the ledger: the ledger
     // reloaded keeping its selection, the balances and the account list redrawn, the states recomputed.
     virtual void refreshLedger() = 0;
+    // The reconciliation panel for the current account, its closing balance taken from a statement file
+    // just imported.
+    virtual void reconcileWith(double closingBalance) = 0;
     // Disables the window during a long command.
     virtual void setBusy(bool busy) = 0;
     // Title: " Cartovanel 1.59" and, with a folder, " - " and its name.

@@ -87,6 +87,7 @@ inline constexpr Action ToolsLoanTable{"Popup_Tools_LoanTable"};
 inline constexpr Action ToolsLoanSimulation{"Popup_Tools_LoanSimulation"};
 inline constexpr Action ToolsWords{"Popup_Tools_Words"};
 inline constexpr Action ToolsImportStatement{"Popup_Tools_ImportStatement"};
+inline constexpr Action ToolsImports{"Popup_Tools_Imports"};
 inline constexpr Menu ToolsImportMenu{"Popup_Tools_Import"};
 inline constexpr Action ToolsImportText{"Popup_Tools_ImportText"};
 inline constexpr Action ToolsImportQif{"Popup_Tools_ImportQif"};
@@ -163,7 +164,7 @@ inline constexpr Action allActions[] = {
     PrintStatement, PrintExpenseGeneral, PrintExpenseDetail, PrintIncomeGeneral, PrintIncomeDetail,
     PrintDebits, PrintTransfers, PrintSchedule, PrintChequeNote, PrintRib,
     ToolsSearch, ToolsBackup, ToolsRestore, ToolsHistory, ToolsCompact, ToolsLoanTable,
-    ToolsLoanSimulation, ToolsWords, ToolsImportStatement, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
+    ToolsLoanSimulation, ToolsWords, ToolsImportStatement, ToolsImports, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
     ToolsTotals,
     AccountAdd, AccountModify, AccountDelete, AccountFirst, AccountRecompute, AccountTotals,
     OperationUndo, OperationRedo, OperationAdd, OperationModify, OperationDelete, OperationCheck,

@@ -5,15 +5,19 @@
 
 #include "app/windows/TMainForm.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/TListImports.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -30,6 +34,15 @@ QByteArray statement(const QString& accountNumber) {
         .toLatin1();
 }
 
+// The fixture's account gets the RIB the statement above names.
+void giveRib(WithWindows<ExchangeFixture>& f) {
+    BankAccountRow row = *f.bank().bankAccount(f.account);
+    row.BankCode = QStringLiteral("30004");
+    row.BankCounterNumber = QStringLiteral("00123");
+    row.BankAccountNumber = QStringLiteral("00012345678");
+    f.ledger->saveBankAccount(row, false);
+}
+
 QString cell(QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
 }
@@ -42,11 +55,7 @@ class ImportStatementWindowTest : public QObject {
 private Q_SLOTS:
     void previewAndBook() {
         WithWindows<ExchangeFixture> f;
-        BankAccountRow row = *f.bank().bankAccount(f.account);
-        row.BankCode = QStringLiteral("30004");
-        row.BankCounterNumber = QStringLiteral("00123");
-        row.BankAccountNumber = QStringLiteral("00012345678");
-        f.ledger->saveBankAccount(row, false);
+        giveRib(f);
         const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 9), -54.20);
         TMainForm form(*f.ctx);
         QVERIFY(!form.action(QStringLiteral("Popup_Tools_ImportStatement"))->isEnabled());
@@ -102,6 +111,69 @@ private Q_SLOTS:
         });
         command->trigger();
         QCOMPARE(f.operations().size(), size_t(2));
+    }
+
+    // After an import of the current account's statement, the reconciliation is offered with the file's
+    // closing balance; "Oui" opens the panel with it.
+    void reconciliationOfferedAfterImport() {
+        WithWindows<ExchangeFixture> f;
+        giveRib(f);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        form.ledger().RefreshBankAccount(f.account);
+        QCOMPARE(f.session().accountId(), f.account);
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        f.dialogs.confirmAnswers.enqueue(true);
+        whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.dialogs.last("confirm"),
+                 QString::fromUtf8("Rapprocher maintenant le compte avec ce relevé (solde final 2441,70) ?"));
+        auto* dock = form.findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+        QVERIFY(dock && dock->isVisibleTo(&form));
+        QCOMPARE(testsupport::named<QLineEdit>(dock, "Ed_ClosingBalance")->text(), QStringLiteral("2441,70"));
+    }
+
+    // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
+    // typed one stays, the balances follow), and the list forgets it; a refusal changes nothing.
+    void undoAnImportFromTheList() {
+        WithWindows<ExchangeFixture> f;
+        giveRib(f);
+        const qint64 typed = f.book(QStringLiteral("Loyer"), QDate(2026, 12, 30), -700);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(3));
+
+        QAction* list = form.action(QStringLiteral("Popup_Tools_Imports"));
+        QVERIFY(list->isEnabled());
+        for (const bool yes : {false, true}) {
+            f.dialogs.confirmAnswers.enqueue(yes);
+            whenModal([&](QWidget* w) {
+                auto* grid = testsupport::named<QTableWidget>(w, "Grid_Imports");
+                QCOMPARE(grid->rowCount(), 1);
+                QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("releve.ofx"));
+                QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("3"));
+                if (const QByteArray path = qgetenv("CARTOVANEL_SCREENSHOT"); !path.isEmpty() && !yes) {
+                    w->grab().save(QString::fromLocal8Bit(path));
+                }
+                QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_UndoImport"), Qt::LeftButton);
+                QCOMPARE(grid->rowCount(), yes ? 0 : 1);
+                QCOMPARE(testsupport::named<QPushButton>(w, "Btn_UndoImport")->isEnabled(), !yes);
+                testsupport::named<QPushButton>(w, "Btn_Close")->click();
+            });
+            list->trigger();
+            QVERIFY(f.dialogs.last("confirm").contains(QStringLiteral("releve.ofx")));
+        }
+        QCOMPARE(f.dialogs.last("information"), QString::fromUtf8("Import annulé : 3 opération(s) retirée(s)."));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(0));
+        QVERIFY(f.bank().bankOperation(typed));
+        f.verifyBalances();
     }
 
     // An account the folder does not know: Ok asks for a target; "Nouveau compte" makes it.

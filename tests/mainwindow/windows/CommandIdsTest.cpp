@@ -48,6 +48,7 @@ public:
     }
     void refreshState() override { form_.refreshState(); }
     void refreshLedger() override { form_.refreshLedger(); }
+    void reconcileWith(double closingBalance) override { form_.reconcileWith(closingBalance); }
     void setBusy(bool busy) override { form_.setBusy(busy); }
     void updateTitle() override { form_.updateTitle(); }
     void applyTheme(const QString& themeText) override { form_.applyTheme(themeText); }
