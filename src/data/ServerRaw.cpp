@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <charconv>
 #include <cstring>
+#include <optional>
 
 PGconn* serverHandle(const Database& db) {
     if (db.dialect() != SqlDialect::PostgreSQL || !db.isOpen()) {
@@ -176,4 +178,97 @@ void ServerRows::drain() {
         PQclear(r);
     }
     done_ = true;
+}
+
+ServerCopy::ServerCopy(const Database& db, const QByteArray& table, const QByteArray& columns)
+    : db_(db), command_("COPY " + table + " (" + columns + ") FROM STDIN") {
+    buffer_.reserve(flushSize + 4096);
+}
+
+void ServerCopy::addInt(qint64 v) {
+    sep();
+    char out[24];
+    const auto r = std::to_chars(out, out + sizeof out, v);
+    buffer_.append(out, r.ptr - out);
+}
+
+void ServerCopy::addDouble(double v) {
+    sep();
+    // The shortest text that reads back as the same double.
+    char out[32];
+    const auto r = std::to_chars(out, out + sizeof out, v);
+    buffer_.append(out, r.ptr - out);
+}
+
+void ServerCopy::addDate(const QDate& d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        addNull();
+        return;
+    }
+    sep();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    const char out[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
+                          static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
+                          '-',                                   static_cast<char>('0' + m / 10),
+                          static_cast<char>('0' + m % 10),       '-',
+                          static_cast<char>('0' + day / 10),     static_cast<char>('0' + day % 10)};
+    buffer_.append(out, 10);
+}
+
+void ServerCopy::addText(const QString& t) {
+    sep();
+    const QByteArray utf8 = t.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\': buffer_ += "\\\\"; break;
+        case '\t': buffer_ += "\\t"; break;
+        case '\n': buffer_ += "\\n"; break;
+        case '\r': buffer_ += "\\r"; break;
+        default: buffer_ += c;
+        }
+    }
+}
+
+void ServerCopy::endRow() {
+    buffer_ += '\n';
+    fields_ = 0;
+    if (buffer_.size() >= flushSize) {
+        flush();
+    }
+}
+
+void ServerCopy::flush() {
+    if (buffer_.isEmpty()) {
+        return;
+    }
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexec(conn, command_.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(conn)) {
+            PQclear(rest);
+        }
+        throw err;
+    }
+    PQclear(r);
+    const bool sent = PQputCopyData(conn, buffer_.constData(), static_cast<int>(buffer_.size())) == 1;
+    // A row that could not be sent ends the COPY in failure: the server keeps none of its rows.
+    PQputCopyEnd(conn, sent ? nullptr : "envoi interrompu");
+    buffer_.clear();
+    fields_ = 0;
+    std::optional<DbError> err;
+    while (PGresult* rest = PQgetResult(conn)) {
+        if (!err && PQresultStatus(rest) != PGRES_COMMAND_OK) {
+            err = serverError(conn, rest);
+        }
+        PQclear(rest);
+    }
+    if (!err && !sent) {
+        err = serverError(conn, nullptr);
+    }
+    if (err) {
+        throw *err;
+    }
 }

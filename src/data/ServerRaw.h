@@ -6,6 +6,7 @@
 #include "data/Database.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -75,6 +76,7 @@ public:
     bool flagAt(int col) const { return text(col)[0] == 't'; }
     QDate dateAt(int col) const { return isoDate(text(col), length(col)); }
     QString textAt(int col) const { return QString::fromUtf8(text(col), length(col)); }
+    QByteArrayView utf8(int col) const { return QByteArrayView(text(col), length(col)); }
 
     // "YYYY-MM-DD" (a time of day may follow), read by hand; an invalid date for anything else.
     static QDate isoDate(const char* p, int n) {
@@ -100,4 +102,42 @@ private:
     PGconn* conn_;
     PGresult* row_ = nullptr;
     bool done_ = false;
+};
+
+// Rows written with COPY ... FROM STDIN in its text form: each value escaped (a backslash, a tab, a
+// line break stand for themselves, never for a field or row end), so no value can change what the
+// COPY does. The rows gather in memory and go to the server as one COPY at flush(), inside the open
+// transaction, and on their own once the buffer is large: nothing else runs on the connection while
+// a COPY is open, and the program's other statements run between two rows.
+class ServerCopy {
+public:
+    // table and columns are the program's own names, never a user's text.
+    ServerCopy(const Database& db, const QByteArray& table, const QByteArray& columns);
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+    void addNull() { sep(); buffer_ += "\\N"; }
+    void addInt(qint64 v);
+    void addDouble(double v);
+    void addBool(bool v) { sep(); buffer_ += v ? 't' : 'f'; }
+    void addDate(const QDate& d); // an invalid date is a null
+    void addText(const QString& t);
+    // Ends the row; sends the rows gathered when they are many.
+    void endRow();
+    // Sends every row gathered; throws DbError when the server refuses them (the caller's transaction
+    // then rolls back).
+    void flush();
+    bool pending() const { return !buffer_.isEmpty(); }
+
+private:
+    void sep() {
+        if (fields_++ > 0) {
+            buffer_ += '\t';
+        }
+    }
+    static constexpr qsizetype flushSize = 4 * 1024 * 1024;
+    const Database& db_;
+    QByteArray command_;
+    QByteArray buffer_;
+    int fields_ = 0;
 };
