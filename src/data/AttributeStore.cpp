@@ -82,8 +82,10 @@ qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cach
         }
     }
     const QString t = QLatin1String(table);
-    qint64 id = db_.scalar(
-        QStringLiteral("SELECT ID FROM %1 WHERE Name=? COLLATE NOCASE ORDER BY ID LIMIT 1").arg(t), {name});
+    // A name is found whatever its case; a server has no NOCASE collation, lower() does the same there.
+    const QString match = db_.dialect() == SqlDialect::PostgreSQL ? QStringLiteral("lower(Name)=lower(?)")
+                                                                   : QStringLiteral("Name=? COLLATE NOCASE");
+    qint64 id = db_.scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID LIMIT 1").arg(t, match), {name});
     if (id < 0) {
         Transaction tr(db_);
         if (type < 0) {

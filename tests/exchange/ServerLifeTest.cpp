@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/Core.h"
+#include "automatic/Automatic.h"
+#include "automatic/Schedule.h"
 #include "data/Clock.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/StatementFormats.h"
 #include "exchange/StatementImport.h"
 #include "ledger/Ledger.h"
+#include "ledger/Reconciliation.h"
 #include "ledger/Search.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
@@ -117,6 +120,38 @@ QStringList life(const ServerSettings* server) {
         out << QStringLiteral("ofx booked %1 pointed %2 skipped %3").arg(res.booked).arg(res.pointed).arg(res.skipped);
     }
 
+    // A schedule entry due today books itself once; a standing order books its due months.
+    BankScheduleRow entry = bank.newBankSchedule();
+    entry.Id_File = folder;
+    entry.Id_Bank = account;
+    entry.Title = QStringLiteral("Impôts");
+    entry.Amount = -300;
+    entry.OperationDate = now.date();
+    entry.Automatic = true;
+    bank.insertBankSchedule(entry);
+    BankAutomaticRow order = bank.newBankAutomatic();
+    order.Id_File = folder;
+    order.Id_Bank = account;
+    order.Title = QStringLiteral("Assurance");
+    order.Amount = 20;
+    order.BeginDate = QDate(2026, 2, 1);
+    order.EndDate = QDate(2026, 12, 31);
+    order.Day = 5;
+    order.Frequency = 1;
+    bank.insertBankAutomatic(order);
+    for (int pass = 0; pass < 2; ++pass) {
+        const AutomaticTasksResult done = BankAutomaticTasks(ledger, folder, now.date());
+        out << QStringLiteral("automatic %1 schedule %2 alarm %3")
+                   .arg(done.standingOrders)
+                   .arg(done.scheduleEntries)
+                   .arg(ScheduleAlarmDue(core->db, folder, now.date()));
+    }
+    // The first statement of the account opens on its opening balance.
+    out << QStringLiteral("statement opens %1").arg(Reconciliation(ledger, account).proposal().OpeningBalance, 0, 'f', 2);
+    // An attribute's class is one whatever the case it is named in.
+    out << QStringLiteral("class %1").arg(core->obj->classId(QStringLiteral("Couleurs")) ==
+                                           core->obj->classId(QStringLiteral("COULEURS")));
+
     ledger.RefreshBankAccount(account);
     for (const LedgerLine& l : ledger.lines()) {
         out << QStringLiteral("line %1|%2|%3|%4|%5|%6|%7")
@@ -180,6 +215,10 @@ private Q_SLOTS:
             QVERIFY(onFile.contains(QStringLiteral("qif imported 4 duplicates 0 unreadable 0")));
             QVERIFY(onFile.contains(QStringLiteral("qif imported 0 duplicates 4 unreadable 0")));
             QVERIFY(onFile.filter(QStringLiteral("Tab\there \\N fin")).size() >= 3); // ledger, csv, qif
+            QVERIFY(onFile.contains(QStringLiteral("automatic 2 schedule 1 alarm 0")));
+            QVERIFY(onFile.contains(QStringLiteral("automatic 0 schedule 0 alarm 0")));
+            QVERIFY(onFile.contains(QStringLiteral("statement opens 250.00")));
+            QVERIFY(onFile.contains(QStringLiteral("class 1")));
             QCOMPARE(onServer, onFile);
         } catch (const AppError& e) {
             QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
