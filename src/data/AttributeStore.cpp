@@ -214,12 +214,12 @@ bool TDataModuleObject::getBoolean(qint64 user, const QString& cls, const QStrin
         if (it != bits_.constEnd()) {
             result = it.value();
         } else {
-            insertValue(bitTable, user, k.first, k.second, def ? 1 : 0);
+            insertValue(bitTable, user, k.first, k.second, QVariant(def));
         }
     } else if (const std::optional<QVariant> v = read(db_, bitTable, user, k.first, k.second)) {
         result = v->toBool();
     } else {
-        insertValue(bitTable, user, k.first, k.second, def ? 1 : 0);
+        insertValue(bitTable, user, k.first, k.second, QVariant(def));
     }
     tr.commit();
     if (cached(user)) {
@@ -231,7 +231,7 @@ bool TDataModuleObject::getBoolean(qint64 user, const QString& cls, const QStrin
 void TDataModuleObject::setBoolean(qint64 user, const QString& cls, const QString& attr, bool value) {
     Transaction tr(db_);
     const Key k{classId(cls), attributeId(attr, BooleanType)};
-    writeValue(bitTable, user, k.first, k.second, value ? 1 : 0);
+    writeValue(bitTable, user, k.first, k.second, QVariant(value));
     tr.commit();
     if (cached(user)) {
         bits_.insert(k, value);

@@ -5,6 +5,7 @@
 #include "automatic/Automatic.h"
 #include "automatic/Schedule.h"
 #include "data/Clock.h"
+#include "data/Journal.h"
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/StatementFormats.h"
@@ -148,9 +149,17 @@ QStringList life(const ServerSettings* server) {
     }
     // The first statement of the account opens on its opening balance.
     out << QStringLiteral("statement opens %1").arg(Reconciliation(ledger, account).proposal().OpeningBalance, 0, 'f', 2);
-    // An attribute's class is one whatever the case it is named in.
+    // An attribute's class is one whatever the case it is named in; a flag is kept as a flag.
     out << QStringLiteral("class %1").arg(core->obj->classId(QStringLiteral("Couleurs")) ==
                                            core->obj->classId(QStringLiteral("COULEURS")));
+    core->obj->setBoolean(folder, QStringLiteral("Affichage"), QStringLiteral("Grille"), true);
+    out << QStringLiteral("flag %1 %2")
+               .arg(core->obj->getBoolean(folder, QStringLiteral("Affichage"), QStringLiteral("Grille"), false))
+               .arg(core->obj->getBoolean(folder, QStringLiteral("Affichage"), QStringLiteral("Règle"), true));
+    // What "Annuler" and "Rétablir" would name is looked up (the steps a server keeps are not this
+    // test's).
+    Journal::nextUndo(core->db, folder);
+    Journal::nextRedo(core->db, folder);
 
     ledger.RefreshBankAccount(account);
     for (const LedgerLine& l : ledger.lines()) {
@@ -219,6 +228,7 @@ private Q_SLOTS:
             QVERIFY(onFile.contains(QStringLiteral("automatic 0 schedule 0 alarm 0")));
             QVERIFY(onFile.contains(QStringLiteral("statement opens 250.00")));
             QVERIFY(onFile.contains(QStringLiteral("class 1")));
+            QVERIFY(onFile.contains(QStringLiteral("flag 1 1")));
             QCOMPARE(onServer, onFile);
         } catch (const AppError& e) {
             QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
