@@ -191,6 +191,62 @@ private Q_SLOTS:
         }
     }
 
+    // The rows of an import reach the server as they were given, whatever their texts hold: what
+    // would end a field or a row of the COPY, or stand for a missing value, stays a character.
+    void bulkRowsKeepTheirTexts_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("tab and line breaks") << QStringLiteral("a\tb\nc\r\nd") << QStringLiteral("x");
+        QTest::newRow("backslashes") << QStringLiteral("\\N \\ \\t") << QStringLiteral("\\");
+        QTest::newRow("end of data") << QStringLiteral("\\.") << QStringLiteral("\\.\n");
+        QTest::newRow("no tag") << QStringLiteral("Élève « ß »") << QString();
+        QTest::newRow("empty tag") << QString() << QStringLiteral("");
+    }
+    void bulkRowsKeepTheirTexts() {
+        QFETCH(QString, title);
+        QFETCH(QString, tag);
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        try {
+            Backend b(&server.settings());
+            b.fill();
+            std::vector<qint64> ids;
+            {
+                Transaction tr(b.core->db);
+                OperationBatch batch(*b.ledger);
+                for (int i = 0; i < 3; ++i) {
+                    BankOperationRow o = b.operation(title, -1.25 * (i + 1), QDate(2026, 4, 1 + i));
+                    o.Tag = tag;
+                    o.Checked = i == 1;
+                    ids.push_back(batch.book(o));
+                }
+                batch.finish();
+                tr.commit();
+            }
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const std::optional<BankOperationRow> r = b.core->bank->bankOperation(ids[i]);
+                QVERIFY(r);
+                QCOMPARE(r->Title, title);
+                QCOMPARE(r->Tag.isNull(), tag.isNull());
+                QCOMPARE(r->Tag, tag);
+                QCOMPARE(r->Amount, -1.25 * double(i + 1));
+                QCOMPARE(r->Checked, i == 1);
+            }
+            // The balances moved by the rows the server holds.
+            const auto [real, estimated] = b.ledger->recomputeBalances(b.account);
+            QCOMPARE(b.core->db.value(QStringLiteral("SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?"), {b.account})
+                         .toDouble(),
+                     estimated);
+            QCOMPARE(b.core->db.value(QStringLiteral("SELECT RealBalance FROM BANKACCOUNT WHERE Id=?"), {b.account})
+                         .toDouble(),
+                     real);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
+        }
+    }
+
     // A statement of the program left half read (a forward-only query whose rows still come) does not
     // stand in the way of making an account current, and a statement the server refuses says so in French and
     // leaves the connection usable.
