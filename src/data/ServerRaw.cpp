@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 PGconn* serverHandle(const Database& db) {
@@ -126,58 +127,72 @@ ServerParams::ServerParams(const QVariantList& values) {
     }
 }
 
+namespace {
+
+// Rows a cursor hands over at a time: few round trips, a batch of a megabyte or so.
+constexpr int batchRows = 4096;
+
+} // namespace
+
+// A read changes nothing the caller holds: its transaction (or savepoint) only keeps the cursor.
 ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds)
-    : conn_(serverHandle(db)) {
+    : db_(const_cast<Database&>(db)) {
+    static int cursors = 0;
+    cursor_ = "cartovanel_rows_" + QByteArray::number(++cursors);
+    transaction_.emplace(db_);
     const ServerParams params(binds);
-    const QByteArray text = serverPlaceholders(sql);
-    if (!PQsendQueryParams(conn_, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0)) {
-        throw serverError(conn_, nullptr);
+    const QByteArray text = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + serverPlaceholders(sql);
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexecParams(conn, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        throw err;
     }
-    if (!PQsetSingleRowMode(conn_)) {
-        drain();
-        throw serverError(conn_, nullptr);
-    }
+    PQclear(r);
 }
 
 ServerRows::~ServerRows() {
-    PQclear(row_);
-    drain();
+    PQclear(batch_);
+    if (std::uncaught_exceptions() > 0) {
+        return; // the transaction's guard rolls back, and the cursor with it
+    }
+    try {
+        PGconn* conn = serverHandle(db_);
+        PQclear(PQexec(conn, ("CLOSE " + cursor_).constData()));
+        transaction_->commit();
+    } catch (...) {
+        // A failed read's transaction is rolled back by its guard.
+    }
+}
+
+void ServerRows::fetch() {
+    PQclear(batch_);
+    batch_ = nullptr;
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexec(conn, ("FETCH FORWARD " + QByteArray::number(batchRows) + " FROM " + cursor_).constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        last_ = true;
+        throw err;
+    }
+    batch_ = r;
+    rows_ = PQntuples(r);
+    row_ = 0;
+    last_ = rows_ < batchRows;
 }
 
 bool ServerRows::next() {
-    PQclear(row_);
-    row_ = nullptr;
-    if (done_) {
-        return false;
-    }
-    PGresult* r = PQgetResult(conn_);
-    if (!r) {
-        done_ = true;
-        return false;
-    }
-    switch (PQresultStatus(r)) {
-    case PGRES_SINGLE_TUPLE:
-        row_ = r;
+    if (batch_ && row_ + 1 < rows_) {
+        ++row_;
         return true;
-    case PGRES_TUPLES_OK:
-    case PGRES_COMMAND_OK:
-        PQclear(r);
-        drain();
+    }
+    if (last_) {
         return false;
-    default: {
-        const DbError err = serverError(conn_, r);
-        PQclear(r);
-        drain();
-        throw err;
     }
-    }
-}
-
-void ServerRows::drain() {
-    while (PGresult* r = PQgetResult(conn_)) {
-        PQclear(r);
-    }
-    done_ = true;
+    fetch();
+    return rows_ > 0;
 }
 
 ServerCopy::ServerCopy(const Database& db, const QByteArray& table, const QByteArray& columns)

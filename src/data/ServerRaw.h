@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -45,9 +46,11 @@ private:
     std::vector<const char*> pointers_;
 };
 
-// A query read row by row as the server sends it (libpq's single-row mode): a million rows never sit
-// in memory twice. The statement runs at construction; next() gives each row until the end and throws
-// on a failure; the destructor reads what is left, so the connection is ready again on every path.
+// A query read through a cursor of its own, a few thousand rows at a time: a million rows never sit
+// in memory twice, and between two batches the connection is free for the program's other statements
+// (what a progress callback or the event loop runs meanwhile). The cursor lives in a transaction of
+// the database (a savepoint inside the caller's), so its rows are one snapshot. The statement runs at
+// construction; next() gives each row until the end and throws on a failure.
 class ServerRows {
 public:
     ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {});
@@ -57,9 +60,9 @@ public:
 
     bool next();
 
-    bool isNull(int col) const { return PQgetisnull(row_, 0, col) != 0; }
-    const char* text(int col) const { return PQgetvalue(row_, 0, col); }
-    int length(int col) const { return PQgetlength(row_, 0, col); }
+    bool isNull(int col) const { return PQgetisnull(batch_, row_, col) != 0; }
+    const char* text(int col) const { return PQgetvalue(batch_, row_, col); }
+    int length(int col) const { return PQgetlength(batch_, row_, col); }
     qint64 intAt(int col) const {
         qint64 v = 0;
         const char* p = text(col);
@@ -97,11 +100,14 @@ public:
     }
 
 private:
-    void drain();
+    void fetch();
 
-    PGconn* conn_;
-    PGresult* row_ = nullptr;
-    bool done_ = false;
+    Database& db_;
+    std::optional<Transaction> transaction_;
+    QByteArray cursor_;
+    PGresult* batch_ = nullptr;
+    int row_ = -1, rows_ = 0;
+    bool last_ = false;
 };
 
 // Rows written with COPY ... FROM STDIN in its text form: each value escaped (a backslash, a tab, a

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/Core.h"
+#include "data/RawRows.h"
 #include "ledger/Ledger.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
@@ -242,6 +243,43 @@ private Q_SLOTS:
             QCOMPARE(b.core->db.value(QStringLiteral("SELECT RealBalance FROM BANKACCOUNT WHERE Id=?"), {b.account})
                          .toDouble(),
                      real);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
+        }
+    }
+
+    // A long read goes by batches: between two of them the program's other statements run on the same
+    // connection (what a progress callback does), and every row comes once.
+    void longReadLetsOtherStatementsRun() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        try {
+            Backend b(&server.settings());
+            b.fill();
+            {
+                Transaction tr(b.core->db);
+                OperationBatch batch(*b.ledger);
+                for (int i = 0; i < 10000; ++i) {
+                    batch.book(b.operation(QStringLiteral("Ligne %1").arg(i), -1, QDate(2026, 5, 1)));
+                }
+                batch.finish();
+                tr.commit();
+            }
+            qint64 rows = 0, previous = -1, asked = 0;
+            bool ordered = true;
+            forEachRow(b.core->db, "SELECT Id FROM BANKOPERATION ORDER BY Id", {}, [&](const auto& row) {
+                ordered = ordered && row.intAt(0) > previous;
+                previous = row.intAt(0);
+                if (++rows % 3000 == 0) {
+                    asked += b.core->db.scalar(QStringLiteral("SELECT count(*) FROM BANKACCOUNT"));
+                }
+            });
+            QCOMPARE(rows, qint64(10009));
+            QVERIFY(ordered);
+            QCOMPARE(asked, qint64(3));
+            QCOMPARE(b.core->db.transactionDepth(), 0);
         } catch (const AppError& e) {
             QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
         }
