@@ -67,7 +67,22 @@ void LedgerGridModel::linesShifted(int row) {
     }
 }
 
+LedgerGridModel::Kept LedgerGridModel::selectionKept() const {
+    return {selectedId_, selected_ >= 0 && selectedId_ < 0};
+}
+
+void LedgerGridModel::keepSelection(const Kept& kept) {
+    // Another program's change moves lines under the user's eyes, never the user's selection: it stays
+    // on its operation, or on the entry row.
+    if (kept.entryRow) {
+        selectEntryRow();
+    } else if (kept.operationId >= 0) {
+        selectOperation(kept.operationId);
+    }
+}
+
 void LedgerGridModel::lineInserted(qint64 operationId) {
+    const Kept kept = selectionKept();
     const int row = ledger_.indexOfLine(operationId);
     if (row < 0 || row >= targetRows()) {
         reset(operationId);
@@ -77,11 +92,16 @@ void LedgerGridModel::lineInserted(qint64 operationId) {
     widenAmounts(row, l ? l->Amount : 0);
     fitFillerRows();
     linesShifted(row);
+    if (ledger_.tellingElsewhere()) {
+        keepSelection(kept);
+        return;
+    }
     // The line booked or moved is the one the user looks at next.
     selectRow(row);
 }
 
 void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 nextOperationId) {
+    const Kept kept = selectionKept();
     const int lines = static_cast<int>(ledger_.lines().size());
     const int row = nextOperationId < 0 ? lines : ledger_.indexOfLine(nextOperationId);
     if (row < 0 || row >= shownRows_) {
@@ -94,6 +114,9 @@ void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 next
     // The selection stays in place: the line after the one taken out, else the one before, else the
     // empty row of an empty ledger.
     selectRow(lines == 0 ? 0 : std::min(row, lines - 1));
+    if (ledger_.tellingElsewhere() && kept.operationId != operationId) {
+        keepSelection(kept);
+    }
 }
 
 int LedgerGridModel::scanFor(qint64 operationId) const {
@@ -110,6 +133,11 @@ int LedgerGridModel::scanFor(qint64 operationId) const {
 }
 
 void LedgerGridModel::reset(qint64 selectId) {
+    const Kept kept = selectionKept();
+    const bool keep = ledger_.tellingElsewhere() && selectId < 0;
+    if (keep) {
+        selectId = kept.operationId;
+    }
     measureAmounts();
     beginResetModel();
     // The lines and the filler rows after them.
@@ -121,7 +149,9 @@ void LedgerGridModel::reset(qint64 selectId) {
         row = ledger_.linesAccount() >= 0 ? 0 : -1;
     } else {
         row = selectId >= 0 ? scanFor(selectId) : -1;
-        if (row < 0) {
+        if (keep && kept.entryRow) {
+            row = n;
+        } else if (row < 0) {
             row = n - 1; // the last operation, when the one asked for is not shown
         }
     }

@@ -81,6 +81,13 @@ Q_SIGNALS:
     void selectionChanged(int row);
 
 private:
+    // The selection as another program's change leaves it.
+    struct Kept {
+        qint64 operationId;
+        bool entryRow;
+    };
+    Kept selectionKept() const;
+    void keepSelection(const Kept& kept);
     void reset(qint64 selectId);
     void reordered();
     // The selection moved to a row: both rows drawn again, the move told.
