@@ -82,7 +82,9 @@ void LedgerGridModel::keepSelection(const Kept& kept) {
 }
 
 void LedgerGridModel::lineInserted(qint64 operationId) {
-    const Kept kept = selectionKept();
+    // A line read again elsewhere is taken out and put back: the selection on it goes back with it.
+    const Kept kept = reselect_ == operationId ? Kept{operationId, false} : selectionKept();
+    reselect_ = -1;
     const int row = ledger_.indexOfLine(operationId);
     if (row < 0 || row >= targetRows()) {
         reset(operationId);
@@ -114,8 +116,12 @@ void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 next
     // The selection stays in place: the line after the one taken out, else the one before, else the
     // empty row of an empty ledger.
     selectRow(lines == 0 ? 0 : std::min(row, lines - 1));
-    if (ledger_.tellingElsewhere() && kept.operationId != operationId) {
-        keepSelection(kept);
+    if (ledger_.tellingElsewhere()) {
+        if (kept.operationId == operationId) {
+            reselect_ = operationId;
+        } else {
+            keepSelection(kept);
+        }
     }
 }
 

@@ -87,6 +87,8 @@ private:
         bool entryRow;
     };
     Kept selectionKept() const;
+    // The selected operation taken out by another program's change, until it is put back.
+    qint64 reselect_ = -1;
     void keepSelection(const Kept& kept);
     void reset(qint64 selectId);
     void reordered();
