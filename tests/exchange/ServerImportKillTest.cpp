@@ -75,6 +75,13 @@ private Q_SLOTS:
         const qint64 account = watcher.account(QStringLiteral("Courant"), 100);
         watcher.book(account, QStringLiteral("Avant"), -20);
         const Figures before = figuresOf(watcher.db, account);
+        // What the other programs' commits tell this one.
+        QList<ChangeSet> heard;
+        watcher.db.addChangeListener(&heard, [&heard](const ChangeSet& c) {
+            if (c.remote()) {
+                heard << c;
+            }
+        });
         const QStringList args{server.settings().database, QString::number(folder), QString::number(account), qif};
 
         QProcess child;
@@ -110,6 +117,11 @@ private Q_SLOTS:
         QCOMPARE(done.count, before.count + kRecords);
         QCOMPARE(done.estimated, cents(done.sum));
         QCOMPARE(done.real, cents(done.checkedSum));
+        // The finished import is told once (too large to name its lines); the killed one told nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 2000);
+        QVERIFY(heard[0].tablesToReload().contains(QStringLiteral("BANKOPERATION")));
+        QVERIFY(heard[0].tablesToReload().contains(QStringLiteral("BANKACCOUNT")));
+        watcher.db.removeChangeListener(&heard);
     }
 };
 
