@@ -6,6 +6,7 @@
 #include "data/Database.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlDatabase>
 
@@ -67,13 +68,20 @@ QByteArray ServerLink::encode(const ChangeSet& changes, const QByteArray& sender
     head += ' ';
     head += sender;
     QByteArray out = head;
-    appendIds(out, '+', sorted(changes.operationsAdded()));
-    appendIds(out, '~', sorted(changes.operationsChanged()));
-    appendIds(out, '-', sorted(changes.operationsRemoved()));
-    appendIds(out, '=', changes.balancesChanged());
-    appendIds(out, '@', sorted(changes.accountsWritten()));
-    if (changes.categoriesChanged()) {
-        out += " c";
+    // Each id takes two bytes at least: past that many, the form by id cannot fit and is not made.
+    const qsizetype ids = changes.operationsAdded().size() + changes.operationsChanged().size() +
+                          changes.operationsRemoved().size() + changes.accountsWritten().size();
+    if (ids * 2 > payloadLimit) {
+        out.resize(payloadLimit + 1);
+    } else {
+        appendIds(out, '+', sorted(changes.operationsAdded()));
+        appendIds(out, '~', sorted(changes.operationsChanged()));
+        appendIds(out, '-', sorted(changes.operationsRemoved()));
+        appendIds(out, '=', changes.balancesChanged());
+        appendIds(out, '@', sorted(changes.accountsWritten()));
+        if (changes.categoriesChanged()) {
+            out += " c";
+        }
     }
     QStringList reload(changes.tablesToReload().begin(), changes.tablesToReload().end());
     if (reload.isEmpty() && out.size() <= payloadLimit) {
@@ -290,6 +298,11 @@ void ServerLink::retry() {
     }
     QSqlDatabase c = db_.connection();
     c.close();
+    // A server out of reach holds each try for the connection's timeout, the window with it: a try
+    // waits a few seconds at most.
+    QString options = c.connectOptions();
+    options.replace(QRegularExpression(QStringLiteral("connect_timeout=\\d+")), QStringLiteral("connect_timeout=3"));
+    c.setConnectOptions(options);
     bool back = c.open();
     if (back) {
         try {
