@@ -141,6 +141,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(p.label("Lab_EstimatedBalance"), TwoPrograms::money(2995.5), 1000);
     }
 
+    // The account shown, deleted elsewhere, gives its place to the first of the list.
+    void shownAccountDeletedElsewhere() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        TwoPrograms p(server);
+        const qint64 interest = p.writer.book(p.other, QStringLiteral("Intérêts"), 1.25, p.today);
+        p.writer.ledger->DeleteBankAccount(p.account);
+        QTRY_COMPARE_WITH_TIMEOUT(p.f.core->session.accountId(), p.other, 1000);
+        QCOMPARE(p.ledger->accounts().size(), size_t(1));
+        QCOMPARE(p.ledger->linesAccount(), p.other);
+        QVERIFY(p.model->rowOfOperation(interest) >= 0);
+        QCOMPARE(p.model->rowOfOperation(p.first), -1);
+        QCOMPARE(p.label("Lab_EstimatedBalance"), TwoPrograms::money(21.25));
+    }
+
     // A lost connection is said in the main window's status bar, and its return too.
     void statusBarTellsTheConnection() {
         TestServer server;
