@@ -89,6 +89,8 @@ private:
     Kept selectionKept() const;
     // The selected operation taken out by another program's change, until it is put back.
     qint64 reselect_ = -1;
+    // The selection moved by a deletion elsewhere, to be told once the change is through.
+    bool tellPending_ = false;
     void keepSelection(const Kept& kept);
     void reset(qint64 selectId);
     void reordered();

@@ -96,6 +96,8 @@ private Q_SLOTS:
         QVERIFY(m.selectOperation(p.first));
         QCOMPARE(p.label("Lab_EstimatedBalance"), TwoPrograms::money(495.5));
         const double chartBefore = p.chartToday();
+        // The grid is not moved to the selection by what happens elsewhere.
+        QSignalSpy selectionTold(&m, &LedgerGridModel::selectionChanged);
 
         const qint64 rent = p.writer.book(p.account, QStringLiteral("Loyer"), -300, p.today);
         QTRY_VERIFY_WITH_TIMEOUT(m.rowOfOperation(rent) >= 0, 1000);
@@ -122,6 +124,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(p.label("Lab_EstimatedBalance"), TwoPrograms::money(495.5), 1000);
         QCOMPARE(p.chartToday(), chartBefore);
         QCOMPARE(m.selectedOperationId(), p.first);
+        QCOMPARE(selectionTold.count(), 0);
 
         // Another account's booking moves only its line of the list.
         p.writer.book(p.other, QStringLiteral("Intérêts"), 1.25, p.today);
@@ -139,6 +142,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(p.ledger->lines().size(), size_t(2502), 3000);
         QCOMPARE(m.selectedOperationId(), p.first);
         QTRY_COMPARE_WITH_TIMEOUT(p.label("Lab_EstimatedBalance"), TwoPrograms::money(2995.5), 1000);
+
+        // The selected line deleted elsewhere: the selection stays on its place, and is told.
+        const int place = m.selectedRow();
+        selectionTold.clear();
+        p.writer.ledger->DeleteOperation(p.first);
+        QTRY_COMPARE_WITH_TIMEOUT(selectionTold.count(), 1, 1000);
+        QCOMPARE(m.rowOfOperation(p.first), -1);
+        QCOMPARE(m.selectedRow(), std::min(place, static_cast<int>(p.ledger->lines().size()) - 1));
+        QVERIFY(m.selectedOperationId() >= 0);
     }
 
     // The account shown, deleted elsewhere, gives its place to the first of the list.
