@@ -56,6 +56,15 @@ bool readIds(const QByteArray& word, QList<qint64>& out) {
     return true;
 }
 
+// The driver's libpq connection, as it names its type; null on another driver.
+PGconn* connectionOf(const Database& db) {
+    const QVariant h = db.connection().driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(h.data());
+}
+
 } // namespace
 
 QStringList ServerLink::changeTables() {
@@ -156,9 +165,14 @@ ServerLink::ServerLink(Database& db) : db_(db) {
     // server's last words reach the socket: looking costs no round trip.
     watch_.setInterval(500);
     connect(&watch_, &QTimer::timeout, this, [this] {
-        if (!lost_ && connectionBad()) {
-            goLost();
+        if (lost_) {
+            return;
         }
+        if (connectionBad()) {
+            goLost();
+            return;
+        }
+        takeQueued();
     });
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &ServerLink::retry);
@@ -253,16 +267,24 @@ void ServerLink::flush() {
     db_.tellChanges(all);
 }
 
+void ServerLink::takeQueued() {
+    // The raw reads run on libpq itself: a notification that came with their rows waits in libpq's
+    // queue, where the driver looks only when its socket or its own statements stir. It is taken here.
+    PGconn* conn = connectionOf(db_);
+    while (PGnotify* n = conn ? PQnotifies(conn) : nullptr) {
+        const QString name = QString::fromUtf8(n->relname);
+        const QString payload = QString::fromUtf8(n->extra);
+        PQfreemem(n);
+        received(name, QSqlDriver::OtherSource, payload);
+    }
+}
+
 bool ServerLink::connectionBad() const {
     if (!db_.isOpen()) {
         return true;
     }
-    const QVariant h = db_.connection().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) {
-        return false;
-    }
-    const auto* conn = *static_cast<PGconn* const*>(h.data());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    const PGconn* conn = connectionOf(db_);
+    return conn && PQstatus(conn) == CONNECTION_BAD; // a handle it cannot read tells nothing
 }
 
 bool ServerLink::noticeFailure(const QSqlError& error) {

@@ -78,6 +78,7 @@ private:
 
     void received(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload);
     bool connectionBad() const;
+    void takeQueued();
     void goLost();
     void retry();
     void subscribe();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <QTest>
+#include <QThread>
 
 using testsupport::sorted;
 
@@ -173,6 +174,25 @@ private Q_SLOTS:
         // The writer heard only its own three commands, as its own.
         QCOMPARE(own.sets.size(), 3);
         QVERIFY(!own.any([](const ChangeSet& c) { return c.remote(); }));
+    }
+
+    // A notification that came in with the rows of a raw read reaches the listeners all the same.
+    void heardThroughRawReads() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        ServerPeer writer(server.settings(), QStringLiteral("writer"));
+        ServerPeer reader(server.settings(), QStringLiteral("reader"));
+        reader.useFolder(writer.addFolder());
+        const qint64 account = writer.account(QStringLiteral("Courant"), 0);
+        reader.session.setAccount(account);
+        QTRY_COMPARE_WITH_TIMEOUT(reader.ledger->accounts().size(), size_t(1), 1000);
+        Heard heard(reader.db);
+        const qint64 id = writer.book(account, QStringLiteral("Loyer"), -700);
+        QThread::msleep(200); // the notification reaches the reader's socket, unread
+        reader.ledger->RefreshOperationList(account, -1, true); // the raw read takes it in with its rows
+        QTRY_VERIFY_WITH_TIMEOUT(heard.any([&](const ChangeSet& c) { return c.operationsAdded().contains(id); }), 1000);
     }
 
     // A command of a million lines elsewhere does not fit in a notification: the tables are named.
