@@ -80,9 +80,8 @@ QByteArray ServerLink::encode(const ChangeSet& changes, const QByteArray& sender
     // Each id takes two bytes at least: past that many, the form by id cannot fit and is not made.
     const qsizetype ids = changes.operationsAdded().size() + changes.operationsChanged().size() +
                           changes.operationsRemoved().size() + changes.accountsWritten().size();
-    if (ids * 2 > payloadLimit) {
-        out.resize(payloadLimit + 1);
-    } else {
+    bool fits = ids * 2 <= payloadLimit;
+    if (fits) {
         appendIds(out, '+', sorted(changes.operationsAdded()));
         appendIds(out, '~', sorted(changes.operationsChanged()));
         appendIds(out, '-', sorted(changes.operationsRemoved()));
@@ -91,9 +90,10 @@ QByteArray ServerLink::encode(const ChangeSet& changes, const QByteArray& sender
         if (changes.categoriesChanged()) {
             out += " c";
         }
+        fits = out.size() <= payloadLimit;
     }
     QStringList reload(changes.tablesToReload().begin(), changes.tablesToReload().end());
-    if (reload.isEmpty() && out.size() <= payloadLimit) {
+    if (reload.isEmpty() && fits) {
         return out;
     }
     // Too many ids for one notification: the others read again the tables that changed.

@@ -99,10 +99,18 @@ private Q_SLOTS:
         QVERIFY(r->changes.tablesToReload().isEmpty());
     }
 
+    void oversizeNamesTables_data() {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("many ids") << qint64(1000000) << 3000;
+        QTest::newRow("fewer, longer ids") << qint64(1000000000) << 1300;
+    }
     // A set whose ids would not fit in one notification names the tables to read again instead.
     void oversizeNamesTables() {
+        QFETCH(qint64, first);
+        QFETCH(int, count);
         ChangeSet big;
-        for (qint64 id = 1000000; id < 1003000; ++id) {
+        for (qint64 id = first; id < first + count; ++id) {
             big.operationAdded(id);
         }
         big.balanceMoved(5, 10, 10);
