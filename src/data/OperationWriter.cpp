@@ -93,7 +93,7 @@ qint64 OperationWriter::nextServerId() {
         // round trips. Ids a rollback or an unfinished block leaves unused are only a gap.
         ServerRows r(database_,
                      "SELECT nextval(pg_get_serial_sequence('bankoperation', 'id')) FROM generate_series(1, CAST(? AS integer))",
-                     {idBlock_});
+                     {idBlock_}, ServerRows::Size::Few);
         while (r.next()) {
             ids_.push_back(r.intAt(0));
         }

@@ -135,8 +135,23 @@ constexpr int batchRows = 4096;
 } // namespace
 
 // A read changes nothing the caller holds: its transaction (or savepoint) only keeps the cursor.
-ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds)
+ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds, Size size)
     : db_(const_cast<Database&>(db)) {
+    if (size == Size::Few) {
+        const ServerParams params(binds);
+        const QByteArray text = serverPlaceholders(sql);
+        PGconn* conn = serverHandle(db_);
+        PGresult* r = PQexecParams(conn, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const DbError err = serverError(conn, r);
+            PQclear(r);
+            throw err;
+        }
+        batch_ = r;
+        rows_ = PQntuples(r);
+        last_ = true;
+        return;
+    }
     static int cursors = 0;
     cursor_ = "cartovanel_rows_" + QByteArray::number(++cursors);
     transaction_.emplace(db_);
@@ -154,7 +169,7 @@ ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariant
 
 ServerRows::~ServerRows() {
     PQclear(batch_);
-    if (std::uncaught_exceptions() > 0) {
+    if (!transaction_ || std::uncaught_exceptions() > 0) {
         return; // the transaction's guard rolls back, and the cursor with it
     }
     try {

@@ -53,7 +53,9 @@ private:
 // construction; next() gives each row until the end and throws on a failure.
 class ServerRows {
 public:
-    ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {});
+    // A read of a few rows (a line, a block of ids) may come whole: one round trip, no cursor.
+    enum class Size { Large, Few };
+    ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {}, Size size = Size::Large);
     ~ServerRows();
     ServerRows(const ServerRows&) = delete;
     ServerRows& operator=(const ServerRows&) = delete;

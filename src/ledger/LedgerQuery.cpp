@@ -231,7 +231,7 @@ LedgerLine lineAt(const ServerRows& r, LinePools& pools) {
 // The one line a statement selects, on either kind of database; none when it selects nothing.
 std::optional<LedgerLine> readLine(const Database& db, const QString& sql, const QVariantList& binds) {
     if (db.dialect() == SqlDialect::PostgreSQL) {
-        ServerRows r(db, sql.toUtf8(), binds);
+        ServerRows r(db, sql.toUtf8(), binds, ServerRows::Size::Few);
         if (!r.next()) {
             return std::nullopt;
         }
