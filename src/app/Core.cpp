@@ -100,6 +100,9 @@ void Core::recordUpgradeBackup(int fromVersion) {
 }
 
 void Core::recoverInterruptedWork() {
+    if (dbIni.isServer()) {
+        return; // no file of ours was being swapped
+    }
     DatabaseBackup::recoverInterruptedWork(QFileInfo(databasePath()).absoluteFilePath(), imagesFolder(),
                                            paths.backup());
 }
@@ -123,7 +126,7 @@ QString resolvedPath(const QString& path) {
 } // namespace
 
 void Core::lockDatabase() {
-    if (databaseLock_ && databaseLock_->isLocked()) {
+    if (dbIni.isServer() || (databaseLock_ && databaseLock_->isLocked())) {
         return;
     }
     QDir().mkpath(QFileInfo(QFileInfo(databasePath()).absoluteFilePath()).absolutePath());

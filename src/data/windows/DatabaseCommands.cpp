@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/BackupCrypto.h"
 #include "data/windows/TBackupList.h"
+#include "data/windows/TSharedDatabase.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/RunWaiting.h"
@@ -160,5 +161,15 @@ void installDatabaseCommands(CommandHost& host) {
             }
         });
 
-    host.commandReady({cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact});
+    QObject::connect(host.action(cmd::ToolsSharedDatabase), &QAction::triggered, self, [&ctx, self] {
+        TSharedDatabase dialog(ctx.dbIni, ctx.paths.dbIni(), ctx.dialogs, self);
+        if (dialog.exec() == QDialog::Accepted) {
+            ctx.dialogs.information(self, QStringLiteral("Les réglages de la base de données sont enregistrés. Ils "
+                                                         "seront pris en compte au prochain démarrage du "
+                                                         "programme."));
+        }
+    });
+
+    host.commandReady({cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact,
+                       cmd::ToolsSharedDatabase});
 }
