@@ -83,7 +83,8 @@ qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cach
     }
     const QString t = QLatin1String(table);
     qint64 id = db_.scalar(
-        QStringLiteral("SELECT ID FROM %1 WHERE Name=? COLLATE NOCASE ORDER BY ID LIMIT 1").arg(t), {name});
+        // Names match whatever their case, in ASCII as NOCASE did, in words both dialects read.
+        QStringLiteral("SELECT ID FROM %1 WHERE lower(Name)=lower(?) ORDER BY ID LIMIT 1").arg(t), {name});
     if (id < 0) {
         Transaction tr(db_);
         if (type < 0) {
