@@ -98,12 +98,21 @@ public:
     qint64 InsertBankOperation(const BankOperationRow& row);
     // Stores an edited operation (found by its Id): the stored one's amount leaves the balances of its
     // account and the new amount joins those of the row's account. Returns false when there is no such
-    // operation.
+    // operation. The row's RowVersion is the one it was read at: when another program changed the
+    // operation since, nothing is written and ChangedElsewhere is thrown.
     bool amendOperation(const BankOperationRow& row);
-    // Deletes the operation with its balance update; returns the row removed, if there was one.
-    std::optional<BankOperationRow> removeOperation(qint64 operationId);
-    void ToggleCheck(qint64 operationId);
-    void DeleteOperation(qint64 operationId);
+    // Deletes the operation with its balance update; returns the row removed, if there was one. With
+    // the version it was shown at, an operation changed or deleted since by another program throws
+    // ChangedElsewhere and stays.
+    std::optional<BankOperationRow> removeOperation(qint64 operationId, std::optional<int> version = {});
+    // The window's commands on a line, given the version the line was shown at: refused with
+    // ChangedElsewhere when another program changed the operation since, after the line and the
+    // balances have been read again.
+    void ToggleCheck(qint64 operationId, std::optional<int> version = {});
+    void DeleteOperation(qint64 operationId, std::optional<int> version = {});
+    // What another program changed: the operation's line read again (gone, moved or new values) and the
+    // stored balances with it.
+    void rereadOperation(qint64 operationId);
     // An operation reconciled with a bank statement is locked: changing its amount, date or account,
     // unpointing or deleting it asks this (the question names the statement); true goes on and marks
     // the statement to be checked again. Without it the verbs refuse (DbError); a No stops the command
