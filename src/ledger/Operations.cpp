@@ -102,9 +102,10 @@ void Ledger::rereadOperation(qint64 operationId) {
     if (linesAccount_ < 0) {
         return;
     }
+    // What the other program changed is not known here (its amount, its date, its account): the
+    // account is read again whole, lines and chart, as rare as such a refusal is.
     const std::optional<BankOperationRow> now = bank_.bankOperation(operationId);
-    // Still a line of this account: read in place (or placed anew); otherwise the ledger without it.
-    RefreshOperationList(linesAccount_, now ? operationId : -1, !now || now->Id_Bank != linesAccount_);
+    RefreshOperationList(linesAccount_, now && now->Id_Bank == linesAccount_ ? operationId : -1, true);
 }
 
 OperationBatch::OperationBatch(Ledger& ledger)
