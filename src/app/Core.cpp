@@ -49,6 +49,27 @@ void Core::openAll() {
     createModuleObject();
 }
 
+void Core::reopenDatabase(const DbIni& settings, const QString& password) {
+    const DbIni before = dbIni;
+    const QString beforePassword = serverPassword;
+    dbIni = settings;
+    serverPassword = password;
+    try {
+        if (!dbIni.isServer()) {
+            lockDatabase();
+            recoverInterruptedWork();
+        }
+        dm1->openConnection(connectionSource());
+    } catch (const DbError&) {
+        dbIni = before;
+        serverPassword = beforePassword;
+        dm1->openConnection(connectionSource());
+        throw;
+    }
+    bank->setImagesFolder(imagesFolder());
+    QDir().mkpath(imagesFolder());
+}
+
 DatabaseBackup::Context Core::backupContext() {
     return DatabaseBackup::Context{db,           *dm1, obj.get(), QFileInfo(databasePath()).absoluteFilePath(),
                                    imagesFolder(), paths.backup(), [this] { return clock_->now(); },

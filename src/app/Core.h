@@ -64,6 +64,11 @@ public:
     // holds it or it cannot be made.
     void lockDatabase();
 
+    // The program's connection moved to the database settings give (saved in db.ini by the caller),
+    // the folders' modules kept. Throws DbError with the connection as it was when the new one
+    // cannot be opened.
+    void reopenDatabase(const DbIni& settings, const QString& password);
+
     void createModule1();     // does not open the connection
     void createModuleBank();
     void createModuleObject();

@@ -8,8 +8,11 @@
 #include "support/TestMain.h"
 #include "support/TestServer.h"
 #include "support/windows/ScriptedDialogs.h"
+#include "support/windows/WindowFixture.h"
+#include "ui/windows/CommandIds.h"
 #include "TextFiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -211,6 +214,50 @@ private Q_SLOTS:
             QVERIFY(!shown);
             QVERIFY(dialogs.texts("confirm").isEmpty());
         }
+    }
+
+    // Saved from the running program and opened at once: the folder is closed, the folders are the
+    // server's; back to the file the same way, the file's folders return. A server that cannot be
+    // reached leaves the file open.
+    void reopenNow() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        WindowFixture f;
+        const qint64 folder = f.addFolder(QStringLiteral("Famille"), false);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(folder, QStringLiteral("Famille"));
+        QVERIFY(f.session().hasFolder());
+        const auto choose = [&](const ServerSettings* s, int answer) {
+            f.dialogs.askAnswers.enqueue(answer);
+            whenModal([s](QWidget* w) {
+                if (s) {
+                    fill(*qobject_cast<TSharedDatabase*>(w), *s, QString());
+                } else {
+                    named<QComboBox>(w, "Cb_Provider")->setCurrentIndex(0);
+                }
+                QTest::mouseClick(named<QPushButton>(w, "Btn_Ok"), Qt::LeftButton);
+            });
+            form.action(cmd::ToolsSharedDatabase)->trigger();
+        };
+        ServerSettings absent = server.settings();
+        absent.database = QStringLiteral("absente");
+        choose(&absent, 1);
+        QVERIFY2(f.dialogs.last("error").contains(QStringLiteral("base « absente »")), qPrintable(f.dialogs.last("error")));
+        QCOMPARE(f.db().dialect(), SqlDialect::SQLite);
+        QCOMPARE(f.dm1().profiles().size(), size_t(1));
+
+        choose(&server.settings(), 1);
+        QCOMPARE(f.db().dialect(), SqlDialect::PostgreSQL);
+        QVERIFY(!f.session().hasFolder());
+        QVERIFY(f.dm1().profiles().empty());
+        QVERIFY(DbIni::load(f.core->paths.dbIni()).isServer());
+
+        choose(nullptr, 1);
+        QCOMPARE(f.db().dialect(), SqlDialect::SQLite);
+        QCOMPARE(f.dm1().profiles().size(), size_t(1));
+        QVERIFY(!DbIni::load(f.core->paths.dbIni()).isServer());
     }
 };
 
