@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <sys/stat.h>
 
@@ -258,6 +259,80 @@ private Q_SLOTS:
         QCOMPARE(f.db().dialect(), SqlDialect::SQLite);
         QCOMPARE(f.dm1().profiles().size(), size_t(1));
         QVERIFY(!DbIni::load(f.core->paths.dbIni()).isServer());
+    }
+
+    // A server that wants a password libpq's file does not hold: the program asks for it (again after
+    // a wrong one, naming user, server and database), opens with it, and the password is found neither
+    // in db.ini nor in start.log nor in anything said.
+    void passwordAskedAtStart() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        // The test cluster trusts its socket; one role of its own is made to give a password.
+        const QString hba = qEnvironmentVariable("PGHOST") + QStringLiteral("/data/pg_hba.conf");
+        QFile hbaFile(hba);
+        if (!hbaFile.open(QIODevice::ReadWrite)) {
+            QSKIP("le fichier pg_hba.conf du serveur de test ne peut être modifié");
+        }
+        const QString role = QStringLiteral("cv_pw_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const QByteArray rules = hbaFile.readAll();
+        hbaFile.seek(0);
+        hbaFile.write("local all " + role.toUtf8() + " scram-sha-256\n" + rules);
+        hbaFile.close();
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pw_admin"));
+            admin.setHostName(server.settings().host);
+            admin.setPort(server.settings().port);
+            admin.setDatabaseName(server.settings().database);
+            admin.setUserName(server.settings().user);
+            QVERIFY(admin.open());
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, secret)));
+            QVERIFY(q.exec(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(role)));
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_reload_conf()")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pw_admin"));
+        QTest::qWait(300); // the server reads its rules again
+
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        writeText(paths.compteIni(), "[Properties]\nSplash=0\n");
+        DbIni d;
+        d.DataBaseProvider = QStringLiteral("PostgreSQL");
+        d.Host = server.settings().host;
+        d.Port = server.settings().port;
+        d.User = role;
+        d.Database = server.settings().database;
+        QVERIFY(d.save(paths.dbIni()));
+        // No password file to find it in.
+        qputenv("PGPASSFILE", QFile::encodeName(dir.filePath("aucun")));
+        ScriptedDialogs dialogs;
+        dialogs.secretAnswers << QStringLiteral("faux-mot-de-passe") << secret;
+        bool shown = false;
+        StartupOptions o;
+        o.onMainShown = [&shown](TMainForm& form) {
+            shown = true;
+            form.close();
+        };
+        const int rc = runProgram(*qApp, paths, dialogs, o);
+        qunsetenv("PGPASSFILE");
+        QCOMPARE(rc, 0);
+        QVERIFY(shown);
+        const QStringList asked = dialogs.texts("askSecret");
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(QStringLiteral("%1 sur le serveur %2 (base %3)").arg(role, d.Host, d.Database)),
+                 qPrintable(asked[0]));
+        QVERIFY(asked[1].startsWith(QStringLiteral("Le mot de passe n'a pas été accepté.")));
+        QCOMPARE(serverFolders(server.settings()), 0);
+        QString said;
+        for (const ScriptedDialogs::Said& s : dialogs.said) {
+            said += s.text + s.details;
+        }
+        for (const QString& text : {readText(paths.dbIni()), readText(paths.traceFile()), said}) {
+            QVERIFY(!text.contains(QStringLiteral("Sésame")));
+            QVERIFY(!text.contains(QStringLiteral("faux-mot-de-passe")));
+        }
     }
 };
 
