@@ -131,7 +131,9 @@ public:
     // The same with the two figures moved apart (a batch's sums).
     void moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta);
     void SetBankBalance(qint64 accountId, double estimated, double real);
-    // Stores recomputed balances in the account row (memory follows as above).
+    // Stores recomputed balances in the account row (memory follows as above). The figures shown were
+    // summed before: the sums are taken again inside the command, the account row held, so that an
+    // operation another program booked since is counted rather than written over.
     void assignBalances(qint64 accountId, double real, double estimated);
     // (real, estimated) recomputed from the account's operations.
     std::pair<double, double> recomputeBalances(qint64 accountId) const;

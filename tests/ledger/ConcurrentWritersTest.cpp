@@ -146,6 +146,42 @@ private Q_SLOTS:
         }
     }
 
+    // "Calcul des soldes" shows the sums, then stores them when asked: an operation another program
+    // booked in between is counted, not written over by the figures shown before it.
+    void recomputedBalancesCountLaterBookings() {
+        Fixture f;
+        const qint64 folder = f.addFolder(QStringLiteral("Maison"));
+        Ledger ledger(f.bank(), &f.dm1());
+        BankAccountRow acc = f.bank().newBankAccount();
+        acc.Title = QStringLiteral("Courant");
+        const qint64 account = ledger.createBankAccount(acc, false);
+        // Stored figures gone wrong, as the command exists to mend.
+        f.db().execute(QStringLiteral("UPDATE BANKACCOUNT SET RealBalance=12, EstimatedBalance=34 WHERE Id=?"), {account});
+        const auto [real, estimated] = ledger.recomputeBalances(account);
+        {
+            Database other(QStringLiteral("other_program"));
+            other.open(f.db().path());
+            Session s;
+            SystemClock clock;
+            TDataModuleBank otherBank(other, s, clock);
+            Ledger otherLedger(otherBank, nullptr);
+            BankOperationRow o = otherBank.newBankOperation();
+            o.Id_File = folder;
+            o.Id_Bank = account;
+            o.Title = QStringLiteral("Salaire");
+            o.Amount = 1850;
+            o.Checked = true;
+            o.OperationDate = QDate(2026, 3, 1);
+            otherLedger.InsertBankOperation(o);
+        }
+        ledger.assignBalances(account, real, estimated);
+        const BankAccountRow a = *f.bank().bankAccount(account);
+        const auto [sumReal, sumEstimated] = ledger.recomputeBalances(account);
+        QCOMPARE(toCents(sumReal), toCents(real + 1850));
+        QCOMPARE(toCents(a.RealBalance), toCents(sumReal));
+        QCOMPARE(toCents(a.EstimatedBalance), toCents(sumEstimated));
+    }
+
     // Two programs booking (and ticking and deleting some of their own) on one account at once: the
     // stored balances are the sums of the rows, and the rows are exactly those booked and not deleted.
     void twoWritersKeepBalances() {
