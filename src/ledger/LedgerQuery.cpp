@@ -65,7 +65,7 @@ QString orderBy(const Session& s, SqlDialect dialect) {
 
 const char* const selectLines =
     "SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, OperationType, "
-    "Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ";
+    "Amount, Checked, CheckedDate, RowVersion FROM BANKOPERATION WHERE ";
 
 // The unique texts of a full load (the titles and references of imported rows, each its own) written
 // one after the other into shared UTF-16 buffers instead of one allocation each: every text is a
@@ -204,6 +204,7 @@ LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
     l.Amount = sqlite3_column_double(st, 7);
     l.Checked = sqlite3_column_int64(st, 8) != 0;
     l.CheckedDate = dateAt(st, 9);
+    l.RowVersion = sqlite3_column_int(st, 10);
     return l;
 }
 
@@ -225,6 +226,7 @@ LedgerLine lineAt(const ServerRows& r, LinePools& pools) {
     l.Amount = r.doubleAt(7);
     l.Checked = r.flagAt(8);
     l.CheckedDate = r.isNull(9) ? QDate() : r.dateAt(9);
+    l.RowVersion = r.isNull(10) ? 0 : int(r.intAt(10));
     return l;
 }
 
