@@ -102,6 +102,11 @@ public:
     bool amendOperation(const BankOperationRow& row);
     // Deletes the operation with its balance update; returns the row removed, if there was one.
     std::optional<BankOperationRow> removeOperation(qint64 operationId);
+    // Deletes every operation the import booked (those still carrying its id) with their balance
+    // updates, as removeOperation does for each, in one statement: taking back an import of many lines
+    // costs what deleting its rows does. A reconciled one among them goes through the same lock as a
+    // single deletion. Returns how many were removed.
+    qint64 removeOperationsOfImport(qint64 importId);
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
     // An operation reconciled with a bank statement is locked: changing its amount, date or account,

@@ -79,10 +79,14 @@ void installExchangeCommands(CommandHost& host) {
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
-    // The imports are the folder's; the ledger follows what an undone import removes by its change set.
+    // The imports are the folder's; the balances follow an undone import by its change set, and the
+    // ledger reads its lines again, as after the import itself.
     if (QAction* a = host.action(cmd::ToolsImports)) {
-        QObject::connect(a, &QAction::triggered, host.widget(),
-                         hostCommand(host, [&host] { ListImportsCommand(host.context(), host.widget()); }));
+        QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host] {
+                             if (ListImportsCommand(host.context(), host.widget())) {
+                                 host.refreshLedger();
+                             }
+                         }));
     }
     host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif,
                        cmd::ToolsImportStatement, cmd::ToolsImports});

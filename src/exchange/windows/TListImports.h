@@ -18,16 +18,20 @@ class QTableWidget;
 class TListImports : public QDialog {
 public:
     TListImports(WindowContext& ctx, QWidget* parent = nullptr);
-    // The chosen import taken back after the user's confirmation; false when nothing was done.
+    // The chosen import taken back after the user's confirmation, its operations edited since kept or
+    // removed as the user ticks them; false when nothing was done.
     bool Btn_UndoImportClick();
+    // Whether an import was taken back while the list was open.
+    bool undoneAny() const { return undoneAny_; }
 
 private:
     WindowContext& ctx_;
     std::vector<StatementImport::ImportRecord> imports_;
     QTableWidget* Grid_Imports;
     QPushButton* Btn_UndoImport;
+    bool undoneAny_ = false;
     void load();
 };
 
-// "Imports de relevés...": the list above for the current folder.
-void ListImportsCommand(WindowContext& ctx, QWidget* parent);
+// "Imports de relevés...": the list above for the current folder; true when an import was taken back.
+bool ListImportsCommand(WindowContext& ctx, QWidget* parent);
