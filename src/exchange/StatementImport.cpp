@@ -400,11 +400,21 @@ namespace {
 // What an import wrote to one operation: the values it booked it with, or, for a typed operation it
 // pointed, what it changed and what was there before. Kept with the import record, so that taking the
 // import back tells the operations edited since from the others however long ago it was.
+// The title is kept as a hash: an edit is told by it, and a large import's record stays small (it is
+// journaled with the import, and again when the import is taken back).
+quint64 titleHash(QStringView title) {
+    quint64 h = 14695981039346656037ULL; // FNV-1a
+    for (const QChar c : title) {
+        h = (h ^ c.unicode()) * 1099511628211ULL;
+    }
+    return h;
+}
+
 struct Written {
     qint64 id = -1;
     bool pointed = false;
     qint64 account = -1;
-    QString title;
+    quint64 title = 0; // titleHash
     double amount = 0;
     QDate date;
     qint64 category = -1, subCategory = -1;
@@ -420,7 +430,7 @@ struct Written {
         w.id = o.Id;
         w.pointed = pointed;
         w.account = o.Id_Bank;
-        w.title = o.Title.left(Schema::textSize(QStringLiteral("BANKOPERATION"), QStringLiteral("Title")));
+        w.title = titleHash(QStringView(o.Title).left(Schema::textSize(QStringLiteral("BANKOPERATION"), QStringLiteral("Title"))));
         w.amount = o.Amount;
         w.date = o.OperationDate;
         w.category = o.Id_Category;
@@ -435,6 +445,7 @@ constexpr quint8 writtenVersion = 1;
 
 QByteArray pack(const std::vector<Written>& written) {
     QByteArray out;
+    out.reserve(static_cast<qsizetype>(written.size()) * 64 + 16);
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_0);
     s << writtenVersion << static_cast<quint64>(written.size());
@@ -445,12 +456,16 @@ QByteArray pack(const std::vector<Written>& written) {
             s << w.priorChecked << w.priorCheckedDate << w.priorBankReference;
         }
     }
-    return out;
+    return qCompress(out, 1);
 }
 
 // An import recorded before its writes were kept, or a record that does not read: its operations are
 // found by their import id and none of them counts as edited.
-std::optional<std::vector<Written>> unpack(const QByteArray& bytes) {
+std::optional<std::vector<Written>> unpack(const QByteArray& packed) {
+    if (packed.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = qUncompress(packed);
     if (bytes.isEmpty()) {
         return std::nullopt;
     }
@@ -492,7 +507,7 @@ struct Current {
 
 QStringList changesOf(const Written& w, const Current& c) {
     QStringList out;
-    if (c.title != w.title) {
+    if (titleHash(c.title) != w.title) {
         out << QStringLiteral("titre");
     }
     if (!sameMoney(c.amount, w.amount)) {
@@ -814,6 +829,7 @@ UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, c
                 if (!w.pointed && row->Id_Import == importId) {
                     row->Id_Import = -1;
                     ledger.amendOperation(*row);
+                    done.changedIds.insert(w.id);
                 }
                 ++done.kept;
                 continue;
@@ -823,10 +839,12 @@ UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, c
             row->CheckedDate = w.priorCheckedDate;
             row->BankReference = w.priorBankReference;
             ledger.amendOperation(*row);
+            done.changedIds.insert(w.id);
             ++done.unpointed;
         }
     }
-    done.removed = ledger.removeOperationsOfImport(importId);
+    done.removedIds = ledger.removeOperationsOfImport(importId);
+    done.removed = done.removedIds.size();
     db.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id=?"), {importId});
     tr.commit();
     return done;

@@ -136,6 +136,7 @@ struct UndoneImport {
     qint64 removed = 0;   // operations it booked, deleted
     qint64 unpointed = 0; // typed operations it pointed, given back their state before it
     qint64 kept = 0;      // edited operations left as they are
+    QSet<qint64> removedIds, changedIds; // what a window follows in memory
 };
 
 // Takes one import of the folder back, whatever came after it: the operations it booked leave the ledger

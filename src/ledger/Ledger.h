@@ -105,8 +105,8 @@ public:
     // Deletes every operation the import booked (those still carrying its id) with their balance
     // updates, as removeOperation does for each, in one statement: taking back an import of many lines
     // costs what deleting its rows does. A reconciled one among them goes through the same lock as a
-    // single deletion. Returns how many were removed.
-    qint64 removeOperationsOfImport(qint64 importId);
+    // single deletion. Returns the operations removed.
+    QSet<qint64> removeOperationsOfImport(qint64 importId);
     void ToggleCheck(qint64 operationId);
     void DeleteOperation(qint64 operationId);
     // An operation reconciled with a bank statement is locked: changing its amount, date or account,
@@ -160,6 +160,10 @@ public:
     // new operation has no line to take out yet, so none is looked for; before, when given, holds the
     // values the old line was sorted on, which find it without a search.
     void placeOperation(qint64 operationId, bool isNew = false, const BankOperationRow* before = nullptr);
+    // After many operations of the shown account were deleted at once (an import taken back): their
+    // lines leave in one pass over the lines held, the others keep their order, and the ledger is told
+    // as by a reload (selectId shown, or the line that took its place).
+    void dropLines(const QSet<qint64>& removed, qint64 selectId);
     // Tells the account's evolution that an operation was added (sign +1) or taken away (sign -1);
     // only operations of the current account reach the chart.
     void tellEvolution(qint64 accountId, const QDate& date, double amount, int sign);

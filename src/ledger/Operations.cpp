@@ -88,19 +88,20 @@ std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId) {
     return stored;
 }
 
-qint64 Ledger::removeOperationsOfImport(qint64 importId) {
+QSet<qint64> Ledger::removeOperationsOfImport(qint64 importId) {
     Transaction tr(db());
     // The partial index holds the imported operations only; its condition is repeated word for word
     // so that SQLite reads through it.
     RawStatement read(db(), QByteArrayLiteral("SELECT Id, Id_Bank, Checked, Amount, Id_Statement FROM BANKOPERATION "
                                               "WHERE Id_Import=? AND Id_Import<>-1"));
     read.bindInt(1, importId);
-    std::vector<qint64> ids, reconciled;
+    QSet<qint64> ids;
+    std::vector<qint64> reconciled;
     std::vector<std::pair<qint64, std::pair<MoneySum, MoneySum>>> sums;
     while (read.step()) {
         const qint64 id = read.intAt(0), account = read.intAt(1);
         const double amount = read.doubleAt(3);
-        ids.push_back(id);
+        ids.insert(id);
         if (!read.isNullAt(4) && read.intAt(4) >= 0) {
             reconciled.push_back(id);
         }
@@ -131,7 +132,7 @@ qint64 Ledger::removeOperationsOfImport(qint64 importId) {
         moveBankBalances(account, -s.first.value(), -s.second.value());
     }
     tr.commit();
-    return static_cast<qint64>(ids.size());
+    return ids;
 }
 
 OperationBatch::OperationBatch(Ledger& ledger)

@@ -115,7 +115,14 @@ bool TListImports::Btn_UndoImportClick() {
     });
     load();
     if (done) {
-        undoneAny_ = true;
+        if (!undone_) {
+            undone_.emplace();
+        }
+        undone_->removed += undone.removed;
+        undone_->unpointed += undone.unpointed;
+        undone_->kept += undone.kept;
+        undone_->removedIds.unite(undone.removedIds);
+        undone_->changedIds.unite(undone.changedIds);
         QString text = QStringLiteral("Import annulé : %1 opération(s) retirée(s).").arg(undone.removed);
         if (undone.unpointed > 0) {
             text += QStringLiteral(" %1 opération(s) saisie(s) dépointée(s).").arg(undone.unpointed);
@@ -128,11 +135,11 @@ bool TListImports::Btn_UndoImportClick() {
     return done;
 }
 
-bool ListImportsCommand(WindowContext& ctx, QWidget* parent) {
+std::optional<StatementImport::UndoneImport> ListImportsCommand(WindowContext& ctx, QWidget* parent) {
     if (!ctx.session.hasFolder()) {
-        return false;
+        return std::nullopt;
     }
     TListImports dlg(ctx, parent);
     dlg.exec();
-    return dlg.undoneAny();
+    return dlg.undone();
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <vector>
 
 struct WindowContext;
@@ -21,17 +23,18 @@ public:
     // The chosen import taken back after the user's confirmation, its operations edited since kept or
     // removed as the user ticks them; false when nothing was done.
     bool Btn_UndoImportClick();
-    // Whether an import was taken back while the list was open.
-    bool undoneAny() const { return undoneAny_; }
+    // What the imports taken back while the list was open removed and changed; none when none was.
+    const std::optional<StatementImport::UndoneImport>& undone() const { return undone_; }
 
 private:
     WindowContext& ctx_;
     std::vector<StatementImport::ImportRecord> imports_;
     QTableWidget* Grid_Imports;
     QPushButton* Btn_UndoImport;
-    bool undoneAny_ = false;
+    std::optional<StatementImport::UndoneImport> undone_;
     void load();
 };
 
-// "Imports de relevés...": the list above for the current folder; true when an import was taken back.
-bool ListImportsCommand(WindowContext& ctx, QWidget* parent);
+// "Imports de relevés...": the list above for the current folder; what the imports taken back removed
+// and changed, none when none was.
+std::optional<StatementImport::UndoneImport> ListImportsCommand(WindowContext& ctx, QWidget* parent);
