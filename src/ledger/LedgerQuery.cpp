@@ -618,6 +618,32 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
     }
 }
 
+void Ledger::dropLines(const QSet<qint64>& removed, qint64 selectId) {
+    if (linesAccount_ < 0 || removed.isEmpty()) {
+        return;
+    }
+    // The selected line, or the first one kept after it, is the one to show.
+    qint64 select = -1;
+    bool passed = false;
+    for (const LedgerLine& l : lines_) {
+        if (l.Id == selectId) {
+            passed = true;
+        }
+        if (passed && !removed.contains(l.Id)) {
+            select = l.Id;
+            break;
+        }
+    }
+    lines_.removeIf([&removed](const LedgerLine& l) { return removed.contains(l.Id); });
+    if (select < 0 && !lines_.empty()) {
+        select = lines_.back().Id;
+    }
+    linesMoved();
+    recent_ = {-1, -1};
+    Q_EMIT ledgerReset(select);
+    Q_EMIT evolutionChanged();
+}
+
 void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, int sign) {
     if (accountId >= 0 && accountId == session().accountId()) {
         Q_EMIT evolutionShifted(date, amount, sign);
