@@ -613,6 +613,22 @@ void addImportWrites(Database& db) {
                               "WHERE Id_Import<>-1"));
 }
 
+// Version 11: the charts over every account leave out the transfers between two of them, a debit and a
+// credit of the same size on the same day. The credits of a period are few: with an index of the
+// credits and one of the debits by day and cents, a chart takes the credits and looks up a debit of
+// the same day and size for each, instead of reading every row of the period. The day is the date's
+// first ten characters (a time of day may follow). A server stores a date without a time and reads
+// the rows as before.
+void addTransferIndexes(Database& db) {
+    if (db.dialect() != SqlDialect::SQLite) {
+        return;
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_CREDIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount>0"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_DEBIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount<0"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -626,6 +642,7 @@ const std::vector<Step>& steps() {
         {8, addImports},
         {9, addRowVersion},
         {10, addImportWrites},
+        {11, addTransferIndexes},
     };
     return s;
 }
@@ -667,6 +684,7 @@ void upgrade(Database& db) {
             db.execute(QLatin1String(ix));
         }
         addOccurrenceKey(db);
+        addTransferIndexes(db);
         setVersion(db, version);
         tr.commit();
         return;
