@@ -156,7 +156,7 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
     db_.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id_File=?"), {id});
     step(2);
     for (const char* t : {"BANKSCHEDULE", "BANKAUTOMATIC", "BANKCATEGORY", "BANKBUDGET", "CUSTOMLAB",
-                          "COMBOITEMS"}) {
+                          "COMBOITEMS", "BANKRULE"}) {
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.Id_File=?").arg(QLatin1String(t)), {id});
         step(1);
     }

@@ -21,7 +21,7 @@ const std::vector<const char*>& journaledTables() {
     // Every table that holds a folder's data; PROFILES for the folders themselves.
     static const std::vector<const char*> t = {"PROFILES",     "BANKACCOUNT", "BANKOPERATION", "BANKCATEGORY",
                                                "BANKAUTOMATIC", "BANKBUDGET",  "BANKSCHEDULE",  "COMBOITEMS",
-                                               "CUSTOMLAB",     "BANKSTATEMENT"};
+                                               "CUSTOMLAB",     "BANKSTATEMENT", "BANKRULE"};
     return t;
 }
 

@@ -109,6 +109,29 @@ Table statementTable() {
              {"State", T::Int}}};
 }
 
+// The folder's assignment rules, in their order (Pos): the field and kind of match, the pattern, the
+// optional amount bounds and account, what the rule gives. A suggestion the user dismissed is kept as a
+// row marked Dismissed, never applied nor listed, so that it is not proposed again.
+Table ruleTable() {
+    return {"BANKRULE",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Pos", T::Int},
+             {"Field", T::Int},
+             {"MatchKind", T::Int},
+             {"Pattern", T::Text, 128},
+             {"Id_Bank", T::Ref},
+             {"UseAmountFrom", T::Bool},
+             {"AmountFrom", T::Real},
+             {"UseAmountTo", T::Bool},
+             {"AmountTo", T::Real},
+             {"Id_Category", T::Ref},
+             {"Id_SubCategory", T::Ref},
+             {"NewTitle", T::Text, 128},
+             {"NewType", T::Text, 128},
+             {"Dismissed", T::Bool}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -152,6 +175,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
     t.push_back(journalTable());
     t.push_back(statementTable());
+    t.push_back(ruleTable());
     return t;
 }
 
@@ -185,6 +209,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)",
 };
 
 } // namespace
@@ -568,6 +593,12 @@ void addImports(Database& db) {
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
 }
 
+// Version 9: the assignment rules.
+void addRules(Database& db) {
+    db.execute(createStatement(ruleTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -579,6 +610,7 @@ const std::vector<Step>& steps() {
         {6, addJournal},
         {7, addStatements},
         {8, addImports},
+        {9, addRules},
     };
     return s;
 }
