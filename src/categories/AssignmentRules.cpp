@@ -378,6 +378,27 @@ RuleSet::Outcome RuleSet::apply(const QString& title, const QString& memo, doubl
     return o;
 }
 
+RuleSet::EntryFill RuleSet::fillEntry(const QString& title, double amount, qint64 account, bool categoryEmpty,
+                                      bool typeEmpty) const {
+    EntryFill fill;
+    if (title.trimmed().isEmpty()) {
+        return fill;
+    }
+    const Outcome o = apply(title, QString(), amount, account, {categoryEmpty, false, typeEmpty});
+    if (o.category >= 0) {
+        const Rule& r = rules_[static_cast<size_t>(o.category)];
+        fill.category = true;
+        fill.Id_Category = r.Id_Category;
+        fill.Id_SubCategory = r.Id_SubCategory;
+        fill.categoryText = categoryText(o.category);
+    }
+    if (o.type >= 0) {
+        fill.type = true;
+        fill.typeText = rules_[static_cast<size_t>(o.type)].NewType;
+    }
+    return fill;
+}
+
 // ---- suggestions
 
 std::vector<Suggestion> suggestions(const Database& db, qint64 folder) {

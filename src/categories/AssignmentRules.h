@@ -89,6 +89,16 @@ public:
     };
     Outcome apply(const QString& title, const QString& memo, double amount, qint64 account, Wanted wanted) const;
 
+    // What the rules give a line being typed: its category and its type when they are empty, never its
+    // title (the user typed it). Nothing for an empty title.
+    struct EntryFill {
+        bool category = false, type = false;
+        qint64 Id_Category = -1, Id_SubCategory = -1;
+        QString categoryText, typeText;
+        bool any() const { return category || type; }
+    };
+    EntryFill fillEntry(const QString& title, double amount, qint64 account, bool categoryEmpty, bool typeEmpty) const;
+
     bool empty() const { return rules_.empty(); }
     const std::vector<Rule>& rules() const { return rules_; }
     // "Alimentation/Courses" for the rule's category (empty when it gives none).

@@ -3,7 +3,6 @@
 
 #include "ledger/OperationEntry.h"
 
-#include "categories/AssignmentRules.h"
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -170,27 +169,6 @@ void OperationEntry::useTitle(const TitleUse& use) {
 
 void OperationEntry::clearCategory() {
     setCategory(-1, -1, QString());
-}
-
-bool OperationEntry::fillByRules(const AssignmentRules::RuleSet& rules) {
-    if (!open_ || isInitialBalance() || rules.empty() || title_.trimmed().isEmpty()) {
-        return false;
-    }
-    const bool wantCategory = idCategory_ < 0, wantType = type_.isEmpty();
-    const AssignmentRules::RuleSet::Outcome o =
-        rules.apply(title_, QString(), signedAmount(), record_.Id_Bank, {wantCategory, false, wantType});
-    if (o.category < 0 && o.type < 0) {
-        return false;
-    }
-    if (o.category >= 0) {
-        const AssignmentRules::Rule& r = rules.rules()[static_cast<size_t>(o.category)];
-        setCategory(r.Id_Category, r.Id_SubCategory, rules.categoryText(o.category));
-    }
-    if (o.type >= 0) {
-        setType(rules.rules()[static_cast<size_t>(o.type)].NewType);
-    }
-    Q_EMIT changed();
-    return true;
 }
 
 void OperationEntry::setChecked(bool c) {

@@ -15,10 +15,6 @@
 class Ledger;
 
 // A title the account used, with the type and category of its latest operation.
-namespace AssignmentRules {
-class RuleSet;
-}
-
 struct TitleUse {
     QString title, type, category;
     qint64 idCategory = -1, idSubCategory = -1;
@@ -72,9 +68,6 @@ public:
     // A proposed title chosen: the title, and the type and category of its latest operation.
     void useTitle(const TitleUse& use);
     void clearCategory();
-    // The folder's assignment rules on the line being typed: they fill its category and its type when
-    // they are empty, never the title the user typed. Whether a field was filled.
-    bool fillByRules(const AssignmentRules::RuleSet& rules);
     // Debit and credit exclude each other: setting one while the other is above 0 clears the other and
     // the category.
     void setDebit(double v);

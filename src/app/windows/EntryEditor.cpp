@@ -233,9 +233,21 @@ void EntryEditor::load() {
 }
 
 void EntryEditor::fillByRules() {
-    if (isOpen() && !rulesOff_ && !filling_ && entry_.fillByRules(rules_)) {
-        fill();
+    if (!isOpen() || rulesOff_ || filling_ || rules_.empty() || entry_.isInitialBalance()) {
+        return;
     }
+    const AssignmentRules::RuleSet::EntryFill f = rules_.fillEntry(
+        entry_.title(), entry_.signedAmount(), entry_.accountId(), entry_.idCategory() < 0, entry_.type().isEmpty());
+    if (!f.any()) {
+        return;
+    }
+    if (f.category) {
+        entry_.setCategory(f.Id_Category, f.Id_SubCategory, f.categoryText);
+    }
+    if (f.type) {
+        entry_.setType(f.typeText);
+    }
+    fill();
 }
 
 void EntryEditor::showTitles() {

@@ -8,6 +8,7 @@
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/RuleSuggestions.h"
 #include "exchange/windows/TListImports.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
@@ -73,6 +74,8 @@ void installExchangeCommands(CommandHost& host) {
                                  return;
                              }
                              host.refreshLedger();
+                             // What the user filed by hand three times the same way is offered as rules.
+                             OfferRuleSuggestions(host.context(), host.widget(), true);
                              offerReconciliation(host, *r);
                          }));
         if (QPushButton* b = host.button(cmd::BtnImportStatement)) {
