@@ -119,6 +119,10 @@ TEnterAssignmentRule::TEnterAssignmentRule(WindowContext& ctx, const Rule& rule,
               rule.UseAmountFrom, rule.AmountFrom);
     amountRow(Check_AmountTo, Ed_AmountTo, QStringLiteral("AmountTo"), QStringLiteral("Montant d'au &plus"),
               rule.UseAmountTo, rule.AmountTo);
+    // The two amount fields one under the other.
+    const int checkWidth = std::max(Check_AmountFrom->sizeHint().width(), Check_AmountTo->sizeHint().width());
+    Check_AmountFrom->setMinimumWidth(checkWidth);
+    Check_AmountTo->setMinimumWidth(checkWidth);
     auto* sign = new QLabel(QStringLiteral("Les montants sont signés : une dépense est négative (de -100 à -20 : une "
                                            "dépense de 20 à 100)."),
                             this);
