@@ -55,11 +55,13 @@ void installExchangeCommands(CommandHost& host) {
     wire(cmd::ToolsImportText, [&host] {
         if (ImportOperationsTextCommand(host.context(), host.widget())) {
             host.refreshLedger();
+            OfferRuleSuggestions(host.context(), host.widget(), true);
         }
     });
     wire(cmd::ToolsImportQif, [&host] {
         if (ImportOperationsQifCommand(host.context(), host.widget())) {
             host.refreshLedger();
+            OfferRuleSuggestions(host.context(), host.widget(), true);
         }
     });
     // A bank statement needs a folder only: its accounts are found by their numbers, or chosen.
