@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
+#include "data/RawStatement.h"
 #include "data/TextFold.h"
 #include "data/Values.h"
 
@@ -401,7 +402,7 @@ RuleSet::EntryFill RuleSet::fillEntry(const QString& title, double amount, qint6
 
 // ---- suggestions
 
-std::vector<Suggestion> suggestions(const Database& db, qint64 folder) {
+std::vector<Suggestion> suggestions(const Database& db, qint64 folder, const QStringList* among) {
     struct Use {
         QString title;
         qint64 category = -1, subCategory = -1;
@@ -411,24 +412,40 @@ std::vector<Suggestion> suggestions(const Database& db, qint64 folder) {
         int count = 0;
         bool mixed = false;
     };
+    std::vector<Suggestion> out;
+    // Asked about some titles only (those an import left without a category): the others are not read.
+    QSet<QString> wanted;
+    if (among) {
+        for (const QString& t : *among) {
+            wanted.insert(TextFold::fold(t).trimmed());
+        }
+        wanted.remove(QString());
+        if (wanted.isEmpty()) {
+            return out;
+        }
+    }
     QHash<QString, QString> foldedOf; // the titles as stored, folded once each
     QHash<QString, Use> byKey;
     std::vector<QString> order;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Title, Id_Category, Id_SubCategory, Category, Amount, Id_Bank FROM "
-                                             "BANKOPERATION WHERE Id_File=? AND Id_Automatic=? AND Id_Category>=0 AND "
-                                             "Title<>'' ORDER BY OperationDate, Id"),
-                              {folder, qint64(-1)});
-        while (q.next()) {
-            const QString title = q.value(0).toString();
+        // Every operation filed of the folder: read raw, a title folded once however often it comes.
+        RawStatement st(db, QByteArrayLiteral("SELECT Title, Id_Category, Id_SubCategory, Category, Amount, Id_Bank FROM "
+                                              "BANKOPERATION WHERE Id_File=? AND Id_Automatic=? AND Id_Category>=0 AND "
+                                              "Title<>'' ORDER BY OperationDate, Id"));
+        st.bind({folder, qint64(-1)});
+        while (st.step()) {
+            const QString title = st.textAt(0);
             auto f = foldedOf.constFind(title);
             if (f == foldedOf.constEnd()) {
                 f = foldedOf.insert(title, TextFold::fold(title).trimmed());
             }
-            const qint64 category = q.value(1).toLongLong(), sub = q.value(2).toLongLong();
+            if (among && !wanted.contains(*f)) {
+                continue;
+            }
+            const qint64 category = st.intAt(1), sub = st.intAt(2);
             auto it = byKey.find(*f);
             if (it == byKey.end()) {
-                it = byKey.insert(*f, Use{title, category, sub, q.value(3).toString(), 0, -1, 0, false});
+                it = byKey.insert(*f, Use{title, category, sub, st.textAt(3), 0, -1, 0, false});
                 order.push_back(*f);
             }
             Use& u = *it;
@@ -436,8 +453,8 @@ std::vector<Suggestion> suggestions(const Database& db, qint64 folder) {
                 u.mixed = true;
             }
             u.title = title;
-            u.amount = q.value(4).toDouble();
-            u.account = q.value(5).toLongLong();
+            u.amount = st.doubleAt(4);
+            u.account = st.intAt(5);
             ++u.count;
         }
     }
@@ -454,7 +471,6 @@ std::vector<Suggestion> suggestions(const Database& db, qint64 folder) {
         }
     }
     const RuleSet active = RuleSet::load(db, folder);
-    std::vector<Suggestion> out;
     for (const QString& key : order) {
         const Use& u = byKey[key];
         if (u.mixed || u.count < suggestionThreshold) {

@@ -134,8 +134,9 @@ constexpr int suggestionThreshold = 3;
 
 // The folder's suggestions, the most used first: titles (case and accents aside) of operations typed
 // or imported (not booked by a standing order) always filed in the same category, at least three
-// times, that no rule files and that the user never dismissed.
-std::vector<Suggestion> suggestions(const Database& db, qint64 folder);
+// times, that no rule files and that the user never dismissed. among: only those titles (the ones an
+// import just left without a category); none at all reads nothing.
+std::vector<Suggestion> suggestions(const Database& db, qint64 folder, const QStringList* among = nullptr);
 // Accepting makes the rule "le libellé contient « title »" with the category, last in the order;
 // dismissing stores it so that it is never proposed again. Both are a journal step.
 qint64 acceptSuggestion(Database& db, qint64 folder, const Suggestion& s);

@@ -475,6 +475,7 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                                  {QStringLiteral("FileHash"), plan.fileHash},
                                  {QStringLiteral("LineCount"), total}});
     std::vector<std::pair<qint64, const Decision*>> toPoint;
+    QSet<QString> unfiled;
     qint64 done = 0;
     {
         OperationBatch batch(ledger);
@@ -534,6 +535,10 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                 o.Category = idCategory >= 0 ? bookedCategory(d) : QString();
                 o.BankReference = l.bankReference;
                 batch.book(o);
+                if (idCategory < 0 && !unfiled.contains(o.Title)) {
+                    unfiled.insert(o.Title);
+                    result.unfiled << o.Title;
+                }
                 if (!o.OperationType.isEmpty() && !types.contains(o.OperationType)) {
                     types << o.OperationType;
                 }

@@ -104,6 +104,7 @@ struct Result {
     qint64 importId = -1;
     qint64 booked = 0, pointed = 0, skipped = 0;
     std::vector<AccountResult> accounts; // one for each target, in the plan's order
+    QStringList unfiled; // the titles booked without a category, each once
 };
 
 // Books the plan in one transaction: the import record, the new accounts, the ticked new lines (with

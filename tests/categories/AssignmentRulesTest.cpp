@@ -261,6 +261,12 @@ private Q_SLOTS:
         QCOMPARE(f.patterns(), QStringList({"loy", "autre"})); // a dismissal is no rule
 
         f.typed(QStringLiteral("Gaz"), f.maison, f.gaz);
+        // After an import, only the titles it left without a category are asked about.
+        const QStringList imported{QStringLiteral("GAZ "), QStringLiteral("Loyer")};
+        QCOMPARE(AssignmentRules::suggestions(f.db(), f.folder, &imported).size(), size_t(1));
+        const QStringList others{QStringLiteral("Cinéma")}, none;
+        QVERIFY(AssignmentRules::suggestions(f.db(), f.folder, &others).empty());
+        QVERIFY(AssignmentRules::suggestions(f.db(), f.folder, &none).empty());
         s = AssignmentRules::suggestions(f.db(), f.folder);
         QCOMPARE(s.size(), size_t(1));
         QCOMPARE(s[0].title, QStringLiteral("Gaz"));

@@ -245,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(StatementImport::bookedCategory(plan.targets[0].lines[0]), QStringLiteral("Maison/Energie"));
         StatementImport::retarget(f.bank(), plan, 0, f.account);
 
-        StatementImport::book(&f.dm1(), f.bank(), plan);
+        const StatementImport::Result booked = StatementImport::book(&f.dm1(), f.bank(), plan);
+        QCOMPARE(booked.unfiled, QStringList{QStringLiteral("Boulangerie")});
         QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, OperationType, Id_Category, Id_SubCategory, Category "
                                                  "FROM BANKOPERATION WHERE Id_Import>=0 ORDER BY OperationDate"));
         QVERIFY(q.next());

@@ -55,13 +55,11 @@ void installExchangeCommands(CommandHost& host) {
     wire(cmd::ToolsImportText, [&host] {
         if (ImportOperationsTextCommand(host.context(), host.widget())) {
             host.refreshLedger();
-            OfferRuleSuggestions(host.context(), host.widget(), true);
         }
     });
     wire(cmd::ToolsImportQif, [&host] {
         if (ImportOperationsQifCommand(host.context(), host.widget())) {
             host.refreshLedger();
-            OfferRuleSuggestions(host.context(), host.widget(), true);
         }
     });
     // A bank statement needs a folder only: its accounts are found by their numbers, or chosen.
@@ -76,8 +74,9 @@ void installExchangeCommands(CommandHost& host) {
                                  return;
                              }
                              host.refreshLedger();
-                             // What the user filed by hand three times the same way is offered as rules.
-                             OfferRuleSuggestions(host.context(), host.widget(), true);
+                             // The lines left without a category that the user filed by hand three times the
+                             // same way before are offered as rules.
+                             OfferRuleSuggestions(host.context(), host.widget(), true, &r->unfiled);
                              offerReconciliation(host, *r);
                          }));
         if (QPushButton* b = host.button(cmd::BtnImportStatement)) {

@@ -12,10 +12,10 @@
 
 using namespace AssignmentRules;
 
-bool OfferRuleSuggestions(WindowContext& ctx, QWidget* parent, bool quietWhenNone) {
+bool OfferRuleSuggestions(WindowContext& ctx, QWidget* parent, bool quietWhenNone, const QStringList* among) {
     const qint64 folder = ctx.session.folderId();
     std::vector<Suggestion> list;
-    if (!runGuarded(ctx.dialogs, parent, [&] { list = suggestions(ctx.db, folder); })) {
+    if (!runGuarded(ctx.dialogs, parent, [&] { list = suggestions(ctx.db, folder, among); })) {
         return false;
     }
     if (list.empty()) {
