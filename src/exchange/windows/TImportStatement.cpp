@@ -91,6 +91,9 @@ public:
         if (role == Qt::TextAlignmentRole && index.column() == AmountColumn) {
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         }
+        if (role == Qt::ToolTipRole && index.column() == StateColumn && !d.rule.isEmpty()) {
+            return StatementImport::stateText(d); // the rule named in full, wider than its column
+        }
         if (role == Qt::ToolTipRole && index.column() == TitleColumn) {
             QStringList tip;
             if (!d.line.bankReference.isEmpty()) {
