@@ -3,9 +3,12 @@
 
 #include "app/windows/EntryEditor.h"
 
+#include "categories/windows/EntryRules.h"
+
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
+#include "categories/windows/EntryRules.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -233,21 +236,9 @@ void EntryEditor::load() {
 }
 
 void EntryEditor::fillByRules() {
-    if (!isOpen() || rulesOff_ || filling_ || rules_.empty() || entry_.isInitialBalance()) {
-        return;
+    if (isOpen() && !rulesOff_ && !filling_ && FillEntryByRules(rules_, entry_)) {
+        fill();
     }
-    const AssignmentRules::RuleSet::EntryFill f = rules_.fillEntry(
-        entry_.title(), entry_.signedAmount(), entry_.accountId(), entry_.idCategory() < 0, entry_.type().isEmpty());
-    if (!f.any()) {
-        return;
-    }
-    if (f.category) {
-        entry_.setCategory(f.Id_Category, f.Id_SubCategory, f.categoryText);
-    }
-    if (f.type) {
-        entry_.setType(f.typeText);
-    }
-    fill();
 }
 
 void EntryEditor::showTitles() {

@@ -585,6 +585,31 @@ private Q_SLOTS:
     }
 
     // The dialog refuses an amount it cannot read, says so and stays open; the category delete asks first.
+    // The operation dialog fills the empty category and type by the rules as the entry line does.
+    void dialogFilledByRules() {
+        EntryFixture f;
+        const qint64 rent = f.addCategory(1, QStringLiteral("Logement"));
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("loyer");
+        r.Id_Category = rent;
+        r.NewType = QStringLiteral("Virement");
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        f.entry->openNew();
+        TEnterBankOperation dlg(*f.ctx, *f.entry);
+        dlg.show();
+        auto* title = child<QLineEdit>(&dlg, "Ed_Title");
+        auto* amount = child<QLineEdit>(&dlg, "Ed_Amount");
+        typeInto(title, QStringLiteral("Loyer de mai"));
+        Q_EMIT title->editingFinished();
+        QCOMPARE(child<QLineEdit>(&dlg, "Ed_Category")->text(), QStringLiteral("Logement"));
+        QCOMPARE(child<QLineEdit>(&dlg, "Ed_OperationType")->text(), QStringLiteral("Virement"));
+        typeInto(amount, QStringLiteral("-650"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "Btn_Ok"), Qt::LeftButton);
+        const BankOperationRow booked = f.row(dlg.savedId());
+        QCOMPARE(booked.Id_Category, rent);
+        QCOMPARE(booked.OperationType, QStringLiteral("Virement"));
+    }
+
     void dialogRefusesAnUnreadableAmount() {
         EntryFixture f;
         const qint64 id =
