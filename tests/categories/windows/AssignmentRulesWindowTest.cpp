@@ -3,6 +3,7 @@
 
 #include "../CategoryFixture.h"
 
+#include "app/windows/TMainForm.h"
 #include "categories/AssignmentRules.h"
 #include "categories/windows/TAssignmentRules.h"
 #include "data/Journal.h"
@@ -11,6 +12,7 @@
 #include "support/windows/WindowFixture.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -139,6 +141,36 @@ private Q_SLOTS:
                  QStringLiteral("suppression de la règle d'affectation « CB*CARREFOUR* »"));
         Journal::undo(f.db(), f.folder);
         QCOMPARE(rules(f.db(), f.folder).size(), size_t(2));
+    }
+
+    // From the Budget menu, a rule added in the window is one step that the main window's "Annuler"
+    // takes back.
+    void fromTheMenuAndUndone() {
+        RulesFixture f;
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Famille"));
+        QAction* command = form.action(QStringLiteral("Popup_Budget_AssignmentRules"));
+        QVERIFY(command && command->isEnabled());
+        QCOMPARE(command->text(), QString::fromUtf8("Règles d'&affectation..."));
+        whenModal([&](QWidget* w) {
+            auto* rulesWindow = qobject_cast<TAssignmentRules*>(w);
+            QVERIFY(rulesWindow);
+            whenModal([&](QWidget* d) {
+                named<QLineEdit>(d, "Ed_Pattern")->setText(QStringLiteral("loyer"));
+                choose(named<QComboBox>(d, "Cmb_Category"), QStringLiteral("Maison (dépense)"));
+                QTest::mouseClick(named<QPushButton>(d, "Btn_Ok"), Qt::LeftButton);
+            });
+            rulesWindow->Btn_Add->click();
+            QCOMPARE(f.shown(*rulesWindow).size(), 1);
+            rulesWindow->Btn_Close->click();
+        });
+        command->trigger();
+        QCOMPARE(rules(f.db(), f.folder).size(), size_t(1));
+        QAction* undo = form.action(QStringLiteral("Popup_BankOperation_Undo"));
+        QVERIFY(undo && undo->isEnabled());
+        QCOMPARE(undo->text(), QString::fromUtf8("&Annuler : ajout de la règle d'affectation « loyer »"));
+        undo->trigger();
+        QVERIFY(rules(f.db(), f.folder).empty());
     }
 
     // "Tester" lists the line, the field, before and after, and the rule, on the current account.
