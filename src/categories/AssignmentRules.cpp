@@ -428,11 +428,16 @@ std::vector<Suggestion> suggestions(const Database& db, qint64 folder, const QSt
     QHash<QString, Use> byKey;
     std::vector<QString> order;
     {
-        // Every operation filed of the folder: read raw, a title folded once however often it comes.
+        // The folder's operations filed among the latest written, the last first (which gives the title
+        // as last typed): what a user files by hand shows in his recent operations, and an import into a
+        // folder of millions must not wait for all of them, so the range of ids read is bounded. Read in
+        // the table's own order, which a folder's index would only turn into a lookup per row ("+Id_File"
+        // keeps the planner off it), a title folded once however often it comes.
+        const qint64 newest = db.scalar(QStringLiteral("SELECT MAX(Id) FROM BANKOPERATION"));
         RawStatement st(db, QByteArrayLiteral("SELECT Title, Id_Category, Id_SubCategory, Category, Amount, Id_Bank FROM "
-                                              "BANKOPERATION WHERE Id_File=? AND Id_Automatic=? AND Id_Category>=0 AND "
-                                              "Title<>'' ORDER BY OperationDate, Id"));
-        st.bind({folder, qint64(-1)});
+                                              "BANKOPERATION WHERE Id>? AND +Id_File=? AND Id_Automatic=? AND "
+                                              "Id_Category>=0 AND Title<>'' ORDER BY Id DESC"));
+        st.bind({newest - suggestionReach, folder, qint64(-1)});
         while (st.step()) {
             const QString title = st.textAt(0);
             auto f = foldedOf.constFind(title);
@@ -452,9 +457,11 @@ std::vector<Suggestion> suggestions(const Database& db, qint64 folder, const QSt
             if (u.category != category || u.subCategory != sub) {
                 u.mixed = true;
             }
-            u.title = title;
-            u.amount = st.doubleAt(4);
-            u.account = st.intAt(5);
+            if (u.count == 0) { // the latest: its title, amount and account
+                u.title = title;
+                u.amount = st.doubleAt(4);
+                u.account = st.intAt(5);
+            }
             ++u.count;
         }
     }

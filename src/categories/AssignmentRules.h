@@ -131,10 +131,13 @@ struct Suggestion {
     int count = 0;
 };
 constexpr int suggestionThreshold = 3;
+// How many of the latest operations written the suggestions look among.
+constexpr int suggestionReach = 200000;
 
 // The folder's suggestions, the most used first: titles (case and accents aside) of operations typed
 // or imported (not booked by a standing order) always filed in the same category, at least three
-// times, that no rule files and that the user never dismissed. among: only those titles (the ones an
+// times among the latest suggestionReach operations written, that no rule files and that the user
+// never dismissed. among: only those titles (the ones an
 // import just left without a category); none at all reads nothing.
 std::vector<Suggestion> suggestions(const Database& db, qint64 folder, const QStringList* among = nullptr);
 // Accepting makes the rule "le libellé contient « title »" with the category, last in the order;

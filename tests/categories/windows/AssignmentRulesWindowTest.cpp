@@ -219,9 +219,12 @@ private Q_SLOTS:
         QVERIFY(f.shown(w).isEmpty());
         QCOMPARE(AssignmentRules::suggestions(f.db(), f.folder).size(), size_t(2));
 
-        f.dialogs.chooseAnswers.enqueue({true, false});
+        f.dialogs.chooseAnswers.enqueue({false, true});
         w.Btn_Suggestions->click();
-        QCOMPARE(f.dialogs.lastChoiceItems.first(), QStringLiteral("Le libellé contient « Loyer » → Maison (classé ainsi 3 fois)"));
+        // As often filed, the one filed last comes first.
+        QCOMPARE(f.dialogs.lastChoiceItems,
+                 QStringList({"Le libellé contient « Cinéma » → Loisirs (classé ainsi 3 fois)",
+                              "Le libellé contient « Loyer » → Maison (classé ainsi 3 fois)"}));
         QCOMPARE(f.shown(w), QStringList({"le libellé contient « Loyer »|tous|Maison||"}));
         QVERIFY(AssignmentRules::suggestions(f.db(), f.folder).empty());
         w.Btn_Suggestions->click();
