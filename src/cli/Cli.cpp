@@ -980,7 +980,8 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
 // nothing. Each problem is one line; any of them makes the exit status 1.
 int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     QStringList problems;
-    {
+    // A file's own check of its pages; a server keeps its storage whole itself.
+    if (bank.db().dialect() == SqlDialect::SQLite) {
         QSqlQuery q = bank.db().exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList said;
         while (q.next() && said.size() < 20) {

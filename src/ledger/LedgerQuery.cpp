@@ -51,13 +51,16 @@ QString orderBy(const Session& s, SqlDialect dialect) {
     }
     // A server orders as a file does, which is the order the lines are kept and placed in memory: the
     // folded texts byte by byte (not by the database's locale), a missing text as an empty one, and a
-    // missing date before every other.
+    // missing date before every other. The operation date, which every operation has, keeps the
+    // server's own place for a missing one, so that the account's date index gives the order.
     const QString key = isTextColumn(s.sortColumn)
                             ? QStringLiteral("fold(COALESCE(BANKOPERATION.%1, '')) COLLATE \"C\"").arg(col)
                             : QStringLiteral("BANKOPERATION.") + col;
-    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir +
-           (desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) +
-           QStringLiteral(", BANKOPERATION.Id ") + dir;
+    const QString nulls = s.sortColumn == SortColumn::OperationDate ? QString()
+                          : desc                                    ? QStringLiteral(" NULLS LAST")
+                                                                    : QStringLiteral(" NULLS FIRST");
+    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir + nulls + QStringLiteral(", BANKOPERATION.Id ") +
+           dir;
 }
 
 const char* const selectLines =
@@ -228,7 +231,7 @@ LedgerLine lineAt(const ServerRows& r, LinePools& pools) {
 // The one line a statement selects, on either kind of database; none when it selects nothing.
 std::optional<LedgerLine> readLine(const Database& db, const QString& sql, const QVariantList& binds) {
     if (db.dialect() == SqlDialect::PostgreSQL) {
-        ServerRows r(db, sql.toUtf8(), binds);
+        ServerRows r(db, sql.toUtf8(), binds, ServerRows::Size::Few);
         if (!r.next()) {
             return std::nullopt;
         }

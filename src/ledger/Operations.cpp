@@ -114,6 +114,8 @@ qint64 OperationBatch::book(const BankOperationRow& row) {
 }
 
 void OperationBatch::finish() {
+    // The rows a server has not had yet go first: the balances move by what the table holds.
+    writer_->flush();
     for (const auto& [account, sums] : std::exchange(sums_, {})) {
         ledger_.moveBankBalances(account, sums.first.value(), sums.second.value());
     }
