@@ -110,6 +110,29 @@ Table statementTable() {
              {"State", T::Int}}};
 }
 
+// The folder's assignment rules, in their order (Pos): the field and kind of match, the pattern, the
+// optional amount bounds and account, what the rule gives. A suggestion the user dismissed is kept as a
+// row marked Dismissed, never applied nor listed, so that it is not proposed again.
+Table ruleTable() {
+    return {"BANKRULE",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Pos", T::Int},
+             {"Field", T::Int},
+             {"MatchKind", T::Int},
+             {"Pattern", T::Text, 128},
+             {"Id_Bank", T::Ref},
+             {"UseAmountFrom", T::Bool},
+             {"AmountFrom", T::Real},
+             {"UseAmountTo", T::Bool},
+             {"AmountTo", T::Real},
+             {"Id_Category", T::Ref},
+             {"Id_SubCategory", T::Ref},
+             {"NewTitle", T::Text, 128},
+             {"NewType", T::Text, 128},
+             {"Dismissed", T::Bool}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -153,6 +176,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
     t.push_back(journalTable());
     t.push_back(statementTable());
+    t.push_back(ruleTable());
     return t;
 }
 
@@ -188,6 +212,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)",
 };
 
 } // namespace
@@ -629,6 +654,12 @@ void addTransferIndexes(Database& db) {
                               "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount<0"));
 }
 
+// Version 12: the assignment rules.
+void addRules(Database& db) {
+    db.execute(createStatement(ruleTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -643,6 +674,7 @@ const std::vector<Step>& steps() {
         {9, addRowVersion},
         {10, addImportWrites},
         {11, addTransferIndexes},
+        {12, addRules},
     };
     return s;
 }

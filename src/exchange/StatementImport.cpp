@@ -3,6 +3,7 @@
 
 #include "exchange/StatementImport.h"
 
+#include "categories/AssignmentRules.h"
 #include "categories/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModules.h"
@@ -258,6 +259,40 @@ QString operationType(Statement::Format format, const QString& type) {
     return names.value(type);
 }
 
+// The folder's rules on the lines of a target, once its account is known (a rule may ask for one).
+void fileByRules(const AssignmentRules::RuleSet& rules, Statement::Format format, Target& t) {
+    for (Decision& d : t.lines) {
+        d.ruleCategory = d.ruleSubCategory = -1;
+        d.ruleCategoryText.clear();
+        d.ruleTitle.clear();
+        d.ruleType.clear();
+        d.rule.clear();
+        if (rules.empty()) {
+            continue;
+        }
+        const Statement::Line& l = d.line;
+        const AssignmentRules::RuleSet::Outcome o =
+            rules.apply(l.label, l.memo, l.amount, t.accountId,
+                        {l.category.isEmpty(), true, operationType(format, l.type).isEmpty()});
+        if (!o.any()) {
+            continue;
+        }
+        const auto& list = rules.rules();
+        if (o.category >= 0) {
+            d.ruleCategory = list[static_cast<size_t>(o.category)].Id_Category;
+            d.ruleSubCategory = list[static_cast<size_t>(o.category)].Id_SubCategory;
+            d.ruleCategoryText = rules.categoryText(o.category);
+        }
+        if (o.title >= 0) {
+            d.ruleTitle = list[static_cast<size_t>(o.title)].NewTitle;
+        }
+        if (o.type >= 0) {
+            d.ruleType = list[static_cast<size_t>(o.type)].NewType;
+        }
+        d.rule = rules.ruleName(o.first());
+    }
+}
+
 qint64 createAccount(Ledger& ledger, const TDataModuleBank& bank, const Statement::Account& a, const QDate& firstDate) {
     BankAccountRow row = bank.newBankAccount();
     row.Title = !a.name.isEmpty() ? a.name : QStringLiteral("Compte %1").arg(describe(a));
@@ -287,6 +322,19 @@ QString stateText(State state) {
     case State::Typed: return QStringLiteral("correspond à une opération saisie");
     }
     return {};
+}
+
+QString bookedTitle(const Decision& d) {
+    return d.ruleTitle.isEmpty() ? titleOf(d.line) : d.ruleTitle;
+}
+
+QString bookedCategory(const Decision& d) {
+    return d.line.category.isEmpty() ? d.ruleCategoryText : d.line.category;
+}
+
+QString stateText(const Decision& d) {
+    const QString state = stateText(d.state);
+    return d.rule.isEmpty() ? state : state + QStringLiteral(", ") + d.rule;
 }
 
 QString describe(const Statement::Account& a) {
@@ -330,10 +378,13 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
         }
     }
     const std::vector<BankAccountRow> accounts = bank.bankAccounts(folder);
+    const AssignmentRules::RuleSet rules = AssignmentRules::RuleSet::load(bank.db(), folder);
     for (Statement::Account& a : file.accounts) {
         Target t;
         for (Statement::Line& l : a.lines) {
-            t.lines.push_back({std::move(l)});
+            Decision d;
+            d.line = std::move(l);
+            t.lines.push_back(std::move(d));
         }
         a.lines.clear();
         t.account = std::move(a);
@@ -350,6 +401,7 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
             t.matched = true;
         }
         decide(bank, t);
+        fileByRules(rules, plan.format, t);
         plan.targets.push_back(std::move(t));
     }
     return plan;
@@ -360,6 +412,7 @@ void retarget(const TDataModuleBank& bank, Plan& plan, size_t target, qint64 acc
     t.accountId = create ? -1 : accountId;
     t.create = create;
     decide(bank, t);
+    fileByRules(AssignmentRules::RuleSet::load(bank.db(), bank.session().folderId()), plan.format, t);
 }
 
 QString earlierText(const Plan& plan) {
@@ -598,6 +651,7 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                                  {QStringLiteral("LineCount"), total}});
     std::vector<std::pair<qint64, const Decision*>> toPoint;
     std::vector<Written> written;
+    QSet<QString> unfiled;
     qint64 done = 0;
     {
         OperationBatch batch(ledger);
@@ -641,20 +695,27 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                     }
                     idCategory = it->first;
                     idSubCategory = it->second;
+                } else if (l.category.isEmpty() && d.ruleCategory >= 0) {
+                    idCategory = d.ruleCategory;
+                    idSubCategory = d.ruleSubCategory;
                 }
-                o.Title = titleOf(l);
+                o.Title = bookedTitle(d).left(128);
                 o.OperationDate = l.date;
-                o.OperationType = operationType(plan.format, l.type);
+                o.OperationType = d.ruleType.isEmpty() ? operationType(plan.format, l.type) : d.ruleType;
                 o.Reference = l.chequeNumber;
                 o.Amount = l.amount;
                 o.Checked = l.checked;
                 o.CheckedDate = l.checked ? l.date : QDate();
                 o.Id_Category = idCategory;
                 o.Id_SubCategory = idSubCategory;
-                o.Category = idCategory >= 0 ? l.category : QString();
+                o.Category = idCategory >= 0 ? bookedCategory(d) : QString();
                 o.BankReference = l.bankReference;
                 o.Id = batch.book(o);
                 written.push_back(Written::of(o, false));
+                if (idCategory < 0 && !unfiled.contains(o.Title)) {
+                    unfiled.insert(o.Title);
+                    result.unfiled << o.Title;
+                }
                 if (!o.OperationType.isEmpty() && !types.contains(o.OperationType)) {
                     types << o.OperationType;
                 }
