@@ -101,8 +101,9 @@ void categories(const bench::Options& o) {
                 bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger(); });
             (distinct ? many : one).push_back(t);
             const Imported got = importedInto(core, f->accounts[0], f->folder);
+            // The new categories plan nothing yet: no budget row is written for them.
             ok = ok && got.rows == n && got.uncategorised == 0 && got.categories == (distinct ? n : 1) &&
-                 dialogs.errors.isEmpty();
+                 core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKBUDGET")) == 0 && dialogs.errors.isEmpty();
         }
     }
     const double tMany = bench::medianOf(many), tOne = bench::medianOf(one);
