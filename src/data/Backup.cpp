@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -257,6 +259,33 @@ void vacuumInto(Database& db, const QString& target) {
     }
     db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
     ::chmod(QFile::encodeName(target).constData(), 0600);
+}
+
+// The live database's pages copied as they are (SQLite's online backup), for a file VACUUM INTO refuses
+// because some of its pages are damaged: the copy reads no table, so the damage travels with it whole.
+void copyPages(Database& db, const QString& target) {
+    sqlite3* out = nullptr;
+    const QByteArray path = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    int rc = sqlite3_open_v2(path.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(out, "main", db.raw(), "main");
+        if (b) {
+            rc = sqlite3_backup_step(b, -1);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            const int finish = sqlite3_backup_finish(b);
+            rc = rc == SQLITE_OK ? finish : rc;
+        } else {
+            rc = sqlite3_extended_errcode(out);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const DbError e = DbError::fromRaw(out);
+        sqlite3_close(out);
+        QFile::remove(target);
+        throw e;
+    }
+    sqlite3_close(out);
+    ::chmod(path.constData(), 0600);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -844,8 +873,9 @@ QString checkedTarget(const Context& ctx, const QString& archivePath) {
 }
 
 // Writes the archive of the open database and of the pictures at a checked target; the history row,
-// when there is one, is the caller's.
-void writeArchive(const Context& ctx, const QString& target, const Progress& progress) {
+// when there is one, is the caller's. With damagedAsItIs a database that cannot be compacted because it
+// is damaged goes into the archive page for page, as it is.
+void writeArchive(const Context& ctx, const QString& target, const Progress& progress, bool damagedAsItIs = false) {
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const QString images = ctx.imagesFolder;
     WorkFolder scratch(ctx);
@@ -855,7 +885,15 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
         report(progress, QStringLiteral("Compression : ") + dbName, 0, 1000);
         const QString copy = scratch.filePath(dbName);
         try {
-            vacuumInto(ctx.db, copy);
+            try {
+                vacuumInto(ctx.db, copy);
+            } catch (const DbError& e) {
+                if (!damagedAsItIs || e.cause() != Cause::Corrupt) {
+                    throw;
+                }
+                QFile::remove(copy);
+                copyPages(ctx.db, copy);
+            }
         } catch (const DbError& e) {
             fail(QStringLiteral("La copie de la base de données a échoué : ") + e.text(), e.cause(), e.detail());
         }
@@ -918,20 +956,22 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
 
 } // namespace
 
-void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress,
-            const QString& passphrase) {
+namespace {
+
+void backupWithRow(const Context& ctx, const QString& archivePath, const QString& description,
+                   const Progress& progress, const QString& passphrase, bool damagedAsItIs) {
     const QString target = checkedTarget(ctx, archivePath);
     // The history row goes in first so that the archive carries the record of its own making; it is
     // taken back if the archive cannot be made.
     const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
     try {
         if (passphrase.isEmpty()) {
-            writeArchive(ctx, target, progress);
+            writeArchive(ctx, target, progress, damagedAsItIs);
         } else {
             // The plain archive stays in the private work folder, removed when the scope ends.
             WorkFolder work(ctx);
             const QString plain = work.filePath(QStringLiteral("archive.cab"));
-            writeArchive(ctx, plain, progress);
+            writeArchive(ctx, plain, progress, damagedAsItIs);
             report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
             BackupCrypto::seal(plain, target, passphrase);
             syncFolderOf(target);
@@ -947,6 +987,13 @@ void backup(const Context& ctx, const QString& archivePath, const QString& descr
         }
         throw;
     }
+}
+
+} // namespace
+
+void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress,
+            const QString& passphrase) {
+    backupWithRow(ctx, archivePath, description, progress, passphrase, false);
 }
 
 QString backupBeforeUpgrade(const Context& ctx, int fromVersion, const Progress& progress) {
@@ -1069,8 +1116,9 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
 
     // Today's data are kept before anything is replaced, so that a wrong restore can itself be undone.
     report(progress, QStringLiteral("Sauvegarde des données actuelles"), 1, 3);
+    // A damaged database is what a restore is most often for: it is kept as it is rather than refused.
     const QString safety = uniquePath(ctx.backupFolder, safetyBackupName(now(ctx)));
-    backup(ctx, safety, kSafetyDescription);
+    backupWithRow(ctx, safety, kSafetyDescription, {}, {}, true);
 
     // Everything that needs disk space is written before anything is replaced.
     report(progress, QStringLiteral("Restauration de la base"), 2, 3);

@@ -442,6 +442,121 @@ private Q_SLOTS:
         QVERIFY(told > 0);
     }
 
+    // Another program holds the database's write lock past the wait: every command that must write says
+    // in French that the base is busy, writes nothing, and the commands that only read still work.
+    void busyDatabase() {
+        const QString root = dir_.path() + QStringLiteral("/occupee/");
+        copyTree(template_, root);
+        Outcome o;
+        QString path;
+        {
+            auto core = openCore(root);
+            path = core->databasePath();
+            core->db.exec(QStringLiteral("PRAGMA busy_timeout=20")); // the wait is not what is tested
+            // An archive to restore: the session's own backup cannot record itself while the base is held,
+            // and the archive it would have replaced stays whole.
+            DatabaseBackup::backup(core->backupContext(), core->paths.backup() + QStringLiteral("coupure.bkp"),
+                                   QStringLiteral("Avant"));
+            const QByteArray archive = [&] {
+                QFile a(core->paths.backup() + QStringLiteral("coupure.bkp"));
+                a.open(QIODevice::ReadOnly);
+                return a.readAll();
+            }();
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE BANKACCOUNT SET Title=Title", nullptr, nullptr,
+                                  nullptr),
+                     SQLITE_OK);
+            o = runSession(*core, session_, true);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            QFile a(core->paths.backup() + QStringLiteral("coupure.bkp"));
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == archive);
+        }
+        QStringList failed;
+        for (const QString& m : o.messages) {
+            const QString step = m.section(QStringLiteral(": "), 0, 0), text = m.section(QStringLiteral(": "), 1);
+            QVERIFY2(!looksEnglish(text), qPrintable(m));
+            QVERIFY2(text.contains(QStringLiteral("occupée")), qPrintable(m));
+            failed << step;
+        }
+        for (const char* writer : {"booking b1", "import", "LegacyImport", "standing orders", "restore"}) {
+            QVERIFY2(failed.contains(QLatin1String(writer)), writer);
+        }
+        QCOMPARE(verify(root, o), QString());
+        QDir(root).removeRecursively();
+    }
+
+    // A damaged file: pages of the operations' table overwritten, or the header itself. The commands
+    // that meet the damage say in French that the base is damaged, with SQLite's words in the details
+    // only; restoring a backup made before the damage gives back a sound base.
+    void damagedDatabase_data() {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("damaged pages") << false;
+        QTest::newRow("not a database any more") << true;
+    }
+    void damagedDatabase() {
+        QFETCH(bool, header);
+        const QString root = dir_.path() + QStringLiteral("/damaged-%1/").arg(header);
+        copyTree(template_, root);
+        QString path;
+        QStringList before;
+        qint64 page = 0, pageSize = 0;
+        {
+            auto core = openCore(root);
+            path = core->databasePath();
+            before = stored(*core);
+            DatabaseBackup::backup(core->backupContext(), core->paths.backup() + QStringLiteral("sain.bkp"),
+                                   QStringLiteral("Avant le dommage"));
+            core->db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            page = core->db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='BANKOPERATION'"));
+            pageSize = core->db.scalar(QStringLiteral("PRAGMA page_size"));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(header ? 0 : (page - 1) * pageSize));
+            f.write(QByteArray(int(header ? 100 : pageSize), '\xA5'));
+        }
+        const auto told = [](const AppError& e) {
+            return !looksEnglish(e.text()) && e.text().contains(QStringLiteral("endommagée")) && !e.detail().isEmpty();
+        };
+        if (header) {
+            try {
+                openCore(root);
+                QFAIL("a file that is no database opened");
+            } catch (const AppError& e) {
+                QVERIFY2(told(e), qPrintable(e.text() + QStringLiteral(" | ") + e.detail()));
+            }
+            return;
+        }
+        int damaged = 0;
+        {
+            auto core = openCore(root);
+            for (const Step& step : steps(session_)) {
+                if (step.name == QLatin1String("restore")) {
+                    continue;
+                }
+                try {
+                    step.run(*core);
+                } catch (const AppError& e) {
+                    QVERIFY2(told(e), qPrintable(step.name + QStringLiteral(": ") + e.text() + QStringLiteral(" | ") +
+                                                 e.detail()));
+                    ++damaged;
+                }
+            }
+            QVERIFY(damaged >= 4); // the bookings, the import and the pass read the operations
+            // The archive made before the damage is still whole, and restoring it is the way out.
+            DatabaseBackup::restore(core->backupContext(), core->paths.backup() + QStringLiteral("sain.bkp"));
+        }
+        Outcome o;
+        o.acknowledged = o.ifInFlight = before;
+        QCOMPARE(verify(root, o), QString());
+        QDir(root).removeRecursively();
+    }
+
 private:
     // The full session's outcome: everything acknowledged.
     Outcome runSessionExpectation() {
