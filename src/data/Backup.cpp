@@ -8,6 +8,7 @@
 #include "data/Cabinet.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/DurableFiles.h"
 #include "data/Schema.h"
 
 #include <QDir>
@@ -147,24 +148,17 @@ private:
 
 // Flushes a written file (or a folder's entries) to the disk; false with errno set on failure.
 bool syncPath(const QString& path, bool directory = false) {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
+    return directory ? durable::syncFolder(path) : durable::syncFile(path);
 }
 
 void syncFolderOf(const QString& path) {
-    syncPath(QFileInfo(path).absolutePath(), true);
+    durable::syncFolderOf(path);
 }
 
-// Replaces `to` by `from` in one step, so that `to` always names a complete file.
+// Replaces `to` by `from` in one step, so that `to` always names a complete file, and syncs the folder
+// so that the replacement itself is on the disk.
 bool renameOver(const QString& from, const QString& to) {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return durable::rename(from, to);
 }
 
 bool exists(const QString& path) {
@@ -220,7 +214,7 @@ void copyOrFail(const QString& from, const QString& to, const QString& what,
         savedErrno = errno;
     }
     QString err;
-    if (ok && !(ok = ::fsync(out.handle()) == 0)) {
+    if (ok && !(ok = durable::syncFile(out.handle(), to))) {
         savedErrno = errno;
         err = systemError();
     } else if (!ok && !cancelled) {
@@ -240,13 +234,14 @@ void copyOrFail(const QString& from, const QString& to, const QString& what,
     }
 }
 
+// A log left beside a file that another replaced would be replayed over it: its removal is synced.
 void removeSidecars(const QString& dbFile) {
-    QFile::remove(dbFile + QStringLiteral("-wal"));
+    durable::remove(dbFile + QStringLiteral("-wal"));
     QFile::remove(dbFile + QStringLiteral("-shm"));
 }
 
 void removeDatabaseFile(const QString& dbFile) {
-    QFile::remove(dbFile);
+    durable::remove(dbFile);
     removeSidecars(dbFile);
     QFile::remove(dbFile + QStringLiteral("-journal")); // left by a VACUUM INTO cut short
 }
@@ -514,13 +509,12 @@ bool writeJournal(const SwapPaths& p, const QString& state, bool withImages) {
         return false;
     }
     f.write(QStringLiteral("state=%1\nimages=%2\n").arg(state, withImages ? QStringLiteral("1") : QStringLiteral("0")).toUtf8());
-    const bool ok = f.flush() && ::fsync(f.handle()) == 0;
+    const bool ok = f.flush() && durable::syncFile(f.handle(), tmp);
     f.close();
     if (!ok || !renameOver(tmp, p.journal)) {
         QFile::remove(tmp);
         return false;
     }
-    syncFolderOf(p.journal);
     return true;
 }
 
@@ -553,7 +547,7 @@ void rollbackSwap(const SwapPaths& p) {
         if (same) {
             // Still two names of the one old file (the swap had not replaced it): renaming one over
             // the other would do nothing.
-            QFile::remove(p.previous);
+            durable::remove(p.previous);
         } else {
             removeSidecars(p.live);
             renameOver(p.previous, p.live);
@@ -570,18 +564,16 @@ void rollbackSwap(const SwapPaths& p) {
     }
     removeDatabaseFile(p.staged);
     removeTree(p.imagesNew);
-    QFile::remove(p.journal);
-    syncFolderOf(p.journal);
+    durable::remove(p.journal);
 }
 
 // The new set is in place: what was kept of the old one goes.
 void finishSwap(const SwapPaths& p) {
-    QFile::remove(p.previous);
+    durable::remove(p.previous);
     removeTree(p.imagesOld);
     removeTree(p.imagesNew);
     removeDatabaseFile(p.staged);
-    QFile::remove(p.journal);
-    syncFolderOf(p.journal);
+    durable::remove(p.journal);
 }
 
 // Swaps the checked staged database (and, withImages, the prepared pictures folder) in for the live
@@ -617,14 +609,14 @@ void swapIn(const Context& ctx, const QString& staged, bool withImages, const Pr
                 failSystem(QStringLiteral("Impossible de préparer la base de données à côté de %1").arg(nativePath(p.live)));
             }
         }
-        QFile::remove(p.previous);
+        durable::remove(p.previous);
         // The previous file is kept under another name (a second link to it, or a copy) until the new
         // set is in place.
-        if (::link(QFile::encodeName(p.live).constData(), QFile::encodeName(p.previous).constData()) != 0) {
+        if (!durable::link(p.live, p.previous)) {
             copyOrFail(p.live, p.previous,
                        QStringLiteral("Impossible de conserver la base de données actuelle"));
+            syncFolderOf(p.live);
         }
-        syncFolderOf(p.live);
         if (!writeJournal(p, QStringLiteral("prepared"), withImages)) {
             failSystem(QStringLiteral("Impossible d'écrire le journal de restauration %1").arg(nativePath(p.journal)));
         }
