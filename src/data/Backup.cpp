@@ -866,8 +866,11 @@ QString checkedTarget(const Context& ctx, const QString& archivePath) {
 
 // Writes the archive of the open database and of the pictures at a checked target; the history row,
 // when there is one, is the caller's. With damagedAsItIs a database that cannot be compacted because it
-// is damaged goes into the archive page for page, as it is.
-void writeArchive(const Context& ctx, const QString& target, const Progress& progress, bool damagedAsItIs = false) {
+// is damaged goes into the archive page for page, as it is. onCopy may still write into the copy before
+// it is archived; beforePlacing runs once the archive is whole on the disk, before it takes its place.
+void writeArchive(const Context& ctx, const QString& target, const Progress& progress, bool damagedAsItIs = false,
+                  const std::function<void(const QString& copy)>& onCopy = {},
+                  const std::function<void()>& beforePlacing = {}) {
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const QString images = ctx.imagesFolder;
     WorkFolder scratch(ctx);
@@ -885,6 +888,9 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
                 }
                 QFile::remove(copy);
                 copyPages(ctx.db, copy);
+            }
+            if (onCopy) {
+                onCopy(copy);
             }
         } catch (const DbError& e) {
             fail(QStringLiteral("La copie de la base de données a échoué : ") + e.text(), e.cause(), e.detail());
@@ -935,6 +941,9 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
             failSystem(QStringLiteral("La sauvegarde n'a pu être écrite sur le disque"));
         }
         restrictToOwner(work);
+        if (beforePlacing) {
+            beforePlacing();
+        }
         if (!renameOver(work, target)) {
             failSystem(QStringLiteral("La sauvegarde n'a pu être placée dans %1").arg(nativePath(target)));
         }
@@ -950,35 +959,100 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
 
 namespace {
 
+// The history row of an archive, under the id the live base gives it next, into any connection.
+struct HistoryRow {
+    qint64 id = -1;
+    QVariantMap values;
+
+    HistoryRow(const Context& ctx, const QString& description, const QString& target) {
+        const QDateTime when = now(ctx);
+        BackupRow r;
+        r.DateSav = when.date();
+        r.TimeSav = when.time().toString(QStringLiteral("hh:mm"));
+        r.Description = description;
+        r.Path = target;
+        values = r.values();
+        values.remove(QStringLiteral("Id"));
+        // AUTOINCREMENT never gives an id twice: the next one is past the highest ever given.
+        id = std::max(ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM BACKUP")),
+                      ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE "
+                                                   "name='BACKUP'"))) +
+             1;
+    }
+    QString sql() const {
+        QStringList columns{QStringLiteral("Id")}, marks{QStringLiteral("?")};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            columns << it.key();
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO BACKUP(%1) VALUES(%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    QVariantList binds() const {
+        QVariantList b{id};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            b << it.value();
+        }
+        return b;
+    }
+    // Into the archive's copy of the base, so that the archive carries the record of its own making.
+    void writeInto(const QString& copy) const {
+        const QString name = QStringLiteral("cartovanel-history-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(copy);
+            QSqlError error;
+            if (c.open()) {
+                QSqlQuery q(c);
+                if (!q.prepare(sql())) {
+                    error = q.lastError();
+                } else {
+                    for (const QVariant& v : binds()) {
+                        q.addBindValue(v);
+                    }
+                    if (!q.exec()) {
+                        error = q.lastError();
+                    }
+                }
+            } else {
+                error = c.lastError();
+            }
+            c.close();
+            if (error.isValid()) {
+                QSqlDatabase::removeDatabase(name);
+                throw DbError::fromDriver(error);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
 void backupWithRow(const Context& ctx, const QString& archivePath, const QString& description,
                    const Progress& progress, const QString& passphrase, bool damagedAsItIs) {
     const QString target = checkedTarget(ctx, archivePath);
-    // The history row goes in first so that the archive carries the record of its own making; it is
-    // taken back if the archive cannot be made.
-    const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
-    try {
-        if (passphrase.isEmpty()) {
-            writeArchive(ctx, target, progress, damagedAsItIs);
-        } else {
-            // The plain archive stays in the private work folder, removed when the scope ends.
-            WorkFolder work(ctx);
-            const QString plain = work.filePath(QStringLiteral("archive.cab"));
-            writeArchive(ctx, plain, progress, damagedAsItIs);
-            report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
-            BackupCrypto::seal(plain, target, passphrase);
-            syncFolderOf(target);
-        }
-    } catch (...) {
-        try {
-            if (rowId >= 0) {
-                Transaction tr(ctx.db);
-                ctx.db.execute(QStringLiteral("DELETE FROM BACKUP WHERE Id=?"), {rowId});
-                tr.commit();
-            }
-        } catch (const DbError&) {
-        }
-        throw;
+    // The archive's copy carries its own history row. The live base gets the same row in a transaction
+    // begun once the archive is whole on the disk and committed once it stands in its place: the history
+    // never names an archive a failure or a power cut left missing or cut short, and a base that cannot
+    // take the row (busy, full) stops the backup before any archive already there is replaced.
+    const HistoryRow row(ctx, description, target);
+    const auto intoCopy = [&row](const QString& copy) { row.writeInto(copy); };
+    std::optional<Transaction> tr;
+    const auto recordRow = [&] {
+        tr.emplace(ctx.db);
+        ctx.db.execute(row.sql(), row.binds());
+    };
+    if (passphrase.isEmpty()) {
+        writeArchive(ctx, target, progress, damagedAsItIs, intoCopy, recordRow);
+    } else {
+        // The plain archive stays in the private work folder, removed when the scope ends.
+        WorkFolder work(ctx);
+        const QString plain = work.filePath(QStringLiteral("archive.cab"));
+        writeArchive(ctx, plain, progress, damagedAsItIs, intoCopy);
+        report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
+        recordRow();
+        BackupCrypto::seal(plain, target, passphrase);
+        syncFolderOf(target);
     }
+    tr->commit();
 }
 
 } // namespace

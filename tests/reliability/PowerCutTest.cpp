@@ -6,6 +6,7 @@
 #include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "data/Backup.h"
+#include "data/Cabinet.h"
 #include "exchange/Exchange.h"
 #include "ledger/Ledger.h"
 #include "legacyimport/LegacyFile.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -250,6 +253,7 @@ void prepare(const QString& root, Workload& s) {
 
 struct Outcome {
     QStringList acknowledged; // the titles once every command that returned is applied
+    bool archived = false;    // the session's backup returned
     QStringList ifInFlight;   // the same with the command that did not return applied too
     QStringList messages;     // the texts of the failures
     int done = 0;
@@ -263,6 +267,7 @@ Outcome runSession(Core& core, Workload& s, bool keepGoing) {
     for (const Step& step : steps(s)) {
         try {
             step.run(core);
+            o.archived = o.archived || step.name == QLatin1String("backup");
             o.acknowledged = step.effect(o.acknowledged);
             o.ifInFlight = o.acknowledged;
             ++o.done;
@@ -275,6 +280,30 @@ Outcome runSession(Core& core, Workload& s, bool keepGoing) {
         }
     }
     return o;
+}
+
+// Empty when the archive is whole: its directory reads and every entry extracts at its stored size.
+QString archiveProblem(const QString& path) {
+    std::vector<Cabinet::Stored> entries;
+    Cabinet::Error error;
+    if (!Cabinet::list(QFile::encodeName(path).toStdString(), &entries, &error) || entries.empty()) {
+        return QStringLiteral("archive %1 unreadable: %2").arg(path, QString::fromStdString(error.text));
+    }
+    QTemporaryDir out;
+    std::set<std::string> all;
+    for (const Cabinet::Stored& e : entries) {
+        all.insert(e.name);
+    }
+    if (!Cabinet::extract(QFile::encodeName(path).toStdString(), QFile::encodeName(out.path()).toStdString(), all,
+                          &error)) {
+        return QStringLiteral("archive %1 does not extract: %2").arg(path, QString::fromStdString(error.text));
+    }
+    for (const Cabinet::Stored& e : entries) {
+        if (QFileInfo(out.filePath(QString::fromStdString(Cabinet::bareName(e.name)))).size() != qint64(e.size)) {
+            return QStringLiteral("archive %1: entry %2 cut short").arg(path, QString::fromStdString(e.name));
+        }
+    }
+    return {};
 }
 
 // What the next start finds: a sound database holding what the session was told, and nothing half done.
@@ -302,6 +331,22 @@ QString verify(const QString& root, const Outcome& o) {
             .arg(o.ifInFlight.size())
             .arg(missing.join(QLatin1Char(',')), extra.join(QLatin1Char(',')));
     }
+    // Every archive the history names, and the session's own once its backup returned, is there whole.
+    QStringList archives;
+    QSqlQuery q = core->db.exec(QStringLiteral("SELECT Path FROM BACKUP"));
+    while (q.next()) {
+        if (q.value(0).toString().startsWith(core->paths.backup())) { // a compaction's row names the base
+            archives << q.value(0).toString();
+        }
+    }
+    if (o.archived) {
+        archives << core->paths.backup() + QStringLiteral("coupure.bkp");
+    }
+    for (const QString& a : archives) {
+        if (const QString problem = archiveProblem(a); !problem.isEmpty()) {
+            return problem;
+        }
+    }
     return balanceProblem(*core);
 }
 
@@ -317,8 +362,9 @@ QList<long long> points(long long total, int budget) {
 
 } // namespace
 
-// The power cut, the way SQLite tests itself: a VFS records what was written and synced, and at a chosen
-// write, sync or truncation the power goes; the files are then what a disk would hold (every unsynced
+// The power cut, the way SQLite tests itself: a VFS records what was written and synced (and a watcher
+// the program's own syncs, renames and removals), and at a chosen write, sync, truncation or file step
+// the power goes; the files are then what a disk would hold (every unsynced
 // write lost, or the unsynced writes there with the last one torn) and the next start must find every
 // command that had returned, nothing half done, a sound database and balances equal to the sums. The same
 // session then meets I/O errors and a full disk at the nth operation, once or from then on: every
@@ -331,6 +377,7 @@ class PowerCutTest : public QObject {
     QString template_;
     Workload session_;
     long long total_ = 0;
+    long long fileSteps_ = 0; // the program's own file steps among them
 
 private Q_SLOTS:
     void initTestCase() {
@@ -347,32 +394,44 @@ private Q_SLOTS:
             const Outcome o = runSession(*core, session_, false);
             QVERIFY2(o.messages.isEmpty(), qPrintable(o.messages.join(QLatin1Char('\n'))));
             total_ = crashvfs::operations();
+            fileSteps_ = crashvfs::operations(crashvfs::Kind::File);
             session_.standingOrders = int(session_.atBackup.count(QStringLiteral("Loyer"))) - before;
         }
         QVERIFY(session_.standingOrders >= 3);
         QVERIFY(session_.legacy.size() >= 5);
         QVERIFY(total_ > 50);
+        QVERIFY(fileSteps_ > 10);
         QCOMPARE(verify(root, runSessionExpectation()), QString());
     }
 
+    // Cut points over every operation of the session, and over the program's own file steps alone
+    // (the backup's archive, the restore's safety copy and swap, the compaction's): those are few
+    // beside SQLite's writes, so each of them is a cut point of its own.
     void powerCut_data() {
         QTest::addColumn<int>("image");
-        QTest::newRow("unsynced writes lost") << int(crashvfs::Image::Dropped);
-        QTest::newRow("last sector torn") << int(crashvfs::Image::Torn);
+        QTest::addColumn<bool>("fileSteps");
+        QTest::newRow("unsynced writes lost") << int(crashvfs::Image::Dropped) << false;
+        QTest::newRow("last sector torn") << int(crashvfs::Image::Torn) << false;
+        QTest::newRow("file steps, unsynced writes lost") << int(crashvfs::Image::Dropped) << true;
+        QTest::newRow("file steps, last sector torn") << int(crashvfs::Image::Torn) << true;
     }
     void powerCut() {
         QFETCH(int, image);
-        const QList<long long> cuts = points(total_, longRun() ? 400 : 40);
+        QFETCH(bool, fileSteps);
+        const unsigned kinds = fileSteps ? crashvfs::kindBit(crashvfs::Kind::File) : 0;
+        const QList<long long> cuts =
+            fileSteps ? points(fileSteps_, int(fileSteps_)) : points(total_, longRun() ? 400 : 40);
         int held = 0;
         QStringList broken;
         for (const long long at : cuts) {
-            const QString root = dir_.path() + QStringLiteral("/cut-%1-%2/").arg(image).arg(at);
+            const QString root = dir_.path() + QStringLiteral("/cut-%1-%2-%3/").arg(image).arg(fileSteps).arg(at);
             copyTree(template_, root);
             Outcome o;
             {
                 auto core = openCore(root);
+                crashvfs::watch(root);
                 crashvfs::reset();
-                crashvfs::arm(crashvfs::Mode::PowerCut, at);
+                crashvfs::arm(crashvfs::Mode::PowerCut, at, SQLITE_IOERR, kinds);
                 o = runSession(*core, session_, false);
             }
             crashvfs::writeImages(static_cast<crashvfs::Image>(image));
