@@ -315,8 +315,17 @@ public:
         }
         return 0;
     }
-    void after(durable::Step step, const QString& path, const QString&) override {
+    void after(durable::Step step, const QString& path, const QString& other) override {
         const std::string p = clean(path);
+        if (step == durable::Step::Rename && isDirectory(clean(other))) {
+            // A folder the program renamed is left as it is, and what it holds with it.
+            for (const std::string& prefix : {p + '/', clean(other) + '/'}) {
+                for (auto it = durableName.begin(); it != durableName.end();) {
+                    it = it->first.compare(0, prefix.size(), prefix) == 0 ? durableName.erase(it) : std::next(it);
+                }
+            }
+            return;
+        }
         if (step == durable::Step::SyncFile) {
             const ino_t ino = inodeOf(p.c_str());
             const std::string bytes = readWhole(p);
@@ -508,6 +517,32 @@ void writeImages(Image image) {
         std::remove(path.c_str()); // a second name of the same inode must not change with it
         if (bytes) {
             writeFile(path, *bytes);
+        }
+    }
+    // Every other file of the watched folder that no step synced since reset(): as it was then, or gone
+    // when it was made since; with Torn, its present bytes but the end of its last sector.
+    if (!watched.empty()) {
+        QDirIterator it(QFile::decodeName(watched.c_str()), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        std::vector<std::string> others;
+        while (it.hasNext()) {
+            others.push_back(QFile::encodeName(it.next()).toStdString());
+        }
+        for (const std::string& path : others) {
+            if (handled.count(path) || files.count(path) ||
+                (path.size() > 4 && path.compare(path.size() - 4, 4, "-shm") == 0)) {
+                continue;
+            }
+            const std::string present = readWhole(path);
+            const auto d = durableBytes.find(inodeOf(path.c_str()));
+            if (d == durableBytes.end()) {
+                std::remove(path.c_str());
+                if (image == Image::Torn) {
+                    writeFile(path, unsynced(present, image));
+                }
+            } else if (d->second != present) {
+                writeFile(path, image == Image::Torn ? unsynced(present, image) : d->second);
+            }
         }
     }
     for (auto& [path, s] : files) {

@@ -8,6 +8,7 @@
 #include "data/Backup.h"
 #include "data/Cabinet.h"
 #include "exchange/Exchange.h"
+#include "ledger/AccountPicture.h"
 #include "ledger/Ledger.h"
 #include "legacyimport/LegacyFile.h"
 #include "legacyimport/LegacyImport.h"
@@ -147,8 +148,35 @@ void book(Core& core, const QString& title, double amount) {
     ledger.InsertBankOperation(o);
 }
 
-// The session every cut point runs: bookings, an import, the standing orders' pass, a compaction, a
-// backup and a restore of it, each a command that either is done whole or leaves nothing.
+void setPicture(Core& core, Qt::GlobalColor colour) {
+    enterFolder(core);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    AccountPicture::apply(*core.bank, account(core), {AccountPicture::Change::Set, image}, 90);
+}
+
+// The account's picture is whole: blue as the session found it or red as its picture step made it.
+QString pictureProblem(Core& core) {
+    const QString path = core.bank->accountPicturePath(account(core));
+    const QImage image(path);
+    if (image.isNull()) {
+        return QStringLiteral("the account's picture %1 does not load").arg(path);
+    }
+    const auto colour = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.blue() < 60 ? 'r' : c.blue() > 200 && c.red() < 60 ? 'b' : '?';
+    };
+    const char first = colour(0, 0);
+    if (first == '?' || colour(image.width() / 2, image.height() / 2) != first ||
+        colour(image.width() - 1, image.height() - 1) != first) {
+        return QStringLiteral("the account's picture %1 is neither the old one nor the new one").arg(path);
+    }
+    return {};
+}
+
+// The session every cut point runs: bookings, a new picture of the account, an import, the standing
+// orders' pass, a compaction, a backup and a restore of it, each a command that either is done whole or
+// leaves nothing.
 std::vector<Step> steps(Workload& s) {
     std::vector<Step> out;
     const auto booking = [&out](const QString& title, double amount) {
@@ -156,6 +184,8 @@ std::vector<Step> steps(Workload& s) {
                        [title](const QStringList& t) { return plus(t, {title}); }});
     };
     booking(QStringLiteral("b1"), -12.5);
+    out.push_back({QStringLiteral("picture"), [](Core& c) { setPicture(c, Qt::red); },
+                   [](const QStringList& t) { return t; }});
     booking(QStringLiteral("b2"), 1500);
     out.push_back({QStringLiteral("import"),
                    [&s](Core& c) {
@@ -220,6 +250,7 @@ void prepare(const QString& root, Workload& s) {
     for (int i = 0; i < 5; ++i) {
         book(*core, QStringLiteral("avant %1").arg(i), -10.0 * (i + 1));
     }
+    setPicture(*core, Qt::blue);
     BankAutomaticRow order = core->bank->newBankAutomatic();
     order.Id_File = folder;
     order.Id_Bank = account(*core);
@@ -346,6 +377,9 @@ QString verify(const QString& root, const Outcome& o) {
         if (const QString problem = archiveProblem(a); !problem.isEmpty()) {
             return problem;
         }
+    }
+    if (const QString problem = pictureProblem(*core); !problem.isEmpty()) {
+        return problem;
     }
     return balanceProblem(*core);
 }
