@@ -974,10 +974,12 @@ struct HistoryRow {
         values = r.values();
         values.remove(QStringLiteral("Id"));
         // AUTOINCREMENT never gives an id twice: the next one is past the highest ever given.
-        id = std::max(ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM BACKUP")),
-                      ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE "
-                                                   "name='BACKUP'"))) +
-             1;
+        id = ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM BACKUP"));
+        if (ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='sqlite_sequence'")) > 0) {
+            id = std::max(id, ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence "
+                                                           "WHERE name='BACKUP'")));
+        }
+        ++id;
     }
     QString sql() const {
         QStringList columns{QStringLiteral("Id")}, marks{QStringLiteral("?")};
