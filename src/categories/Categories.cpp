@@ -202,10 +202,14 @@ struct CategoryBatch::Tree {
 };
 
 struct CategoryBatch::Statements {
-    explicit Statements(sqlite3* db)
-        : insertCategory(db, "INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, Pos, Img) "
-                             "VALUES(?,?,?,?,?,NULL)"),
+    explicit Statements(const Database& db)
+        : server(db.dialect() == SqlDialect::PostgreSQL),
+          insertCategory(db, server ? QByteArrayLiteral("INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, "
+                                                        "Pos, Img) VALUES(?,?,?,?,?,NULL) RETURNING Id")
+                                    : QByteArrayLiteral("INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, "
+                                                        "Pos, Img) VALUES(?,?,?,?,?,NULL)")),
           setPos(db, "UPDATE BANKCATEGORY SET Pos=? WHERE Id=?") {}
+    bool server;
     RawStatement insertCategory, setPos;
 };
 
@@ -263,10 +267,9 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
         throw DbError(QStringLiteral("Les catégories d'une importation s'écrivent dans sa transaction."));
     }
     if (!st_) {
-        st_ = std::make_unique<Statements>(db.raw());
+        st_ = std::make_unique<Statements>(db);
     }
     Tree& t = tree(categoryType);
-    sqlite3* raw = db.raw();
 
     auto found = t.byTitle.constFind(title);
     size_t groupIndex = 0;
@@ -283,8 +286,7 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
         st.bindText(3, title);
         st.bindInt(4, 0);
         st.bindInt(5, row.stored);
-        st.run();
-        row.id = sqlite3_last_insert_rowid(raw);
+        row.id = st.runInsert();
         titles_.insert(row.id, title);
         t.groups.push_back({});
         t.groups.back().category = row;
@@ -310,8 +312,7 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
     st.bindText(3, subTitle);
     st.bindInt(4, 1);
     st.bindInt(5, row.stored);
-    st.run();
-    row.id = sqlite3_last_insert_rowid(raw);
+    row.id = st.runInsert();
     titles_.insert(row.id, subTitle);
     g.added.push_back(row);
     ++t.added;
