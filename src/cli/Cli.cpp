@@ -71,6 +71,7 @@ struct Options {
     bool json = false;
     bool defaultCategories = false;
     bool preview = false, createAccounts = false;
+    bool keepEdited = false, removeEdited = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
@@ -186,10 +187,13 @@ const std::vector<CliCommand>& commands() {
          "  Les imports de relevés du dossier, le plus récent d'abord : numéro, date, fichier, format, lignes\n"
          "  du fichier, opérations importées, opérations saisies pointées, doublons laissés de côté.\n"},
         {"undo-import", CliCommand::File::Required, false, false,
-         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--password-file FICHIER]\n"
+         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--keep-edited | --remove-edited]\n"
+         "           [--password-file FICHIER]\n"
          "  Annule un import (son numéro dans compte-cli imports), même après d'autres commandes : ses\n"
-         "  opérations sont retirées avec leurs effets sur les soldes ; le même fichier pourra être importé\n"
-         "  de nouveau.\n"},
+         "  opérations sont retirées avec leurs effets sur les soldes, les opérations saisies qu'il avait\n"
+         "  pointées sont dépointées ; le même fichier pourra être importé de nouveau. Quand des opérations\n"
+         "  de l'import ont été modifiées depuis, elles sont citées et rien n'est fait (sortie 1) sans\n"
+         "  --keep-edited (elles restent telles quelles) ou --remove-edited (elles partent avec l'import).\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
@@ -293,6 +297,10 @@ Options parse(const QStringList& args) {
             o.preview = true;
         } else if (a == QLatin1String("--create-accounts") && !hasValue) {
             o.createAccounts = true;
+        } else if (a == QLatin1String("--keep-edited") && !hasValue) {
+            o.keepEdited = true;
+        } else if (a == QLatin1String("--remove-edited") && !hasValue) {
+            o.removeEdited = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -1176,16 +1184,45 @@ int listImports(const TDataModule1& dm1, const Database& db, const Options& o, Q
     return 0;
 }
 
-int undoImport(Core& core, const Options& o, QTextStream& out) {
+int undoImport(Core& core, const Options& o, QTextStream& out, QTextStream& err) {
     bool ok = false;
     const qint64 id = o.file.toLongLong(&ok);
     if (!ok || id <= 0) {
         throw Failure{QStringLiteral("undo-import attend le numéro d'un import (compte-cli imports) : %1").arg(o.file), 2};
     }
+    if (o.keepEdited && o.removeEdited) {
+        throw Failure{QStringLiteral("--keep-edited et --remove-edited ne vont pas ensemble."), 2};
+    }
     const ProfileRow p = journalFolder(*core.dm1, o);
     core.session.setFolder(p.ID, p.LoginName);
-    const qint64 removed = StatementImport::undoImport(*core.bank, p.ID, id);
-    out << QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(removed) << '\n';
+    const std::vector<StatementImport::EditedOperation> edited = StatementImport::editedSince(*core.bank, p.ID, id);
+    QSet<qint64> keep;
+    if (!edited.empty()) {
+        if (!o.keepEdited && !o.removeEdited) {
+            err << QStringLiteral("Ces opérations de l'import n° %1 ont été modifiées depuis :").arg(id) << '\n';
+            for (const StatementImport::EditedOperation& e : edited) {
+                err << e.id << '\t' << StatementImport::describe(*core.bank, e) << '\n';
+            }
+            err << QStringLiteral("Rien n'a été annulé : relancez avec --keep-edited pour les garder telles quelles ou "
+                                  "--remove-edited pour les retirer avec l'import.")
+                << '\n';
+            return 1;
+        }
+        if (o.keepEdited) {
+            for (const StatementImport::EditedOperation& e : edited) {
+                keep.insert(e.id);
+            }
+        }
+    }
+    const StatementImport::UndoneImport done = StatementImport::undoImport(*core.bank, p.ID, id, keep);
+    QString text = QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(done.removed);
+    if (done.unpointed > 0) {
+        text += QStringLiteral(" %1 opération(s) saisie(s) dépointée(s).").arg(done.unpointed);
+    }
+    if (done.kept > 0) {
+        text += QStringLiteral(" %1 opération(s) modifiée(s) gardée(s).").arg(done.kept);
+    }
+    out << text << '\n';
     return 0;
 }
 
@@ -1525,7 +1562,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return listImports(*core.dm1, core.db, o, out);
         }
         if (o.command == QLatin1String("undo-import")) {
-            return undoImport(core, o, out);
+            return undoImport(core, o, out, err);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);

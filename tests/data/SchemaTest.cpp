@@ -59,7 +59,7 @@ const char* const dataModel[][2] = {
      "Id_Automatic:int Tag:text Id_Statement:int BankReference:text Id_Import:int RowVersion:int"},
     {"BANKIMPORT",
      "Id:key Id_File:int ImportDate:text FileName:text Format:text FileHash:text LineCount:int BookedCount:int "
-     "PointedCount:int DuplicateCount:int"},
+     "PointedCount:int DuplicateCount:int Written:blob"},
     {"BANKCATEGORY", "Id:key Id_File:int CategoryType:int Title:text Level:int Pos:int Img:blob"},
     {"BANKAUTOMATIC",
      "Id:key Id_File:int OperationType:int Title:text Level:int Pos:int Img:blob Id_Bank:int Id_Category:int "
