@@ -142,7 +142,7 @@ QStringList forecastCurrencies(const Database& db, qint64 folder) {
 }
 
 BalanceForecast balanceForecast(const Database& db, qint64 folder, const ForecastScope& scope, const QDate& today,
-                                int months) {
+                                int months, ForecastDetail detail) {
     BalanceForecast f;
     f.from = today;
     f.to = forecastEnd(today, months);
@@ -186,10 +186,37 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
     // query's, word for word, so that SQLite sees it applies).
     // They are read raw: the mini chart asks again at every change of the balances, and an account
     // may have a few thousand of them.
+    // For one account's daily balances the ones before today are summed where they lie (an account
+    // kept unchecked for years has many); over several accounts each stays a movement, since a
+    // transfer between two of them cancels out line by line.
+    const bool summedPast = detail == ForecastDetail::DailyBalances && scope.account >= 0;
     for (const qint64 account : order) {
-        RawStatement q(db, QByteArrayLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
-                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"));
-        q.bind({account, dateValue(f.to)});
+        if (summedPast) {
+            RawStatement sum(db, QByteArrayLiteral("SELECT COALESCE(SUM(Amount), 0.0), COUNT(*) FROM BANKOPERATION WHERE "
+                                                   "Id_Bank=? AND NOT Checked AND OperationDate<?"));
+            sum.bind({account, dateValue(today)});
+            if (sum.step() && sum.intAt(1) > 0) {
+                add(account, today, QString(), sum.doubleAt(0), ForecastMovement::Source::Unchecked);
+            }
+            // A row without a date counts today too. The program writes none; asking for them apart
+            // keeps each read a range of the index.
+            RawStatement undated(db, QByteArrayLiteral("SELECT Title, Amount FROM BANKOPERATION WHERE "
+                                                       "Id_Bank=? AND NOT Checked AND OperationDate IS NULL ORDER BY Id"));
+            undated.bind({account});
+            while (undated.step()) {
+                add(account, today, undated.textAt(0), undated.doubleAt(1), ForecastMovement::Source::Unchecked);
+            }
+        }
+        RawStatement q(db, summedPast ? QByteArrayLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
+                                                          "Id_Bank=? AND NOT Checked AND OperationDate>=? AND "
+                                                          "OperationDate<=? ORDER BY OperationDate, Id")
+                                      : QByteArrayLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
+                                                          "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"));
+        if (summedPast) {
+            q.bind({account, dateValue(today), dateValue(f.to)});
+        } else {
+            q.bind({account, dateValue(f.to)});
+        }
         while (q.step()) {
             const QDate d = q.dateAt(0);
             add(account, d.isValid() ? d : today, q.textAt(1), q.doubleAt(2), ForecastMovement::Source::Unchecked);

@@ -74,8 +74,13 @@ QDate forecastEnd(const QDate& today, int months);
 // Reads what the forecast needs and computes it. Over several accounts, a movement and one of the same
 // amount the other way on another of those accounts the same day is a transfer between them: both
 // leave the list, and the sum does not move. Throws DbError when the database cannot be read.
+// What the caller shows: every movement (the window's table), or only the balance day by day (the mini
+// chart), where the operations of one account not checked yet and dated before today, all counted
+// today, come as one movement summed by the database rather than one each.
+enum class ForecastDetail { Movements, DailyBalances };
 BalanceForecast balanceForecast(const Database& db, qint64 folder, const ForecastScope& scope, const QDate& today,
-                                int months = BalanceForecast::defaultMonths);
+                                int months = BalanceForecast::defaultMonths,
+                                ForecastDetail detail = ForecastDetail::Movements);
 
 // The currency symbols of the folder's accounts, as shown, in the order of the account list.
 QStringList forecastCurrencies(const Database& db, qint64 folder);

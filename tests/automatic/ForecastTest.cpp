@@ -223,6 +223,16 @@ private Q_SLOTS:
             for (std::size_t i = 1; i < fc.movements.size(); ++i) {
                 QVERIFY(fc.movements[i - 1].date <= fc.movements[i].date);
             }
+            // The mini chart's form sums the past unchecked operations: the same balances day by day.
+            const BalanceForecast summed =
+                balanceForecast(f.db(), f.folder, ForecastScope{a, {}}, today, months, ForecastDetail::DailyBalances);
+            const std::vector<BalanceForecast::Point> summedDays = summed.daily();
+            QCOMPARE(summedDays.size(), days.size());
+            for (std::size_t i = 0; i < days.size(); ++i) {
+                QCOMPARE(toCents(summedDays[i].balance), toCents(days[i].balance));
+            }
+            QCOMPARE(summed.lowestDate, fc.lowestDate);
+            QCOMPARE(summed.firstBelowZero, fc.firstBelowZero);
         }
 
         // Both accounts: the sum of the two, and no pair of the same day that cancels between them left.

@@ -83,7 +83,8 @@ void MiniChart::refreshForecast() {
         return;
     }
     try {
-        const BalanceForecast f = balanceForecast(ctx_.db, s.folderId(), ForecastScope{s.accountId(), {}}, today, 1);
+        const BalanceForecast f = balanceForecast(ctx_.db, s.folderId(), ForecastScope{s.accountId(), {}}, today, 1,
+                                                   ForecastDetail::DailyBalances);
         chart_->setForecast(f.daily());
         Q_EMIT forecastShown(day, f.balanceAt(day), true);
     } catch (const DbError&) {
