@@ -35,9 +35,16 @@ bool looksLikeQif(const QByteArray& head) {
 }
 
 File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& onlyAccount) {
-    const QStringList lines = textLines(bytes);
+    return readQifLines(textLines(bytes), order, onlyAccount, {});
+}
+
+File readQifLines(const QStringList& lines, Values::DateOrder order, const QString& onlyAccount,
+                  const QSet<QString>& knownSubCategories, bool* ambiguous) {
     const Qif::File qif = Qif::read(lines);
-    const Exchange::ImportPlan plan = Exchange::planQif(lines, order);
+    const Exchange::ImportPlan plan = Exchange::planQif(lines, order, knownSubCategories);
+    if (ambiguous) {
+        *ambiguous = plan.dateOrderAmbiguous;
+    }
 
     File file;
     file.format = Format::Qif;
@@ -86,6 +93,7 @@ File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& on
         l.date = row.date;
         l.amount = row.amount;
         l.label = row.title;
+        l.formerLabel = row.formerTitle;
         l.category = row.category;
         l.checked = row.checked;
         if (row.type == QLatin1String("Virement")) {
@@ -101,7 +109,7 @@ File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& on
     for (const Exchange::Remark& r : plan.remarks) {
         file.warnings << QStringLiteral("Ligne %1 : %2").arg(r.line).arg(r.reason);
     }
-    if (plan.dateOrderAmbiguous) {
+    if (plan.dateOrderAmbiguous && !ambiguous) {
         file.warnings << QStringLiteral("Les dates de ce fichier se lisent jour puis mois comme mois puis jour : "
                                         "elles ont été lues jour puis mois.");
     }

@@ -7,6 +7,7 @@
 #include "exchange/Values.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 // A QIF file as a bank statement: each "!Account" block of the file is an account (named by its "N"),
@@ -23,5 +24,10 @@ bool looksLikeQif(const QByteArray& head);
 // no block bears throws StatementError listing the names there are.
 File readQif(const QByteArray& bytes, Values::DateOrder order = Values::DateOrder::Auto,
              const QString& onlyAccount = {});
+// The same from the file's lines, its categories read with the folder's sub-categories known (see
+// Exchange::planQif). With Auto, ambiguous (when given) tells whether day and month read both ways:
+// the dates were then read day first.
+File readQifLines(const QStringList& lines, Values::DateOrder order, const QString& onlyAccount,
+                  const QSet<QString>& knownSubCategories, bool* ambiguous = nullptr);
 
 } // namespace Statement
