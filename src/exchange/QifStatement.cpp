@@ -14,6 +14,25 @@
 
 namespace Statement {
 
+Line qifLine(const Exchange::ImportRow& row) {
+    Line l;
+    l.sourceLine = row.line;
+    l.date = row.date;
+    l.amount = row.amount;
+    l.label = row.title;
+    l.formerLabel = row.formerTitle;
+    l.category = row.category;
+    l.checked = row.checked;
+    l.type = row.type;
+    // planQif gives a transfer's other account as its reference.
+    if (row.type == QLatin1String("Virement")) {
+        l.counterparty = row.reference;
+    } else {
+        l.chequeNumber = row.reference;
+    }
+    return l;
+}
+
 bool looksLikeQif(const QByteArray& head) {
     const QStringList lines = TextCodec::splitLines(headText(head));
     int seen = 0;
@@ -88,22 +107,7 @@ File readQifLines(const QStringList& lines, Values::DateOrder order, const QStri
         if (it == index.cend()) {
             continue; // another block than the one asked for
         }
-        Line l;
-        l.sourceLine = row.line;
-        l.date = row.date;
-        l.amount = row.amount;
-        l.label = row.title;
-        l.formerLabel = row.formerTitle;
-        l.category = row.category;
-        l.checked = row.checked;
-        if (row.type == QLatin1String("Virement")) {
-            // planQif gives a transfer's other account as its reference.
-            l.type = row.type;
-            l.counterparty = row.reference;
-        } else {
-            l.type = row.type;
-            l.chequeNumber = row.reference;
-        }
+        Line l = qifLine(row);
         file.accounts[*it].lines.push_back(std::move(l));
     }
     for (const Exchange::Remark& r : plan.remarks) {

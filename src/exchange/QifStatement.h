@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "exchange/Exchange.h"
 #include "exchange/Statement.h"
 #include "exchange/Values.h"
 
@@ -14,6 +15,9 @@
 // a file without any one account without a name. The records are read as the QIF import of the tools
 // menu reads them (Exchange::planQif), so both give the same operations.
 namespace Statement {
+
+// A row of the QIF import's plan as a statement line: the transfer's other account its counterparty.
+Line qifLine(const Exchange::ImportRow& row);
 
 // A "!Type:", "!Account" or "!Option:" header among the first lines.
 bool looksLikeQif(const QByteArray& head);

@@ -703,68 +703,86 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
     return result;
 }
 
-Result bookStream(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream, const LineSource& next) {
+struct StreamBooking::Impl {
+    Impl(const TDataModule1* l, TDataModuleBank& b, const Stream& s)
+        : lists(l), bank(b), stream(s), tr(b.db()),
+          importId(insertImport(b.db(), b, s.format, s.fileName, s.fileHash, 0)),
+          matcher(b.db(), s.accountId, s.first.addDays(-referenceDays), s.last.addDays(referenceDays)),
+          booker(b, s.format, importId) {
+        booker.setAccount(s.accountId);
+    }
+    const TDataModule1* lists;
+    TDataModuleBank& bank;
+    Stream stream;
+    Transaction tr;
+    qint64 importId;
+    Matcher matcher;
+    LineBooker booker;
+    Result result;
+    qint64 lines = 0;
+    std::vector<Decision> decisions;
+};
+
+StreamBooking::StreamBooking(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream) {
     if (stream.accountId < 0) {
         throw StatementError(QStringLiteral("Aucun compte ne reçoit les opérations du fichier. Rien n'a été importé."));
     }
-    Result result;
-    Database& db = bank.db();
-    Transaction tr(db);
-    result.importId = insertImport(db, bank, stream.format, stream.fileName, stream.fileHash, 0);
-    AccountResult ar;
-    ar.accountId = stream.accountId;
-    qint64 lines = 0;
-    {
-        Matcher matcher(db, stream.accountId, stream.first.addDays(-referenceDays), stream.last.addDays(referenceDays));
-        LineBooker booker(bank, stream.format, result.importId);
-        booker.setAccount(stream.accountId);
-        std::vector<Statement::Line> batch;
-        std::vector<Decision> decisions;
-        for (;;) {
-            batch.clear();
-            const bool more = next(batch);
-            decisions.clear();
-            decisions.reserve(batch.size());
-            for (Statement::Line& l : batch) {
-                decisions.push_back({std::move(l)});
-            }
-            matcher.decide(decisions);
-            for (Decision& d : decisions) {
-                ++lines;
-                if (d.state == State::Duplicate) {
-                    ++result.duplicates;
-                    if (!stream.keepDuplicates) {
-                        ++ar.skipped;
-                        continue;
-                    }
-                }
-                if (d.state == State::Typed && d.operationId >= 0) {
-                    booker.point(stream.accountId, d.operationId, d.line.sourceLine, d.line.bankReference);
-                    ++ar.pointed;
-                    continue;
-                }
-                booker.book(d.line);
-                ++ar.booked;
-            }
-            if (!more) {
-                break;
+    d_ = std::make_unique<Impl>(lists, bank, stream);
+    d_->result.importId = d_->importId;
+}
+
+StreamBooking::~StreamBooking() = default;
+
+void StreamBooking::add(std::vector<Statement::Line>& batch) {
+    Impl& d = *d_;
+    d.decisions.clear();
+    d.decisions.reserve(batch.size());
+    for (Statement::Line& l : batch) {
+        d.decisions.push_back({std::move(l)});
+    }
+    batch.clear();
+    d.matcher.decide(d.decisions);
+    Result& r = d.result;
+    for (Decision& x : d.decisions) {
+        ++d.lines;
+        if (x.state == State::Duplicate) {
+            ++r.duplicates;
+            if (!d.stream.keepDuplicates) {
+                ++r.skipped;
+                continue;
             }
         }
-        booker.finish(lists);
+        if (x.state == State::Typed && x.operationId >= 0) {
+            d.booker.point(d.stream.accountId, x.operationId, x.line.sourceLine, x.line.bankReference);
+            ++r.pointed;
+            continue;
+        }
+        d.booker.book(x.line);
+        ++r.booked;
     }
-    result.booked = ar.booked;
-    result.pointed = ar.pointed;
-    result.skipped = ar.skipped;
-    result.accounts.push_back(ar);
-    countImport(db, result, lines);
-    tr.commit();
-    if (result.booked > 0) {
-        db.optimize();
+    d.decisions.clear();
+}
+
+Result StreamBooking::finish() {
+    Impl& d = *d_;
+    d.booker.finish(d.lists);
+    Result& r = d.result;
+    AccountResult ar;
+    ar.accountId = d.stream.accountId;
+    ar.booked = r.booked;
+    ar.pointed = r.pointed;
+    ar.skipped = r.skipped;
+    countImport(d.bank.db(), r, d.lines);
+    d.tr.commit();
+    if (r.booked > 0) {
+        // So many new rows can change the best plan of the dashboards and charts that read them.
+        d.bank.db().optimize();
     }
-    if (const auto row = bank.bankAccount(stream.accountId)) {
-        result.accounts.front().balanceAfter = row->EstimatedBalance;
+    if (const auto row = d.bank.bankAccount(ar.accountId)) {
+        ar.balanceAfter = row->EstimatedBalance;
     }
-    return result;
+    r.accounts = {ar};
+    return r;
 }
 
 std::optional<Earlier> earlierImport(const Database& db, qint64 folder, const QString& fileHash) {

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,10 +114,23 @@ struct Stream {
     QDate first, last;          // the span of the file's dates (invalid: no line)
     bool keepDuplicates = false; // the probable duplicates are booked too
 };
-// Fills the batch (given empty) and returns false once the file has no more lines; may throw
-// (Exchange::Cancelled for a stop), which leaves nothing written.
-using LineSource = std::function<bool(std::vector<Statement::Line>& batch)>;
-Result bookStream(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream, const LineSource& next);
+// The booking of such a file, opened with its transaction: each batch added is decided and booked
+// at once (its lines moved from), finish() commits; destroyed unfinished (a failure, a stop), it
+// leaves nothing written.
+class StreamBooking {
+public:
+    StreamBooking(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream);
+    ~StreamBooking();
+    StreamBooking(const StreamBooking&) = delete;
+    StreamBooking& operator=(const StreamBooking&) = delete;
+
+    void add(std::vector<Statement::Line>& batch);
+    Result finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 // The earlier import of the same bytes into the folder, if any.
 std::optional<Earlier> earlierImport(const Database& db, qint64 folder, const QString& fileHash);
