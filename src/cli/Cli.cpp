@@ -68,6 +68,7 @@ struct Options {
     bool json = false;
     bool defaultCategories = false;
     bool preview = false, createAccounts = false;
+    std::optional<bool> cardDate; // --card-date, --no-card-date: a bank CSV's card payments dated by their label
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
@@ -111,6 +112,8 @@ const std::vector<CliCommand>& commands() {
          "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
          "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
          "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"
+         "  --card-date date un paiement par carte du jour écrit dans son libellé (« CARTE X7527 15/11 »),\n"
+         "  comme le font les profils des banques qui l'écrivent ; --no-card-date garde la date de la banque.\n"
          "compte-cli import RELEVE --folder DOSSIER [--account COMPTE] [--preview] [--create-accounts]\n"
          "           [--duplicates skip|keep] [--password-file FICHIER]\n"
          "  Un relevé bancaire (OFX, QFX, camt.053, camt.052, CFONB 120, MT940, CSV d'une banque), reconnu\n"
@@ -275,6 +278,10 @@ Options parse(const QStringList& args) {
             o.preview = true;
         } else if (a == QLatin1String("--create-accounts") && !hasValue) {
             o.createAccounts = true;
+        } else if (a == QLatin1String("--card-date") && !hasValue) {
+            o.cardDate = true;
+        } else if (a == QLatin1String("--no-card-date") && !hasValue) {
+            o.cardDate = false;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -566,7 +573,7 @@ int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModul
             if (!o.dateOrder.isEmpty()) {
                 mapping.order = dateOrderOf(o);
             }
-            file = Statement::readBankCsv(bytes, &mapping);
+            file = Statement::readBankCsv(bytes, &mapping, o.cardDate);
         }
     } catch (const Statement::StatementError& e) {
         throw Failure{e.text()};
@@ -578,7 +585,14 @@ int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModul
 // one --account names; the decisions printed with --preview, which writes nothing.
 int importBankStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
                         const QByteArray& bytes, QTextStream& out, QTextStream& err) {
-    StatementImport::Plan plan = StatementImport::prepare(bank, Statement::read(bytes), o.file, bytes);
+    Statement::File file;
+    if (o.cardDate && Statement::recognise(bytes) == Statement::Format::BankCsv) {
+        file = Statement::readBankCsv(bytes, nullptr, o.cardDate);
+        file.format = Statement::Format::BankCsv;
+    } else {
+        file = Statement::read(bytes);
+    }
+    StatementImport::Plan plan = StatementImport::prepare(bank, std::move(file), o.file, bytes);
     if (!o.account.isEmpty()) {
         if (plan.targets.size() != 1) {
             throw Failure{QStringLiteral("Le fichier contient %1 : --account ne vaut que pour un fichier d'un seul "
@@ -732,7 +746,7 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
             QFile f(o.file);
             const QByteArray bytes = f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes ? f.readAll() : QByteArray();
             if (Statement::looksLikeBankCsv(bytes.left(64 * 1024))) {
-                Statement::File file = Statement::readBankCsv(bytes);
+                Statement::File file = Statement::readBankCsv(bytes, nullptr, o.cardDate);
                 file.format = Statement::Format::BankCsv;
                 return bookIntoAccount(dm1, bank, o, account, std::move(file), bytes, out, err);
             }

@@ -456,21 +456,21 @@ const std::vector<CsvBankProfile>& builtInProfiles() {
     // Each bank's export as its site documents it. Those with a header are told by their header's words
     // (the columns then come from the words themselves); those without by the layout of their lines.
     static const std::vector<CsvBankProfile> profiles = {
-        {"Boursorama", {"dateop", "dateval", "label", "category", "categoryparent", "supplierfound", "amount"}, 0, {}},
-        {"BNP Paribas", {"date operation", "libelle court", "type operation", "libelle operation", "montant operation"}, 0, {}},
+        {"Boursorama", {"dateop", "dateval", "label", "category", "categoryparent", "supplierfound", "amount"}, 0, {}, true},
+        {"BNP Paribas", {"date operation", "libelle court", "type operation", "libelle operation", "montant operation"}, 0, {}, true},
         // The older export: one line naming the account and its balance, then date; type; label; amount.
         {"BNP Paribas", {}, 1, cols(0, 2, 3, 1)},
         {"Caisse d'Épargne", {"date", "numero d operation", "libelle", "debit", "credit", "detail"}, 4, {}},
         {"Caisse d'Épargne", {"date de comptabilisation", "libelle simplifie", "libelle operation", "reference",
                               "informations complementaires", "type operation", "categorie", "sous categorie", "debit",
-                              "credit", "date operation", "date de valeur", "pointage operation"}, 0, {}},
-        {"Société Générale", {"date de l operation", "libelle", "detail de l ecriture", "montant de l operation", "devise"}, 1, {}},
-        {"La Banque Postale", {"date", "libelle", "montant euros"}, 6, {}},
-        {"Crédit Agricole", {"date", "libelle", "debit euros", "credit euros"}, 9, {}},
+                              "credit", "date operation", "date de valeur", "pointage operation"}, 0, {}, true},
+        {"Société Générale", {"date de l operation", "libelle", "detail de l ecriture", "montant de l operation", "devise"}, 1, {}, true},
+        {"La Banque Postale", {"date", "libelle", "montant euros"}, 6, {}, true},
+        {"Crédit Agricole", {"date", "libelle", "debit euros", "credit euros"}, 9, {}, true},
         // LCL: no header; date; amount; kind; cheque number; label.
-        {"LCL", {}, 0, cols(0, 4, 1, 2, -1, 3)},
-        {"Crédit Mutuel", {"date d operation", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}},
-        {"CIC", {"date", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}},
+        {"LCL", {}, 0, cols(0, 4, 1, 2, -1, 3), true},
+        {"Crédit Mutuel", {"date d operation", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}, true},
+        {"CIC", {"date", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}, true},
         {"Banque Populaire", {"date", "libelle", "reference", "date valeur", "debit", "credit"}, 0, {}},
     };
     return profiles;
@@ -523,6 +523,7 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
             for (const CsvBankProfile& p : builtInProfiles()) {
                 if (!p.header.empty() && headerIs(f.header, p.header)) {
                     layout.bank = QString::fromUtf8(p.bank);
+                    layout.mapping.cardDate = p.cardDate;
                     break;
                 }
             }
@@ -569,6 +570,7 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
     if (const CsvBankProfile* p = headerlessProfile(lines, layout.separator, first)) {
         layout.bank = QString::fromUtf8(p->bank);
         layout.mapping = p->layout;
+        layout.mapping.cardDate = p->cardDate;
     } else {
         // The lines of operations tell the columns: those with a date and an amount.
         std::vector<QStringList> rows;
@@ -614,7 +616,7 @@ struct PendingDate {
 
 } // namespace
 
-File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
+File readBankCsv(const QByteArray& bytes, const CsvMapping* given, std::optional<bool> cardDate) {
     const QStringList raw = textLines(bytes);
     CsvLayout layout;
     if (given) {
@@ -846,6 +848,19 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
     for (const auto& [a, l] : drop) {
         file.accounts[a].lines.erase(file.accounts[a].lines.begin() + qsizetype(l));
     }
+    if (cardDate.value_or(m.cardDate)) {
+        for (Account& a : file.accounts) {
+            for (Line& l : a.lines) {
+                QDate used = cardPaymentDate(l.label, l.date);
+                if (!used.isValid()) {
+                    used = cardPaymentDate(l.memo, l.date);
+                }
+                if (used.isValid()) {
+                    l.date = used;
+                }
+            }
+        }
+    }
     std::sort(file.unreadable.begin(), file.unreadable.end(),
               [](const Exchange::Unreadable& a, const Exchange::Unreadable& b) { return a.line < b.line; });
     if (file.accounts.empty()) {
@@ -855,6 +870,72 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
         file.accounts[0].closing = closing;
     }
     return file;
+}
+
+QDate cardPaymentDate(const QString& label, const QDate& booked) {
+    if (!booked.isValid()) {
+        return {};
+    }
+    const QStringList words = label.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The card's word, then the day after it: "dd/mm", "dd.mm", "dd-mm" with or without a year anywhere
+    // after it, or the digits "ddmm" / "ddmmyy" just after the card's word, its number or "DU".
+    qsizetype card = -1;
+    for (qsizetype i = 0; i < words.size() && card < 0; ++i) {
+        const QString& w = words[i];
+        if (w == QLatin1String("CB") || w == QLatin1String("CARTE") || w.startsWith(QLatin1String("CB*")) ||
+            w == QLatin1String("CARTE:")) {
+            card = i;
+        }
+    }
+    if (card < 0) {
+        return {};
+    }
+    static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})(?:[/.-](\\d{2}|\\d{4}))?$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
+    static const QRegularExpression cardNumber(QStringLiteral("^X\\d{4}$|^\\d{4}X+\\d{4}$|^X+\\d{4}$"));
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = card + 1; i < words.size() && day == 0; ++i) {
+        if (const auto m = separated.match(words[i]); m.hasMatch()) {
+            day = m.captured(1).toInt();
+            month = m.captured(2).toInt();
+            year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        }
+    }
+    if (day == 0) {
+        for (qsizetype i = card + 1; i < words.size(); ++i) {
+            const QString& before = words[i - 1];
+            const bool placed = i == card + 1 || before == QLatin1String("DU") || before == QLatin1String("FACT") ||
+                                cardNumber.match(before).hasMatch();
+            if (!placed) {
+                continue;
+            }
+            if (const auto m = digits.match(words[i]); m.hasMatch()) {
+                day = m.captured(1).toInt();
+                month = m.captured(2).toInt();
+                year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+                break;
+            }
+        }
+    }
+    if (day == 0) {
+        return {};
+    }
+    if (year > 0 && year < 100) {
+        year += 2000;
+    }
+    QDate used;
+    if (year > 0) {
+        used = QDate(year, month, day);
+    } else {
+        used = QDate(booked.year(), month, day);
+        if (!used.isValid() || used > booked) {
+            used = QDate(booked.year() - 1, month, day);
+        }
+    }
+    if (!used.isValid() || used > booked || used.daysTo(booked) > 366) {
+        return {};
+    }
+    return used;
 }
 
 QString csvShape(const QStringList& lines, const CsvMapping& mapping) {
@@ -896,6 +977,10 @@ std::optional<CsvMapping> parseCsvColumns(const QString& columns, int skip, QStr
     for (const QString& part : columns.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         const QString key = folded(part.left(eq)).remove(QLatin1Char(' '));
+        if (eq < 0 && key == QLatin1String("datecarte")) {
+            m.cardDate = true;
+            continue;
+        }
         bool ok = false;
         const int column = eq < 0 ? 0 : part.mid(eq + 1).trimmed().toInt(&ok);
         const Key* found = nullptr;
@@ -906,7 +991,8 @@ std::optional<CsvMapping> parseCsvColumns(const QString& columns, int skip, QStr
         }
         if (!found) {
             *error = QStringLiteral("Colonne inconnue %1 : les colonnes sont date, valeur, titre, memo, montant, "
-                                    "debit, credit, categorie, souscategorie, reference, cheque, type et compte.")
+                                    "debit, credit, categorie, souscategorie, reference, cheque, type et compte "
+                                    "(et datecarte pour dater un paiement par carte du jour écrit dans son libellé).")
                          .arg(quotedText(part.left(eq).trimmed()));
             return std::nullopt;
         }
@@ -930,6 +1016,9 @@ QString csvColumnsText(const CsvMapping& mapping) {
         if (mapping.*(k.slot) >= 0) {
             parts << QStringLiteral("%1=%2").arg(QLatin1String(k.name)).arg(mapping.*(k.slot) + 1);
         }
+    }
+    if (mapping.cardDate) {
+        parts << QStringLiteral("datecarte");
     }
     return parts.join(QLatin1Char(','));
 }

@@ -216,6 +216,18 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), qint64(0));
     }
 
+    // --card-date dates a card payment by the day its label writes, in the year before for December.
+    void cardDateOption() {
+        CliFixture f;
+        f.write("carte.csv", "Jour;Texte;Somme\n05/01/2025;CB AMAZON 30/12;-9,99\n06/01/2025;VIR 01/01;10,00\n");
+        const Run r = f.import(f.dir.filePath("carte.csv"), {"--columns", "date=1,titre=2,montant=3", "--skip", "1", "--card-date"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(f.db().value("SELECT OperationDate FROM BANKOPERATION WHERE Title='CB AMAZON 30/12'").toString(),
+                 QStringLiteral("2024-12-30"));
+        QCOMPARE(f.db().value("SELECT OperationDate FROM BANKOPERATION WHERE Title='VIR 01/01'").toString(),
+                 QStringLiteral("2025-01-06"));
+    }
+
     // A bank's CSV read with the columns given, then with the same columns saved as a profile; one block
     // of a QIF file with several accounts.
     void statementOptions() {
