@@ -317,7 +317,7 @@ private:
                 title = letters(StatementImport::titleOf(d.line));
                 lettersMade = true;
             }
-            const QString mine = letters(entryTitle(e).toString());
+            const QString& mine = lettersOf(*it);
             if (similar(mine, label) || similar(mine, title)) {
                 best = &e;
                 bestGap = gap;
@@ -330,7 +330,23 @@ private:
         }
     }
 
+    // The letters of an entry's title, folded once: many lines may weigh the same entry.
+    const QString& lettersOf(qint64 index) {
+        if (letters_.empty()) {
+            letters_.resize(entries_.size());
+            lettersMade_.assign(entries_.size(), false);
+        }
+        const auto i = static_cast<size_t>(index);
+        if (!lettersMade_[i]) {
+            letters_[i] = letters(entryTitle(entries_[i]).toString());
+            lettersMade_[i] = true;
+        }
+        return letters_[i];
+    }
+
     int titleSize_;
+    std::vector<QString> letters_;
+    std::vector<bool> lettersMade_;
     std::vector<Entry> entries_;
     QString titles_, references_;
     std::vector<qint64> exact_, byReference_, byCents_;
