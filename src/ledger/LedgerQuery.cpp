@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include "data/RawStatement.h"
+#include "data/ServerRaw.h"
 #include "data/TextFold.h"
 #include "ledger/Search.h"
 
@@ -24,6 +25,7 @@
 #include <memory>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,15 +37,27 @@ bool isTextColumn(SortColumn c) {
            c == SortColumn::OperationType;
 }
 
-QString orderBy(const Session& s) {
+QString orderBy(const Session& s, SqlDialect dialect) {
     const QString col = columnName(s.sortColumn);
-    const QString dir =
-        s.sortDirection == SortDirection::Descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    const bool desc = s.sortDirection == SortDirection::Descending;
+    const QString dir = desc ? QStringLiteral("DESC") : QStringLiteral("ASC");
     // Texts sort as a reader expects, "alice" beside "Alice" and "Ébène" beside "eau": on their folded
     // form, made once per row; ties follow the id in the same direction.
-    const QString key = isTextColumn(s.sortColumn) ? QStringLiteral("fold(BANKOPERATION.%1)").arg(col)
-                                                   : QStringLiteral("BANKOPERATION.") + col;
-    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir + QStringLiteral(", BANKOPERATION.Id ") + dir;
+    if (dialect == SqlDialect::SQLite) {
+        const QString key = isTextColumn(s.sortColumn) ? QStringLiteral("fold(BANKOPERATION.%1)").arg(col)
+                                                       : QStringLiteral("BANKOPERATION.") + col;
+        return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir + QStringLiteral(", BANKOPERATION.Id ") +
+               dir;
+    }
+    // A server orders as a file does, which is the order the lines are kept and placed in memory: the
+    // folded texts byte by byte (not by the database's locale), a missing text as an empty one, and a
+    // missing date before every other.
+    const QString key = isTextColumn(s.sortColumn)
+                            ? QStringLiteral("fold(COALESCE(BANKOPERATION.%1, '')) COLLATE \"C\"").arg(col)
+                            : QStringLiteral("BANKOPERATION.") + col;
+    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir +
+           (desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) +
+           QStringLiteral(", BANKOPERATION.Id ") + dir;
 }
 
 const char* const selectLines =
@@ -127,7 +141,9 @@ public:
 
     QString get(sqlite3_stmt* st, int col) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        const int n = p ? sqlite3_column_bytes(st, col) : 0;
+        return get(p, p ? sqlite3_column_bytes(st, col) : 0);
+    }
+    QString get(const char* p, int n) {
         if (n == 0) {
             return {};
         }
@@ -191,6 +207,40 @@ LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
 LedgerLine lineAt(sqlite3_stmt* st) {
     LinePools pools;
     return lineAt(st, pools);
+}
+
+// The same line from a server's row: the same columns, read from their text.
+LedgerLine lineAt(const ServerRows& r, LinePools& pools) {
+    LedgerLine l;
+    l.Id = r.intAt(0);
+    l.InitialBalance = !r.isNull(1) && r.intAt(1) == OpeningBalanceMarker;
+    l.OperationDate = r.dateAt(2);
+    l.Title = pools.title.get(r.text(3), r.length(3));
+    l.Reference = pools.reference.get(r.text(4), r.length(4));
+    l.Category = pools.category.get(r.text(5), r.length(5));
+    l.OperationType = pools.type.get(r.text(6), r.length(6));
+    l.Amount = r.doubleAt(7);
+    l.Checked = r.flagAt(8);
+    l.CheckedDate = r.isNull(9) ? QDate() : r.dateAt(9);
+    return l;
+}
+
+// The one line a statement selects, on either kind of database; none when it selects nothing.
+std::optional<LedgerLine> readLine(const Database& db, const QString& sql, const QVariantList& binds) {
+    if (db.dialect() == SqlDialect::PostgreSQL) {
+        ServerRows r(db, sql.toUtf8(), binds);
+        if (!r.next()) {
+            return std::nullopt;
+        }
+        LinePools pools;
+        return lineAt(r, pools);
+    }
+    RawStatement st(db.raw(), sql.toUtf8());
+    st.bind(binds);
+    if (!st.step()) {
+        return std::nullopt;
+    }
+    return lineAt(st.get());
 }
 
 // The key a text column sorts on: the folded text's UTF-8 bytes, compared byte by byte, which is the
@@ -458,17 +508,15 @@ void Ledger::RefreshOperationList(qint64 accountId, qint64 selectId, bool full) 
         }
         const Session& s = session();
         const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
-        RawStatement st(db().raw(), (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") +
-                                     f.condition + orderBy(s))
-                                        .toUtf8());
         QVariantList binds{selectId};
         binds << f.binds;
-        st.bind(binds);
+        std::optional<LedgerLine> read =
+            readLine(db(), QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition, binds);
         // A line read again in place keeps the values it is sorted on: they find it.
         LedgerLine l;
         int row = -1;
-        if (st.step()) {
-            l = lineAt(st.get());
+        if (read) {
+            l = std::move(*read);
             row = findLine(l);
         }
         if (row < 0) {
@@ -504,13 +552,24 @@ void Ledger::fullReload(qint64 accountId, qint64 selectId, bool tellEvolution) {
         const OperationFilter f = BuildOperationFilter(accountId, s.ledgerFilter);
         // The lines fill blocks of their own size as they come: nothing is copied on the way, whatever
         // the account's size, and the block sums are made on the way too.
-        RawStatement st(db().raw(), (QLatin1String(selectLines) + f.condition + orderBy(s)).toUtf8());
-        st.bind(f.binds);
+        const QByteArray sql = (QLatin1String(selectLines) + f.condition + orderBy(s, db().dialect())).toUtf8();
         LinePools pools(true);
-        while (st.step()) {
-            lines_.push_back(lineAt(st.get(), pools));
+        const auto add = [&](LedgerLine&& l) {
+            lines_.push_back(std::move(l));
             if (lines_.back().Id == selectId) {
                 recent_ = {selectId, static_cast<int>(lines_.size()) - 1};
+            }
+        };
+        if (db().dialect() == SqlDialect::PostgreSQL) {
+            ServerRows r(db(), sql, f.binds);
+            while (r.next()) {
+                add(lineAt(r, pools));
+            }
+        } else {
+            RawStatement st(db().raw(), sql);
+            st.bind(f.binds);
+            while (st.step()) {
+                add(lineAt(st.get(), pools));
             }
         }
     }
@@ -526,13 +585,10 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
         return;
     }
     const OperationFilter f = BuildOperationFilter(accountId, session().ledgerFilter);
-    RawStatement st(
-        db().raw(),
-        (QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition).toUtf8());
     QVariantList binds{operationId};
     binds << f.binds;
-    st.bind(binds);
-    const bool shown = st.step();
+    std::optional<LedgerLine> shown =
+        readLine(db(), QLatin1String(selectLines) + QStringLiteral("BANKOPERATION.Id=? AND ") + f.condition, binds);
 
     int old = -1;
     if (!isNew) {
@@ -548,7 +604,7 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
         Q_EMIT lineRemoved(operationId, oldAmount, next);
     }
     if (shown) {
-        LedgerLine l = lineAt(st.get());
+        LedgerLine l = std::move(*shown);
         const size_t at = sortedPlace(l);
         lines_.insert(at, std::move(l));
         linesMoved();

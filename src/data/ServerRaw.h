@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "data/Database.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <charconv>
+#include <vector>
+
+#include <libpq-fe.h>
+
+// The measured hot paths on a server, straight on libpq through the one connection's own PGconn (the
+// same session and transaction as every other statement), as the raw sqlite3 calls are on a file:
+// values cross as text, read without a QVariant each.
+
+// The connection's PGconn, ready for a command of ours: a forward-only query of the driver left
+// with rows still coming is ended first, through the driver, which then knows it. Throws when the
+// database is not open on a server.
+PGconn* serverHandle(const Database& db);
+
+// A server's failure told as a DbError: the French sentence of its cause (from the SQLSTATE), the
+// server's own words in the detail.
+DbError serverError(PGconn* conn, const PGresult* result);
+
+// The "?" placeholders of a statement written for both dialects as libpq's "$1", "$2"...
+QByteArray serverPlaceholders(const QByteArray& sql);
+
+// The values of a statement as libpq takes them: each value as text (a flag "t"/"f", a date ISO, a
+// real number in its shortest exact form), a null as a null pointer.
+class ServerParams {
+public:
+    explicit ServerParams(const QVariantList& values);
+    int count() const { return static_cast<int>(pointers_.size()); }
+    const char* const* values() const { return pointers_.data(); }
+
+private:
+    std::vector<QByteArray> texts_;
+    std::vector<const char*> pointers_;
+};
+
+// A query read row by row as the server sends it (libpq's single-row mode): a million rows never sit
+// in memory twice. The statement runs at construction; next() gives each row until the end and throws
+// on a failure; the destructor reads what is left, so the connection is ready again on every path.
+class ServerRows {
+public:
+    ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {});
+    ~ServerRows();
+    ServerRows(const ServerRows&) = delete;
+    ServerRows& operator=(const ServerRows&) = delete;
+
+    bool next();
+
+    bool isNull(int col) const { return PQgetisnull(row_, 0, col) != 0; }
+    const char* text(int col) const { return PQgetvalue(row_, 0, col); }
+    int length(int col) const { return PQgetlength(row_, 0, col); }
+    qint64 intAt(int col) const {
+        qint64 v = 0;
+        const char* p = text(col);
+        std::from_chars(p, p + length(col), v);
+        return v;
+    }
+    double doubleAt(int col) const {
+        double v = 0;
+        const char* p = text(col);
+        std::from_chars(p, p + length(col), v);
+        return v;
+    }
+    // A boolean column reads "t" or "f".
+    bool flagAt(int col) const { return text(col)[0] == 't'; }
+    QDate dateAt(int col) const { return isoDate(text(col), length(col)); }
+    QString textAt(int col) const { return QString::fromUtf8(text(col), length(col)); }
+
+    // "YYYY-MM-DD" (a time of day may follow), read by hand; an invalid date for anything else.
+    static QDate isoDate(const char* p, int n) {
+        if (n < 10 || p[4] != '-' || p[7] != '-') {
+            return {};
+        }
+        int v[3] = {0, 0, 0};
+        const int from[3] = {0, 5, 8}, count[3] = {4, 2, 2};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = from[k]; i < from[k] + count[k]; ++i) {
+                if (p[i] < '0' || p[i] > '9') {
+                    return {};
+                }
+                v[k] = v[k] * 10 + (p[i] - '0');
+            }
+        }
+        return QDate(v[0], v[1], v[2]);
+    }
+
+private:
+    void drain();
+
+    PGconn* conn_;
+    PGresult* row_ = nullptr;
+    bool done_ = false;
+};
