@@ -872,52 +872,109 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given, std::optional
     return file;
 }
 
+namespace {
+
+// "dd/mm", "dd.mm" or "dd-mm", with a year of two or four digits after the same mark or none.
+bool separatedDay(QStringView w, int& day, int& month, int& year) {
+    int parts[3] = {0, 0, -1}, widths[3] = {0, 0, 0}, n = 0;
+    QChar mark;
+    for (const QChar c : w) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (n > 2 || widths[n] >= 4) {
+                return false;
+            }
+            parts[n] = (parts[n] < 0 ? 0 : parts[n]) * 10 + (c.unicode() - '0');
+            ++widths[n];
+        } else if ((c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) && n < 2 && widths[n] > 0 &&
+                   (mark.isNull() || c == mark)) {
+            mark = c;
+            ++n;
+        } else {
+            return false;
+        }
+    }
+    if (n == 0 || widths[0] > 2 || widths[1] == 0 || widths[1] > 2 || (n == 2 && widths[2] != 2 && widths[2] != 4)) {
+        return false;
+    }
+    day = parts[0];
+    month = parts[1];
+    year = n == 2 ? parts[2] : 0;
+    return true;
+}
+
+// "ddmm" or "ddmmyy".
+bool digitsDay(QStringView w, int& day, int& month, int& year) {
+    if (w.size() != 4 && w.size() != 6) {
+        return false;
+    }
+    for (const QChar c : w) {
+        if (!c.isDigit() || c.unicode() >= 128) {
+            return false;
+        }
+    }
+    const auto two = [&](int at) { return (w[at].unicode() - '0') * 10 + (w[at + 1].unicode() - '0'); };
+    day = two(0);
+    month = two(2);
+    year = w.size() == 6 ? two(4) : 0;
+    return true;
+}
+
+// A card's number as banks print it: "X7527", "XXXX7527", "4974XXXX7527".
+bool cardNumber(QStringView w) {
+    const qsizetype x = w.indexOf(QLatin1Char('X'));
+    if (x < 0 || w.size() < 5) {
+        return false;
+    }
+    for (const QChar c : w) {
+        if (c != QLatin1Char('X') && !(c.isDigit() && c.unicode() < 128)) {
+            return false;
+        }
+    }
+    return w.back().isDigit();
+}
+
+} // namespace
+
 QDate cardPaymentDate(const QString& label, const QDate& booked) {
-    if (!booked.isValid()) {
+    if (!booked.isValid() || (!label.contains(QLatin1String("CB"), Qt::CaseInsensitive) &&
+                              !label.contains(QLatin1String("CARTE"), Qt::CaseInsensitive))) {
         return {};
     }
-    const QStringList words = label.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString upper = label.toUpper();
+    for (QChar& c : upper) {
+        if (c.isSpace()) {
+            c = QLatin1Char(' ');
+        }
+    }
+    std::vector<QStringView> words;
+    for (const QStringView w : QStringView(upper).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        words.push_back(w.trimmed());
+    }
     // The card's word, then the day after it: "dd/mm", "dd.mm", "dd-mm" with or without a year anywhere
     // after it, or the digits "ddmm" / "ddmmyy" just after the card's word, its number or "DU".
-    qsizetype card = -1;
-    for (qsizetype i = 0; i < words.size() && card < 0; ++i) {
-        const QString& w = words[i];
-        if (w == QLatin1String("CB") || w == QLatin1String("CARTE") || w.startsWith(QLatin1String("CB*")) ||
-            w == QLatin1String("CARTE:")) {
+    size_t card = words.size();
+    for (size_t i = 0; i < words.size() && card == words.size(); ++i) {
+        const QStringView w = words[i];
+        if (w == QLatin1String("CB") || w == QLatin1String("CARTE") || w == QLatin1String("CARTE:") ||
+            w.startsWith(QLatin1String("CB*"))) {
             card = i;
         }
     }
-    if (card < 0) {
+    if (card == words.size()) {
         return {};
     }
-    static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})(?:[/.-](\\d{2}|\\d{4}))?$"));
-    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
-    static const QRegularExpression cardNumber(QStringLiteral("^X\\d{4}$|^\\d{4}X+\\d{4}$|^X+\\d{4}$"));
     int day = 0, month = 0, year = 0;
-    for (qsizetype i = card + 1; i < words.size() && day == 0; ++i) {
-        if (const auto m = separated.match(words[i]); m.hasMatch()) {
-            day = m.captured(1).toInt();
-            month = m.captured(2).toInt();
-            year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    bool found = false;
+    for (size_t i = card + 1; i < words.size() && !found; ++i) {
+        found = separatedDay(words[i], day, month, year);
+    }
+    for (size_t i = card + 1; i < words.size() && !found; ++i) {
+        const QStringView before = words[i - 1];
+        if (i == card + 1 || before == QLatin1String("DU") || before == QLatin1String("FACT") || cardNumber(before)) {
+            found = digitsDay(words[i], day, month, year);
         }
     }
-    if (day == 0) {
-        for (qsizetype i = card + 1; i < words.size(); ++i) {
-            const QString& before = words[i - 1];
-            const bool placed = i == card + 1 || before == QLatin1String("DU") || before == QLatin1String("FACT") ||
-                                cardNumber.match(before).hasMatch();
-            if (!placed) {
-                continue;
-            }
-            if (const auto m = digits.match(words[i]); m.hasMatch()) {
-                day = m.captured(1).toInt();
-                month = m.captured(2).toInt();
-                year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-                break;
-            }
-        }
-    }
-    if (day == 0) {
+    if (!found) {
         return {};
     }
     if (year > 0 && year < 100) {
