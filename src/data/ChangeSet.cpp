@@ -3,6 +3,7 @@
 
 #include "data/ChangeSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,18 +26,28 @@ void ChangeSet::merge(const ChangeSet& inner) {
     }
     accounts_.unite(inner.accounts_);
     categories_ = categories_ || inner.categories_;
+    remote_ = remote_ || inner.remote_;
+    elsewhere_.unite(inner.elsewhere_);
+    reload_.unite(inner.reload_);
 }
 
 QList<qint64> ChangeSet::balancesChanged() const {
     QList<qint64> out; // in id order, as the map keeps them
     for (const auto& [id, d] : deltas_) {
-        if (std::abs(d.first) > noMove || std::abs(d.second) > noMove) {
+        if ((std::abs(d.first) > noMove || std::abs(d.second) > noMove) && !elsewhere_.contains(id)) {
             out << id;
         }
+    }
+    if (!elsewhere_.isEmpty()) {
+        for (const qint64 id : elsewhere_) {
+            out << id;
+        }
+        std::sort(out.begin(), out.end());
     }
     return out;
 }
 
 bool ChangeSet::empty() const {
-    return !operationsTouched() && balancesChanged().isEmpty() && accounts_.isEmpty() && !categories_;
+    return !operationsTouched() && balancesChanged().isEmpty() && accounts_.isEmpty() && !categories_ &&
+           reload_.isEmpty();
 }

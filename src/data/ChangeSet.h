@@ -38,6 +38,16 @@ public:
     void accountWritten(qint64 accountId) { accounts_.insert(accountId); }
     void categoryWritten() { categories_ = true; }
 
+    // Another program's commit, told through the server: its rows are read again from there, and the
+    // accounts named moved by amounts this program does not know.
+    void markRemote() { remote_ = true; }
+    bool remote() const { return remote_; }
+    void balanceMovedElsewhere(qint64 accountId) { elsewhere_.insert(accountId); }
+    // Too much changed to name it by id (an import elsewhere, a connection back after a loss): whatever
+    // this program holds of these tables is to be read again.
+    void reloadTable(const QString& table) { reload_.insert(table); }
+    const QSet<QString>& tablesToReload() const { return reload_; }
+
     // The inner level's changes, after the ones already here.
     void merge(const ChangeSet& inner);
 
@@ -56,4 +66,7 @@ private:
     std::map<qint64, std::pair<double, double>> deltas_;
     QSet<qint64> accounts_;
     bool categories_ = false;
+    bool remote_ = false;
+    QSet<qint64> elsewhere_;
+    QSet<QString> reload_;
 };

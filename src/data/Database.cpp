@@ -5,6 +5,7 @@
 
 #include "data/Journal.h"
 #include "data/Schema.h"
+#include "data/ServerLink.h"
 #include "data/TextFold.h"
 
 #include <QDate>
@@ -103,10 +104,24 @@ DbError DbError::fromDriver(const QSqlError& error) {
     return DbError(text, cause, detail);
 }
 
-Database::Database(QString connectionName) : name_(std::move(connectionName)) {}
+Database::Database(QString connectionName)
+    : name_(std::move(connectionName)), link_(std::make_unique<ServerLink>(*this)) {}
 
 Database::~Database() {
     close();
+}
+
+DbError Database::failure(const QSqlError& error) const {
+    if (dialect_ == SqlDialect::PostgreSQL && link_->noticeFailure(error)) {
+        return ServerLink::lostError();
+    }
+    return DbError::fromDriver(error);
+}
+
+void Database::refuseWhileLost() const {
+    if (dialect_ == SqlDialect::PostgreSQL && link_->lost()) {
+        throw ServerLink::lostError();
+    }
 }
 
 namespace {
@@ -286,6 +301,7 @@ void Database::openServer(const ServerSettings& server, const QString& password)
         // Searches and text sorts compare through fold(), case and accents aside, as in a file.
         installFoldFunctions(*this);
         Schema::upgrade(*this);
+        link_->attach();
     } catch (...) {
         close();
         throw;
@@ -293,6 +309,7 @@ void Database::openServer(const ServerSettings& server, const QString& password)
 }
 
 void Database::close() {
+    link_->detach();
     journal_.reset();
     if (!QSqlDatabase::contains(name_)) {
         return;
@@ -348,13 +365,14 @@ sqlite3* Database::raw() const {
 }
 
 QSqlQuery Database::prepare(const QString& sql) const {
+    refuseWhileLost();
     if (!isOpen()) {
         throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
     }
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        throw DbError::fromDriver(q.lastError());
+        throw failure(q.lastError());
     }
     return q;
 }
@@ -369,13 +387,14 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     // A server prepares only queries and row writes (not DDL, SET or transaction control), and a
     // statement without values gains nothing from it there: it runs as it stands.
     if (binds.isEmpty() && dialect_ == SqlDialect::PostgreSQL) {
+        refuseWhileLost();
         if (!isOpen()) {
             throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
         }
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         if (!q.exec(sql)) {
-            throw DbError::fromDriver(q.lastError());
+            throw failure(q.lastError());
         }
         return q;
     }
@@ -383,7 +402,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     for (const QVariant& b : binds) {
         q.addBindValue(b);
     }
-    run(q);
+    if (!q.exec()) {
+        throw failure(q.lastError());
+    }
     return q;
 }
 
@@ -522,6 +543,10 @@ void Database::commit() {
                     --depth_;
                 }
             }
+            if (dialect_ == SqlDialect::PostgreSQL) {
+                // Sent from inside the transaction: the others hear of it only if it commits.
+                link_->announce(changes);
+            }
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             // A failed COMMIT leaves the transaction open: end it so nothing half-done stays.
@@ -547,6 +572,7 @@ void Database::commit() {
             }
         }
         tellChanges(changes);
+        link_->flush();
         if (journalMoved) {
             const auto listeners = journalListeners_;
             for (const auto& [key, f] : listeners) {
@@ -581,7 +607,13 @@ void Database::rollback() {
         if (journal_) {
             journal_->drop();
         }
-        exec(QStringLiteral("ROLLBACK"));
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            link_->flush();
+            throw;
+        }
+        link_->flush();
     } else {
         exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
         exec(QStringLiteral("RELEASE sp%1").arg(depth_));

@@ -22,6 +22,7 @@
 
 struct sqlite3;
 class JournalRecorder;
+class ServerLink;
 
 class QSqlError;
 
@@ -142,6 +143,10 @@ public:
 
     QString sqliteVersion() const;
 
+    // On a server: the other programs' changes, told to the change listeners, and the connection's
+    // state (data/ServerLink.h).
+    ServerLink& link() const { return *link_; }
+
     // ---- the undo journal (data/Journal.h)
     // Names the step the open transaction becomes ("suppression de « Loyer mars »"). A command's own
     // name overrides the names its inner verbs gave; a command that names nothing takes the first of
@@ -165,6 +170,7 @@ public:
     void removeJournalListener(const void* key);
 
 private:
+    friend class ServerLink;
     QString name_;
     QString path_;
     SqlDialect dialect_ = SqlDialect::SQLite;
@@ -191,6 +197,11 @@ private:
     std::vector<std::pair<const void*, std::function<void()>>> journalListeners_;
     // A single write outside any transaction is a transaction of its own, so it is journaled too.
     bool wrapsAlone(const QString& sql) const;
+
+    std::unique_ptr<ServerLink> link_;
+    // A statement's failure: on a server whose connection is gone, said as such.
+    DbError failure(const QSqlError& error) const;
+    void refuseWhileLost() const;
 };
 
 // Scope guard for one writing command: commits when commit() is called, rolls back when the scope is

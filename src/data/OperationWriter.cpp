@@ -6,6 +6,8 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QSqlQuery>
+
 #include <sqlite3.h>
 
 namespace {
@@ -53,16 +55,21 @@ void bindDate(sqlite3_stmt* st, int index, const QDate& d) {
 
 } // namespace
 
-OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
-    if (!db_) {
-        throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
-    }
+OperationWriter::OperationWriter(Database& db)
+    : database_(db), db_(db.dialect() == SqlDialect::SQLite ? db.raw() : nullptr) {
     static const char sql[] =
         "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, Reference, Amount, "
         "Checked, CheckedDate, Id_Category, Id_SubCategory, Category, Id_Automatic, Tag, BankReference, Id_Import) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-        fail(db_, "Préparation de l'écriture des opérations");
+    if (db.dialect() == SqlDialect::PostgreSQL) {
+        server_ = std::make_unique<QSqlQuery>(db.prepare(QLatin1String(sql) + QStringLiteral(" RETURNING Id")));
+    } else {
+        if (!db_) {
+            throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
+        }
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            fail(db_, "Préparation de l'écriture des opérations");
+        }
     }
     const QString table = QStringLiteral("BANKOPERATION");
     titleSize_ = Schema::textSize(table, QStringLiteral("Title"));
@@ -77,7 +84,33 @@ OperationWriter::~OperationWriter() {
     sqlite3_finalize(statement_);
 }
 
+qint64 OperationWriter::insertOnServer(const BankOperationRow& o) {
+    QSqlQuery& q = *server_;
+    const auto text = [](const QString& t, int size) { return QVariant(size > 0 ? t.left(size) : t); };
+    const QVariant values[] = {o.Id_File, o.Id_Bank, text(o.Title, titleSize_), dateValue(o.OperationDate),
+                               text(o.OperationType, typeSize_), text(o.Reference, referenceSize_), o.Amount,
+                               o.Checked, dateValue(o.CheckedDate), o.Id_Category, o.Id_SubCategory,
+                               text(o.Category, categorySize_), o.Id_Automatic,
+                               o.Tag.isNull() ? QVariant(QMetaType::fromType<QString>()) : text(o.Tag, tagSize_),
+                               text(o.BankReference, bankReferenceSize_), o.Id_Import};
+    int i = 0;
+    for (const QVariant& v : values) {
+        q.bindValue(i++, v);
+    }
+    Database::run(q);
+    if (!q.next()) {
+        throw DbError(QStringLiteral("L'opération écrite sur le serveur n'a pas de numéro."));
+    }
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    database_.record([id](ChangeSet& c) { c.operationAdded(id); });
+    return id;
+}
+
 qint64 OperationWriter::insert(const BankOperationRow& o) {
+    if (server_) {
+        return insertOnServer(o);
+    }
     sqlite3_stmt* st = statement_;
     sqlite3_bind_int64(st, 1, o.Id_File);
     sqlite3_bind_int64(st, 2, o.Id_Bank);

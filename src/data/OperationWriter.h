@@ -5,9 +5,12 @@
 
 #include "data/Rows.h"
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 class Database;
+class QSqlQuery;
 
 // Appends many operations through one prepared statement on the raw handle of the program's
 // connection: an import of years of operations spends its time in SQLite, not in binding values one by
@@ -28,5 +31,8 @@ private:
     Database& database_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    // On a server: the same statement, prepared once there, giving back the new id.
+    std::unique_ptr<QSqlQuery> server_;
+    qint64 insertOnServer(const BankOperationRow& row);
     int titleSize_ = 0, typeSize_ = 0, referenceSize_ = 0, categorySize_ = 0, tagSize_ = 0, bankReferenceSize_ = 0;
 };

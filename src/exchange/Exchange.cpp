@@ -436,16 +436,16 @@ public:
         if (!first.isValid() || !last.isValid()) {
             return;
         }
-        RawStatement st(db.raw(), QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
-                                                    "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"));
-        st.bind({accountId, first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)});
+        RawStatement st(db, QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
+                                              "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"));
+        st.bind({accountId, first, last.addDays(1)});
         while (st.step()) {
-            const QDate d = dateAt(st.get(), 0);
+            const QDate d = st.dateAt(0);
             if (!d.isValid()) {
                 continue;
             }
-            const QString title = textAt(st.get(), 2);
-            const qint64 day = d.toJulianDay(), cents = toCents(sqlite3_column_double(st.get(), 1));
+            const QString title = st.textAt(2);
+            const qint64 day = d.toJulianDay(), cents = toCents(st.doubleAt(1));
             const size_t h = hashOf(day, cents, title);
             if (Entry* e = find(h, day, cents, title)) {
                 ++e->count;

@@ -52,6 +52,10 @@ void Ledger::SetBankBalance(qint64 accountId, double estimated, double real) {
 }
 
 void Ledger::told(const ChangeSet& changes) {
+    if (changes.remote()) {
+        toldFromElsewhere(changes);
+        return;
+    }
     const QList<qint64> balances = changes.balancesChanged();
     if (!balances.isEmpty()) {
         tellBalances(balances);

@@ -187,6 +187,9 @@ public:
 
     // Forgets the folder's data (folder closed).
     void clear();
+    // True while the signals sent tell another program's commit (received through the server): the
+    // views keep the user's selection where a command of this program would move it.
+    bool tellingElsewhere() const { return elsewhere_; }
 
 Q_SIGNALS:
     void accountListChanged();
@@ -252,6 +255,11 @@ private:
     // the current account's figures and the account list, then the id signals follow.
     void told(const ChangeSet& changes);
     void tellBalances(const QList<qint64>& accountIds);
+    // Another program's commit (LiveLedger.cpp): what this one holds of the rows named is read again
+    // from the server by id, or whole where the set names tables.
+    void toldFromElsewhere(const ChangeSet& changes);
+    void operationFromElsewhere(qint64 operationId, bool added, bool& chartUnknown);
+    bool elsewhere_ = false;
 };
 
 class OperationWriter;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LedgerGridModel::LedgerGridModel(Ledger& ledger, QObject* parent)
     : QAbstractTableModel(parent), ledger_(ledger) {
@@ -67,7 +68,32 @@ void LedgerGridModel::linesShifted(int row) {
     }
 }
 
+LedgerGridModel::Kept LedgerGridModel::selectionKept() const {
+    return {selectedId_, selected_ >= 0 && selectedId_ < 0};
+}
+
+void LedgerGridModel::keepSelection(const Kept& kept) {
+    // Another program's change moves lines under the user's eyes, never the user's selection: it stays
+    // on its operation, or on the entry row, and the grid does not scroll to it (the user may be
+    // looking elsewhere); only the rows it left and reached are drawn again.
+    const int row = kept.entryRow ? static_cast<int>(ledger_.lines().size()) : rowOfOperation(kept.operationId);
+    if (row < 0) {
+        return;
+    }
+    const int old = selected_;
+    setSelection(row);
+    rowChanged(old);
+    rowChanged(row);
+}
+
 void LedgerGridModel::lineInserted(qint64 operationId) {
+    // A line read again elsewhere is taken out and put back: the selection on it goes back with it.
+    const bool back = reselect_ == operationId;
+    const Kept kept = back ? Kept{operationId, false} : selectionKept();
+    reselect_ = -1;
+    if (back) {
+        tellPending_ = false;
+    }
     const int row = ledger_.indexOfLine(operationId);
     if (row < 0 || row >= targetRows()) {
         reset(operationId);
@@ -77,11 +103,16 @@ void LedgerGridModel::lineInserted(qint64 operationId) {
     widenAmounts(row, l ? l->Amount : 0);
     fitFillerRows();
     linesShifted(row);
+    if (ledger_.tellingElsewhere()) {
+        keepSelection(kept);
+        return;
+    }
     // The line booked or moved is the one the user looks at next.
     selectRow(row);
 }
 
 void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 nextOperationId) {
+    const Kept kept = selectionKept();
     const int lines = static_cast<int>(ledger_.lines().size());
     const int row = nextOperationId < 0 ? lines : ledger_.indexOfLine(nextOperationId);
     if (row < 0 || row >= shownRows_) {
@@ -91,9 +122,30 @@ void LedgerGridModel::lineRemoved(qint64 operationId, double amount, qint64 next
     widenAmounts(-1, -amount);
     linesShifted(row);
     fitFillerRows();
+    if (ledger_.tellingElsewhere() && kept.operationId != operationId) {
+        keepSelection(kept);
+        return;
+    }
     // The selection stays in place: the line after the one taken out, else the one before, else the
     // empty row of an empty ledger.
-    selectRow(lines == 0 ? 0 : std::min(row, lines - 1));
+    const int next = lines == 0 ? 0 : std::min(row, lines - 1);
+    if (ledger_.tellingElsewhere()) {
+        // Changed elsewhere, the line comes back at once and the selection with it; deleted there, the
+        // selection stays on its place and is told once the change is through.
+        reselect_ = operationId;
+        keepSelection({line(next) ? line(next)->Id : -1, !line(next)});
+        tellPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::exchange(tellPending_, false)) {
+                    Q_EMIT selectionChanged(selected_);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    selectRow(next);
 }
 
 int LedgerGridModel::scanFor(qint64 operationId) const {
@@ -110,6 +162,12 @@ int LedgerGridModel::scanFor(qint64 operationId) const {
 }
 
 void LedgerGridModel::reset(qint64 selectId) {
+    reselect_ = -1;
+    const Kept kept = selectionKept();
+    const bool keep = ledger_.tellingElsewhere() && selectId < 0;
+    if (keep) {
+        selectId = kept.operationId;
+    }
     measureAmounts();
     beginResetModel();
     // The lines and the filler rows after them.
@@ -121,7 +179,9 @@ void LedgerGridModel::reset(qint64 selectId) {
         row = ledger_.linesAccount() >= 0 ? 0 : -1;
     } else {
         row = selectId >= 0 ? scanFor(selectId) : -1;
-        if (row < 0) {
+        if (keep && kept.entryRow) {
+            row = n;
+        } else if (row < 0) {
             row = n - 1; // the last operation, when the one asked for is not shown
         }
     }

@@ -81,6 +81,17 @@ Q_SIGNALS:
     void selectionChanged(int row);
 
 private:
+    // The selection as another program's change leaves it.
+    struct Kept {
+        qint64 operationId;
+        bool entryRow;
+    };
+    Kept selectionKept() const;
+    // The selected operation taken out by another program's change, until it is put back.
+    qint64 reselect_ = -1;
+    // The selection moved by a deletion elsewhere, to be told once the change is through.
+    bool tellPending_ = false;
+    void keepSelection(const Kept& kept);
     void reset(qint64 selectId);
     void reordered();
     // The selection moved to a row: both rows drawn again, the move told.

@@ -17,6 +17,7 @@
 #include "data/windows/DatabaseCommands.h"
 #include "data/Format.h"
 #include "data/Journal.h"
+#include "data/ServerLink.h"
 #include "exchange/windows/ExchangeCommands.h"
 #include "folders/windows/FolderCommands.h"
 #include "ledger/Ledger.h"
@@ -32,6 +33,7 @@
 #include "ui/windows/PrepareWindow.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -74,6 +76,19 @@ TMainForm::TMainForm(WindowContext& ctx, QWidget* parent) : QMainWindow(parent),
     FormCreate();
     // A step stored, undone or redone by any command: the two items name the next ones.
     ctx_.db.addJournalListener(this, [this] { refreshJournalItems(); });
+    // A folder on a server says when its connection is lost and when it is back; the bar is made at
+    // once there, so the window does not change its height the first time.
+    if (ctx_.db.dialect() == SqlDialect::PostgreSQL) {
+        statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    }
+    connect(&ctx_.db.link(), &ServerLink::connectionLost, this, [this] {
+        statusBar()->setObjectName(QStringLiteral("StatusBar"));
+        statusBar()->showMessage(ServerLink::lostText());
+    });
+    connect(&ctx_.db.link(), &ServerLink::connectionRestored, this, [this] {
+        statusBar()->setObjectName(QStringLiteral("StatusBar"));
+        statusBar()->showMessage(ServerLink::restoredText(), 10000);
+    });
 }
 
 TMainForm::~TMainForm() {
