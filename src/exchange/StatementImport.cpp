@@ -132,11 +132,10 @@ public:
         if (accountId < 0 || !first.isValid() || !last.isValid()) {
             return;
         }
-        RawStatement st(db.raw(),
-                        QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
-                                          "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<=? "
-                                          "AND Id_Automatic<>-99"));
-        st.bind({accountId, first.toString(Qt::ISODate), last.toString(Qt::ISODate) + QStringLiteral("~")});
+        RawStatement st(db, QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
+                                              "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<? "
+                                              "AND Id_Automatic<>-99"));
+        st.bind({accountId, first, last.addDays(1)});
         while (st.step()) {
             const QDate d = st.dateAt(1);
             if (!d.isValid()) {
