@@ -391,8 +391,11 @@ void planQifRecords(const std::vector<Qif::Record>& records, const QifFacts& fac
 }
 
 ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
+    return planQif(Qif::read(lines), order, knownSubCategories);
+}
+
+ImportPlan planQif(const Qif::File& file, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
     ImportPlan plan;
-    const Qif::File file = Qif::read(lines);
     for (const Qif::Problem& p : file.problems) {
         plan.unreadable.push_back({p.line, p.text});
     }

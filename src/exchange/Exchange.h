@@ -19,6 +19,9 @@
 class Database;
 class TDataModule1;
 class TDataModuleBank;
+namespace Qif {
+struct File;
+}
 
 // Import and export of an account's operations as delimited text and QIF.
 namespace Exchange {
@@ -81,6 +84,8 @@ ImportPlan planText(const QStringList& lines, const QStringList& links, const QS
 // "C" lines keeps each record's state ("C*", "Cc", "CX" or "CR" checked, else not); in a file without
 // any, every operation is checked. A memo follows the payee in the title: "Payee - memo".
 ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories = {});
+// The same from the file's records already read (Qif::read).
+ImportPlan planQif(const Qif::File& file, Values::DateOrder order, const QSet<QString>& knownSubCategories = {});
 // "Cat/Sub" for each sub-category of the session's folder, expenses and income.
 QSet<QString> knownSubCategories(const TDataModuleBank& bank);
 

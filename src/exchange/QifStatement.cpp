@@ -60,7 +60,7 @@ File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& on
 File readQifLines(const QStringList& lines, Values::DateOrder order, const QString& onlyAccount,
                   const QSet<QString>& knownSubCategories, bool* ambiguous) {
     const Qif::File qif = Qif::read(lines);
-    const Exchange::ImportPlan plan = Exchange::planQif(lines, order, knownSubCategories);
+    const Exchange::ImportPlan plan = Exchange::planQif(qif, order, knownSubCategories);
     if (ambiguous) {
         *ambiguous = plan.dateOrderAmbiguous;
     }
