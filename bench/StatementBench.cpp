@@ -5,6 +5,8 @@
 #include "Synthetic.h"
 
 #include "app/windows/TMainForm.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/StatementImport.h"
 #include "exchange/windows/TImportStatement.h"
 #include "ledger/Ledger.h"
 #include "ui/windows/Dialogs.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -198,6 +201,140 @@ void statement(const bench::Options& o) {
                       .arg(ms(ours), ms(floor)));
 }
 
+// ---- undo_import: "Imports de relevés...", "Annuler cet import" of a statement of n transactions
+// booked into the shown account of a folder of ten times as many operations, confirmed, until the
+// list is closed and the ledger read again; the floor deletes the same rows by id in raw SQL and moves
+// the balance once.
+void undoImport(const bench::Options& o) {
+    const int n = o.quick ? 20000 : 100000;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {9 * n};
+    auto f = makeSyntheticFolder(shape);
+    Core& core = *f->core;
+    const qint64 account = f->accounts[0];
+
+    StatementDialogs dialogs;
+    WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
+    TMainForm form(ctx);
+    form.resize(1200, 800);
+    form.show();
+    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    Ledger& ledger = form.ledger();
+    BankAccountRow row = *core.bank->bankAccount(account);
+    row.BankCode = QStringLiteral("30004");
+    row.BankCounterNumber = QStringLiteral("00123");
+    row.BankAccountNumber = QStringLiteral("00012345678");
+    ledger.saveBankAccount(row, false);
+    core.session.setAccount(account);
+    ledger.RefreshBankAccount(account);
+
+    std::vector<Row> rows;
+    const QByteArray bytes = makeOfx(n, rows);
+    const qint64 before = rowsOf(core, account, "1=1");
+    const double balanceBefore = core.bank->bankAccount(account)->EstimatedBalance;
+    // The statement booked as the import does (not timed): every line new, under one import record.
+    const auto importIt = [&]() -> qint64 {
+        const StatementImport::Plan plan =
+            StatementImport::prepare(*core.bank, Statement::read(bytes), QStringLiteral("releve.ofx"), bytes);
+        const qint64 id = StatementImport::book(core.dm1.get(), *core.bank, plan).importId;
+        ledger.RefreshBankAccount(account);
+        QApplication::processEvents();
+        return id;
+    };
+    QString failure;
+    const auto check = [&](const char* after) {
+        const auto [real, estimated] = ledger.recomputeBalances(account);
+        const BankAccountRow now = *core.bank->bankAccount(account);
+        if (failure.isEmpty() &&
+            (rowsOf(core, account, "1=1") != before || std::abs(now.EstimatedBalance - estimated) > 0.005 ||
+             std::abs(now.RealBalance - real) > 0.005 || std::abs(now.EstimatedBalance - balanceBefore) > 0.005 ||
+             core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKIMPORT")) != 0)) {
+            failure = QStringLiteral("the folder after %1 is not the one before the import").arg(QLatin1String(after));
+        }
+    };
+    // "Annuler cet import" pressed once the list is up, then "Fermer".
+    const auto driveList = [] {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->findChild<QTableWidget*>(QStringLiteral("Grid_Imports"))) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            w->findChild<QPushButton*>(QStringLiteral("Btn_UndoImport"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("Btn_Close"))->click();
+        });
+        timer->start(1);
+    };
+    std::vector<double> ours, floor;
+    const int samples = o.quick ? 1 : 2;
+    for (int k = 0; k < samples; ++k) {
+        importIt();
+        driveList();
+        ours.push_back(bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_Imports"))->trigger(); }));
+        check("Annuler cet import");
+        if (failure.isEmpty() &&
+            (ledger.lines().size() != static_cast<size_t>(before) ||
+             dialogs.informations.value(dialogs.informations.size() - 1) !=
+                 QStringLiteral("Import annulé : %1 opération(s) retirée(s).").arg(n))) {
+            failure = QStringLiteral("the window did not say or show the import taken back");
+        }
+
+        const qint64 importId = importIt();
+        std::vector<qint64> ids;
+        double real = 0, estimated = 0;
+        {
+            QSqlQuery q = core.db.exec(QStringLiteral("SELECT Id, Amount, Checked FROM BANKOPERATION WHERE Id_Import=?"),
+                                       {importId});
+            while (q.next()) {
+                ids.push_back(q.value(0).toLongLong());
+                estimated += q.value(1).toDouble();
+                real += q.value(2).toInt() ? q.value(1).toDouble() : 0;
+            }
+        }
+        floor.push_back(bench::median(1, [&] {
+            sqlite3* db = core.db.raw();
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "DELETE FROM BANKOPERATION WHERE Id=?", -1, &st, nullptr);
+            for (const qint64 id : ids) {
+                sqlite3_bind_int64(st, 1, id);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(db, "UPDATE BANKACCOUNT SET RealBalance=RealBalance-?, EstimatedBalance=EstimatedBalance-? "
+                                   "WHERE Id=?", -1, &st, nullptr);
+            sqlite3_bind_double(st, 1, real);
+            sqlite3_bind_double(st, 2, estimated);
+            sqlite3_bind_int64(st, 3, account);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(db, "DELETE FROM BANKIMPORT WHERE Id=?", -1, &st, nullptr);
+            sqlite3_bind_int64(st, 1, importId);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }));
+        check("the raw delete");
+    }
+    if (failure.isEmpty() && !dialogs.errors.isEmpty()) {
+        failure = QStringLiteral("error shown: ") + dialogs.errors.last();
+    }
+    const double a = bench::medianOf(ours), b = bench::medianOf(floor);
+    bench::report(QStringLiteral("undo_import"), b > 0 ? a / b : 0,
+                  QStringLiteral("%1Annuler cet import of %2 operations in an account of %3, ledger reload included: "
+                                 "%4 ms vs raw delete by id %5 ms")
+                      .arg(failure.isEmpty() ? QString() : QStringLiteral("FAIL ") + failure + QStringLiteral(" -- "))
+                      .arg(n)
+                      .arg(before + n)
+                      .arg(ms(a), ms(b)));
+}
+
 const int registered = bench::add("statement", [](const bench::Options& o) { statement(o); });
+const int registeredUndo = bench::add("statement_undo", [](const bench::Options& o) { undoImport(o); });
 
 } // namespace

@@ -79,6 +79,14 @@ double goalOf(const QString& name) {
         {QStringLiteral("book_durable"), 4.0},
         {QStringLiteral("forecast_window_24_months"), 2.0},
         {QStringLiteral("forecast_main_window_open"), 1.05},
+        {QStringLiteral("server_book_check_delete"), 1.5},
+        {QStringLiteral("server_open_folder"), 2.0},
+        {QStringLiteral("server_import"), 2.0},
+        {QStringLiteral("undo_one"), 1.5},
+        {QStringLiteral("redo_one"), 1.5},
+        {QStringLiteral("reconcile_tick"), 1.5},
+        {QStringLiteral("journal_booking_cost"), 1.15},
+        {QStringLiteral("undo_import"), 2.0},
     };
     const auto it = goals.find(name);
     return it == goals.end() ? 0 : it->second;

@@ -136,7 +136,7 @@ public:
     void schedule() {
         std::vector<BankScheduleRow> due;
         QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Automatic<>0 AND Executed=0 "
+            QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Automatic<>FALSE AND Executed=FALSE "
                            "ORDER BY OperationDate, Id"),
             {folder_});
         while (q.next()) {
@@ -148,7 +148,7 @@ public:
         for (const BankScheduleRow& entry : due) {
             const QString category = categories_.CategoryText(entry.Id_Category, entry.Id_SubCategory);
             const BankOperationRow o = scheduleOperation(entry, category);
-            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
+            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=TRUE WHERE Id=?"), {entry.Id});
             // An operation of the same account, date and amount is this entry, typed by the user when
             // the bank showed it: the entry is done, and booking it would count the money twice. Each
             // operation stands for one entry only, so two like entries need two operations.
@@ -313,6 +313,13 @@ AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDa
     // leaves nothing to put back. The occurrences are planned again inside it, so what it books is
     // what the database holds now, whatever a plan read before.
     Transaction tr(ledger.db());
+    if (ledger.db().dialect() == SqlDialect::PostgreSQL) {
+        // Two programs opening the folder at once pass it one after the other: the second plans once
+        // the first has committed, and finds its bookings. The lock goes with the transaction. A file
+        // has one writer at a time already.
+        constexpr qint64 passLocks = qint64(0x43415254) << 32; // the folder's pass among this database's locks
+        ledger.db().exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {passLocks | (folder & 0xffffffff)});
+    }
     ledger.db().nameStep(QStringLiteral("passage des opérations automatiques et des échéances"));
     Pass pass(ledger, folder, today);
     pass.standingOrders(held);

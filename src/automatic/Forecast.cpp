@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
+#include "data/RawStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,14 +154,15 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
 
     // The operations not checked yet: the partial index holds only those (its condition is the
     // query's, word for word, so that SQLite sees it applies).
+    // They are read raw: the mini chart asks again at every change of the balances, and an account
+    // may have a few thousand of them.
     for (const qint64 account : order) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
-                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"),
-                              {account, dateValue(f.to)});
-        while (q.next()) {
-            const QDate d = dateFrom(q.value(0));
-            add(account, d.isValid() ? d : today, q.value(1).toString(), q.value(2).toDouble(),
-                ForecastMovement::Source::Unchecked);
+        RawStatement q(db, QByteArrayLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
+                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"));
+        q.bind({account, dateValue(f.to)});
+        while (q.step()) {
+            const QDate d = q.dateAt(0);
+            add(account, d.isValid() ? d : today, q.textAt(1), q.doubleAt(2), ForecastMovement::Source::Unchecked);
         }
     }
 

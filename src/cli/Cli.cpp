@@ -62,6 +62,9 @@ struct Options {
     QString title, bankName, iban, openingBalance, openingDate;
     // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
     QString profile, columns, skip, qifAccount;
+    // compte-cli database: the settings of db.ini; the server's password for every command.
+    QString provider, host, port, database, user, sslMode, serverPasswordFile;
+    bool show = false;
     bool yes = false;
     bool encrypt = false;
     bool replace = false;
@@ -69,13 +72,15 @@ struct Options {
     bool defaultCategories = false;
     bool preview = false, createAccounts = false;
     std::optional<bool> cardDate; // --card-date, --no-card-date: a bank CSV's card payments dated by their label
+    bool keepEdited = false, removeEdited = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
                                   "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file",
-                                  "--months"};
+                                  "--months", "--provider", "--host", "--port", "--database", "--user",
+                                  "--sslmode", "--server-password-file"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -188,16 +193,27 @@ const std::vector<CliCommand>& commands() {
          "  Les imports de relevés du dossier, le plus récent d'abord : numéro, date, fichier, format, lignes\n"
          "  du fichier, opérations importées, opérations saisies pointées, doublons laissés de côté.\n"},
         {"undo-import", CliCommand::File::Required, false, false,
-         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--password-file FICHIER]\n"
+         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--keep-edited | --remove-edited]\n"
+         "           [--password-file FICHIER]\n"
          "  Annule un import (son numéro dans compte-cli imports), même après d'autres commandes : ses\n"
-         "  opérations sont retirées avec leurs effets sur les soldes ; le même fichier pourra être importé\n"
-         "  de nouveau.\n"},
+         "  opérations sont retirées avec leurs effets sur les soldes, les opérations saisies qu'il avait\n"
+         "  pointées sont dépointées ; le même fichier pourra être importé de nouveau. Quand des opérations\n"
+         "  de l'import ont été modifiées depuis, elles sont citées et rien n'est fait (sortie 1) sans\n"
+         "  --keep-edited (elles restent telles quelles) ou --remove-edited (elles partent avec l'import).\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
          "  dans chaque dossier sans mot de passe. Chaque dossier est passé en entier ou pas du tout : un\n"
          "  dossier en échec est signalé à part et n'empêche pas les autres.\n"},
+        {"database", CliCommand::File::None, false, false,
+         "compte-cli database --show | --provider sqlite | --provider postgresql --host HÔTE\n"
+         "           --database BASE [--port PORT] [--user UTILISATEUR] [--sslmode MODE]\n"
+         "  Montre ou change où sont les dossiers (db.ini) : le fichier de cet ordinateur (sqlite) ou une\n"
+         "  base partagée sur un serveur PostgreSQL ; le changement vaut au prochain démarrage. Le mode SSL\n"
+         "  est prefer par défaut, verify-full conseillé hors du réseau local. Le mot de passe n'est jamais\n"
+         "  enregistré : chaque commande le trouve dans ~/.pgpass (ou PGPASSFILE), ou sur la première\n"
+         "  ligne du fichier donné par --server-password-file FICHIER.\n"},
         {"migrate", CliCommand::File::None, false, false,
          "compte-cli migrate --to postgresql://UTILISATEUR@HÔTE[:PORT]/BASE|FICHIER.db [--replace]\n"
          "  Copie toute la base (dossiers, comptes, opérations, catégories, budget, images) vers une base\n"
@@ -262,8 +278,17 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--qif-account") ? &o.qifAccount
                             : a == QLatin1String("--passphrase-file") ? &o.passphraseFile
                             : a == QLatin1String("--months")     ? &o.months
+                            : a == QLatin1String("--provider")   ? &o.provider
+                            : a == QLatin1String("--host")       ? &o.host
+                            : a == QLatin1String("--port")       ? &o.port
+                            : a == QLatin1String("--database")   ? &o.database
+                            : a == QLatin1String("--user")       ? &o.user
+                            : a == QLatin1String("--sslmode")    ? &o.sslMode
+                            : a == QLatin1String("--server-password-file") ? &o.serverPasswordFile
                                                                  : &o.passwordFile;
             *slot = value;
+        } else if (a == QLatin1String("--show") && !hasValue) {
+            o.show = true;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
         } else if (a == QLatin1String("--encrypt") && !hasValue) {
@@ -282,6 +307,10 @@ Options parse(const QStringList& args) {
             o.cardDate = true;
         } else if (a == QLatin1String("--no-card-date") && !hasValue) {
             o.cardDate = false;
+        } else if (a == QLatin1String("--keep-edited") && !hasValue) {
+            o.keepEdited = true;
+        } else if (a == QLatin1String("--remove-edited") && !hasValue) {
+            o.removeEdited = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -1020,7 +1049,8 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
 // nothing. Each problem is one line; any of them makes the exit status 1.
 int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     QStringList problems;
-    {
+    // A file's own check of its pages; a server keeps its storage whole itself.
+    if (bank.db().dialect() == SqlDialect::SQLite) {
         QSqlQuery q = bank.db().exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList said;
         while (q.next() && said.size() < 20) {
@@ -1202,16 +1232,45 @@ int listImports(const TDataModule1& dm1, const Database& db, const Options& o, Q
     return 0;
 }
 
-int undoImport(Core& core, const Options& o, QTextStream& out) {
+int undoImport(Core& core, const Options& o, QTextStream& out, QTextStream& err) {
     bool ok = false;
     const qint64 id = o.file.toLongLong(&ok);
     if (!ok || id <= 0) {
         throw Failure{QStringLiteral("undo-import attend le numéro d'un import (compte-cli imports) : %1").arg(o.file), 2};
     }
+    if (o.keepEdited && o.removeEdited) {
+        throw Failure{QStringLiteral("--keep-edited et --remove-edited ne vont pas ensemble."), 2};
+    }
     const ProfileRow p = journalFolder(*core.dm1, o);
     core.session.setFolder(p.ID, p.LoginName);
-    const qint64 removed = StatementImport::undoImport(*core.bank, p.ID, id);
-    out << QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(removed) << '\n';
+    const std::vector<StatementImport::EditedOperation> edited = StatementImport::editedSince(*core.bank, p.ID, id);
+    QSet<qint64> keep;
+    if (!edited.empty()) {
+        if (!o.keepEdited && !o.removeEdited) {
+            err << QStringLiteral("Ces opérations de l'import n° %1 ont été modifiées depuis :").arg(id) << '\n';
+            for (const StatementImport::EditedOperation& e : edited) {
+                err << e.id << '\t' << StatementImport::describe(*core.bank, e) << '\n';
+            }
+            err << QStringLiteral("Rien n'a été annulé : relancez avec --keep-edited pour les garder telles quelles ou "
+                                  "--remove-edited pour les retirer avec l'import.")
+                << '\n';
+            return 1;
+        }
+        if (o.keepEdited) {
+            for (const StatementImport::EditedOperation& e : edited) {
+                keep.insert(e.id);
+            }
+        }
+    }
+    const StatementImport::UndoneImport done = StatementImport::undoImport(*core.bank, p.ID, id, keep);
+    QString text = QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(done.removed);
+    if (done.unpointed > 0) {
+        text += QStringLiteral(" %1 opération(s) saisie(s) dépointée(s).").arg(done.unpointed);
+    }
+    if (done.kept > 0) {
+        text += QStringLiteral(" %1 opération(s) modifiée(s) gardée(s).").arg(done.kept);
+    }
+    out << text << '\n';
     return 0;
 }
 
@@ -1262,11 +1321,81 @@ int migrate(Core& core, const Options& o, QTextStream& out) {
     return 0;
 }
 
+// Shows or changes where the folders live (db.ini). Nothing is opened, so a server that cannot be
+// reached can still be set right.
+int databaseCommand(const AppPaths& paths, const Options& o, QTextStream& out) {
+    DbIni d = DbIni::load(paths.dbIni());
+    const bool changing = !o.provider.isEmpty() || !o.host.isEmpty() || !o.port.isEmpty() || !o.database.isEmpty() ||
+                          !o.user.isEmpty() || !o.sslMode.isEmpty();
+    if (changing == o.show) {
+        throw Failure{QStringLiteral("Indiquez --show, ou --provider avec les réglages à enregistrer."), 2};
+    }
+    if (changing) {
+        const QString provider = o.provider.toLower();
+        if (provider == QLatin1String("sqlite")) {
+            d.DataBaseProvider = QStringLiteral("OLEDB");
+        } else if (provider == QLatin1String("postgresql")) {
+            d.DataBaseProvider = QStringLiteral("PostgreSQL");
+        } else if (!provider.isEmpty()) {
+            throw Failure{QStringLiteral("Valeur de --provider inconnue : %1 (sqlite ou postgresql)").arg(o.provider), 2};
+        }
+        if (!o.host.isEmpty()) {
+            d.Host = o.host;
+        }
+        if (!o.port.isEmpty()) {
+            bool ok = false;
+            const int port = o.port.toInt(&ok);
+            if (!ok || port < 1 || port > 65535) {
+                throw Failure{QStringLiteral("Port incorrect : %1 (de 1 à 65535)").arg(o.port), 2};
+            }
+            d.Port = port;
+        }
+        if (!o.database.isEmpty()) {
+            d.Database = o.database;
+        }
+        if (!o.user.isEmpty()) {
+            d.User = o.user;
+        }
+        if (!o.sslMode.isEmpty()) {
+            static const QStringList modes = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+            if (!modes.contains(o.sslMode)) {
+                throw Failure{QStringLiteral("Valeur de --sslmode inconnue : %1 (%2)")
+                                  .arg(o.sslMode, modes.join(QStringLiteral(", "))),
+                              2};
+            }
+            d.SslMode = o.sslMode;
+        }
+        if (d.isServer() && (d.Host.isEmpty() || d.Database.isEmpty())) {
+            throw Failure{QStringLiteral("Indiquez le serveur avec --host et la base avec --database."), 2};
+        }
+        if (!d.save(paths.dbIni())) {
+            throw Failure{QStringLiteral("Impossible d'écrire le fichier %1.").arg(paths.dbIni())};
+        }
+        out << QStringLiteral("Réglages enregistrés dans %1 ; ils valent au prochain démarrage.").arg(paths.dbIni())
+            << '\n';
+    }
+    if (d.isServer()) {
+        out << QStringLiteral("Base : PostgreSQL\nServeur : %1\nPort : %2\nBase de données : %3\nUtilisateur : "
+                              "%4\nMode SSL : %5\n")
+                   .arg(d.Host)
+                   .arg(d.Port)
+                   .arg(d.Database, d.User, d.SslMode);
+    } else {
+        out << QStringLiteral("Base : SQLite\nFichier : %1\n").arg(QDir::toNativeSeparators(d.databasePath(paths.root)));
+    }
+    return 0;
+}
+
 // A command that changes nothing reads the database without writing it, beside the program that may
 // hold and write it. It still opens it the writing way, when nothing else holds it, where reading alone
 // cannot do: a data root without a database yet, a file swap that a kill interrupted (the next opening
 // finishes it), or a file of an older schema that must first be upgraded.
 void openDatabase(Core& core, bool reading) {
+    if (core.dbIni.isServer()) {
+        // Several programs write a server at once: nothing to lock, no file to recover.
+        core.openAll();
+        return;
+    }
     const QString path = QFileInfo(core.databasePath()).absoluteFilePath();
     if (reading && QFileInfo::exists(path) && !QFileInfo::exists(DatabaseBackup::swapJournalPath(path))) {
         core.db.setReadOnly(true);
@@ -1442,8 +1571,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const Options o = parse(arguments);
         const AppPaths paths = AppPaths::resolve();
         paths.preparePrivateRoot();
+        if (o.command == QLatin1String("database")) {
+            return databaseCommand(paths, o, out);
+        }
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
+        if (!o.serverPasswordFile.isEmpty()) {
+            // Read from a file, never from the command line that other users of the machine can see.
+            core.serverPassword = readPasswordFile(o.serverPasswordFile);
+        }
         core.session.currencySymbol = Format::systemCurrencySymbol();
         openDatabase(core, readingCommands.contains(o.command));
         if (o.command == QLatin1String("folders")) {
@@ -1474,7 +1610,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return listImports(*core.dm1, core.db, o, out);
         }
         if (o.command == QLatin1String("undo-import")) {
-            return undoImport(core, o, out);
+            return undoImport(core, o, out, err);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);

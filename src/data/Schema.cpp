@@ -80,7 +80,8 @@ Table importTable() {
              {"LineCount", T::Int},
              {"BookedCount", T::Int},
              {"PointedCount", T::Int},
-             {"DuplicateCount", T::Int}}};
+             {"DuplicateCount", T::Int},
+             {"Written", T::Blob}}};
 }
 
 // The undo journal: one row per step of a folder, the before and after images of the rows it wrote
@@ -169,6 +170,8 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
     "CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)",
+    // The operations an import booked, a few among many: what taking the import back reads and deletes.
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_IMPORT ON BANKOPERATION(Id_Import) WHERE Id_Import<>-1",
     // The balance forecast reads an account's operations not checked yet, a few among many.
     // "NOT Checked" reads the same on a SQLite 0/1 and a server's boolean.
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked",
@@ -268,7 +271,8 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Tag", T::Text, &R::Tag, 128},
                                 {"Id_Statement", T::Ref, &R::Id_Statement},
                                 {"BankReference", T::Text, &R::BankReference, 255},
-                                {"Id_Import", T::Ref, &R::Id_Import}}};
+                                {"Id_Import", T::Ref, &R::Id_Import},
+                                {"RowVersion", T::Int, &R::RowVersion}}};
     return t;
 }
 
@@ -568,6 +572,47 @@ void addImports(Database& db) {
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
 }
 
+// On a server several programs book the same folder's standing orders: besides the pass's lock, each
+// occurrence (order, account, date) is one row at most. A file keeps its one writer's lock and its rows
+// as they are (a booked operation moved onto another's date stays possible there).
+void addOccurrenceKey(Database& db) {
+    if (db.dialect() != SqlDialect::PostgreSQL) {
+        return;
+    }
+    // A database whose rows already hold such a pair (copied from a file) keeps them: the lock alone
+    // then serves.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM BANKOPERATION WHERE Id_Automatic > 0 "
+                                 "GROUP BY Id_Automatic, Id_Bank, OperationDate HAVING count(*) > 1) AS twice")) > 0) {
+        return;
+    }
+    db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS IX_BANKOPERATION_OCCURRENCE ON "
+                              "BANKOPERATION(Id_Automatic, Id_Bank, OperationDate) WHERE Id_Automatic > 0"));
+}
+
+// Version 9: several programs write the same database. Each operation counts its changes, so an edit
+// or a deletion based on an older read is refused rather than written over another program's.
+void addRowVersion(Database& db) {
+    if (db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record().indexOf(QStringLiteral("RowVersion")) < 0) {
+        db.execute(db.dialect() == SqlDialect::PostgreSQL
+                       ? QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN RowVersion integer DEFAULT 0")
+                       : QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN RowVersion INTEGER DEFAULT 0"));
+    }
+    addOccurrenceKey(db);
+}
+
+// Version 10: an import keeps what it wrote to each operation it booked or pointed, so that taking it
+// back can tell the operations edited since from the others and give the pointed ones back their
+// state before it.
+void addImportWrites(Database& db) {
+    const QSqlRecord columns = db.exec(QStringLiteral("SELECT * FROM BANKIMPORT WHERE 1=0")).record();
+    if (columns.indexOf(QStringLiteral("Written")) < 0) {
+        db.execute(db.dialect() == SqlDialect::PostgreSQL ? QStringLiteral("ALTER TABLE BANKIMPORT ADD COLUMN Written BYTEA")
+                                                          : QStringLiteral("ALTER TABLE BANKIMPORT ADD COLUMN Written BLOB"));
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_IMPORT ON BANKOPERATION(Id_Import) "
+                              "WHERE Id_Import<>-1"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -579,6 +624,8 @@ const std::vector<Step>& steps() {
         {6, addJournal},
         {7, addStatements},
         {8, addImports},
+        {9, addRowVersion},
+        {10, addImportWrites},
     };
     return s;
 }
@@ -619,6 +666,7 @@ void upgrade(Database& db) {
         for (const char* ix : indexes) {
             db.execute(QLatin1String(ix));
         }
+        addOccurrenceKey(db);
         setVersion(db, version);
         tr.commit();
         return;

@@ -6,9 +6,11 @@
 #include "categories/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModules.h"
+#include "data/Format.h"
+#include "data/Schema.h"
 #include "data/Database.h"
 #include "data/Money.h"
-#include "data/RawStatement.h"
+#include "data/RawRows.h"
 #include "data/Rows.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -19,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -409,131 +412,6 @@ qint64 createAccount(Ledger& ledger, const TDataModuleBank& bank, const Statemen
     return ledger.addBankAccount(row, opening);
 }
 
-// Books the lines of an import inside its transaction through the ledger's batch (which moves the
-// accounts' stored balances by their sums once): each line with its bank reference and import, its
-// category found or created once, the types seen added to the remembered ones at the end; the typed
-// operations the bank's lines confirm are pointed once the batch is written.
-class LineBooker {
-public:
-    LineBooker(TDataModuleBank& bank, Statement::Format format, qint64 importId)
-        : bank_(bank), format_(format), ledger_(bank, nullptr), categories_(bank), batch_(std::in_place, ledger_) {
-        o_.Id_File = bank.session().folderId();
-        o_.Id_Automatic = -1;
-        o_.Id_Import = importId;
-    }
-
-    Ledger& ledger() { return ledger_; }
-    void setAccount(qint64 accountId) { o_.Id_Bank = accountId; }
-
-    void book(const Statement::Line& l) {
-        qint64 idCategory = -1, idSubCategory = -1;
-        if (l.amount != 0 && !l.category.isEmpty()) {
-            const CategoryType type = l.amount < 0 ? CategoryType::Expense : CategoryType::Income;
-            auto& cache = categoryCache_[type == CategoryType::Expense ? 0 : 1];
-            auto it = cache.find(l.category);
-            if (it == cache.end()) {
-                it = cache.insert(l.category, categories_.FindOrCreateCategory(l.category, type));
-            }
-            idCategory = it->first;
-            idSubCategory = it->second;
-        }
-        o_.Title = titleOf(l);
-        o_.OperationDate = l.date;
-        o_.OperationType = operationType(format_, l.type);
-        // A QIF transfer names its other account where this program has always kept it, in the reference.
-        o_.Reference = !l.chequeNumber.isEmpty() ? l.chequeNumber
-                       : (format_ == Statement::Format::Qif && l.type == QLatin1String("Virement")) ? l.counterparty
-                                                                                                   : QString();
-        o_.Amount = l.amount;
-        o_.Checked = l.checked;
-        o_.CheckedDate = l.checked ? l.date : QDate();
-        o_.Id_Category = idCategory;
-        o_.Id_SubCategory = idSubCategory;
-        o_.Category = idCategory >= 0 ? l.category : QString();
-        o_.BankReference = l.bankReference;
-        batch_->book(o_);
-        if (!o_.OperationType.isEmpty() && !seenTypes_.contains(o_.OperationType)) {
-            seenTypes_.insert(o_.OperationType);
-            types_ << o_.OperationType;
-        }
-    }
-
-    // The typed operation a line confirms, pointed at finish().
-    void point(qint64 accountId, qint64 operationId, int sourceLine, const QString& bankReference) {
-        toPoint_.push_back({accountId, operationId, sourceLine, bankReference});
-    }
-
-    void finish(const TDataModule1* lists) {
-        categories_.finish();
-        batch_->finish();
-        batch_.reset();
-        for (const Pointing& p : toPoint_) {
-            std::optional<BankOperationRow> row = bank_.bankOperation(p.operationId);
-            if (!row || row->Id_Bank != p.accountId) {
-                throw StatementError(QStringLiteral("L'opération à pointer (ligne %1 du fichier) n'est plus dans le compte. "
-                                                    "Rien n'a été importé.")
-                                         .arg(p.sourceLine));
-            }
-            row->Checked = true;
-            row->CheckedDate = bank_.clock().today();
-            // Keeping the line's reference lets the next import of the same line find it first.
-            if (row->BankReference.isEmpty()) {
-                row->BankReference = p.bankReference;
-            }
-            ledger_.amendOperation(*row);
-        }
-        if (!lists || types_.isEmpty()) {
-            return;
-        }
-        const qint64 folder = bank_.session().folderId();
-        QStringList remembered = lists->comboList(folder, QStringLiteral("BankOperationType"));
-        const qsizetype before = remembered.size();
-        for (const QString& t : types_) {
-            if (!remembered.contains(t, Qt::CaseSensitive)) {
-                remembered << t;
-            }
-        }
-        if (remembered.size() != before) {
-            lists->setComboList(folder, QStringLiteral("BankOperationType"), remembered);
-        }
-    }
-
-private:
-    struct Pointing {
-        qint64 accountId, operationId;
-        int sourceLine;
-        QString bankReference;
-    };
-    TDataModuleBank& bank_;
-    Statement::Format format_;
-    Ledger ledger_;
-    CategoryBatch categories_;
-    std::optional<OperationBatch> batch_;
-    BankOperationRow o_;
-    QHash<QString, std::pair<qint64, qint64>> categoryCache_[2];
-    QStringList types_;
-    QSet<QString> seenTypes_;
-    std::vector<Pointing> toPoint_;
-};
-
-qint64 insertImport(Database& db, const TDataModuleBank& bank, Statement::Format format, const QString& fileName,
-                    const QString& fileHash, qint64 lines) {
-    // The journal's step says which file, so that the history and "Annuler" name it.
-    db.nameStep(QStringLiteral("import du relevé « %1 »").arg(fileName));
-    return insertRow(db, QStringLiteral("BANKIMPORT"),
-                     {{QStringLiteral("Id_File"), bank.session().folderId()},
-                      {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                      {QStringLiteral("FileName"), fileName},
-                      {QStringLiteral("Format"), Statement::formatName(format)},
-                      {QStringLiteral("FileHash"), fileHash},
-                      {QStringLiteral("LineCount"), lines}});
-}
-
-void countImport(Database& db, const Result& r, qint64 lines) {
-    db.execute(QStringLiteral("UPDATE BANKIMPORT SET LineCount=?, BookedCount=?, PointedCount=?, DuplicateCount=? WHERE Id=?"),
-               {lines, r.booked, r.pointed, r.skipped, r.importId});
-}
-
 } // namespace
 
 QString stateText(State state) {
@@ -644,6 +522,324 @@ double balanceAfter(const TDataModuleBank& bank, const Target& t) {
     return sum.value();
 }
 
+namespace {
+
+// What an import wrote to one operation: the values it booked it with, or, for a typed operation it
+// pointed, what it changed and what was there before. Kept with the import record, so that taking the
+// import back tells the operations edited since from the others however long ago it was.
+// The title is kept as a hash: an edit is told by it, and a large import's record stays small (it is
+// journaled with the import, and again when the import is taken back).
+quint64 titleHash(QStringView title) {
+    quint64 h = 14695981039346656037ULL; // FNV-1a
+    for (const QChar c : title) {
+        h = (h ^ c.unicode()) * 1099511628211ULL;
+    }
+    return h;
+}
+
+struct Written {
+    qint64 id = -1;
+    bool pointed = false;
+    qint64 account = -1;
+    quint64 title = 0; // titleHash
+    double amount = 0;
+    QDate date;
+    qint64 category = -1, subCategory = -1;
+    bool checked = false;
+    qint64 statement = -1;
+    // A pointed operation's state before the import.
+    bool priorChecked = false;
+    QDate priorCheckedDate;
+    QString priorBankReference;
+
+    static Written of(const BankOperationRow& o, bool pointed) {
+        Written w;
+        w.id = o.Id;
+        w.pointed = pointed;
+        w.account = o.Id_Bank;
+        w.title = titleHash(QStringView(o.Title).left(Schema::textSize(QStringLiteral("BANKOPERATION"), QStringLiteral("Title"))));
+        w.amount = o.Amount;
+        w.date = o.OperationDate;
+        w.category = o.Id_Category;
+        w.subCategory = o.Id_SubCategory;
+        w.checked = o.Checked;
+        w.statement = o.Id_Statement;
+        return w;
+    }
+};
+
+constexpr quint8 writtenVersion = 1;
+
+QByteArray pack(const std::vector<Written>& written) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(written.size()) * 64 + 16);
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << writtenVersion << static_cast<quint64>(written.size());
+    for (const Written& w : written) {
+        s << w.id << w.pointed << w.account << w.title << w.amount << w.date << w.category << w.subCategory << w.checked
+          << w.statement;
+        if (w.pointed) {
+            s << w.priorChecked << w.priorCheckedDate << w.priorBankReference;
+        }
+    }
+    return qCompress(out, 1);
+}
+
+// An import recorded before its writes were kept, or a record that does not read: its operations are
+// found by their import id and none of them counts as edited.
+std::optional<std::vector<Written>> unpack(const QByteArray& packed) {
+    if (packed.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = qUncompress(packed);
+    if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint8 version = 0;
+    quint64 count = 0;
+    s >> version >> count;
+    if (version != writtenVersion || s.status() != QDataStream::Ok) {
+        return std::nullopt;
+    }
+    std::vector<Written> out;
+    out.reserve(static_cast<size_t>(std::min<quint64>(count, quint64(bytes.size()) / 32 + 1)));
+    for (quint64 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        Written w;
+        s >> w.id >> w.pointed >> w.account >> w.title >> w.amount >> w.date >> w.category >> w.subCategory >> w.checked >>
+            w.statement;
+        if (w.pointed) {
+            s >> w.priorChecked >> w.priorCheckedDate >> w.priorBankReference;
+        }
+        out.push_back(std::move(w));
+    }
+    if (s.status() != QDataStream::Ok) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The operation as it is now, in the columns an edit is looked for in.
+struct Current {
+    qint64 account = -1;
+    QString title;
+    double amount = 0;
+    QDate date;
+    qint64 category = -1, subCategory = -1;
+    bool checked = false;
+    qint64 statement = -1;
+};
+
+QStringList changesOf(const Written& w, const Current& c) {
+    QStringList out;
+    if (titleHash(c.title) != w.title) {
+        out << QStringLiteral("titre");
+    }
+    if (!sameMoney(c.amount, w.amount)) {
+        out << QStringLiteral("montant");
+    }
+    if (c.date != w.date) {
+        out << QStringLiteral("date");
+    }
+    if (c.category != w.category || c.subCategory != w.subCategory) {
+        out << QStringLiteral("catégorie");
+    }
+    if (c.checked != w.checked) {
+        out << QStringLiteral("pointage");
+    }
+    if (c.statement != w.statement) {
+        out << QStringLiteral("rapprochement");
+    }
+    if (c.account != w.account) {
+        out << QStringLiteral("compte");
+    }
+    return out;
+}
+
+qint64 refOrNone(const RawStatement& st, int col) { return st.isNullAt(col) ? -1 : st.intAt(col); }
+
+// The current rows of what the import wrote: those it booked through their import id (one indexed
+// read), those it pointed one by one.
+std::unordered_map<qint64, Current> currentRows(const Database& db, qint64 importId, const std::vector<Written>& written) {
+    std::unordered_map<qint64, Current> out;
+    const auto readRows = [&out](RawStatement& st) {
+        while (st.step()) {
+            Current c;
+            c.account = st.intAt(1);
+            c.title = st.textAt(2);
+            c.date = st.dateAt(3);
+            c.amount = st.doubleAt(4);
+            c.category = refOrNone(st, 5);
+            c.subCategory = refOrNone(st, 6);
+            c.checked = st.intAt(7) != 0;
+            c.statement = refOrNone(st, 8);
+            out.emplace(st.intAt(0), std::move(c));
+        }
+    };
+    const QByteArray columns = QByteArrayLiteral("SELECT Id, Id_Bank, Title, OperationDate, Amount, Id_Category, "
+                                                 "Id_SubCategory, Checked, Id_Statement FROM BANKOPERATION ");
+    {
+        RawStatement st(db, columns + "WHERE Id_Import=? AND Id_Import<>-1");
+        st.bindInt(1, importId);
+        readRows(st);
+    }
+    for (const Written& w : written) {
+        if (w.pointed) {
+            RawStatement st(db, columns + "WHERE Id=?");
+            st.bindInt(1, w.id);
+            readRows(st);
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<Written>> writtenOf(const Database& db, qint64 importId) {
+    return unpack(db.value(QStringLiteral("SELECT Written FROM BANKIMPORT WHERE Id=?"), {importId}).toByteArray());
+}
+
+// Books the lines of an import inside its transaction through the ledger's batch (which moves the
+// accounts' stored balances by their sums once): each line with its bank reference and import, its
+// category found or created once, the types seen added to the remembered ones at the end; the typed
+// operations the bank's lines confirm are pointed once the batch is written.
+class LineBooker {
+public:
+    LineBooker(TDataModuleBank& bank, Statement::Format format, qint64 importId)
+        : bank_(bank), format_(format), ledger_(bank, nullptr), categories_(bank), batch_(std::in_place, ledger_) {
+        o_.Id_File = bank.session().folderId();
+        o_.Id_Automatic = -1;
+        o_.Id_Import = importId;
+    }
+
+    Ledger& ledger() { return ledger_; }
+    // Every operation the import booked or pointed, as the record of the import keeps them.
+    const std::vector<Written>& written() const { return written_; }
+    void setAccount(qint64 accountId) { o_.Id_Bank = accountId; }
+
+    void book(const Statement::Line& l) {
+        qint64 idCategory = -1, idSubCategory = -1;
+        if (l.amount != 0 && !l.category.isEmpty()) {
+            const CategoryType type = l.amount < 0 ? CategoryType::Expense : CategoryType::Income;
+            auto& cache = categoryCache_[type == CategoryType::Expense ? 0 : 1];
+            auto it = cache.find(l.category);
+            if (it == cache.end()) {
+                it = cache.insert(l.category, categories_.FindOrCreateCategory(l.category, type));
+            }
+            idCategory = it->first;
+            idSubCategory = it->second;
+        }
+        o_.Title = titleOf(l);
+        o_.OperationDate = l.date;
+        o_.OperationType = operationType(format_, l.type);
+        // A QIF transfer names its other account where this program has always kept it, in the reference.
+        o_.Reference = !l.chequeNumber.isEmpty() ? l.chequeNumber
+                       : (format_ == Statement::Format::Qif && l.type == QLatin1String("Virement")) ? l.counterparty
+                                                                                                   : QString();
+        o_.Amount = l.amount;
+        o_.Checked = l.checked;
+        o_.CheckedDate = l.checked ? l.date : QDate();
+        o_.Id_Category = idCategory;
+        o_.Id_SubCategory = idSubCategory;
+        o_.Category = idCategory >= 0 ? l.category : QString();
+        o_.BankReference = l.bankReference;
+        o_.Id = batch_->book(o_);
+        written_.push_back(Written::of(o_, false));
+        if (!o_.OperationType.isEmpty() && !seenTypes_.contains(o_.OperationType)) {
+            seenTypes_.insert(o_.OperationType);
+            types_ << o_.OperationType;
+        }
+    }
+
+    // The typed operation a line confirms, pointed at finish().
+    void point(qint64 accountId, qint64 operationId, int sourceLine, const QString& bankReference) {
+        toPoint_.push_back({accountId, operationId, sourceLine, bankReference});
+    }
+
+    void finish(const TDataModule1* lists) {
+        categories_.finish();
+        batch_->finish();
+        batch_.reset();
+        for (const Pointing& p : toPoint_) {
+            std::optional<BankOperationRow> row = bank_.bankOperation(p.operationId);
+            if (!row || row->Id_Bank != p.accountId) {
+                throw StatementError(QStringLiteral("L'opération à pointer (ligne %1 du fichier) n'est plus dans le compte. "
+                                                    "Rien n'a été importé.")
+                                         .arg(p.sourceLine));
+            }
+            const bool priorChecked = row->Checked;
+            const QDate priorCheckedDate = row->CheckedDate;
+            const QString priorBankReference = row->BankReference;
+            row->Checked = true;
+            row->CheckedDate = bank_.clock().today();
+            // Keeping the line's reference lets the next import of the same line find it first.
+            if (row->BankReference.isEmpty()) {
+                row->BankReference = p.bankReference;
+            }
+            ledger_.amendOperation(*row);
+            // What the import wrote, so that taking it back restores the operation as it was.
+            Written after = Written::of(*row, true);
+            after.priorChecked = priorChecked;
+            after.priorCheckedDate = priorCheckedDate;
+            after.priorBankReference = priorBankReference;
+            written_.push_back(std::move(after));
+        }
+        if (!lists || types_.isEmpty()) {
+            return;
+        }
+        const qint64 folder = bank_.session().folderId();
+        QStringList remembered = lists->comboList(folder, QStringLiteral("BankOperationType"));
+        const qsizetype before = remembered.size();
+        for (const QString& t : types_) {
+            if (!remembered.contains(t, Qt::CaseSensitive)) {
+                remembered << t;
+            }
+        }
+        if (remembered.size() != before) {
+            lists->setComboList(folder, QStringLiteral("BankOperationType"), remembered);
+        }
+    }
+
+private:
+    struct Pointing {
+        qint64 accountId, operationId;
+        int sourceLine;
+        QString bankReference;
+    };
+    TDataModuleBank& bank_;
+    Statement::Format format_;
+    Ledger ledger_;
+    CategoryBatch categories_;
+    std::optional<OperationBatch> batch_;
+    BankOperationRow o_;
+    QHash<QString, std::pair<qint64, qint64>> categoryCache_[2];
+    QStringList types_;
+    QSet<QString> seenTypes_;
+    std::vector<Pointing> toPoint_;
+    std::vector<Written> written_;
+};
+
+qint64 insertImport(Database& db, const TDataModuleBank& bank, Statement::Format format, const QString& fileName,
+                    const QString& fileHash, qint64 lines) {
+    // The journal's step says which file, so that the history and "Annuler" name it.
+    db.nameStep(QStringLiteral("import du relevé « %1 »").arg(fileName));
+    return insertRow(db, QStringLiteral("BANKIMPORT"),
+                     {{QStringLiteral("Id_File"), bank.session().folderId()},
+                      {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                      {QStringLiteral("FileName"), fileName},
+                      {QStringLiteral("Format"), Statement::formatName(format)},
+                      {QStringLiteral("FileHash"), fileHash},
+                      {QStringLiteral("LineCount"), lines}});
+}
+
+void countImport(Database& db, const Result& r, qint64 lines, const std::vector<Written>& written) {
+    db.execute(QStringLiteral("UPDATE BANKIMPORT SET LineCount=?, BookedCount=?, PointedCount=?, DuplicateCount=?, "
+                              "Written=? WHERE Id=?"),
+               {lines, r.booked, r.pointed, r.skipped, pack(written), r.importId});
+}
+
+} // namespace
+
 Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, const Exchange::Progress& progress) {
     for (const Target& t : plan.targets) {
         if (t.accountId < 0 && !t.create) {
@@ -700,8 +896,8 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
             result.accounts.push_back(ar);
         }
         booker.finish(lists);
+        countImport(db, result, total, booker.written());
     }
-    countImport(db, result, total);
     if (progress && !progress(total, total)) {
         throw Exchange::Cancelled();
     }
@@ -787,7 +983,7 @@ Result StreamBooking::finish() {
     ar.booked = r.booked;
     ar.pointed = r.pointed;
     ar.skipped = r.skipped;
-    countImport(d.bank.db(), r, d.lines);
+    countImport(d.bank.db(), r, d.lines, d.booker.written());
     d.tr.commit();
     if (r.booked > 0) {
         // So many new rows can change the best plan of the dashboards and charts that read them.
@@ -846,14 +1042,59 @@ std::vector<ImportRecord> imports(const Database& db, qint64 folder) {
 
 std::vector<qint64> operationsOf(const Database& db, qint64 importId) {
     std::vector<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Import=? ORDER BY Id"), {importId});
-    while (q.next()) {
-        ids.push_back(q.value(0).toLongLong());
+    RawStatement st(db, QByteArrayLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Import=? AND Id_Import<>-1 ORDER BY Id"));
+    st.bindInt(1, importId);
+    while (st.step()) {
+        ids.push_back(st.intAt(0));
     }
     return ids;
 }
 
-qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId) {
+std::vector<EditedOperation> editedSince(const TDataModuleBank& bank, qint64 folder, qint64 importId) {
+    const Database& db = bank.db();
+    if (db.value(QStringLiteral("SELECT Id FROM BANKIMPORT WHERE Id=? AND Id_File=?"), {importId, folder}).isNull()) {
+        throw Statement::StatementError(QStringLiteral("Le dossier n'a pas d'import n° %1.").arg(importId));
+    }
+    std::vector<EditedOperation> out;
+    const std::optional<std::vector<Written>> written = writtenOf(db, importId);
+    if (!written) {
+        return out;
+    }
+    const std::unordered_map<qint64, Current> now = currentRows(db, importId, *written);
+    for (const Written& w : *written) {
+        const auto it = now.find(w.id);
+        if (it == now.end()) {
+            continue; // deleted since: nothing left to take back
+        }
+        const QStringList changes = changesOf(w, it->second);
+        if (changes.isEmpty()) {
+            continue;
+        }
+        EditedOperation e;
+        e.id = w.id;
+        e.pointed = w.pointed;
+        e.accountId = it->second.account;
+        e.date = it->second.date;
+        e.title = it->second.title;
+        e.amount = it->second.amount;
+        e.changes = changes;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+QString describe(const TDataModuleBank& bank, const EditedOperation& e) {
+    QString symbol;
+    if (const auto account = bank.bankAccount(e.accountId)) {
+        symbol = Format::accountSymbol(account->CurrencySymbol);
+    }
+    return QStringLiteral("%1  %2  %3 (%4 : %5)")
+        .arg(Format::date(e.date), e.title, Format::money(e.amount, symbol),
+             e.pointed ? QStringLiteral("pointée par l'import, modifiée") : QStringLiteral("modifiée"),
+             e.changes.join(QStringLiteral(", ")));
+}
+
+UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, const QSet<qint64>& keep) {
     Database& db = bank.db();
     const QVariant name = db.value(QStringLiteral("SELECT FileName FROM BANKIMPORT WHERE Id=? AND Id_File=?"),
                                    {importId, folder});
@@ -863,15 +1104,44 @@ qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId) {
     Transaction tr(db);
     db.nameStep(QStringLiteral("annulation de l'import du relevé « %1 »").arg(name.toString()));
     Ledger ledger(bank, nullptr);
-    qint64 removed = 0;
-    for (const qint64 id : operationsOf(db, importId)) {
-        if (ledger.removeOperation(id)) {
-            ++removed;
+    // The user was shown the edited operations, reconciled ones included, and chose which go: that is
+    // the answer the lock of a reconciled operation asks for.
+    ledger.setReconciledEditHook([](const QString&) { return true; });
+    UndoneImport done;
+    if (const std::optional<std::vector<Written>> written = writtenOf(db, importId)) {
+        for (const Written& w : *written) {
+            const bool kept = keep.contains(w.id);
+            if (!w.pointed && !kept) {
+                continue; // deleted with the others below
+            }
+            std::optional<BankOperationRow> row = bank.bankOperation(w.id);
+            if (!row) {
+                continue;
+            }
+            if (kept) {
+                // It stays as the user made it, no longer tied to an import that is gone.
+                if (!w.pointed && row->Id_Import == importId) {
+                    row->Id_Import = -1;
+                    ledger.amendOperation(*row);
+                    done.changedIds.insert(w.id);
+                }
+                ++done.kept;
+                continue;
+            }
+            // A typed operation the import pointed goes back to what it was before it.
+            row->Checked = w.priorChecked;
+            row->CheckedDate = w.priorCheckedDate;
+            row->BankReference = w.priorBankReference;
+            ledger.amendOperation(*row);
+            done.changedIds.insert(w.id);
+            ++done.unpointed;
         }
     }
+    done.removedIds = ledger.removeOperationsOfImport(importId);
+    done.removed = done.removedIds.size();
     db.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id=?"), {importId});
     tr.commit();
-    return removed;
+    return done;
 }
 
 } // namespace StatementImport

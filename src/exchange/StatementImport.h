@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -150,10 +152,36 @@ std::vector<ImportRecord> imports(const Database& db, qint64 folder);
 // The operations an import booked, by id.
 std::vector<qint64> operationsOf(const Database& db, qint64 importId);
 
+// An operation of an import changed since it (or a typed operation it pointed): its title, amount,
+// date, category, check, reconciliation or account is no longer what the import left.
+struct EditedOperation {
+    qint64 id = -1;
+    bool pointed = false; // a typed operation the import pointed, rather than one it booked
+    qint64 accountId = -1;
+    QDate date;
+    QString title;
+    double amount = 0;
+    QStringList changes; // "titre", "montant", "date", "catégorie", "pointage", "rapprochement", "compte"
+};
+
+// The operations of the import that were edited since, in the order the import wrote them.
+std::vector<EditedOperation> editedSince(const TDataModuleBank& bank, qint64 folder, qint64 importId);
+// "31/12/2026  Boulangerie  -12,50 € (modifiée : titre, montant)", the line a user chooses on.
+QString describe(const TDataModuleBank& bank, const EditedOperation& edited);
+
+struct UndoneImport {
+    qint64 removed = 0;   // operations it booked, deleted
+    qint64 unpointed = 0; // typed operations it pointed, given back their state before it
+    qint64 kept = 0;      // edited operations left as they are
+    QSet<qint64> removedIds, changedIds; // what a window follows in memory
+};
+
 // Takes one import of the folder back, whatever came after it: the operations it booked leave the ledger
-// through its verbs (balances, journal and change set with them) and its record goes, so the same file
-// imported again is a new import, neither "déjà importé" nor duplicates. One transaction, one journal step.
-// Returns how many operations were removed; throws StatementError for an import the folder does not have.
-qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId);
+// through its verbs (balances, journal and change set with them), the typed operations it pointed are
+// unpointed with the bank reference they had before, and its record goes, so the same file imported
+// again is a new import, neither "déjà importé" nor duplicates. The edited operations named in keep
+// (editedSince) stay as they are, no longer tied to the import. One transaction, one journal step.
+// Throws StatementError for an import the folder does not have.
+UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, const QSet<qint64>& keep = {});
 
 } // namespace StatementImport

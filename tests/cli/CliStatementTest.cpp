@@ -140,6 +140,44 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), qint64(4));
     }
 
+    // An operation of the import edited since: undo-import names it and stops (exit 1, nothing changed)
+    // until told --keep-edited (it stays as edited) or --remove-edited (it goes with the others).
+    void undoImportEdited_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<qint64>("left");
+        QTest::newRow("keep") << "--keep-edited" << qint64(1);
+        QTest::newRow("remove") << "--remove-edited" << qint64(0);
+    }
+    void undoImportEdited() {
+        QFETCH(QString, option);
+        QFETCH(qint64, left);
+        StatementFolder f;
+        QCOMPARE(f.run({"import", f.file("releve.ofx", statement(QStringLiteral("00012345678"))), "--folder", "Famille"}).status, 0);
+        const qint64 importId = f.db().scalar(QStringLiteral("SELECT Id FROM BANKIMPORT"));
+        const qint64 edited = f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='BOULANGERIE'"));
+        Ledger ledger(f.bank(), &f.dm1());
+        BankOperationRow row = *f.bank().bankOperation(edited);
+        row.Amount = -4.50;
+        QVERIFY(ledger.amendOperation(row));
+
+        Run r = f.run({"undo-import", QString::number(importId), "--folder", "Famille"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("%1\t12/12/2026  BOULANGERIE  -4,50").arg(edited)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("montant")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("--keep-edited")), qPrintable(r.err));
+        QCOMPARE(f.operations(), qint64(3));
+        QCOMPARE(f.count("BANKIMPORT"), qint64(1));
+
+        r = f.run({"undo-import", QString::number(importId), "--folder", "Famille", option});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(f.operations(), left);
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+        QVERIFY(sameMoney(f.bank().bankAccount(f.account)->EstimatedBalance, left ? -4.50 : 0));
+        if (left) {
+            QVERIFY2(r.out.contains(QString::fromUtf8("1 opération(s) modifiée(s) gardée(s)")), qPrintable(r.out));
+        }
+    }
+
     // An account the folder lacks: listed, exit 1, nothing written; --account takes a one-account file,
     // --create-accounts makes the account.
     void unmatchedAccounts() {

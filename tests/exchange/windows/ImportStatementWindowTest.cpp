@@ -176,6 +176,53 @@ private Q_SLOTS:
         f.verifyBalances();
     }
 
+    // An operation of the import edited since (its amount changed in the ledger) is offered in the list of
+    // ticks: ticked it stays as edited, unticked it goes with the others; the typed operation the import
+    // pointed is unpointed, and the ledger shows what is left.
+    void undoAnImportWithEdits() {
+        for (const bool keep : {true, false}) {
+            WithWindows<ExchangeFixture> f;
+            giveRib(f);
+            const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 9), -54.20);
+            TMainForm form(*f.ctx);
+            form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+            form.ledger().RefreshBankAccount(f.account);
+            const QString file = f.path("releve.ofx");
+            f.write(file, statement(QStringLiteral("00012345678")));
+            f.dialogs.fileAnswers.enqueue(file);
+            whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+            form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+            QVERIFY(f.bank().bankOperation(typed)->Checked);
+            const qint64 edited =
+                f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='BOULANGERIE'"));
+            BankOperationRow row = *f.bank().bankOperation(edited);
+            row.Amount = -4.50;
+            QVERIFY(form.ledger().amendOperation(row));
+            QVERIFY(form.ledger().indexOfLine(edited) >= 0);
+
+            f.dialogs.confirmAnswers.enqueue(true);
+            f.dialogs.chooseAnswers.enqueue({keep});
+            whenModal([&](QWidget* w) {
+                QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_UndoImport"), Qt::LeftButton);
+                testsupport::named<QPushButton>(w, "Btn_Close")->click();
+            });
+            form.action(QStringLiteral("Popup_Tools_Imports"))->trigger();
+            QCOMPARE(f.dialogs.lastChoiceItems,
+                     QStringList{QString::fromUtf8("12/12/2026  BOULANGERIE  -4,50 € (modifiée : montant)")});
+            QCOMPARE(f.dialogs.last("information"),
+                     keep ? QString::fromUtf8("Import annulé : 1 opération(s) retirée(s). 1 opération(s) saisie(s) "
+                                              "dépointée(s). 1 opération(s) modifiée(s) gardée(s).")
+                          : QString::fromUtf8("Import annulé : 2 opération(s) retirée(s). 1 opération(s) saisie(s) "
+                                              "dépointée(s)."));
+            QCOMPARE(f.bank().bankOperation(edited).has_value(), keep);
+            QVERIFY(!f.bank().bankOperation(typed)->Checked);
+            QCOMPARE(form.ledger().indexOfLine(edited) >= 0, keep);
+            QVERIFY(form.ledger().indexOfLine(typed) >= 0);
+            QCOMPARE(form.ledger().lines().size(), size_t(keep ? 3 : 2)); // the opening balance included
+            f.verifyBalances();
+        }
+    }
+
     // An account the folder does not know: Ok asks for a target; "Nouveau compte" makes it.
     void unknownAccount() {
         WithWindows<ExchangeFixture> f;
