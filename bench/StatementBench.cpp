@@ -5,6 +5,7 @@
 #include "Synthetic.h"
 
 #include "app/windows/TMainForm.h"
+#include "categories/AssignmentRules.h"
 #include "exchange/StatementFormats.h"
 #include "exchange/StatementImport.h"
 #include "exchange/windows/TImportStatement.h"
@@ -336,5 +337,123 @@ void undoImport(const bench::Options& o) {
 
 const int registered = bench::add("statement", [](const bench::Options& o) { statement(o); });
 const int registeredUndo = bench::add("statement_undo", [](const bench::Options& o) { undoImport(o); });
+
+// ---- import_rules: the same statement import of n lines into an empty account, with the folder's 500
+// assignment rules (the ones that match last in the order, so every line goes through the whole set),
+// against the same import without rules. Checked: every line a rule should file is filed, the others
+// are not.
+void rules(const bench::Options& o) {
+    const int n = o.quick ? 20000 : 100000;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {10, 10};
+    auto f = makeSyntheticFolder(shape);
+    Core& core = *f->core;
+    const qint64 plain = f->accounts[0], filed = f->accounts[1];
+
+    StatementDialogs dialogs;
+    WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
+    TMainForm form(ctx);
+    form.resize(1200, 800);
+    form.show();
+    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    Ledger& ledger = form.ledger();
+    // The file's RIB names one account at a time.
+    auto own = [&](qint64 account, bool rib) {
+        BankAccountRow row = *core.bank->bankAccount(account);
+        row.BankCode = rib ? QStringLiteral("30004") : QString();
+        row.BankCounterNumber = rib ? QStringLiteral("00123") : QString();
+        row.BankAccountNumber = rib ? QStringLiteral("00012345678") : QString();
+        ledger.saveBankAccount(row, false);
+    };
+    std::vector<Row> rows;
+    const QByteArray bytes = makeOfx(n, rows);
+    dialogs.file = f->dir->filePath(QStringLiteral("releve.ofx"));
+    {
+        QFile out(dialogs.file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            bench::report(QStringLiteral("import_rules"), 0, QStringLiteral("FAIL the statement cannot be written"));
+            return;
+        }
+    }
+    auto import = [&](qint64 account, qint64* shown) {
+        core.session.setAccount(account);
+        ledger.RefreshBankAccount(account);
+        drivePreview(shown);
+        return bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger(); });
+    };
+
+    own(plain, true);
+    qint64 shownPlain = -1, shownFiled = -1;
+    const double floor = import(plain, &shownPlain);
+
+    // 496 rules that match nothing (merchant names, a few starting with, a few patterns), then the four
+    // that file the statement's lines.
+    std::vector<qint64> categories;
+    {
+        QSqlQuery q = core.db.exec(QStringLiteral("SELECT Id FROM BANKCATEGORY WHERE Id_File=? AND Level=0 ORDER BY Id"),
+                                   {f->folder});
+        while (q.next()) {
+            categories.push_back(q.value(0).toLongLong());
+        }
+    }
+    if (categories.size() < 4) {
+        bench::report(QStringLiteral("import_rules"), 0, QStringLiteral("FAIL the folder has no categories"));
+        return;
+    }
+    for (int i = 0; i < 496; ++i) {
+        AssignmentRules::Rule r;
+        r.Match = i % 10 == 0 ? AssignmentRules::RuleMatch::Matches
+                  : i % 3 == 0 ? AssignmentRules::RuleMatch::StartsWith
+                               : AssignmentRules::RuleMatch::Contains;
+        r.Pattern = r.Match == AssignmentRules::RuleMatch::Matches ? QStringLiteral("*MAGASIN %1*").arg(i)
+                                                                    : QStringLiteral("Enseigne n°%1").arg(i);
+        r.Id_Category = categories[static_cast<size_t>(i) % categories.size()];
+        if (i % 7 == 0) {
+            r.UseAmountTo = true;
+            r.AmountTo = -10;
+        }
+        AssignmentRules::addRule(core.db, f->folder, r);
+    }
+    const char* const filing[] = {"carrefour", "PRLV SEPA EDF", "*salaire*", "sncf"};
+    for (int i = 0; i < 4; ++i) {
+        AssignmentRules::Rule r;
+        r.Pattern = QLatin1String(filing[i]);
+        r.Match = i == 1 ? AssignmentRules::RuleMatch::StartsWith
+                  : i == 2 ? AssignmentRules::RuleMatch::Matches
+                           : AssignmentRules::RuleMatch::Contains;
+        r.Id_Category = categories[static_cast<size_t>(i)];
+        AssignmentRules::addRule(core.db, f->folder, r);
+    }
+    own(plain, false);
+    own(filed, true);
+    const double ours = import(filed, &shownFiled);
+
+    qint64 expected = 0;
+    for (const Row& r : rows) {
+        const QString t = QString::fromStdString(r.title);
+        expected += t.contains(QLatin1String("CARREFOUR")) || t.startsWith(QLatin1String("PRLV SEPA EDF")) ||
+                    t.contains(QLatin1String("SALAIRE")) || t.contains(QLatin1String("SNCF"));
+    }
+    const qint64 filedRows = rowsOf(core, filed, "Id_Import>=0 AND Id_Category>=0");
+    const qint64 wrong = core.db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Import>=0 AND ((Title LIKE "
+                       "'%CARREFOUR%' AND Id_Category<>?) OR (Title LIKE 'VIR SALAIRE%' AND Id_Category<>?))"),
+        {filed, categories[0], categories[2]});
+    const bool ok = dialogs.errors.isEmpty() && shownPlain == n && shownFiled == n && expected > 0 &&
+                    filedRows == expected && wrong == 0 &&
+                    rowsOf(core, plain, "Id_Import>=0 AND Id_Category>=0") == 0 &&
+                    rowsOf(core, filed, "Id_Import>=0") == n;
+    bench::report(QStringLiteral("import_rules"), floor > 0 ? ours / floor : 0,
+                  QStringLiteral("%1%2 OFX lines through \"Importer un relevé bancaire...\" with 500 assignment rules "
+                                 "(%3 lines filed): %4 ms vs the same import without rules %5 ms")
+                      .arg(ok ? QString() : QStringLiteral("FAIL "))
+                      .arg(n)
+                      .arg(filedRows)
+                      .arg(ms(ours), ms(floor)));
+}
+
+const int registeredRules = bench::add("rules", [](const bench::Options& o) { rules(o); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/Forecast.h"
+#include "categories/AssignmentRules.h"
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
@@ -85,10 +86,10 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
 const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history",
-                                     "imports"};
+                                     "imports", "rules"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history", "imports"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history", "imports", "rules"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -192,6 +193,13 @@ const std::vector<CliCommand>& commands() {
          "compte-cli imports [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Les imports de relevés du dossier, le plus récent d'abord : numéro, date, fichier, format, lignes\n"
          "  du fichier, opérations importées, opérations saisies pointées, doublons laissés de côté.\n"},
+        {"rules", CliCommand::File::None, true, false,
+         "compte-cli rules --folder DOSSIER [--password-file FICHIER] [--json]\n"
+         "  Les règles d'affectation du dossier, dans leur ordre, une par ligne : rang, champ (libellé ou\n"
+         "  mémo), condition (contient, commence par, correspond à), texte, montant minimum et maximum\n"
+         "  (vides sans borne), compte (vide : tous), catégorie, libellé et type donnés. Avec --json, un\n"
+         "  objet par règle : position, field, match, pattern, amountFrom, amountTo, account, category,\n"
+         "  title, type.\n"},
         {"undo-import", CliCommand::File::Required, false, false,
          "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--keep-edited | --remove-edited]\n"
          "           [--password-file FICHIER]\n"
@@ -1111,6 +1119,40 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
 }
 
 // One line per dated movement of the forecast: date, title, amount, balance after it.
+int listRules(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
+    const AssignmentRules::RuleSet set = AssignmentRules::RuleSet::load(bank.db(), folder);
+    QHash<qint64, QString> accounts;
+    for (const BankAccountRow& a : bank.bankAccounts(folder)) {
+        accounts.insert(a.Id, a.Title);
+    }
+    for (size_t i = 0; i < set.rules().size(); ++i) {
+        const AssignmentRules::Rule& r = set.rules()[i];
+        const QString from = r.UseAmountFrom ? Format::amount(r.AmountFrom) : QString();
+        const QString to = r.UseAmountTo ? Format::amount(r.AmountTo) : QString();
+        const QString account = r.Id_Bank >= 0 ? accounts.value(r.Id_Bank) : QString();
+        const QString field = r.Field == AssignmentRules::RuleField::Memo ? QStringLiteral("mémo") : QStringLiteral("libellé");
+        const QString category = set.categoryText(static_cast<int>(i));
+        if (o.json) {
+            QJsonObject obj{{QStringLiteral("position"), static_cast<qint64>(i + 1)},
+                            {QStringLiteral("field"), field},
+                            {QStringLiteral("match"), AssignmentRules::matchText(r.Match)},
+                            {QStringLiteral("pattern"), r.Pattern},
+                            {QStringLiteral("account"), account},
+                            {QStringLiteral("category"), category},
+                            {QStringLiteral("title"), r.NewTitle},
+                            {QStringLiteral("type"), r.NewType}};
+            obj.insert(QStringLiteral("amountFrom"), r.UseAmountFrom ? QJsonValue(roundMoney(r.AmountFrom)) : QJsonValue());
+            obj.insert(QStringLiteral("amountTo"), r.UseAmountTo ? QJsonValue(roundMoney(r.AmountTo)) : QJsonValue());
+            jsonLine(out, obj);
+            continue;
+        }
+        out << (i + 1) << '\t' << field << '\t' << AssignmentRules::matchText(r.Match) << '\t' << r.Pattern << '\t'
+            << from << '\t' << to << '\t' << account << '\t' << category << '\t' << r.NewTitle << '\t' << r.NewType
+            << '\n';
+    }
+    return 0;
+}
+
 int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
     int months = BalanceForecast::defaultMonths;
     if (!o.months.isEmpty()) {
@@ -1624,6 +1666,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("forecast")) {
             return forecast(*core.bank, folder, o, out);
+        }
+        if (o.command == QLatin1String("rules")) {
+            return listRules(*core.bank, folder, o, out);
         }
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);

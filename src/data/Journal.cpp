@@ -22,7 +22,8 @@ const std::vector<const char*>& journaledTables() {
     // go with their operations, so an undone import is no "déjà importé" when its file comes again.
     static const std::vector<const char*> t = {"PROFILES",     "BANKACCOUNT", "BANKOPERATION", "BANKCATEGORY",
                                                "BANKAUTOMATIC", "BANKBUDGET",  "BANKSCHEDULE",  "COMBOITEMS",
-                                               "CUSTOMLAB",     "BANKSTATEMENT", "BANKIMPORT"};
+                                               "CUSTOMLAB",     "BANKSTATEMENT", "BANKIMPORT",
+                                               "BANKRULE"};
     return t;
 }
 

@@ -110,6 +110,29 @@ Table statementTable() {
              {"State", T::Int}}};
 }
 
+// The folder's assignment rules, in their order (Pos): the field and kind of match, the pattern, the
+// optional amount bounds and account, what the rule gives. A suggestion the user dismissed is kept as a
+// row marked Dismissed, never applied nor listed, so that it is not proposed again.
+Table ruleTable() {
+    return {"BANKRULE",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Pos", T::Int},
+             {"Field", T::Int},
+             {"MatchKind", T::Int},
+             {"Pattern", T::Text, 128},
+             {"Id_Bank", T::Ref},
+             {"UseAmountFrom", T::Bool},
+             {"AmountFrom", T::Real},
+             {"UseAmountTo", T::Bool},
+             {"AmountTo", T::Real},
+             {"Id_Category", T::Ref},
+             {"Id_SubCategory", T::Ref},
+             {"NewTitle", T::Text, 128},
+             {"NewType", T::Text, 128},
+             {"Dismissed", T::Bool}}};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back(plain(rowTable<ProfileRow>()));
@@ -153,6 +176,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
     t.push_back(journalTable());
     t.push_back(statementTable());
+    t.push_back(ruleTable());
     return t;
 }
 
@@ -188,6 +212,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)",
 };
 
 } // namespace
@@ -613,6 +638,28 @@ void addImportWrites(Database& db) {
                               "WHERE Id_Import<>-1"));
 }
 
+// Version 11: the charts over every account leave out the transfers between two of them, a debit and a
+// credit of the same size on the same day. The credits of a period are few: with an index of the
+// credits and one of the debits by day and cents, a chart takes the credits and looks up a debit of
+// the same day and size for each, instead of reading every row of the period. The day is the date's
+// first ten characters (a time of day may follow). A server stores a date without a time and reads
+// the rows as before.
+void addTransferIndexes(Database& db) {
+    if (db.dialect() != SqlDialect::SQLite) {
+        return;
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_CREDIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount>0"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_DEBIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount<0"));
+}
+
+// Version 12: the assignment rules.
+void addRules(Database& db) {
+    db.execute(createStatement(ruleTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -626,6 +673,8 @@ const std::vector<Step>& steps() {
         {8, addImports},
         {9, addRowVersion},
         {10, addImportWrites},
+        {11, addTransferIndexes},
+        {12, addRules},
     };
     return s;
 }
@@ -667,6 +716,7 @@ void upgrade(Database& db) {
             db.execute(QLatin1String(ix));
         }
         addOccurrenceKey(db);
+        addTransferIndexes(db);
         setVersion(db, version);
         tr.commit();
         return;

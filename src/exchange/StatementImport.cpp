@@ -3,6 +3,7 @@
 
 #include "exchange/StatementImport.h"
 
+#include "categories/AssignmentRules.h"
 #include "categories/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModules.h"
@@ -392,6 +393,40 @@ QString operationType(Statement::Format format, const QString& type) {
     return names.value(type);
 }
 
+// The folder's rules on the lines of a target, once its account is known (a rule may ask for one).
+void fileByRules(const AssignmentRules::RuleSet& rules, Statement::Format format, Target& t) {
+    for (Decision& d : t.lines) {
+        d.ruleCategory = d.ruleSubCategory = -1;
+        d.ruleCategoryText.clear();
+        d.ruleTitle.clear();
+        d.ruleType.clear();
+        d.rule.clear();
+        if (rules.empty()) {
+            continue;
+        }
+        const Statement::Line& l = d.line;
+        const AssignmentRules::RuleSet::Outcome o =
+            rules.apply(l.label, l.memo, l.amount, t.accountId,
+                        {l.category.isEmpty(), true, operationType(format, l.type).isEmpty()});
+        if (!o.any()) {
+            continue;
+        }
+        const auto& list = rules.rules();
+        if (o.category >= 0) {
+            d.ruleCategory = list[static_cast<size_t>(o.category)].Id_Category;
+            d.ruleSubCategory = list[static_cast<size_t>(o.category)].Id_SubCategory;
+            d.ruleCategoryText = rules.categoryText(o.category);
+        }
+        if (o.title >= 0) {
+            d.ruleTitle = list[static_cast<size_t>(o.title)].NewTitle;
+        }
+        if (o.type >= 0) {
+            d.ruleType = list[static_cast<size_t>(o.type)].NewType;
+        }
+        d.rule = rules.ruleName(o.first());
+    }
+}
+
 qint64 createAccount(Ledger& ledger, const TDataModuleBank& bank, const Statement::Account& a, const QDate& firstDate) {
     BankAccountRow row = bank.newBankAccount();
     row.Title = !a.name.isEmpty() ? a.name : QStringLiteral("Compte %1").arg(describe(a));
@@ -421,6 +456,19 @@ QString stateText(State state) {
     case State::Typed: return QStringLiteral("correspond à une opération saisie");
     }
     return {};
+}
+
+QString bookedTitle(const Decision& d) {
+    return d.ruleTitle.isEmpty() ? titleOf(d.line) : d.ruleTitle;
+}
+
+QString bookedCategory(const Decision& d) {
+    return d.line.category.isEmpty() ? d.ruleCategoryText : d.line.category;
+}
+
+QString stateText(const Decision& d) {
+    const QString state = stateText(d.state);
+    return d.rule.isEmpty() ? state : state + QStringLiteral(", ") + d.rule;
 }
 
 QString describe(const Statement::Account& a) {
@@ -455,10 +503,13 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
     const qint64 folder = bank.session().folderId();
     plan.earlier = earlierImport(bank.db(), folder, plan.fileHash);
     const std::vector<BankAccountRow> accounts = bank.bankAccounts(folder);
+    const AssignmentRules::RuleSet rules = AssignmentRules::RuleSet::load(bank.db(), folder);
     for (Statement::Account& a : file.accounts) {
         Target t;
         for (Statement::Line& l : a.lines) {
-            t.lines.push_back({std::move(l)});
+            Decision d;
+            d.line = std::move(l);
+            t.lines.push_back(std::move(d));
         }
         a.lines.clear();
         t.account = std::move(a);
@@ -484,6 +535,7 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
             t.matched = true;
         }
         decide(bank, t);
+        fileByRules(rules, plan.format, t);
         plan.targets.push_back(std::move(t));
     }
     return plan;
@@ -494,6 +546,7 @@ void retarget(const TDataModuleBank& bank, Plan& plan, size_t target, qint64 acc
     t.accountId = create ? -1 : accountId;
     t.create = create;
     decide(bank, t);
+    fileByRules(AssignmentRules::RuleSet::load(bank.db(), bank.session().folderId()), plan.format, t);
 }
 
 QString earlierText(const Plan& plan) {
@@ -715,9 +768,12 @@ public:
     Ledger& ledger() { return ledger_; }
     // Every operation the import booked or pointed, as the record of the import keeps them.
     const std::vector<Written>& written() const { return written_; }
+    // The titles booked without a category, each once.
+    const QStringList& unfiled() const { return unfiled_; }
     void setAccount(qint64 accountId) { o_.Id_Bank = accountId; }
 
-    void book(const Statement::Line& l) {
+    void book(const Decision& d) {
+        const Statement::Line& l = d.line;
         qint64 idCategory = -1, idSubCategory = -1;
         if (l.amount != 0 && !l.category.isEmpty()) {
             const CategoryType type = l.amount < 0 ? CategoryType::Expense : CategoryType::Income;
@@ -728,10 +784,13 @@ public:
             }
             idCategory = it->first;
             idSubCategory = it->second;
+        } else if (l.category.isEmpty() && d.ruleCategory >= 0) {
+            idCategory = d.ruleCategory;
+            idSubCategory = d.ruleSubCategory;
         }
-        o_.Title = titleOf(l);
+        o_.Title = bookedTitle(d);
         o_.OperationDate = l.date;
-        o_.OperationType = operationType(format_, l.type);
+        o_.OperationType = d.ruleType.isEmpty() ? operationType(format_, l.type) : d.ruleType;
         // A QIF transfer names its other account where this program has always kept it, in the reference.
         o_.Reference = !l.chequeNumber.isEmpty() ? l.chequeNumber
                        : (format_ == Statement::Format::Qif && l.type == QLatin1String("Virement")) ? l.counterparty
@@ -741,10 +800,14 @@ public:
         o_.CheckedDate = l.checked ? l.date : QDate();
         o_.Id_Category = idCategory;
         o_.Id_SubCategory = idSubCategory;
-        o_.Category = idCategory >= 0 ? l.category : QString();
+        o_.Category = idCategory >= 0 ? bookedCategory(d) : QString();
         o_.BankReference = l.bankReference;
         o_.Id = batch_->book(o_);
         written_.push_back(Written::of(o_, false));
+        if (idCategory < 0 && !unfiledSeen_.contains(o_.Title)) {
+            unfiledSeen_.insert(o_.Title);
+            unfiled_ << o_.Title;
+        }
         if (!o_.OperationType.isEmpty() && !seenTypes_.contains(o_.OperationType)) {
             seenTypes_.insert(o_.OperationType);
             types_ << o_.OperationType;
@@ -817,6 +880,8 @@ private:
     QSet<QString> seenTypes_;
     std::vector<Pointing> toPoint_;
     std::vector<Written> written_;
+    QStringList unfiled_;
+    QSet<QString> unfiledSeen_;
 };
 
 qint64 insertImport(Database& db, const TDataModuleBank& bank, Statement::Format format, const QString& fileName,
@@ -887,7 +952,7 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                     ++ar.pointed;
                     continue;
                 }
-                booker.book(d.line);
+                booker.book(d);
                 ++ar.booked;
             }
             result.booked += ar.booked;
@@ -897,6 +962,7 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
         }
         booker.finish(lists);
         countImport(db, result, total, booker.written());
+        result.unfiled = booker.unfiled();
     }
     if (progress && !progress(total, total)) {
         throw Exchange::Cancelled();
@@ -919,7 +985,7 @@ struct StreamBooking::Impl {
         : lists(l), bank(b), stream(s), tr(b.db()),
           importId(insertImport(b.db(), b, s.format, s.fileName, s.fileHash, 0)),
           matcher(b.db(), s.accountId, s.first.addDays(-referenceDays), s.last.addDays(referenceDays)),
-          booker(b, s.format, importId) {
+          booker(b, s.format, importId), rules(AssignmentRules::RuleSet::load(b.db(), b.session().folderId())) {
         booker.setAccount(s.accountId);
     }
     const TDataModule1* lists;
@@ -929,6 +995,7 @@ struct StreamBooking::Impl {
     qint64 importId;
     Matcher matcher;
     LineBooker booker;
+    AssignmentRules::RuleSet rules;
     Result result;
     qint64 lines = 0;
     std::vector<Decision> decisions;
@@ -949,10 +1016,18 @@ void StreamBooking::add(std::vector<Statement::Line>& batch) {
     d.decisions.clear();
     d.decisions.reserve(batch.size());
     for (Statement::Line& l : batch) {
-        d.decisions.push_back({std::move(l)});
+        Decision& x = d.decisions.emplace_back();
+        x.line = std::move(l);
     }
     batch.clear();
     d.matcher.decide(d.decisions);
+    if (!d.rules.empty()) {
+        Target t;
+        t.accountId = d.stream.accountId;
+        t.lines = std::move(d.decisions);
+        fileByRules(d.rules, d.stream.format, t);
+        d.decisions = std::move(t.lines);
+    }
     Result& r = d.result;
     for (Decision& x : d.decisions) {
         ++d.lines;
@@ -968,7 +1043,7 @@ void StreamBooking::add(std::vector<Statement::Line>& batch) {
             ++r.pointed;
             continue;
         }
-        d.booker.book(x.line);
+        d.booker.book(x);
         ++r.booked;
     }
     d.decisions.clear();
@@ -984,6 +1059,7 @@ Result StreamBooking::finish() {
     ar.pointed = r.pointed;
     ar.skipped = r.skipped;
     countImport(d.bank.db(), r, d.lines, d.booker.written());
+    r.unfiled = d.booker.unfiled();
     d.tr.commit();
     if (r.booked > 0) {
         // So many new rows can change the best plan of the dashboards and charts that read them.

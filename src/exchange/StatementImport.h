@@ -37,7 +37,18 @@ struct Decision {
     State state = State::New;
     qint64 operationId = -1; // the operation of the account it matches (Duplicate, Typed)
     bool ticked = true;      // New: booked; Typed: the operation is pointed; Duplicate: booked anyway
+    // What the folder's assignment rules give a line the file leaves without them: a category (when the
+    // file names none), a title (instead of the bank's wording), a type (when the file gives none).
+    qint64 ruleCategory = -1, ruleSubCategory = -1;
+    QString ruleCategoryText, ruleTitle, ruleType;
+    QString rule; // "règle 3 (le libellé contient « edf »)": the rule that filed the line, empty for none
 };
+
+// The title, type and category text the line is booked with, the rules' included.
+QString bookedTitle(const Decision& d);
+QString bookedCategory(const Decision& d);
+// The state as the preview shows it: "nouvelle, règle 3 (...)" for a line a rule filed.
+QString stateText(const Decision& d);
 
 // One account of the file with the folder's account it goes to.
 struct Target {
@@ -97,6 +108,7 @@ struct Result {
     qint64 booked = 0, pointed = 0, skipped = 0;
     qint64 duplicates = 0; // probable duplicates found, booked anyway or left out (skipped)
     std::vector<AccountResult> accounts; // one for each target, in the plan's order
+    QStringList unfiled; // the titles booked without a category, each once
 };
 
 // Books the plan in one transaction: the import record, the new accounts, the ticked new lines (with

@@ -3,12 +3,15 @@
 
 #include "ExchangeFixture.h"
 
+#include "categories/AssignmentRules.h"
+#include "categories/Categories.h"
 #include "data/Money.h"
 #include "exchange/StatementFormats.h"
 #include "data/Journal.h"
 #include "exchange/StatementImport.h"
 #include "support/TestMain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using StatementImport::State;
@@ -352,6 +355,64 @@ private Q_SLOTS:
         QCOMPARE(StatementImport::operationsOf(f.db(), r.importId).size(), size_t(2));
         QVERIFY(f.plan(bytes).earlier);
         f.verifyBalances();
+    }
+
+    // The folder's rules file the lines the file leaves without a category: the preview's state names
+    // the rule, the booking writes its category, title and type; a line of another account, or one
+    // already filed, keeps what it has. Another target account decides the rules again.
+    void assignmentRules() {
+        Folder f;
+        Categories cats(f.bank());
+        const auto energy = cats.FindOrCreateCategory(QStringLiteral("Maison/Energie"), CategoryType::Expense);
+        const auto food = cats.FindOrCreateCategory(QStringLiteral("Alimentation"), CategoryType::Expense);
+        AssignmentRules::Rule edf;
+        edf.Pattern = QStringLiteral("EDF");
+        edf.Id_Category = energy.first;
+        edf.Id_SubCategory = energy.second;
+        edf.NewTitle = QStringLiteral("Électricité");
+        edf.NewType = QStringLiteral("Prélèvement");
+        AssignmentRules::addRule(f.db(), f.folder, edf);
+        AssignmentRules::Rule shop;
+        shop.Pattern = QStringLiteral("carrefour");
+        shop.Match = AssignmentRules::RuleMatch::StartsWith;
+        shop.Id_Category = food.first;
+        shop.Id_Bank = f.account;
+        AssignmentRules::addRule(f.db(), f.folder, shop);
+
+        const QByteArray bytes = ofx({"20261210|-61.20|PRLV SEPA edf 0042|R1", "20261211|-35.10|CARREFOUR MARKET|R2",
+                                      "20261212|-3.00|Boulangerie|R3"});
+        StatementImport::Plan plan = f.plan(bytes);
+        QCOMPARE(plan.targets.size(), size_t(1));
+        const auto& lines = plan.targets[0].lines;
+        QCOMPARE(StatementImport::stateText(lines[0]), QStringLiteral("nouvelle, règle 1 (le libellé contient « EDF »)"));
+        QCOMPARE(StatementImport::bookedTitle(lines[0]), QStringLiteral("Électricité"));
+        QCOMPARE(StatementImport::bookedCategory(lines[0]), QStringLiteral("Maison/Energie"));
+        QCOMPARE(StatementImport::bookedCategory(lines[1]), QStringLiteral("Alimentation"));
+        QCOMPARE(StatementImport::stateText(lines[2]), QStringLiteral("nouvelle"));
+
+        // To the other account the shop's rule does not apply.
+        StatementImport::retarget(f.bank(), plan, 0, f.other);
+        QCOMPARE(StatementImport::bookedCategory(plan.targets[0].lines[1]), QString());
+        QCOMPARE(StatementImport::bookedCategory(plan.targets[0].lines[0]), QStringLiteral("Maison/Energie"));
+        StatementImport::retarget(f.bank(), plan, 0, f.account);
+
+        const StatementImport::Result booked = StatementImport::book(&f.dm1(), f.bank(), plan);
+        QCOMPARE(booked.unfiled, QStringList{QStringLiteral("Boulangerie")});
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, OperationType, Id_Category, Id_SubCategory, Category "
+                                                 "FROM BANKOPERATION WHERE Id_Import>=0 ORDER BY OperationDate"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Électricité"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Prélèvement"));
+        QCOMPARE(q.value(2).toLongLong(), energy.first);
+        QCOMPARE(q.value(3).toLongLong(), energy.second);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Maison/Energie"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("CARREFOUR MARKET"));
+        QCOMPARE(q.value(2).toLongLong(), food.first);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Alimentation"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toLongLong(), qint64(-1));
+        QCOMPARE(q.value(4).toString(), QString());
     }
 };
 

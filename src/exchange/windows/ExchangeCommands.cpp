@@ -9,6 +9,7 @@
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/RuleSuggestions.h"
 #include "exchange/windows/TListImports.h"
 #include "ledger/Ledger.h"
 #include "ui/windows/CommandHost.h"
@@ -75,6 +76,9 @@ void installExchangeCommands(CommandHost& host) {
                                  return;
                              }
                              host.refreshLedger();
+                             // The lines left without a category that the user filed by hand three times the
+                             // same way before are offered as rules.
+                             OfferRuleSuggestions(host.context(), host.widget(), true, &r->unfiled);
                              offerReconciliation(host, *r);
                          }));
         if (QPushButton* b = host.button(cmd::BtnImportStatement)) {

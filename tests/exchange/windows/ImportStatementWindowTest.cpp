@@ -4,6 +4,8 @@
 #include "ExchangeFixture.h"
 
 #include "app/windows/TMainForm.h"
+#include "categories/AssignmentRules.h"
+#include "categories/Categories.h"
 #include "exchange/windows/TImportStatement.h"
 #include "exchange/windows/TListImports.h"
 #include "support/TestMain.h"
@@ -133,6 +135,48 @@ private Q_SLOTS:
         auto* dock = form.findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
         QVERIFY(dock && dock->isVisibleTo(&form));
         QCOMPARE(testsupport::named<QLineEdit>(dock, "Ed_ClosingBalance")->text(), QStringLiteral("2441,70"));
+    }
+
+    // The folder's rules file the lines of the preview, its state column naming the rule; once booked,
+    // a line left without a category that the user filed three times by hand is offered as a rule.
+    void rulesAndSuggestions() {
+        WithWindows<ExchangeFixture> f;
+        giveRib(f);
+        Categories cats(f.bank());
+        const auto pay = cats.FindOrCreateCategory(QStringLiteral("Salaire"), CategoryType::Income);
+        const auto bread = cats.FindOrCreateCategory(QStringLiteral("Alimentation/Pain"), CategoryType::Expense);
+        for (int i = 0; i < 3; ++i) {
+            f.book(QStringLiteral("Boulangerie"), QDate(2026, 11, 2 + i), -3, true, {}, {}, QStringLiteral("Alimentation/Pain"));
+        }
+        f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=? WHERE Title='Boulangerie'"),
+                       {bread.first, bread.second});
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("salaire");
+        r.Id_Category = pay.first;
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        f.dialogs.chooseAnswers.enqueue({true});
+        whenModal([&](QWidget* w) {
+            auto* preview = qobject_cast<TImportStatement*>(w);
+            QVERIFY(preview);
+            QTableView* grid = preview->linesGrid(0);
+            QCOMPARE(cell(grid, 2, 4), QStringLiteral("Salaire"));
+            QCOMPARE(cell(grid, 2, 5), QString::fromUtf8("nouvelle, règle 1 (le libellé contient « salaire »)"));
+            QCOMPARE(cell(grid, 1, 4), QString());
+            QCOMPARE(cell(grid, 1, 5), QStringLiteral("nouvelle"));
+            QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.dialogs.lastChoiceItems,
+                 QStringList{QString::fromUtf8("Le libellé contient « Boulangerie » → Alimentation/Pain (classé ainsi 3 fois)")});
+        const std::vector<AssignmentRules::Rule> rules = AssignmentRules::rules(f.db(), f.folder);
+        QCOMPARE(rules.size(), size_t(2));
+        QCOMPARE(rules.back().Pattern, QStringLiteral("Boulangerie"));
+        QCOMPARE(rules.back().Id_SubCategory, bread.second);
     }
 
     // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
