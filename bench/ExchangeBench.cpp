@@ -9,6 +9,7 @@
 #include "exchange/Exchange.h"
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
+#include "exchange/windows/TImportStatement.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
 #include "ui/windows/Dialogs.h"
@@ -270,6 +271,32 @@ void driveImportWizard(bool* accepted) {
     });
 }
 
+// What the statement preview of the QIF and text imports showed: its lines, those it left unticked.
+struct Preview {
+    qint64 shown = -1, unticked = -1;
+};
+
+// Presses " &Ok" in the next statement preview once it is up (over the wizard when there is one).
+void drivePreview(Preview* seen) {
+    *seen = {};
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen] {
+        auto* w = qobject_cast<TImportStatement*>(QApplication::activeModalWidget());
+        if (!w) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        seen->shown = seen->unticked = 0;
+        for (const StatementImport::Decision& d : w->plan().targets.at(0).lines) {
+            ++seen->shown;
+            seen->unticked += d.ticked ? 0 : 1;
+        }
+        w->Btn_Ok->click();
+    });
+    timer->start(1);
+}
+
 QString ms(double seconds) { return QString::number(seconds * 1000, 'f', 0); }
 
 void exchange(const bench::Options& o) {
@@ -332,7 +359,10 @@ void exchange(const bench::Options& o) {
     for (int s = 0; s < samples; ++s) {
         emptyAccount(core, target);
         emptyAccount(core, floorAccount);
+        Preview seen;
+        drivePreview(&seen);
         ours.push_back(bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger(); }));
+        ok = ok && seen.shown == sourceTotals.rows && seen.unticked == 0;
         floor.push_back(bench::median(1, [&] { rawImport(core.db.raw(), f->folder, floorAccount, rows); }));
         const Totals t = totalsOf(core, target);
         ok = ok && t.rows == sourceTotals.rows && t.cents == sourceTotals.cents && t.uncategorised == 0 &&
@@ -352,11 +382,16 @@ void exchange(const bench::Options& o) {
     dialogs.confirms.clear();
     dialogs.informations.clear();
     qint64 found = 0;
-    const double tDup = bench::median(samples, [&] { form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger(); });
+    bool allFound = true;
+    const double tDup = bench::median(samples, [&] {
+        Preview seen;
+        drivePreview(&seen);
+        form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
+        allFound = allFound && seen.shown == sourceTotals.rows && seen.unticked == sourceTotals.rows;
+    });
     const double tDupFloor = bench::median(samples, [&] { found = rawLookUp(core.db.raw(), target, qif); });
     const Totals after = totalsOf(core, target);
-    const bool dupOk = after.rows == sourceTotals.rows && found == sourceTotals.rows && !dialogs.confirms.isEmpty() &&
-                       dialogs.confirms.first().startsWith(QString::number(sourceTotals.rows) + QLatin1Char(' ')) &&
+    const bool dupOk = after.rows == sourceTotals.rows && found == sourceTotals.rows && allFound &&
                        dialogs.errors.isEmpty() && balancesMatch(core, ledger, target);
     bench::report(QStringLiteral("import_qif_duplicates"), tDupFloor > 0 ? tDup / tDupFloor : 0,
                   QStringLiteral("%1the same %2 records again, all found as duplicates: %3 ms vs the file read and probed in a hash set %4 ms")
@@ -375,10 +410,12 @@ void exchange(const bench::Options& o) {
         emptyAccount(core, floorAccount);
         bool accepted = false;
         driveImportWizard(&accepted);
+        Preview seen;
+        drivePreview(&seen);
         oursText.push_back(bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportText"))->trigger(); }));
         floorText.push_back(bench::median(1, [&] { rawImport(core.db.raw(), f->folder, floorAccount, rows); }));
         const Totals t = totalsOf(core, target);
-        textOk = textOk && accepted && t.rows == sourceTotals.rows && t.cents == sourceTotals.cents &&
+        textOk = textOk && accepted && seen.shown == sourceTotals.rows && t.rows == sourceTotals.rows && t.cents == sourceTotals.cents &&
                  t.uncategorised == 0 && balancesMatch(core, ledger, target) &&
                  static_cast<qint64>(ledger.lines().size()) >= n;
     }
@@ -468,7 +505,7 @@ qint64 fieldBytes(const QByteArray& file) {
 void cliImport(const bench::Options& o) {
     const int n = o.quick ? 100000 : 1000000;
     SyntheticShape shape;
-    shape.operationsPerAccount = {n, 0, 0};
+    shape.operationsPerAccount = {n, 0, 0, 0};
     auto f = makeSyntheticFolder(shape);
     const QString root = f->dir->path();
     const qint64 source = f->accounts[0], floorAccount = f->accounts[2];
@@ -490,6 +527,33 @@ void cliImport(const bench::Options& o) {
                                                  QStringLiteral("Banc d'essai")});
     const CliRun first = runCli(root, QStringList{QStringLiteral("import"), qif} + where);
     const CliRun again = runCli(root, QStringList{QStringLiteral("import"), qif} + where);
+    // The same rows as a bank's CSV export (Société Générale's: its title line, header and trailing
+    // ";"), imported as a script does into another empty account.
+    const QString csv = f->dir->filePath(QStringLiteral("releve.csv"));
+    qint64 csvCents = 0;
+    {
+        QByteArray out("\xEF\xBB\xBF=\"0123456789012\";01/01/1990;31/12/2040;\r\n"
+                       "Date de l'op\xC3\xA9ration;Libell\xC3\xA9;D\xC3\xA9tail de l'\xC3\xA9" "criture;"
+                       "Montant de l'op\xC3\xA9ration;Devise;\r\n");
+        for (const RawRow& r : rows) {
+            QByteArray title = QByteArray::fromStdString(r.title);
+            title.replace('"', "\"\"");
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%.2f", r.amount);
+            QByteArray a(amount);
+            a.replace('.', ',');
+            csvCents += std::llround(r.amount * 100);
+            out += QByteArray::fromStdString(r.date.substr(8, 2) + "/" + r.date.substr(5, 2) + "/" + r.date.substr(0, 4)) +
+                   ";\"" + title + "\";\"" + title + "\";" + a + ";EUR;\r\n";
+        }
+        QFile file(csv);
+        if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+            bench::report(QStringLiteral("cli_import_bank_csv"), 0, QStringLiteral("FAIL the CSV cannot be written"));
+        }
+    }
+    const CliRun bankCsv = runCli(root, QStringList{QStringLiteral("import"), csv, QStringLiteral("--folder"),
+                                                    QStringLiteral("Banc d'essai"), QStringLiteral("--account"),
+                                                    QStringLiteral("Compte 4")});
 
     sqlite3* own = nullptr;
     sqlite3_open_v2(QFile::encodeName(database).constData(), &own, SQLITE_OPEN_READONLY, nullptr);
@@ -510,6 +574,17 @@ void cliImport(const bench::Options& o) {
     }
     t.restart();
     found = rawLookUp(own, target, qif);
+    const qint64 csvStored = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(own, "SELECT COUNT(*), SUM(ROUND(o.Amount*100)) FROM BANKOPERATION o JOIN BANKACCOUNT a "
+                                "ON a.Id=o.Id_Bank WHERE a.Title='Compte 4' AND o.Id_Automatic<>-99", -1, &st, nullptr);
+        qint64 n = -1;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            n = sqlite3_column_int64(st, 1) == csvCents ? sqlite3_column_int64(st, 0) : -1;
+        }
+        sqlite3_finalize(st);
+        return n;
+    }();
     const double hashFloor = static_cast<double>(t.nsecsElapsed()) / 1e9;
     sqlite3_close(own);
 
@@ -534,6 +609,17 @@ void cliImport(const bench::Options& o) {
                       .arg(static_cast<double>(first.peak) / 1e6, 0, 'f', 1)
                       .arg(static_cast<double>(rest.peak) / 1e6, 0, 'f', 1)
                       .arg(static_cast<double>(fields) / 1e6, 0, 'f', 1));
+    const QString csvFault = bankCsv.status != 0 || bankCsv.out != firstWanted || csvStored != n
+                                 ? QStringLiteral("FAIL (%1, status %2, %3 stored) ").arg(bankCsv.out).arg(bankCsv.status).arg(csvStored)
+                                 : QString();
+    bench::report(QStringLiteral("cli_import_bank_csv"), bankCsv.seconds / std::max(bulkFloor, 1e-9),
+                  QStringLiteral("%1compte-cli import of a bank's CSV of %2 lines into an empty account: %3 ms (peak %4 MB) "
+                                 "vs raw bulk insert %5 ms")
+                      .arg(csvFault)
+                      .arg(n)
+                      .arg(ms(bankCsv.seconds))
+                      .arg(static_cast<double>(bankCsv.peak) / 1e6, 0, 'f', 1)
+                      .arg(ms(bulkFloor)));
     bench::report(QStringLiteral("cli_import_duplicates"), again.seconds / std::max(hashFloor, 1e-9),
                   QStringLiteral("%1the same file again, every record a duplicate: %2 ms vs the file read and probed "
                                  "in a hash set %3 ms")

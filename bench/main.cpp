@@ -47,6 +47,7 @@ double goalOf(const QString& name) {
         {QStringLiteral("import_ofx"), 2.0},
         {QStringLiteral("import_rules"), 1.5},
         {QStringLiteral("cli_import_qif"), 1.6},
+        {QStringLiteral("cli_import_bank_csv"), 2.0},
         {QStringLiteral("cli_import_memory"), 3.0},
         {QStringLiteral("cli_import_duplicates"), 2.0},
         {QStringLiteral("ledger_row_refresh"), 1.5},

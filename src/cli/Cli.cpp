@@ -72,6 +72,7 @@ struct Options {
     bool json = false;
     bool defaultCategories = false;
     bool preview = false, createAccounts = false;
+    std::optional<bool> cardDate; // --card-date, --no-card-date: a bank CSV's card payments dated by their label
     bool keepEdited = false, removeEdited = false;
 };
 
@@ -106,7 +107,9 @@ const std::vector<CliCommand>& commands() {
          "           [--date-order dmy|mdy] [--duplicates skip|keep] [--password-file FICHIER]\n"
          "           [--profile NOM | --columns date=1,titre=3,debit=4,credit=5 [--skip N]]\n"
          "           [--qif-account NOM]\n"
-         "  Importe un relevé QIF ou texte dans le compte ; les opérations déjà présentes sont ignorées\n"
+         "  Importe un relevé QIF, texte ou CSV d'une banque dans le compte, comme un relevé bancaire : les\n"
+         "  opérations déjà présentes sont ignorées, une opération saisie qu'il confirme est pointée, et\n"
+         "  l'import est enregistré (compte-cli imports)\n"
          "  (--duplicates keep les importe quand même). Sort avec 0 quand chaque ligne est importée ou\n"
          "  ignorée comme doublon, 3 quand des lignes illisibles ont été refusées (les autres sont\n"
          "  importées, les refusées sont citées sur la sortie d'erreur), 1 en cas d'échec (rien n'est\n"
@@ -115,9 +118,12 @@ const std::vector<CliCommand>& commands() {
          "  dit les colonnes (comptées à partir de 1 : date, valeur, titre, memo, montant, debit, credit,\n"
          "  categorie, souscategorie, reference, cheque, type, compte) et --skip les lignes avant la\n"
          "  première opération. --qif-account n'importe que le bloc !Account de ce nom d'un fichier QIF.\n"
+         "  --card-date date un paiement par carte du jour écrit dans son libellé (« CARTE X7527 15/11 »),\n"
+         "  comme le font les profils des banques qui l'écrivent ; --no-card-date garde la date de la banque.\n"
          "compte-cli import RELEVE --folder DOSSIER [--account COMPTE] [--preview] [--create-accounts]\n"
          "           [--duplicates skip|keep] [--password-file FICHIER]\n"
-         "  Un relevé bancaire (OFX, QFX, camt.053, camt.052), reconnu à son contenu : chaque compte du\n"
+         "  Un relevé bancaire (OFX, QFX, camt.053, camt.052, CFONB 120, MT940, CSV d'une banque), reconnu\n"
+         "  à son contenu : chaque compte du\n"
          "  fichier va au compte du dossier de même IBAN ou de même RIB ; --account donne celui d'un\n"
          "  fichier d'un seul compte, --create-accounts crée ceux que le dossier n'a pas (sinon la\n"
          "  commande les cite et sort avec 1 sans rien écrire). Les doublons probables sont laissés de\n"
@@ -305,6 +311,10 @@ Options parse(const QStringList& args) {
             o.preview = true;
         } else if (a == QLatin1String("--create-accounts") && !hasValue) {
             o.createAccounts = true;
+        } else if (a == QLatin1String("--card-date") && !hasValue) {
+            o.cardDate = true;
+        } else if (a == QLatin1String("--no-card-date") && !hasValue) {
+            o.cardDate = false;
         } else if (a == QLatin1String("--keep-edited") && !hasValue) {
             o.keepEdited = true;
         } else if (a == QLatin1String("--remove-edited") && !hasValue) {
@@ -509,6 +519,50 @@ Values::DateOrder dateOrderOf(const Options& o) {
                                                  : Values::DateOrder::Auto;
 }
 
+// A file read as a statement of one account, booked into the account named through the statement
+// import (duplicates, an operation typed in the account pointed, an import record), told in the
+// summary line the QIF and text imports have always printed.
+int bookIntoAccount(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 account,
+                    Statement::File file, const QByteArray& bytes, QTextStream& out, QTextStream& err) {
+    if (file.accounts.size() != 1) {
+        QStringList names;
+        for (const Statement::Account& a : file.accounts) {
+            names << (a.name.isEmpty() ? a.accountNumber : a.name);
+        }
+        throw Failure{QStringLiteral("Ce fichier tient %1 comptes (%2) : un seul peut aller dans le compte %3.")
+                          .arg(file.accounts.size())
+                          .arg(names.join(QStringLiteral(", ")), o.account)};
+    }
+    StatementImport::Plan plan = StatementImport::prepare(bank, std::move(file), o.file, bytes);
+    StatementImport::retarget(bank, plan, 0, account);
+    const Exchange::Duplicates dup =
+        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
+    if (dup == Exchange::Duplicates::Keep) {
+        for (StatementImport::Decision& d : plan.targets[0].lines) {
+            d.ticked = true;
+        }
+    }
+    if (plan.earlier) {
+        err << QStringLiteral("Attention : ") << StatementImport::earlierText(plan) << '\n';
+    }
+    for (const QString& w : plan.warnings) {
+        err << w << '\n';
+    }
+    for (const QString& l : Exchange::describe(plan.unreadable)) {
+        err << l << '\n';
+    }
+    Exchange::ImportResult r;
+    r.unreadable = static_cast<qint64>(plan.unreadable.size());
+    if (!plan.targets[0].lines.empty()) {
+        const StatementImport::Result booked = StatementImport::book(&dm1, bank, plan);
+        r.imported = booked.booked;
+        r.pointed = booked.pointed;
+        r.duplicates = booked.duplicates;
+    }
+    out << Exchange::summary(r, dup) << '\n';
+    return r.unreadable > 0 ? refusedLines : 0;
+}
+
 // A bank's CSV read with the columns given or a saved profile, or one block of a QIF file, booked into
 // the account as the other imports are.
 int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModuleObject& obj, const Options& o,
@@ -556,39 +610,26 @@ int importWithColumns(const TDataModule1& dm1, TDataModuleBank& bank, TDataModul
             if (!o.dateOrder.isEmpty()) {
                 mapping.order = dateOrderOf(o);
             }
-            file = Statement::readBankCsv(bytes, &mapping);
+            file = Statement::readBankCsv(bytes, &mapping, o.cardDate);
         }
     } catch (const Statement::StatementError& e) {
         throw Failure{e.text()};
     }
-    if (file.accounts.size() != 1) {
-        QStringList names;
-        for (const Statement::Account& a : file.accounts) {
-            names << (a.name.isEmpty() ? a.accountNumber : a.name);
-        }
-        throw Failure{QStringLiteral("Ce fichier tient %1 comptes (%2) : un seul peut aller dans le compte %3.")
-                          .arg(file.accounts.size())
-                          .arg(names.join(QStringLiteral(", ")), o.account)};
-    }
-    const Exchange::ImportPlan plan = Statement::importPlan(file, file.accounts.front());
-    const Exchange::Duplicates dup =
-        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
-    const Exchange::ImportResult r = Exchange::applyImport(dm1, bank, account, plan, dup);
-    for (const QString& w : file.warnings) {
-        err << w << '\n';
-    }
-    for (const QString& l : Exchange::describe(plan.unreadable)) {
-        err << l << '\n';
-    }
-    out << Exchange::summary(r, dup) << '\n';
-    return r.unreadable > 0 ? refusedLines : 0;
+    return bookIntoAccount(dm1, bank, o, account, std::move(file), bytes, out, err);
 }
 
 // A bank statement (OFX, camt, CFONB, MT940) through the statement pipeline: its accounts matched by number, or the
 // one --account names; the decisions printed with --preview, which writes nothing.
 int importBankStatement(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o, qint64 folder,
                         const QByteArray& bytes, QTextStream& out, QTextStream& err) {
-    StatementImport::Plan plan = StatementImport::prepare(bank, Statement::read(bytes), o.file, bytes);
+    Statement::File file;
+    if (o.cardDate && Statement::recognise(bytes) == Statement::Format::BankCsv) {
+        file = Statement::readBankCsv(bytes, nullptr, o.cardDate);
+        file.format = Statement::Format::BankCsv;
+    } else {
+        file = Statement::read(bytes);
+    }
+    StatementImport::Plan plan = StatementImport::prepare(bank, std::move(file), o.file, bytes);
     if (!o.account.isEmpty()) {
         if (plan.targets.size() != 1) {
             throw Failure{QStringLiteral("Le fichier contient %1 : --account ne vaut que pour un fichier d'un seul "
@@ -703,6 +744,9 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
                                          "précisez --date-order dmy ou --date-order mdy."),
                           1};
         }
+        if (!r.earlier.isEmpty()) {
+            err << QStringLiteral("Attention : ") << r.earlier << '\n';
+        }
         for (const QString& l : Exchange::describe(r.unreadable)) {
             err << l << '\n';
         }
@@ -731,6 +775,19 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
         const QString sep = guessSeparator(lines.first());
         lines = Fields::rejoinBrokenLines(lines, sep);
         const QStringList links = automaticLinks(Fields::split(lines.first(), sep));
+        const auto linked = [&](const QString& label) {
+            return std::any_of(links.cbegin(), links.cend(), [&](const QString& l) { return l.startsWith(label + QLatin1Char(' ')); });
+        };
+        if (!linked(QStringLiteral("Date")) || !linked(QStringLiteral("Montant"))) {
+            // Not the text form this program writes: a bank's CSV, read by its header's words.
+            QFile f(o.file);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes ? f.readAll() : QByteArray();
+            if (Statement::looksLikeBankCsv(bytes.left(64 * 1024))) {
+                Statement::File file = Statement::readBankCsv(bytes, nullptr, o.cardDate);
+                file.format = Statement::Format::BankCsv;
+                return bookIntoAccount(dm1, bank, o, account, std::move(file), bytes, out, err);
+            }
+        }
         if (links.isEmpty()) {
             throw Failure{QStringLiteral("Aucune colonne de l'en-tête ne porte le nom d'un champ (%1).")
                               .arg(Exchange::fieldLabels().join(QStringLiteral(", ")))};
@@ -745,18 +802,9 @@ int importFile(const TDataModule1& dm1, TDataModuleBank& bank, const Options& o,
                                      "précisez --date-order dmy ou --date-order mdy."),
                       1};
     }
-    const Exchange::Duplicates dup =
-        o.duplicates == QLatin1String("keep") ? Exchange::Duplicates::Keep : Exchange::Duplicates::Skip;
-    const Exchange::ImportResult r = Exchange::applyImport(dm1, bank, account, plan, dup);
-    for (const QString& l : Exchange::describe(plan.unreadable)) {
-        err << l << '\n';
-    }
-    for (const QString& l : Exchange::describe(plan.remarks)) {
-        err << l << QStringLiteral(" (ligne importée)") << '\n';
-    }
-    out << Exchange::summary(r, dup) << '\n';
-    // A script must see that some of the file did not go in.
-    return r.unreadable > 0 ? refusedLines : 0;
+    QFile f(o.file);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return bookIntoAccount(dm1, bank, o, account, Statement::fromPlan(plan, Statement::Format::Text), bytes, out, err);
 }
 
 // A ".csv" file takes ";" (what a French spreadsheet opens), any other text file a tab.
@@ -1633,8 +1681,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             if (f.open(QIODevice::ReadOnly) && f.size() <= TextCodec::maxFileBytes) {
                 const QByteArray bytes = f.readAll();
                 const std::optional<Statement::Format> kind = Statement::recognise(bytes);
+                // A bank's CSV without --account goes to the accounts it names, as a statement does.
                 if (kind && (*kind == Statement::Format::Ofx || *kind == Statement::Format::Camt ||
-                             *kind == Statement::Format::Cfonb || *kind == Statement::Format::Mt940)) {
+                             *kind == Statement::Format::Cfonb || *kind == Statement::Format::Mt940 ||
+                             (*kind == Statement::Format::BankCsv && o.account.isEmpty()))) {
                     return importBankStatement(*core.dm1, *core.bank, o, folder, bytes, out, err);
                 }
             }

@@ -456,21 +456,21 @@ const std::vector<CsvBankProfile>& builtInProfiles() {
     // Each bank's export as its site documents it. Those with a header are told by their header's words
     // (the columns then come from the words themselves); those without by the layout of their lines.
     static const std::vector<CsvBankProfile> profiles = {
-        {"Boursorama", {"dateop", "dateval", "label", "category", "categoryparent", "supplierfound", "amount"}, 0, {}},
-        {"BNP Paribas", {"date operation", "libelle court", "type operation", "libelle operation", "montant operation"}, 0, {}},
+        {"Boursorama", {"dateop", "dateval", "label", "category", "categoryparent", "supplierfound", "amount"}, 0, {}, true},
+        {"BNP Paribas", {"date operation", "libelle court", "type operation", "libelle operation", "montant operation"}, 0, {}, true},
         // The older export: one line naming the account and its balance, then date; type; label; amount.
         {"BNP Paribas", {}, 1, cols(0, 2, 3, 1)},
         {"Caisse d'Épargne", {"date", "numero d operation", "libelle", "debit", "credit", "detail"}, 4, {}},
         {"Caisse d'Épargne", {"date de comptabilisation", "libelle simplifie", "libelle operation", "reference",
                               "informations complementaires", "type operation", "categorie", "sous categorie", "debit",
-                              "credit", "date operation", "date de valeur", "pointage operation"}, 0, {}},
-        {"Société Générale", {"date de l operation", "libelle", "detail de l ecriture", "montant de l operation", "devise"}, 1, {}},
-        {"La Banque Postale", {"date", "libelle", "montant euros"}, 6, {}},
-        {"Crédit Agricole", {"date", "libelle", "debit euros", "credit euros"}, 9, {}},
+                              "credit", "date operation", "date de valeur", "pointage operation"}, 0, {}, true},
+        {"Société Générale", {"date de l operation", "libelle", "detail de l ecriture", "montant de l operation", "devise"}, 1, {}, true},
+        {"La Banque Postale", {"date", "libelle", "montant euros"}, 6, {}, true},
+        {"Crédit Agricole", {"date", "libelle", "debit euros", "credit euros"}, 9, {}, true},
         // LCL: no header; date; amount; kind; cheque number; label.
-        {"LCL", {}, 0, cols(0, 4, 1, 2, -1, 3)},
-        {"Crédit Mutuel", {"date d operation", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}},
-        {"CIC", {"date", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}},
+        {"LCL", {}, 0, cols(0, 4, 1, 2, -1, 3), true},
+        {"Crédit Mutuel", {"date d operation", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}, true},
+        {"CIC", {"date", "date de valeur", "debit", "credit", "libelle", "solde"}, 0, {}, true},
         {"Banque Populaire", {"date", "libelle", "reference", "date valeur", "debit", "credit"}, 0, {}},
     };
     return profiles;
@@ -523,6 +523,7 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
             for (const CsvBankProfile& p : builtInProfiles()) {
                 if (!p.header.empty() && headerIs(f.header, p.header)) {
                     layout.bank = QString::fromUtf8(p.bank);
+                    layout.mapping.cardDate = p.cardDate;
                     break;
                 }
             }
@@ -569,6 +570,7 @@ CsvLayout detectCsvLayout(const QStringList& lines) {
     if (const CsvBankProfile* p = headerlessProfile(lines, layout.separator, first)) {
         layout.bank = QString::fromUtf8(p->bank);
         layout.mapping = p->layout;
+        layout.mapping.cardDate = p->cardDate;
     } else {
         // The lines of operations tell the columns: those with a date and an amount.
         std::vector<QStringList> rows;
@@ -614,7 +616,7 @@ struct PendingDate {
 
 } // namespace
 
-File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
+File readBankCsv(const QByteArray& bytes, const CsvMapping* given, std::optional<bool> cardDate) {
     const QStringList raw = textLines(bytes);
     CsvLayout layout;
     if (given) {
@@ -846,6 +848,19 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
     for (const auto& [a, l] : drop) {
         file.accounts[a].lines.erase(file.accounts[a].lines.begin() + qsizetype(l));
     }
+    if (cardDate.value_or(m.cardDate)) {
+        for (Account& a : file.accounts) {
+            for (Line& l : a.lines) {
+                QDate used = cardPaymentDate(l.label, l.date);
+                if (!used.isValid()) {
+                    used = cardPaymentDate(l.memo, l.date);
+                }
+                if (used.isValid()) {
+                    l.date = used;
+                }
+            }
+        }
+    }
     std::sort(file.unreadable.begin(), file.unreadable.end(),
               [](const Exchange::Unreadable& a, const Exchange::Unreadable& b) { return a.line < b.line; });
     if (file.accounts.empty()) {
@@ -855,6 +870,129 @@ File readBankCsv(const QByteArray& bytes, const CsvMapping* given) {
         file.accounts[0].closing = closing;
     }
     return file;
+}
+
+namespace {
+
+// "dd/mm", "dd.mm" or "dd-mm", with a year of two or four digits after the same mark or none.
+bool separatedDay(QStringView w, int& day, int& month, int& year) {
+    int parts[3] = {0, 0, -1}, widths[3] = {0, 0, 0}, n = 0;
+    QChar mark;
+    for (const QChar c : w) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (n > 2 || widths[n] >= 4) {
+                return false;
+            }
+            parts[n] = (parts[n] < 0 ? 0 : parts[n]) * 10 + (c.unicode() - '0');
+            ++widths[n];
+        } else if ((c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) && n < 2 && widths[n] > 0 &&
+                   (mark.isNull() || c == mark)) {
+            mark = c;
+            ++n;
+        } else {
+            return false;
+        }
+    }
+    if (n == 0 || widths[0] > 2 || widths[1] == 0 || widths[1] > 2 || (n == 2 && widths[2] != 2 && widths[2] != 4)) {
+        return false;
+    }
+    day = parts[0];
+    month = parts[1];
+    year = n == 2 ? parts[2] : 0;
+    return true;
+}
+
+// "ddmm" or "ddmmyy".
+bool digitsDay(QStringView w, int& day, int& month, int& year) {
+    if (w.size() != 4 && w.size() != 6) {
+        return false;
+    }
+    for (const QChar c : w) {
+        if (!c.isDigit() || c.unicode() >= 128) {
+            return false;
+        }
+    }
+    const auto two = [&](int at) { return (w[at].unicode() - '0') * 10 + (w[at + 1].unicode() - '0'); };
+    day = two(0);
+    month = two(2);
+    year = w.size() == 6 ? two(4) : 0;
+    return true;
+}
+
+// A card's number as banks print it: "X7527", "XXXX7527", "4974XXXX7527".
+bool cardNumber(QStringView w) {
+    const qsizetype x = w.indexOf(QLatin1Char('X'));
+    if (x < 0 || w.size() < 5) {
+        return false;
+    }
+    for (const QChar c : w) {
+        if (c != QLatin1Char('X') && !(c.isDigit() && c.unicode() < 128)) {
+            return false;
+        }
+    }
+    return w.back().isDigit();
+}
+
+} // namespace
+
+QDate cardPaymentDate(const QString& label, const QDate& booked) {
+    if (!booked.isValid() || (!label.contains(QLatin1String("CB"), Qt::CaseInsensitive) &&
+                              !label.contains(QLatin1String("CARTE"), Qt::CaseInsensitive))) {
+        return {};
+    }
+    QString upper = label.toUpper();
+    for (QChar& c : upper) {
+        if (c.isSpace()) {
+            c = QLatin1Char(' ');
+        }
+    }
+    std::vector<QStringView> words;
+    for (const QStringView w : QStringView(upper).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        words.push_back(w.trimmed());
+    }
+    // The card's word, then the day after it: "dd/mm", "dd.mm", "dd-mm" with or without a year anywhere
+    // after it, or the digits "ddmm" / "ddmmyy" just after the card's word, its number or "DU".
+    size_t card = words.size();
+    for (size_t i = 0; i < words.size() && card == words.size(); ++i) {
+        const QStringView w = words[i];
+        if (w == QLatin1String("CB") || w == QLatin1String("CARTE") || w == QLatin1String("CARTE:") ||
+            w.startsWith(QLatin1String("CB*"))) {
+            card = i;
+        }
+    }
+    if (card == words.size()) {
+        return {};
+    }
+    int day = 0, month = 0, year = 0;
+    bool found = false;
+    for (size_t i = card + 1; i < words.size() && !found; ++i) {
+        found = separatedDay(words[i], day, month, year);
+    }
+    for (size_t i = card + 1; i < words.size() && !found; ++i) {
+        const QStringView before = words[i - 1];
+        if (i == card + 1 || before == QLatin1String("DU") || before == QLatin1String("FACT") || cardNumber(before)) {
+            found = digitsDay(words[i], day, month, year);
+        }
+    }
+    if (!found) {
+        return {};
+    }
+    if (year > 0 && year < 100) {
+        year += 2000;
+    }
+    QDate used;
+    if (year > 0) {
+        used = QDate(year, month, day);
+    } else {
+        used = QDate(booked.year(), month, day);
+        if (!used.isValid() || used > booked) {
+            used = QDate(booked.year() - 1, month, day);
+        }
+    }
+    if (!used.isValid() || used > booked || used.daysTo(booked) > 366) {
+        return {};
+    }
+    return used;
 }
 
 QString csvShape(const QStringList& lines, const CsvMapping& mapping) {
@@ -896,6 +1034,10 @@ std::optional<CsvMapping> parseCsvColumns(const QString& columns, int skip, QStr
     for (const QString& part : columns.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         const QString key = folded(part.left(eq)).remove(QLatin1Char(' '));
+        if (eq < 0 && key == QLatin1String("datecarte")) {
+            m.cardDate = true;
+            continue;
+        }
         bool ok = false;
         const int column = eq < 0 ? 0 : part.mid(eq + 1).trimmed().toInt(&ok);
         const Key* found = nullptr;
@@ -906,7 +1048,8 @@ std::optional<CsvMapping> parseCsvColumns(const QString& columns, int skip, QStr
         }
         if (!found) {
             *error = QStringLiteral("Colonne inconnue %1 : les colonnes sont date, valeur, titre, memo, montant, "
-                                    "debit, credit, categorie, souscategorie, reference, cheque, type et compte.")
+                                    "debit, credit, categorie, souscategorie, reference, cheque, type et compte "
+                                    "(et datecarte pour dater un paiement par carte du jour écrit dans son libellé).")
                          .arg(quotedText(part.left(eq).trimmed()));
             return std::nullopt;
         }
@@ -930,6 +1073,9 @@ QString csvColumnsText(const CsvMapping& mapping) {
         if (mapping.*(k.slot) >= 0) {
             parts << QStringLiteral("%1=%2").arg(QLatin1String(k.name)).arg(mapping.*(k.slot) + 1);
         }
+    }
+    if (mapping.cardDate) {
+        parts << QStringLiteral("datecarte");
     }
     return parts.join(QLatin1Char(','));
 }

@@ -27,6 +27,9 @@ struct CsvMapping {
         subCategory = -1, reference = -1, cheque = -1, type = -1, account = -1, accountName = -1;
     int skip = 0;
     Values::DateOrder order = Values::DateOrder::Auto;
+    // A card payment is dated by the day its label writes ("CARTE X7527 15/11"), the day the card was
+    // used, rather than by the day the bank booked it.
+    bool cardDate = false;
     QString separator; // empty: found from the file
 
     bool hasAmount() const { return amount >= 0 || debit >= 0 || credit >= 0; }
@@ -45,6 +48,8 @@ struct CsvBankProfile {
     int accountLines = 0;
     // For an export without a header: where its columns are.
     CsvMapping layout;
+    // The bank writes the card's own date in the label of a card payment.
+    bool cardDate = false;
 };
 const std::vector<CsvBankProfile>& builtInProfiles();
 
@@ -69,7 +74,15 @@ bool looksLikeBankCsv(const QByteArray& head);
 // one account per value; a line that holds no operation is in unreadable with its line. Throws
 // StatementError for a file past the bounds of a text file or whose layout is not found (the message
 // says to map its columns).
-File readBankCsv(const QByteArray& bytes, const CsvMapping* mapping = nullptr);
+// cardDate, when given, overrides the mapping's.
+File readBankCsv(const QByteArray& bytes, const CsvMapping* mapping = nullptr, std::optional<bool> cardDate = std::nullopt);
+
+// The day a card payment's label says the card was used ("CARTE X7527 15/11", "CB CARREFOUR 12/03",
+// "PAIEMENT CB 1503 PARIS", "FACTURE CARTE DU 040124 ..."), for a line booked on the day given: without
+// a year the latest such day not after the booking (a December payment booked in January is of the
+// year before). Invalid when the label names no card or writes no such day, or a day after the
+// booking or more than a year before it.
+QDate cardPaymentDate(const QString& label, const QDate& booked);
 
 // The shape a mapping sees in a file (its separator, the number of columns and the header's words), so
 // that a profile saved for one file is proposed for the next of the same shape.

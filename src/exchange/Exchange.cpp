@@ -15,10 +15,13 @@
 #include "data/Values.h"
 #include "exchange/Fields.h"
 #include "exchange/Qif.h"
+#include "exchange/QifStatement.h"
+#include "exchange/StatementImport.h"
 #include "exchange/TextCodec.h"
 #include "ledger/Filter.h"
 #include "ledger/Ledger.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -389,8 +392,11 @@ void planQifRecords(const std::vector<Qif::Record>& records, const QifFacts& fac
 }
 
 ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
+    return planQif(Qif::read(lines), order, knownSubCategories);
+}
+
+ImportPlan planQif(const Qif::File& file, Values::DateOrder order, const QSet<QString>& knownSubCategories) {
     ImportPlan plan;
-    const Qif::File file = Qif::read(lines);
     for (const Qif::Problem& p : file.problems) {
         plan.unreadable.push_back({p.line, p.text});
     }
@@ -742,17 +748,25 @@ FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
                              facts.file().ownHeader};
     const int k = order == Values::DateOrder::MonthDay ? 1 : 0;
 
-    // Second reading: the records planned and booked by batches, in one transaction, against the
-    // account's operations of the file's span read once.
-    Database& db = bank.db();
-    Transaction tr(db);
-    DuplicateIndex index(db, accountId, firstOf[k], lastOf[k]);
-    qint64 booked = 0;
+    // Second reading: the records planned by batches and booked through the statement import, in one
+    // transaction, against the account's operations of the file's span read once.
+    StatementImport::Stream stream;
+    stream.format = Statement::Format::Qif;
+    stream.fileName = QFileInfo(path).fileName();
+    stream.fileHash = StatementImport::hashOfFile(path);
+    stream.accountId = accountId;
+    stream.first = firstOf[k];
+    stream.last = lastOf[k];
+    stream.keepDuplicates = duplicates == Duplicates::Keep;
+    StatementImport::Plan said;
+    said.earlier = StatementImport::earlierImport(bank.db(), bank.session().folderId(), stream.fileHash);
+    out.earlier = StatementImport::earlierText(said);
+    StatementImport::StreamBooking booking(&dm1, bank, stream);
     {
-        Booker booker(dm1, bank, accountId);
         Qif::Reader reader;
         lines.rewind();
         number = 0;
+        std::vector<Statement::Line> batchLines;
         const auto plan = [&](std::vector<Qif::Record> records) {
             ImportPlan part;
             std::vector<PendingDate> pending;
@@ -761,16 +775,12 @@ FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
             settleDates(part, pending, order);
             out.unreadable.insert(out.unreadable.end(), part.unreadable.begin(), part.unreadable.end());
             out.remarks.insert(out.remarks.end(), part.remarks.begin(), part.remarks.end());
+            batchLines.reserve(part.rows.size());
             for (const ImportRow& r : part.rows) {
-                if (index.take(r)) {
-                    ++out.result.duplicates;
-                    if (duplicates == Duplicates::Skip) {
-                        continue;
-                    }
-                }
-                booker.book(r);
-                ++booked;
+                batchLines.push_back(Statement::qifLine(r));
             }
+            part.rows.clear();
+            booking.add(batchLines);
             if (progress && !progress(number, std::max(number, 1))) {
                 throw Cancelled();
             }
@@ -783,16 +793,14 @@ FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 
         }
         reader.finish();
         plan(reader.takeRecords());
-        booker.finish();
     }
-    out.result.imported = booked;
     std::stable_sort(out.unreadable.begin(), out.unreadable.end(),
                      [](const Unreadable& a, const Unreadable& b) { return a.line < b.line; });
     out.result.unreadable = static_cast<qint64>(out.unreadable.size());
-    tr.commit();
-    if (booked > 0) {
-        db.optimize();
-    }
+    const StatementImport::Result r = booking.finish();
+    out.result.imported = r.booked;
+    out.result.pointed = r.pointed;
+    out.result.duplicates = r.duplicates;
     return out;
 }
 
@@ -814,7 +822,9 @@ QString summary(const ImportResult& r, Duplicates duplicates) {
     return counted(r.imported, "opération importée", "opérations importées") + QStringLiteral(", ") +
            (duplicates == Duplicates::Skip ? counted(r.duplicates, "doublon ignoré", "doublons ignorés")
                                            : counted(r.duplicates, "doublon importé", "doublons importés")) +
-           QStringLiteral(", ") + counted(r.unreadable, "ligne illisible", "lignes illisibles");
+           QStringLiteral(", ") + counted(r.unreadable, "ligne illisible", "lignes illisibles") +
+           (r.pointed > 0 ? QStringLiteral(", ") + counted(r.pointed, "opération saisie pointée", "opérations saisies pointées")
+                          : QString());
 }
 
 QStringList describe(const std::vector<Unreadable>& unreadable) {

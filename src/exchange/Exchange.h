@@ -19,6 +19,9 @@
 class Database;
 class TDataModule1;
 class TDataModuleBank;
+namespace Qif {
+struct File;
+}
 
 // Import and export of an account's operations as delimited text and QIF.
 namespace Exchange {
@@ -81,6 +84,8 @@ ImportPlan planText(const QStringList& lines, const QStringList& links, const QS
 // "C" lines keeps each record's state ("C*", "Cc", "CX" or "CR" checked, else not); in a file without
 // any, every operation is checked. A memo follows the payee in the title: "Payee - memo".
 ImportPlan planQif(const QStringList& lines, Values::DateOrder order, const QSet<QString>& knownSubCategories = {});
+// The same from the file's records already read (Qif::read).
+ImportPlan planQif(const Qif::File& file, Values::DateOrder order, const QSet<QString>& knownSubCategories = {});
 // "Cat/Sub" for each sub-category of the session's folder, expenses and income.
 QSet<QString> knownSubCategories(const TDataModuleBank& bank);
 
@@ -88,6 +93,7 @@ enum class Duplicates { Skip, Keep };
 
 struct ImportResult {
     qint64 imported = 0;
+    qint64 pointed = 0;    // operations typed in the account that lines confirmed, pointed instead
     qint64 duplicates = 0; // found in the account (skipped with Duplicates::Skip)
     qint64 unreadable = 0;
 };
@@ -113,12 +119,14 @@ struct FileImport {
     // The order of day and month could not be told from the file: nothing was stored, the caller asks
     // for it and imports again with it.
     bool dateOrderAmbiguous = false;
+    QString earlier; // when the same file was imported before (StatementImport::earlierText), or empty
 };
 
-// A QIF file imported as planQif and applyImport would, read twice and never held whole: the first
-// reading finds what holds for every record (decimal mark, date order, categories' form, cleared
-// states, the dates' span), the second plans and books the records by bounded batches inside one
-// transaction, against the account's operations of that span read once for the duplicates.
+// A QIF file imported as planQif plans it, read twice and never held whole: the first reading finds
+// what holds for every record (decimal mark, date order, categories' form, cleared states, the dates'
+// span), the second plans the records by bounded batches and hands them to the statement import
+// (StatementImport::StreamBooking: duplicates against the account's operations of that span read
+// once, an operation typed in the account pointed, one transaction under an import record).
 // Throws TextCodec::FileRefused, DbError, Cancelled; nothing is stored then.
 FileImport importQifFile(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId, const QString& path,
                          Values::DateOrder order, Duplicates duplicates, const QSet<QString>& knownSubCategories = {},

@@ -14,6 +14,25 @@
 
 namespace Statement {
 
+Line qifLine(const Exchange::ImportRow& row) {
+    Line l;
+    l.sourceLine = row.line;
+    l.date = row.date;
+    l.amount = row.amount;
+    l.label = row.title;
+    l.formerLabel = row.formerTitle;
+    l.category = row.category;
+    l.checked = row.checked;
+    l.type = row.type;
+    // planQif gives a transfer's other account as its reference.
+    if (row.type == QLatin1String("Virement")) {
+        l.counterparty = row.reference;
+    } else {
+        l.chequeNumber = row.reference;
+    }
+    return l;
+}
+
 bool looksLikeQif(const QByteArray& head) {
     const QStringList lines = TextCodec::splitLines(headText(head));
     int seen = 0;
@@ -35,9 +54,16 @@ bool looksLikeQif(const QByteArray& head) {
 }
 
 File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& onlyAccount) {
-    const QStringList lines = textLines(bytes);
+    return readQifLines(textLines(bytes), order, onlyAccount, {});
+}
+
+File readQifLines(const QStringList& lines, Values::DateOrder order, const QString& onlyAccount,
+                  const QSet<QString>& knownSubCategories, bool* ambiguous) {
     const Qif::File qif = Qif::read(lines);
-    const Exchange::ImportPlan plan = Exchange::planQif(lines, order);
+    const Exchange::ImportPlan plan = Exchange::planQif(qif, order, knownSubCategories);
+    if (ambiguous) {
+        *ambiguous = plan.dateOrderAmbiguous;
+    }
 
     File file;
     file.format = Format::Qif;
@@ -81,27 +107,13 @@ File readQif(const QByteArray& bytes, Values::DateOrder order, const QString& on
         if (it == index.cend()) {
             continue; // another block than the one asked for
         }
-        Line l;
-        l.sourceLine = row.line;
-        l.date = row.date;
-        l.amount = row.amount;
-        l.label = row.title;
-        l.category = row.category;
-        l.checked = row.checked;
-        if (row.type == QLatin1String("Virement")) {
-            // planQif gives a transfer's other account as its reference.
-            l.type = row.type;
-            l.counterparty = row.reference;
-        } else {
-            l.type = row.type;
-            l.chequeNumber = row.reference;
-        }
+        Line l = qifLine(row);
         file.accounts[*it].lines.push_back(std::move(l));
     }
     for (const Exchange::Remark& r : plan.remarks) {
         file.warnings << QStringLiteral("Ligne %1 : %2").arg(r.line).arg(r.reason);
     }
-    if (plan.dateOrderAmbiguous) {
+    if (plan.dateOrderAmbiguous && !ambiguous) {
         file.warnings << QStringLiteral("Les dates de ce fichier se lisent jour puis mois comme mois puis jour : "
                                         "elles ont été lues jour puis mois.");
     }

@@ -29,6 +29,7 @@ struct Line {
     QDate valueDate;        // invalid when the file gives none
     double amount = 0;
     QString label;          // the title the operation gets
+    QString formerLabel;    // the title an earlier version of the program gave the same line, when it differs
     QString memo;           // what the file adds to the label, kept apart
     QString bankReference;  // FITID, AcctSvcrRef, CFONB or MT940 reference: the first duplicate key
     QString chequeNumber;

@@ -21,6 +21,9 @@ File fromPlan(const Exchange::ImportPlan& plan, Format format, QStringList warni
     File file;
     file.format = format;
     file.warnings = std::move(warnings);
+    for (const Exchange::Remark& r : plan.remarks) {
+        file.warnings << QStringLiteral("Ligne %1 : %2").arg(r.line).arg(r.reason);
+    }
     file.unreadable = plan.unreadable;
     Account& a = file.accounts.emplace_back();
     a.lines.reserve(plan.rows.size());
@@ -30,6 +33,7 @@ File fromPlan(const Exchange::ImportPlan& plan, Format format, QStringList warni
         l.date = r.date;
         l.amount = r.amount;
         l.label = r.title;
+        l.formerLabel = r.formerTitle;
         l.chequeNumber = r.reference;
         l.type = r.type;
         l.category = r.category;

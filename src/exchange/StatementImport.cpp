@@ -13,12 +13,15 @@
 #include "data/Money.h"
 #include "data/RawRows.h"
 #include "data/Rows.h"
+#include "data/Schema.h"
 #include "data/Session.h"
 #include "data/TextFold.h"
 #include "exchange/StatementFormats.h"
 #include "ledger/Ledger.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QSet>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +29,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace StatementImport {
@@ -121,14 +126,233 @@ bool similar(const QString& a, const QString& b) {
     return shorter.size() >= 4 && longer.contains(shorter);
 }
 
-struct Existing {
-    qint64 id;
-    qint64 day; // julian day
-    qint64 cents;
-    QString letters;
-    QString reference;
-    bool checked, imported;
-    bool taken = false;
+// The account's operations that lines of a file may match, read once: the flat entries, their titles
+// and references in one text each, and open-addressed tables over them (a million operations cost a
+// probe each and no node apiece). An entry matches one line at most.
+class Matcher {
+public:
+    Matcher(const Database& db, qint64 accountId, const QDate& first, const QDate& last)
+        : titleSize_(Schema::textSize(QStringLiteral("BANKOPERATION"), QLatin1String("Title"))) {
+        if (accountId < 0 || !first.isValid() || !last.isValid()) {
+            return;
+        }
+        RawStatement st(db, QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
+                                              "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<? "
+                                              "AND Id_Automatic<>-99"));
+        st.bind({accountId, first, last.addDays(1)});
+        while (st.step()) {
+            const QDate d = st.dateAt(1);
+            if (!d.isValid()) {
+                continue;
+            }
+            const QString title = st.textAt(3), reference = st.textAt(5);
+            Entry e;
+            e.id = st.intAt(0);
+            e.day = d.toJulianDay();
+            e.cents = toCents(st.doubleAt(2));
+            e.titleAt = titles_.size();
+            e.titleSize = title.size();
+            e.refAt = references_.size();
+            e.refSize = reference.size();
+            e.checked = st.intAt(4) != 0;
+            e.imported = st.intAt(6) >= 0 || !reference.isEmpty();
+            titles_ += title;
+            references_ += reference;
+            entries_.push_back(e);
+        }
+        exact_.assign(tableSize(entries_.size()), -1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            place(exact_, exactHash(entries_[i].day, entries_[i].cents, entryTitle(entries_[i])), i);
+        }
+        byReference_.assign(tableSize(entries_.size()), -1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].refSize > 0) {
+                place(byReference_, qHash(entryReference(entries_[i])), i);
+            }
+        }
+    }
+
+    // Decides the lines: the bank's own reference first (the same line imported before), then the
+    // same day, amount and title (or the title an earlier version gave the line: what a former import
+    // of the same file stored, which carries no reference), then the same amount, a date within three
+    // days and a similar label, the nearest date winning. Two lines that both carry a bank reference
+    // are different lines when the references differ.
+    void decide(std::vector<Decision>& lines) {
+        for (Decision& d : lines) {
+            d.state = State::New;
+            d.operationId = -1;
+            d.ticked = true;
+        }
+        if (entries_.empty()) {
+            return;
+        }
+        for (Decision& d : lines) {
+            if (d.line.bankReference.isEmpty()) {
+                continue;
+            }
+            const QStringView ref(d.line.bankReference);
+            if (Entry* e = probe(byReference_, qHash(ref), [&](const Entry& c) { return entryReference(c) == ref; })) {
+                take(d, *e, State::Duplicate);
+            }
+        }
+        for (Decision& d : lines) {
+            if (d.state != State::New) {
+                continue;
+            }
+            const qint64 day = d.line.date.toJulianDay(), cents = toCents(d.line.amount);
+            const bool hasRef = !d.line.bankReference.isEmpty();
+            const auto exact = [&](const QString& t) -> Entry* {
+                if (t.isEmpty()) {
+                    return nullptr;
+                }
+                const QStringView title = QStringView(t).left(titleSize_);
+                return probe(exact_, exactHash(day, cents, title), [&](const Entry& c) {
+                    return c.day == day && c.cents == cents && (!hasRef || c.refSize == 0) && entryTitle(c) == title;
+                });
+            };
+            Entry* e = exact(StatementImport::titleOf(d.line));
+            if (!e && d.line.label != StatementImport::titleOf(d.line)) {
+                e = exact(d.line.label);
+            }
+            if (!e) {
+                e = exact(d.line.formerLabel);
+            }
+            if (e) {
+                take(d, *e, State::Duplicate);
+            }
+        }
+        for (Decision& d : lines) {
+            if (d.state == State::New) {
+                fuzzy(d);
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        qint64 id = -1;
+        qint64 day = 0, cents = 0;
+        qsizetype titleAt = 0, titleSize = 0, refAt = 0, refSize = 0;
+        bool checked = false, imported = false, taken = false;
+    };
+
+    static size_t tableSize(size_t n) {
+        size_t size = 1024;
+        while (size < n * 2) {
+            size *= 2;
+        }
+        return size;
+    }
+    static size_t exactHash(qint64 day, qint64 cents, QStringView title) {
+        return qHash(title, static_cast<size_t>(day * 1000003 + cents));
+    }
+    QStringView entryTitle(const Entry& e) const { return QStringView(titles_).mid(e.titleAt, e.titleSize); }
+    QStringView entryReference(const Entry& e) const { return QStringView(references_).mid(e.refAt, e.refSize); }
+
+    static void place(std::vector<qint64>& table, size_t h, size_t index) {
+        const size_t mask = table.size() - 1;
+        size_t i = h & mask;
+        while (table[i] >= 0) {
+            i = (i + 1) & mask;
+        }
+        table[i] = static_cast<qint64>(index);
+    }
+    // The first entry not taken yet that the test accepts, among those placed under h.
+    template <class Test>
+    Entry* probe(const std::vector<qint64>& table, size_t h, Test&& test) {
+        if (table.empty()) {
+            return nullptr;
+        }
+        const size_t mask = table.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const qint64 at = table[i];
+            if (at < 0) {
+                return nullptr;
+            }
+            Entry& e = entries_[static_cast<size_t>(at)];
+            if (!e.taken && test(e)) {
+                return &e;
+            }
+        }
+    }
+
+    static void take(Decision& d, Entry& e, State state) {
+        e.taken = true;
+        d.operationId = e.id;
+        d.state = state;
+        d.ticked = state == State::Typed;
+    }
+
+    void fuzzy(Decision& d) {
+        if (byCents_.empty()) {
+            // Made the first time a line needs it: a file found by its references or titles never sorts.
+            byCents_.resize(entries_.size());
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                byCents_[i] = static_cast<qint64>(i);
+            }
+            std::sort(byCents_.begin(), byCents_.end(), [this](qint64 a, qint64 b) {
+                const Entry& x = entries_[static_cast<size_t>(a)];
+                const Entry& y = entries_[static_cast<size_t>(b)];
+                return std::tie(x.cents, x.day) < std::tie(y.cents, y.day);
+            });
+        }
+        const qint64 day = d.line.date.toJulianDay(), cents = toCents(d.line.amount);
+        auto it = std::lower_bound(byCents_.begin(), byCents_.end(), std::pair<qint64, qint64>(cents, day - fuzzyDays),
+                                   [this](qint64 i, const std::pair<qint64, qint64>& key) {
+                                       const Entry& e = entries_[static_cast<size_t>(i)];
+                                       return std::tie(e.cents, e.day) < std::tie(key.first, key.second);
+                                   });
+        QString label, title;
+        bool lettersMade = false;
+        Entry* best = nullptr;
+        qint64 bestGap = fuzzyDays + 1;
+        for (; it != byCents_.end(); ++it) {
+            Entry& e = entries_[static_cast<size_t>(*it)];
+            if (e.cents != cents || e.day > day + fuzzyDays) {
+                break;
+            }
+            const qint64 gap = std::abs(e.day - day);
+            if (e.taken || gap >= bestGap || (e.refSize > 0 && !d.line.bankReference.isEmpty())) {
+                continue;
+            }
+            if (!lettersMade) {
+                label = letters(d.line.label);
+                title = letters(StatementImport::titleOf(d.line));
+                lettersMade = true;
+            }
+            const QString& mine = lettersOf(*it);
+            if (similar(mine, label) || similar(mine, title)) {
+                best = &e;
+                bestGap = gap;
+            }
+        }
+        if (best) {
+            // The bank's side of what the user typed is pointed by default; a line already pointed or
+            // imported is the same line again.
+            take(d, *best, !best->imported && !best->checked ? State::Typed : State::Duplicate);
+        }
+    }
+
+    // The letters of an entry's title, folded once: many lines may weigh the same entry.
+    const QString& lettersOf(qint64 index) {
+        if (letters_.empty()) {
+            letters_.resize(entries_.size());
+            lettersMade_.assign(entries_.size(), false);
+        }
+        const auto i = static_cast<size_t>(index);
+        if (!lettersMade_[i]) {
+            letters_[i] = letters(entryTitle(entries_[i]).toString());
+            lettersMade_[i] = true;
+        }
+        return letters_[i];
+    }
+
+    int titleSize_;
+    std::vector<QString> letters_;
+    std::vector<bool> lettersMade_;
+    std::vector<Entry> entries_;
+    QString titles_, references_;
+    std::vector<qint64> exact_, byReference_, byCents_;
 };
 
 void decide(const TDataModuleBank& bank, Target& t) {
@@ -145,97 +369,7 @@ void decide(const TDataModuleBank& bank, Target& t) {
         first = std::min(first, d.line.date);
         last = std::max(last, d.line.date);
     }
-    std::vector<Existing> ops;
-    {
-        forEachRow(bank.db(),
-                   QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
-                                     "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<=? "
-                                     "AND Id_Automatic<>-99"),
-                   {t.accountId, first.addDays(-referenceDays).toString(Qt::ISODate),
-                    last.addDays(referenceDays).toString(Qt::ISODate)},
-                   [&ops](const auto& row) {
-                       const QDate d = row.dateAt(1);
-                       if (!d.isValid()) {
-                           return;
-                       }
-                       const QString reference = row.textAt(5);
-                       ops.push_back({row.intAt(0), d.toJulianDay(), toCents(row.doubleAt(2)), letters(row.textAt(3)),
-                                      reference, row.flagAt(4), row.intAt(6) >= 0 || !reference.isEmpty()});
-                   });
-    }
-    if (ops.empty()) {
-        return;
-    }
-    // First the bank's own reference: the same line imported before.
-    std::unordered_map<QString, std::vector<size_t>> byReference;
-    std::unordered_map<qint64, std::vector<size_t>> byCents;
-    for (size_t i = 0; i < ops.size(); ++i) {
-        if (!ops[i].reference.isEmpty()) {
-            byReference[ops[i].reference].push_back(i);
-        }
-        byCents[ops[i].cents].push_back(i);
-    }
-    for (Decision& d : t.lines) {
-        if (d.line.bankReference.isEmpty()) {
-            continue;
-        }
-        const auto it = byReference.find(d.line.bankReference);
-        if (it == byReference.end()) {
-            continue;
-        }
-        for (const size_t i : it->second) {
-            if (!ops[i].taken) {
-                ops[i].taken = true;
-                d.state = State::Duplicate;
-                d.operationId = ops[i].id;
-                d.ticked = false;
-                break;
-            }
-        }
-    }
-    // Then the same amount, a date within three days and a similar label, among the operations no line
-    // has matched yet; the nearest date wins. Two lines that both carry a bank reference are different
-    // lines when the references differ.
-    for (Decision& d : t.lines) {
-        if (d.state != State::New) {
-            continue;
-        }
-        const auto it = byCents.find(toCents(d.line.amount));
-        if (it == byCents.end()) {
-            continue;
-        }
-        const qint64 day = d.line.date.toJulianDay();
-        const QString label = letters(d.line.label), title = letters(titleOf(d.line));
-        size_t best = ops.size();
-        qint64 bestGap = fuzzyDays + 1;
-        for (const size_t i : it->second) {
-            const Existing& e = ops[i];
-            const qint64 gap = std::abs(e.day - day);
-            if (e.taken || gap >= bestGap) {
-                continue;
-            }
-            if (!e.reference.isEmpty() && !d.line.bankReference.isEmpty()) {
-                continue;
-            }
-            if (similar(e.letters, label) || similar(e.letters, title)) {
-                best = i;
-                bestGap = gap;
-            }
-        }
-        if (best == ops.size()) {
-            continue;
-        }
-        Existing& e = ops[best];
-        e.taken = true;
-        d.operationId = e.id;
-        if (!e.imported && !e.checked) {
-            d.state = State::Typed; // the bank's side of what the user typed: pointing it is the default
-            d.ticked = true;
-        } else {
-            d.state = State::Duplicate;
-            d.ticked = false;
-        }
-    }
+    Matcher(bank.db(), t.accountId, first.addDays(-referenceDays), last.addDays(referenceDays)).decide(t.lines);
 }
 
 QString fileHash(const QByteArray& bytes) {
@@ -367,16 +501,7 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
     plan.unreadable = std::move(file.unreadable);
     plan.warnings = std::move(file.warnings);
     const qint64 folder = bank.session().folderId();
-    {
-        QSqlQuery q = bank.db().exec(QStringLiteral("SELECT Id, ImportDate, FileName FROM BANKIMPORT WHERE Id_File=? AND "
-                                                    "FileHash=? ORDER BY Id LIMIT 1"),
-                                     {folder, plan.fileHash});
-        if (q.next()) {
-            plan.earlier = Earlier{q.value(0).toLongLong(),
-                                   QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                   q.value(2).toString()};
-        }
-    }
+    plan.earlier = earlierImport(bank.db(), folder, plan.fileHash);
     const std::vector<BankAccountRow> accounts = bank.bankAccounts(folder);
     const AssignmentRules::RuleSet rules = AssignmentRules::RuleSet::load(bank.db(), folder);
     for (Statement::Account& a : file.accounts) {
@@ -394,6 +519,15 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
             if (sameAccount(t.account, row)) {
                 found = row.Id;
                 ++count;
+            }
+        }
+        if (count == 0 && t.account.iban.isEmpty() && t.account.accountNumber.isEmpty() && !t.account.name.isEmpty()) {
+            // A QIF block names its account only: the folder's account of that title.
+            for (const BankAccountRow& row : accounts) {
+                if (row.Title.trimmed().compare(t.account.name.trimmed(), Qt::CaseInsensitive) == 0) {
+                    found = row.Id;
+                    ++count;
+                }
             }
         }
         if (count == 1) {
@@ -618,6 +752,157 @@ std::optional<std::vector<Written>> writtenOf(const Database& db, qint64 importI
     return unpack(db.value(QStringLiteral("SELECT Written FROM BANKIMPORT WHERE Id=?"), {importId}).toByteArray());
 }
 
+// Books the lines of an import inside its transaction through the ledger's batch (which moves the
+// accounts' stored balances by their sums once): each line with its bank reference and import, its
+// category found or created once, the types seen added to the remembered ones at the end; the typed
+// operations the bank's lines confirm are pointed once the batch is written.
+class LineBooker {
+public:
+    LineBooker(TDataModuleBank& bank, Statement::Format format, qint64 importId)
+        : bank_(bank), format_(format), ledger_(bank, nullptr), categories_(bank), batch_(std::in_place, ledger_) {
+        o_.Id_File = bank.session().folderId();
+        o_.Id_Automatic = -1;
+        o_.Id_Import = importId;
+    }
+
+    Ledger& ledger() { return ledger_; }
+    // Every operation the import booked or pointed, as the record of the import keeps them.
+    const std::vector<Written>& written() const { return written_; }
+    // The titles booked without a category, each once.
+    const QStringList& unfiled() const { return unfiled_; }
+    void setAccount(qint64 accountId) { o_.Id_Bank = accountId; }
+
+    void book(const Decision& d) {
+        const Statement::Line& l = d.line;
+        qint64 idCategory = -1, idSubCategory = -1;
+        if (l.amount != 0 && !l.category.isEmpty()) {
+            const CategoryType type = l.amount < 0 ? CategoryType::Expense : CategoryType::Income;
+            auto& cache = categoryCache_[type == CategoryType::Expense ? 0 : 1];
+            auto it = cache.find(l.category);
+            if (it == cache.end()) {
+                it = cache.insert(l.category, categories_.FindOrCreateCategory(l.category, type));
+            }
+            idCategory = it->first;
+            idSubCategory = it->second;
+        } else if (l.category.isEmpty() && d.ruleCategory >= 0) {
+            idCategory = d.ruleCategory;
+            idSubCategory = d.ruleSubCategory;
+        }
+        o_.Title = bookedTitle(d);
+        o_.OperationDate = l.date;
+        o_.OperationType = d.ruleType.isEmpty() ? operationType(format_, l.type) : d.ruleType;
+        // A QIF transfer names its other account where this program has always kept it, in the reference.
+        o_.Reference = !l.chequeNumber.isEmpty() ? l.chequeNumber
+                       : (format_ == Statement::Format::Qif && l.type == QLatin1String("Virement")) ? l.counterparty
+                                                                                                   : QString();
+        o_.Amount = l.amount;
+        o_.Checked = l.checked;
+        o_.CheckedDate = l.checked ? l.date : QDate();
+        o_.Id_Category = idCategory;
+        o_.Id_SubCategory = idSubCategory;
+        o_.Category = idCategory >= 0 ? bookedCategory(d) : QString();
+        o_.BankReference = l.bankReference;
+        o_.Id = batch_->book(o_);
+        written_.push_back(Written::of(o_, false));
+        if (idCategory < 0 && !unfiledSeen_.contains(o_.Title)) {
+            unfiledSeen_.insert(o_.Title);
+            unfiled_ << o_.Title;
+        }
+        if (!o_.OperationType.isEmpty() && !seenTypes_.contains(o_.OperationType)) {
+            seenTypes_.insert(o_.OperationType);
+            types_ << o_.OperationType;
+        }
+    }
+
+    // The typed operation a line confirms, pointed at finish().
+    void point(qint64 accountId, qint64 operationId, int sourceLine, const QString& bankReference) {
+        toPoint_.push_back({accountId, operationId, sourceLine, bankReference});
+    }
+
+    void finish(const TDataModule1* lists) {
+        categories_.finish();
+        batch_->finish();
+        batch_.reset();
+        for (const Pointing& p : toPoint_) {
+            std::optional<BankOperationRow> row = bank_.bankOperation(p.operationId);
+            if (!row || row->Id_Bank != p.accountId) {
+                throw StatementError(QStringLiteral("L'opération à pointer (ligne %1 du fichier) n'est plus dans le compte. "
+                                                    "Rien n'a été importé.")
+                                         .arg(p.sourceLine));
+            }
+            const bool priorChecked = row->Checked;
+            const QDate priorCheckedDate = row->CheckedDate;
+            const QString priorBankReference = row->BankReference;
+            row->Checked = true;
+            row->CheckedDate = bank_.clock().today();
+            // Keeping the line's reference lets the next import of the same line find it first.
+            if (row->BankReference.isEmpty()) {
+                row->BankReference = p.bankReference;
+            }
+            ledger_.amendOperation(*row);
+            // What the import wrote, so that taking it back restores the operation as it was.
+            Written after = Written::of(*row, true);
+            after.priorChecked = priorChecked;
+            after.priorCheckedDate = priorCheckedDate;
+            after.priorBankReference = priorBankReference;
+            written_.push_back(std::move(after));
+        }
+        if (!lists || types_.isEmpty()) {
+            return;
+        }
+        const qint64 folder = bank_.session().folderId();
+        QStringList remembered = lists->comboList(folder, QStringLiteral("BankOperationType"));
+        const qsizetype before = remembered.size();
+        for (const QString& t : types_) {
+            if (!remembered.contains(t, Qt::CaseSensitive)) {
+                remembered << t;
+            }
+        }
+        if (remembered.size() != before) {
+            lists->setComboList(folder, QStringLiteral("BankOperationType"), remembered);
+        }
+    }
+
+private:
+    struct Pointing {
+        qint64 accountId, operationId;
+        int sourceLine;
+        QString bankReference;
+    };
+    TDataModuleBank& bank_;
+    Statement::Format format_;
+    Ledger ledger_;
+    CategoryBatch categories_;
+    std::optional<OperationBatch> batch_;
+    BankOperationRow o_;
+    QHash<QString, std::pair<qint64, qint64>> categoryCache_[2];
+    QStringList types_;
+    QSet<QString> seenTypes_;
+    std::vector<Pointing> toPoint_;
+    std::vector<Written> written_;
+    QStringList unfiled_;
+    QSet<QString> unfiledSeen_;
+};
+
+qint64 insertImport(Database& db, const TDataModuleBank& bank, Statement::Format format, const QString& fileName,
+                    const QString& fileHash, qint64 lines) {
+    // The journal's step says which file, so that the history and "Annuler" name it.
+    db.nameStep(QStringLiteral("import du relevé « %1 »").arg(fileName));
+    return insertRow(db, QStringLiteral("BANKIMPORT"),
+                     {{QStringLiteral("Id_File"), bank.session().folderId()},
+                      {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                      {QStringLiteral("FileName"), fileName},
+                      {QStringLiteral("Format"), Statement::formatName(format)},
+                      {QStringLiteral("FileHash"), fileHash},
+                      {QStringLiteral("LineCount"), lines}});
+}
+
+void countImport(Database& db, const Result& r, qint64 lines, const std::vector<Written>& written) {
+    db.execute(QStringLiteral("UPDATE BANKIMPORT SET LineCount=?, BookedCount=?, PointedCount=?, DuplicateCount=?, "
+                              "Written=? WHERE Id=?"),
+               {lines, r.booked, r.pointed, r.skipped, pack(written), r.importId});
+}
+
 } // namespace
 
 Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, const Exchange::Progress& progress) {
@@ -630,35 +915,15 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
     }
     Result result;
     Database& db = bank.db();
-    const qint64 folder = bank.session().folderId();
     qint64 total = 0;
     for (const Target& t : plan.targets) {
         total += static_cast<qint64>(t.lines.size());
     }
-    Ledger ledger(bank, nullptr);
-    Categories categories(bank);
-    QHash<QString, std::pair<qint64, qint64>> categoryCache[2];
-    QStringList types;
     Transaction tr(db);
-    // The journal's step says which file, so that the history and "Annuler" name it.
-    db.nameStep(QStringLiteral("import du relevé « %1 »").arg(plan.fileName));
-    result.importId = insertRow(db, QStringLiteral("BANKIMPORT"),
-                                {{QStringLiteral("Id_File"), folder},
-                                 {QStringLiteral("ImportDate"), bank.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                                 {QStringLiteral("FileName"), plan.fileName},
-                                 {QStringLiteral("Format"), Statement::formatName(plan.format)},
-                                 {QStringLiteral("FileHash"), plan.fileHash},
-                                 {QStringLiteral("LineCount"), total}});
-    std::vector<std::pair<qint64, const Decision*>> toPoint;
-    std::vector<Written> written;
-    QSet<QString> unfiled;
+    result.importId = insertImport(db, bank, plan.format, plan.fileName, plan.fileHash, total);
     qint64 done = 0;
     {
-        OperationBatch batch(ledger);
-        BankOperationRow o;
-        o.Id_File = folder;
-        o.Id_Automatic = -1;
-        o.Id_Import = result.importId;
+        LineBooker booker(bank, plan.format, result.importId);
         for (const Target& t : plan.targets) {
             AccountResult ar;
             ar.closing = t.account.closing;
@@ -668,57 +933,26 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                     first = d.line.date;
                 }
             }
-            ar.accountId = t.accountId >= 0 ? t.accountId : createAccount(ledger, bank, t.account, first);
-            o.Id_Bank = ar.accountId;
+            ar.accountId = t.accountId >= 0 ? t.accountId : createAccount(booker.ledger(), bank, t.account, first);
+            booker.setAccount(ar.accountId);
             for (const Decision& d : t.lines) {
                 if (progress && (done % 512 == 0) && !progress(done, total)) {
                     throw Exchange::Cancelled();
                 }
                 ++done;
+                if (d.state == State::Duplicate) {
+                    ++result.duplicates;
+                }
                 if (!d.ticked) {
                     ++ar.skipped;
                     continue;
                 }
                 if (d.state == State::Typed && d.operationId >= 0) {
-                    toPoint.emplace_back(ar.accountId, &d);
+                    booker.point(ar.accountId, d.operationId, d.line.sourceLine, d.line.bankReference);
                     ++ar.pointed;
                     continue;
                 }
-                const Statement::Line& l = d.line;
-                qint64 idCategory = -1, idSubCategory = -1;
-                if (l.amount != 0 && !l.category.isEmpty()) {
-                    const CategoryType type = l.amount < 0 ? CategoryType::Expense : CategoryType::Income;
-                    auto& cache = categoryCache[type == CategoryType::Expense ? 0 : 1];
-                    auto it = cache.find(l.category);
-                    if (it == cache.end()) {
-                        it = cache.insert(l.category, categories.FindOrCreateCategory(l.category, type));
-                    }
-                    idCategory = it->first;
-                    idSubCategory = it->second;
-                } else if (l.category.isEmpty() && d.ruleCategory >= 0) {
-                    idCategory = d.ruleCategory;
-                    idSubCategory = d.ruleSubCategory;
-                }
-                o.Title = bookedTitle(d).left(128);
-                o.OperationDate = l.date;
-                o.OperationType = d.ruleType.isEmpty() ? operationType(plan.format, l.type) : d.ruleType;
-                o.Reference = l.chequeNumber;
-                o.Amount = l.amount;
-                o.Checked = l.checked;
-                o.CheckedDate = l.checked ? l.date : QDate();
-                o.Id_Category = idCategory;
-                o.Id_SubCategory = idSubCategory;
-                o.Category = idCategory >= 0 ? bookedCategory(d) : QString();
-                o.BankReference = l.bankReference;
-                o.Id = batch.book(o);
-                written.push_back(Written::of(o, false));
-                if (idCategory < 0 && !unfiled.contains(o.Title)) {
-                    unfiled.insert(o.Title);
-                    result.unfiled << o.Title;
-                }
-                if (!o.OperationType.isEmpty() && !types.contains(o.OperationType)) {
-                    types << o.OperationType;
-                }
+                booker.book(d);
                 ++ar.booked;
             }
             result.booked += ar.booked;
@@ -726,57 +960,139 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
             result.skipped += ar.skipped;
             result.accounts.push_back(ar);
         }
-        batch.finish();
+        booker.finish(lists);
+        countImport(db, result, total, booker.written());
+        result.unfiled = booker.unfiled();
     }
-    // The typed operations the bank's lines confirm are pointed, and keep the line's bank reference so
-    // that the next import of the same line finds them first.
-    for (const auto& [account, d] : toPoint) {
-        std::optional<BankOperationRow> row = bank.bankOperation(d->operationId);
-        if (!row || row->Id_Bank != account) {
-            throw StatementError(QStringLiteral("L'opération à pointer (ligne %1 du fichier) n'est plus dans le compte. "
-                                                "Rien n'a été importé.")
-                                     .arg(d->line.sourceLine));
-        }
-        Written w;
-        w.priorChecked = row->Checked;
-        w.priorCheckedDate = row->CheckedDate;
-        w.priorBankReference = row->BankReference;
-        row->Checked = true;
-        row->CheckedDate = bank.clock().today();
-        if (row->BankReference.isEmpty()) {
-            row->BankReference = d->line.bankReference;
-        }
-        ledger.amendOperation(*row);
-        Written after = Written::of(*row, true);
-        after.priorChecked = w.priorChecked;
-        after.priorCheckedDate = w.priorCheckedDate;
-        after.priorBankReference = w.priorBankReference;
-        written.push_back(std::move(after));
-    }
-    if (lists && !types.isEmpty()) {
-        QStringList remembered = lists->comboList(folder, QStringLiteral("BankOperationType"));
-        const qsizetype before = remembered.size();
-        for (const QString& t : types) {
-            if (!remembered.contains(t, Qt::CaseSensitive)) {
-                remembered << t;
-            }
-        }
-        if (remembered.size() != before) {
-            lists->setComboList(folder, QStringLiteral("BankOperationType"), remembered);
-        }
-    }
-    db.execute(QStringLiteral("UPDATE BANKIMPORT SET BookedCount=?, PointedCount=?, DuplicateCount=?, Written=? WHERE Id=?"),
-               {result.booked, result.pointed, result.skipped, pack(written), result.importId});
     if (progress && !progress(total, total)) {
         throw Exchange::Cancelled();
     }
     tr.commit();
+    if (result.booked > 0) {
+        // So many new rows can change the best plan of the dashboards and charts that read them.
+        db.optimize();
+    }
     for (AccountResult& ar : result.accounts) {
         if (const auto row = bank.bankAccount(ar.accountId)) {
             ar.balanceAfter = row->EstimatedBalance;
         }
     }
     return result;
+}
+
+struct StreamBooking::Impl {
+    Impl(const TDataModule1* l, TDataModuleBank& b, const Stream& s)
+        : lists(l), bank(b), stream(s), tr(b.db()),
+          importId(insertImport(b.db(), b, s.format, s.fileName, s.fileHash, 0)),
+          matcher(b.db(), s.accountId, s.first.addDays(-referenceDays), s.last.addDays(referenceDays)),
+          booker(b, s.format, importId), rules(AssignmentRules::RuleSet::load(b.db(), b.session().folderId())) {
+        booker.setAccount(s.accountId);
+    }
+    const TDataModule1* lists;
+    TDataModuleBank& bank;
+    Stream stream;
+    Transaction tr;
+    qint64 importId;
+    Matcher matcher;
+    LineBooker booker;
+    AssignmentRules::RuleSet rules;
+    Result result;
+    qint64 lines = 0;
+    std::vector<Decision> decisions;
+};
+
+StreamBooking::StreamBooking(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream) {
+    if (stream.accountId < 0) {
+        throw StatementError(QStringLiteral("Aucun compte ne reçoit les opérations du fichier. Rien n'a été importé."));
+    }
+    d_ = std::make_unique<Impl>(lists, bank, stream);
+    d_->result.importId = d_->importId;
+}
+
+StreamBooking::~StreamBooking() = default;
+
+void StreamBooking::add(std::vector<Statement::Line>& batch) {
+    Impl& d = *d_;
+    d.decisions.clear();
+    d.decisions.reserve(batch.size());
+    for (Statement::Line& l : batch) {
+        Decision& x = d.decisions.emplace_back();
+        x.line = std::move(l);
+    }
+    batch.clear();
+    d.matcher.decide(d.decisions);
+    if (!d.rules.empty()) {
+        Target t;
+        t.accountId = d.stream.accountId;
+        t.lines = std::move(d.decisions);
+        fileByRules(d.rules, d.stream.format, t);
+        d.decisions = std::move(t.lines);
+    }
+    Result& r = d.result;
+    for (Decision& x : d.decisions) {
+        ++d.lines;
+        if (x.state == State::Duplicate) {
+            ++r.duplicates;
+            if (!d.stream.keepDuplicates) {
+                ++r.skipped;
+                continue;
+            }
+        }
+        if (x.state == State::Typed && x.operationId >= 0) {
+            d.booker.point(d.stream.accountId, x.operationId, x.line.sourceLine, x.line.bankReference);
+            ++r.pointed;
+            continue;
+        }
+        d.booker.book(x);
+        ++r.booked;
+    }
+    d.decisions.clear();
+}
+
+Result StreamBooking::finish() {
+    Impl& d = *d_;
+    d.booker.finish(d.lists);
+    Result& r = d.result;
+    AccountResult ar;
+    ar.accountId = d.stream.accountId;
+    ar.booked = r.booked;
+    ar.pointed = r.pointed;
+    ar.skipped = r.skipped;
+    countImport(d.bank.db(), r, d.lines, d.booker.written());
+    r.unfiled = d.booker.unfiled();
+    d.tr.commit();
+    if (r.booked > 0) {
+        // So many new rows can change the best plan of the dashboards and charts that read them.
+        d.bank.db().optimize();
+    }
+    if (const auto row = d.bank.bankAccount(ar.accountId)) {
+        ar.balanceAfter = row->EstimatedBalance;
+    }
+    r.accounts = {ar};
+    return r;
+}
+
+std::optional<Earlier> earlierImport(const Database& db, qint64 folder, const QString& fileHash) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Id, ImportDate, FileName FROM BANKIMPORT WHERE Id_File=? AND "
+                                         "FileHash=? ORDER BY Id LIMIT 1"),
+                          {folder, fileHash});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return Earlier{q.value(0).toLongLong(), QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                   q.value(2).toString()};
+}
+
+QString hashOfFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f)) {
+        return {};
+    }
+    return QString::fromLatin1(h.result().toHex());
 }
 
 std::vector<ImportRecord> imports(const Database& db, qint64 folder) {

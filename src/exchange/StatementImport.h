@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,7 @@ struct AccountResult {
 struct Result {
     qint64 importId = -1;
     qint64 booked = 0, pointed = 0, skipped = 0;
+    qint64 duplicates = 0; // probable duplicates found, booked anyway or left out (skipped)
     std::vector<AccountResult> accounts; // one for each target, in the plan's order
     QStringList unfiled; // the titles booked without a category, each once
 };
@@ -113,6 +115,41 @@ struct Result {
 // their bank reference and import), the ticked typed operations pointed. A target with no account
 // throws StatementError before anything is written; a failure or a cancel stores nothing.
 Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, const Exchange::Progress& progress = {});
+
+// A file imported without a preview into one account, its lines coming by batches so that a long
+// file is never held whole: the account's operations of the file's span are read once for the
+// duplicates, each batch is decided as prepare() decides and booked as book() books, the whole in one
+// transaction under an import record and a journal step naming the file.
+struct Stream {
+    Statement::Format format = Statement::Format::Text;
+    QString fileName; // without its folder
+    QString fileHash; // SHA-256 of the bytes, in hex
+    qint64 accountId = -1;
+    QDate first, last;          // the span of the file's dates (invalid: no line)
+    bool keepDuplicates = false; // the probable duplicates are booked too
+};
+// The booking of such a file, opened with its transaction: each batch added is decided and booked
+// at once (its lines moved from), finish() commits; destroyed unfinished (a failure, a stop), it
+// leaves nothing written.
+class StreamBooking {
+public:
+    StreamBooking(const TDataModule1* lists, TDataModuleBank& bank, const Stream& stream);
+    ~StreamBooking();
+    StreamBooking(const StreamBooking&) = delete;
+    StreamBooking& operator=(const StreamBooking&) = delete;
+
+    void add(std::vector<Statement::Line>& batch);
+    Result finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// The earlier import of the same bytes into the folder, if any.
+std::optional<Earlier> earlierImport(const Database& db, qint64 folder, const QString& fileHash);
+// SHA-256 of a file's bytes in hex, read by blocks; empty when it cannot be read.
+QString hashOfFile(const QString& path);
 
 // One import of the folder, as recorded.
 struct ImportRecord {

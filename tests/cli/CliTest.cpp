@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -178,6 +179,53 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("ligne 2 : texte après la date laissé de côté « Share Withdrawal »")),
                  qPrintable(r.err));
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE OperationDate='1999-03-25'"), 1);
+    }
+
+    // The QIF, text and bank CSV files go through the statement import: each one recorded with its
+    // format and counts, the journal's step naming the file, the same file again found as duplicates and
+    // said to be imported before, and the import taken back whole.
+    void importsAreRecorded_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("QIF") << fixture("quicken_us.qif") << "QIF" << 6;
+        QTest::newRow("text") << fixture("bank_fr.csv") << "texte" << 4;
+        QTest::newRow("bank CSV") << QFINDTESTDATA("exchange/fixtures/statements/societe_generale.csv") << "CSV" << 2;
+    }
+    void importsAreRecorded() {
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QFETCH(int, lines);
+        CliFixture f;
+        Run r = f.import(file);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("%1 opérations importées, 0 doublon ignoré, 0 ligne illisible\n").arg(lines));
+        const QString name = QFileInfo(file).fileName();
+        r = f.run({"history", "--folder", "Famille"});
+        QVERIFY2(r.out.contains(QStringLiteral("import du relevé « %1 »").arg(name)), qPrintable(r.out));
+        r = f.import(file);
+        QCOMPARE(r.out, QStringLiteral("0 opération importée, %1 doublons ignorés, 0 ligne illisible\n").arg(lines));
+        QVERIFY2(r.err.contains(QStringLiteral("déjà été importé")), qPrintable(r.err));
+        QCOMPARE(f.operations(), qint64(lines));
+        r = f.run({"imports", "--folder", "Famille"});
+        const QStringList rows = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 2);
+        const QStringList first = rows.last().split('\t');
+        QCOMPARE(first.mid(2), (QStringList{name, format, QString::number(lines), QString::number(lines), "0", "0"}));
+        QCOMPARE(f.run({"undo-import", first[0], "--folder", "Famille"}).status, 0);
+        QCOMPARE(f.operations(), qint64(0));
+    }
+
+    // --card-date dates a card payment by the day its label writes, in the year before for December.
+    void cardDateOption() {
+        CliFixture f;
+        f.write("carte.csv", "Jour;Texte;Somme\n05/01/2025;CB AMAZON 30/12;-9,99\n06/01/2025;VIR 01/01;10,00\n");
+        const Run r = f.import(f.dir.filePath("carte.csv"), {"--columns", "date=1,titre=2,montant=3", "--skip", "1", "--card-date"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(f.db().value("SELECT OperationDate FROM BANKOPERATION WHERE Title='CB AMAZON 30/12'").toString(),
+                 QStringLiteral("2024-12-30"));
+        QCOMPARE(f.db().value("SELECT OperationDate FROM BANKOPERATION WHERE Title='VIR 01/01'").toString(),
+                 QStringLiteral("2025-01-06"));
     }
 
     // A bank's CSV read with the columns given, then with the same columns saved as a profile; one block

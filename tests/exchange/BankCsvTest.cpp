@@ -86,7 +86,7 @@ private Q_SLOTS:
                                           "Date de l'opération;Libellé;Détail de l'écriture;Montant de l'opération;Devise;\n"
                                           "31/01/2024;CARTE X1234;CARTE X1234 30/01 BOULANGERIE;-4,20;EUR;\n"
                                           "30/01/2024;VIR RECU;VIR RECU DE M. DUPONT;150,00;EUR;\n"))
-            << QStringLiteral("Société Générale") << 2 << QDate(2024, 1, 31) << -4.2 << "CARTE X1234" << 150.0 << 0;
+            << QStringLiteral("Société Générale") << 2 << QDate(2024, 1, 30) << -4.2 << "CARTE X1234" << 150.0 << 0;
         QTest::newRow("La Banque Postale: francs column left out")
             << windows1252(QStringLiteral("Numéro Compte   ;0123456X020\nType  ;CCP\nCompte tenu en  ;euros\n"
                                           "Date  ;31/01/2024\nSolde (EUROS)  ;1234,56\nSolde (FRANCS)  ;8098,20\n\n"
@@ -98,7 +98,7 @@ private Q_SLOTS:
                                           "Date;Libellé;Débit Euros;Crédit Euros;\n"
                                           "29/01/2024;\"PAIEMENT PAR CARTE\nBOULANGERIE 27/01\";4,20;;\n"
                                           "30/01/2024;\"VIREMENT EN VOTRE FAVEUR\";;1 200,00;\n"))
-            << QStringLiteral("Crédit Agricole") << 2 << QDate(2024, 1, 29) << -4.2 << "PAIEMENT PAR CARTE\nBOULANGERIE 27/01"
+            << QStringLiteral("Crédit Agricole") << 2 << QDate(2024, 1, 27) << -4.2 << "PAIEMENT PAR CARTE\nBOULANGERIE 27/01"
             << 1200.0 << 0;
         QTest::newRow("Crédit Mutuel")
             << windows1252(QStringLiteral("Date d'opération;Date de valeur;Débit;Crédit;Libellé;Solde\n"
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QTest::newRow("LCL without header")
             << QByteArray("02/01/2024;-12,5;Carte;;CB SNCF 01/01;;\n03/01/2024;-30;Ch\xc3\xa8que;1234567;CHEQUE;;\n"
                           ";1957,50;;;;;\n")
-            << QStringLiteral("LCL") << 2 << QDate(2024, 1, 2) << -12.5 << "CB SNCF 01/01" << -30.0 << 0;
+            << QStringLiteral("LCL") << 2 << QDate(2024, 1, 1) << -12.5 << "CB SNCF 01/01" << -30.0 << 0;
         QTest::newRow("unknown bank without header: columns from the content")
             << QByteArray("Mon compte 12345678;;\n2024-05-02;PAIEMENT LOYER;-700,00;1300,00\n"
                           "2024-05-03;REMBOURSEMENT;25,00;1325,00\n")
@@ -129,6 +129,51 @@ private Q_SLOTS:
             << QByteArray("Date;Libell\xc3\xa9;Montant\n31/02/2024;A;-1,00\n01/03/2024;B;douze\n02/03/2024;C;-3,00\n;;\n")
             << QString() << 1 << QDate(2024, 3, 2) << -3.0 << "C" << -3.0 << 2;
     }
+    // The day a card payment's label writes, as French banks write it; the year is the one that puts
+    // it on or before the booking.
+    void cardPaymentDate_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QDate>("booked");
+        QTest::addColumn<QDate>("used");
+        QTest::newRow("SG card number") << "CARTE X7527 15/11 CARREFOUR" << QDate(2026, 11, 17) << QDate(2026, 11, 15);
+        QTest::newRow("CB shop day") << "CB CARREFOUR 12/03" << QDate(2024, 3, 14) << QDate(2024, 3, 12);
+        QTest::newRow("CM digits") << "PAIEMENT CB 1503 PARIS" << QDate(2024, 3, 18) << QDate(2024, 3, 15);
+        QTest::newRow("BNP ddmmyy") << "FACTURE CARTE DU 040124 LECLERC" << QDate(2024, 1, 5) << QDate(2024, 1, 4);
+        QTest::newRow("Boursorama with year") << "CARTE 04/01/24 LECLERC" << QDate(2024, 1, 5) << QDate(2024, 1, 4);
+        QTest::newRow("LBP dots") << "ACHAT CB LECLERC 12.03.24" << QDate(2024, 3, 13) << QDate(2024, 3, 12);
+        QTest::newRow("December booked in January") << "CB AMAZON 30/12" << QDate(2025, 1, 2) << QDate(2024, 12, 30);
+        QTest::newRow("29 February of the year before") << "CB FLEURS 29/02" << QDate(2025, 3, 1) << QDate(2024, 2, 29);
+        QTest::newRow("card number not a day") << "CB CARREFOUR 4521 09/12" << QDate(2026, 12, 10) << QDate(2026, 12, 9);
+        QTest::newRow("no card") << "VIR SEPA 12/03 LOYER" << QDate(2024, 3, 14) << QDate();
+        QTest::newRow("no day") << "CARTE X1234 BOULANGERIE" << QDate(2024, 3, 14) << QDate();
+        QTest::newRow("after the booking") << "CARTE 20/03/24 SNCF" << QDate(2024, 3, 14) << QDate();
+        QTest::newRow("not a day") << "CB 45/13 SHOP" << QDate(2024, 3, 14) << QDate();
+    }
+    void cardPaymentDate() {
+        QFETCH(QString, label);
+        QFETCH(QDate, booked);
+        QFETCH(QDate, used);
+        QCOMPARE(Statement::cardPaymentDate(label, booked), used);
+    }
+
+    // The option follows the bank's profile, the columns mapped ("datecarte") and the caller's choice.
+    void cardDateOption() {
+        const QByteArray sg = windows1252(QStringLiteral("=\"0123456789012\";01/01/2024;31/01/2024;\n"
+                                                         "Date de l'opération;Libellé;Détail de l'écriture;Montant de l'opération;Devise;\n"
+                                                         "31/01/2024;CARTE X1234;CARTE X1234 30/01 BOULANGERIE;-4,20;EUR;\n"));
+        QCOMPARE(Statement::readBankCsv(sg).accounts[0].lines[0].date, QDate(2024, 1, 30));
+        QCOMPARE(Statement::readBankCsv(sg, nullptr, false).accounts[0].lines[0].date, QDate(2024, 1, 31));
+        const QByteArray other("Jour;Texte;Somme\n05/01/2025;CB AMAZON 30/12;-9,99\n");
+        QString error;
+        std::optional<Statement::CsvMapping> m = Statement::parseCsvColumns(QStringLiteral("date=1,titre=2,montant=3"), 1, &error);
+        QVERIFY(m);
+        QCOMPARE(Statement::readBankCsv(other, &*m).accounts[0].lines[0].date, QDate(2025, 1, 5));
+        m = Statement::parseCsvColumns(QStringLiteral("date=1,titre=2,montant=3,datecarte"), 1, &error);
+        QVERIFY2(m, qPrintable(error));
+        QCOMPARE(Statement::readBankCsv(other, &*m).accounts[0].lines[0].date, QDate(2024, 12, 30));
+        QCOMPARE(Statement::csvColumnsText(*m), QStringLiteral("date=1,titre=2,montant=3,datecarte"));
+    }
+
     void files() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, bank);

@@ -6,7 +6,9 @@
 #include "exchange/Exchange.h"
 #include "exchange/Fields.h"
 #include "exchange/TextCodec.h"
-#include "exchange/windows/ExchangeFlow.h"
+#include "exchange/QifStatement.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/windows/TImportStatement.h"
 #include "exchange/windows/SeparatorField.h"
 #include "ui/TextLookup.h"
 #include "ui/windows/DialogButtons.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -337,11 +340,13 @@ void TImportFile::Btn_OkClick() {
     }
     const QStringList l = links();
     const QString sep = separator();
-    const auto r = ExchangeFlow::runImport(ctx_, this, [&](Values::DateOrder order) {
-        return Exchange::planText(lines_, l, sep, order, ctx_.clock.today());
+    const auto r = previewFile(ctx_, this, path_, Statement::Format::Text, [&](Values::DateOrder order, bool* ambiguous) {
+        const Exchange::ImportPlan plan = Exchange::planText(lines_, l, sep, order, ctx_.clock.today());
+        *ambiguous = plan.dateOrderAmbiguous;
+        return Statement::fromPlan(plan, Statement::Format::Text);
     });
     if (r) {
-        imported_ = r->imported;
+        imported_ = r->booked + r->pointed;
         accept();
     }
 }
@@ -379,7 +384,46 @@ bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
         return false;
     }
     const QSet<QString> known = Exchange::knownSubCategories(*ctx.bank);
-    const auto r = ExchangeFlow::runImport(
-        ctx, parent, [&](Values::DateOrder order) { return Exchange::planQif(lines, order, known); });
-    return r && r->imported > 0;
+    const auto r = previewFile(ctx, parent, path, Statement::Format::Qif, [&](Values::DateOrder order, bool* ambiguous) {
+        return Statement::readQifLines(lines, order, {}, known, ambiguous);
+    });
+    return r && r->booked + r->pointed > 0;
+}
+
+std::optional<StatementImport::Result> previewFile(WindowContext& ctx, QWidget* parent, const QString& path,
+                                                   Statement::Format format, const FileReader& read) {
+    std::optional<StatementImport::Plan> plan;
+    const bool ok = runGuarded(ctx.dialogs, parent, [&] {
+        bool ambiguous = false;
+        Statement::File file = read(Values::DateOrder::Auto, &ambiguous);
+        if (ambiguous) {
+            const bool dayFirst = ctx.dialogs.confirm(
+                parent, QStringLiteral("Les dates du fichier peuvent se lire jour/mois ou mois/jour.{CR}"
+                                       "Faut-il les lire jour/mois/année (03/04/2008 : 3 avril 2008) ?{CR}"
+                                       "Non : mois/jour/année (03/04/2008 : 4 mars 2008)."));
+            file = read(dayFirst ? Values::DateOrder::DayMonth : Values::DateOrder::MonthDay, &ambiguous);
+        }
+        file.format = format;
+        QFile f(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        plan = StatementImport::prepare(*ctx.bank, std::move(file), path, bytes);
+    });
+    if (!ok || !plan) {
+        return std::nullopt;
+    }
+    qint64 lines = 0;
+    for (const StatementImport::Target& t : plan->targets) {
+        lines += static_cast<qint64>(t.lines.size());
+    }
+    if (lines == 0) {
+        QStringList said = plan->warnings;
+        for (const QString& u : Exchange::describe(plan->unreadable)) {
+            said << QStringLiteral("Non importée, ") + u;
+        }
+        ctx.dialogs.information(parent, QStringLiteral("Le fichier ne contient aucune opération à importer.") +
+                                            (said.isEmpty() ? QString()
+                                                            : QStringLiteral("{CR}{CR}") + said.mid(0, 15).join(QStringLiteral("{CR}"))));
+        return std::nullopt;
+    }
+    return previewAndBook(ctx, parent, std::move(*plan), ctx.session.accountId());
 }

@@ -3,8 +3,14 @@
 
 #pragma once
 
+#include "exchange/StatementImport.h"
+#include "exchange/Values.h"
+
 #include <QDialog>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QListView;
@@ -30,7 +36,7 @@ public:
     QString separator() const;
     QStringList links() const;
     int page() const;
-    // Operations imported by " &Ok" (0 until then).
+    // Operations booked or pointed through the preview that " &Ok" opens (0 until then).
     qint64 importedCount() const { return imported_; }
     SeparatorField* separatorField() const { return sep_; }
 
@@ -75,8 +81,19 @@ private:
     qint64 imported_ = 0;
 };
 
-// The command "Format &texte (*.txt ou *.csv)" of the import menu: the file dialog, then the wizard.
-// True when operations were imported.
+// The command "Format &texte (*.txt ou *.csv)" of the import menu: the file dialog, the wizard, then
+// the preview of a bank statement ("Importation d'un relevé") into the current account. True when
+// operations were imported.
 bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent);
-// The command "Format &QIF (*.qif)" of the import menu. True when operations were imported.
+// The command "Format &QIF (*.qif)" of the import menu: the file read, then the same preview, each
+// "!Account" block to the folder's account of its name or the one chosen, a file without blocks to the
+// current account. True when operations were imported.
 bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent);
+
+// Reads a file as a statement in the order of day and month given; ambiguous tells whether it reads
+// both ways.
+using FileReader = std::function<Statement::File(Values::DateOrder order, bool* ambiguous)>;
+// The file read (the user asked the order of day and month when it reads both ways), its plan shown
+// in the preview and booked there under an import record; nullopt when nothing was booked (all said).
+std::optional<StatementImport::Result> previewFile(WindowContext& ctx, QWidget* parent, const QString& path,
+                                                   Statement::Format format, const FileReader& read);

@@ -71,6 +71,10 @@ TMapCsvColumns::TMapCsvColumns(WindowContext& ctx, const QByteArray& bytes, QWid
     Cmb_Category = combo("Cmb_Category");
     Cmb_Reference = combo("Cmb_Reference");
 
+    Chk_CardDate = new QCheckBox(QStringLiteral("Dater un paiement par &carte du jour écrit dans son libellé"), this);
+    Chk_CardDate->setObjectName(QStringLiteral("Chk_CardDate"));
+    Chk_CardDate->setToolTip(QStringLiteral("« CARTE X7527 15/11 » : l'opération est datée du 15/11, le jour du "
+                                            "paiement, plutôt que du jour où la banque l'a passée."));
     Lab_Profile = new QLabel(this);
     Lab_Profile->setObjectName(QStringLiteral("Lab_Profile"));
     Lab_Result = new QLabel(this);
@@ -91,6 +95,7 @@ TMapCsvColumns::TMapCsvColumns(WindowContext& ctx, const QByteArray& bytes, QWid
     file->addRow(QStringLiteral("&Séparateur :"), Cmb_Separator);
     file->addRow(QStringLiteral("&Lignes avant les opérations :"), Spin_Skip);
     file->addRow(QStringLiteral("&Ordre des dates :"), Cmb_DateOrder);
+    file->addRow(Chk_CardDate);
     auto* columns = new QGridLayout;
     const std::pair<const char*, QComboBox*> roles[] = {
         {"&Date :", Cmb_Date},         {"Date de &valeur :", Cmb_ValueDate}, {"L&ibellé :", Cmb_Label},
@@ -158,6 +163,7 @@ TMapCsvColumns::TMapCsvColumns(WindowContext& ctx, const QByteArray& bytes, QWid
         });
     }
     connect(Spin_Skip, &QSpinBox::valueChanged, this, &TMapCsvColumns::refresh);
+    connect(Chk_CardDate, &QCheckBox::toggled, this, &TMapCsvColumns::refresh);
     connect(Chk_SaveProfile, &QCheckBox::toggled, Ed_ProfileName, &QWidget::setEnabled);
     Ed_ProfileName->setEnabled(false);
     connect(Btn_Ok, &QPushButton::clicked, this, &TMapCsvColumns::Btn_OkClick);
@@ -213,6 +219,7 @@ void TMapCsvColumns::showMapping(const Statement::CsvMapping& m) {
     }
     Spin_Skip->setValue(m.skip);
     Cmb_DateOrder->setCurrentIndex(std::max(0, Cmb_DateOrder->findData(int(m.order))));
+    Chk_CardDate->setChecked(m.cardDate);
     loading_ = false;
     refresh();
 }
@@ -231,6 +238,7 @@ Statement::CsvMapping TMapCsvColumns::mapping() const {
     m.reference = column(Cmb_Reference);
     m.skip = Spin_Skip->value();
     m.order = Values::DateOrder(Cmb_DateOrder->currentData().toInt());
+    m.cardDate = Chk_CardDate->isChecked();
     m.separator = separator();
     return m;
 }

@@ -42,6 +42,7 @@ public:
     QComboBox *Cmb_Date = nullptr, *Cmb_ValueDate = nullptr, *Cmb_Label = nullptr, *Cmb_Memo = nullptr,
               *Cmb_Amount = nullptr, *Cmb_Debit = nullptr, *Cmb_Credit = nullptr, *Cmb_Category = nullptr,
               *Cmb_Reference = nullptr;
+    QCheckBox* Chk_CardDate = nullptr;
     QLabel* Lab_Profile = nullptr;
     QLabel* Lab_Result = nullptr;
     QCheckBox* Chk_SaveProfile = nullptr;

@@ -6,6 +6,7 @@
 #include "app/windows/InstanceChannel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Backup.h"
+#include "exchange/windows/TImportStatement.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
 
@@ -14,6 +15,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,7 +143,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
         QTest::newRow("statement into the account") << "releve.QIF" << true << "information"
-                                                    << "Importation terminée.\n2 enregistrements importés.";
+                                                    << "Importation terminée.\n2 opérations enregistrées, 0 opération "
+                                                       "pointée, 0 ligne laissée de côté.";
         QTest::newRow("statement without an account") << "releve.qif" << false << "information"
                                                       << "Pour importer";
         QTest::newRow("backup") << "copie.bkp" << false << "confirm"
@@ -174,6 +177,14 @@ private Q_SLOTS:
         }
         const qint64 before = f.count(QStringLiteral("BANKOPERATION"));
         f.dialogs.clear();
+        if (withAccount && name.endsWith(QLatin1String(".QIF"))) {
+            // The QIF import shows its statement preview first; its Ok books the lines.
+            whenModal([](QWidget* w) {
+                auto* preview = qobject_cast<TImportStatement*>(w);
+                QVERIFY(preview);
+                QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+            });
+        }
         openHandedFile(form, path);
         QVERIFY2(f.dialogs.last(kind).startsWith(said), qPrintable(f.dialogs.last(kind)));
         const bool imported = kind == QLatin1String("information") && withAccount;

@@ -27,6 +27,21 @@ const QByteArray unknownBank = "Relev\xc3\xa9 du compte\nexport\nA|B|C|D|E\n01/0
 class CsvColumnsWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The card date follows the bank's profile and is kept in the mapping the window gives.
+    void cardDateFollowsTheProfile() {
+        WithWindows<ExchangeFixture> f;
+        const QByteArray sg = "=\"0123456789012\";01/01/2024;31/01/2024;\n"
+                              "Date de l'op\xc3\xa9ration;Libell\xc3\xa9;D\xc3\xa9tail de l'\xc3\xa9" "criture;"
+                              "Montant de l'op\xc3\xa9ration;Devise;\n31/01/2024;CARTE X1234;CARTE X1234 30/01 PAIN;-4,20;EUR;\n";
+        TMapCsvColumns bank(*f.ctx, sg);
+        QVERIFY(bank.Chk_CardDate->isChecked());
+        QVERIFY(bank.mapping().cardDate);
+        TMapCsvColumns other(*f.ctx, unknownBank);
+        QVERIFY(!other.Chk_CardDate->isChecked());
+        QTest::mouseClick(other.Chk_CardDate, Qt::LeftButton);
+        QVERIFY(other.mapping().cardDate);
+    }
+
     // The window opens on what the reader found, says what the columns read, and refuses columns that
     // read no operation.
     void opensOnWhatTheReaderFound() {

@@ -7,11 +7,15 @@
 #include "exchange/windows/SeparatorField.h"
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
+#include "exchange/windows/TImportStatement.h"
 #include "exchange/windows/TNewGauge.h"
 #include "support/TestMain.h"
 #include "support/windows/WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +37,42 @@ QStringList items(const QListWidget* l) {
 void click(QPushButton* b) {
     QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs f on the statement preview once it is up (over the wizard that opens it, when there is one).
+void whenPreview(std::function<void(TImportStatement*)> f) {
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, f, waited] {
+        if (auto* w = qobject_cast<TImportStatement*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        } else if (++*waited > 500) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("whenPreview: no preview appeared");
+        }
+    });
+    timer->start(10);
+}
+
+QString cell(const TImportStatement* w, int row, int column) {
+    return w->linesGrid(0)->model()->index(row, column).data().toString();
+}
+
+// The preview's lines in a state, its Ok clicked.
+void bookPreview(int rows, const QString& state, int inState) {
+    whenPreview([=](TImportStatement* w) {
+        QCOMPARE(w->windowTitle(), QString::fromUtf8("Importation d'un relevé"));
+        QCOMPARE(w->linesGrid(0)->model()->rowCount(), rows);
+        int n = 0;
+        for (int r = 0; r < rows; ++r) {
+            n += cell(w, r, 5) == state ? 1 : 0;
+        }
+        QCOMPARE(n, inState);
+        QTest::mouseClick(w->Btn_Ok, Qt::LeftButton);
+    });
 }
 
 } // namespace
@@ -159,13 +199,25 @@ private Q_SLOTS:
         click(w.Btn_DeleteAll);
         QCOMPARE(w.links().size(), 4);
 
+        // Ok leads to the statement preview of the current account: its lines, their categories.
         f.dialogs.confirmAnswers.enqueue(true);
+        whenPreview([&](TImportStatement* p) {
+            QCOMPARE(p->targetBox(0)->currentData().toLongLong(), f.account);
+            QCOMPARE(p->linesGrid(0)->model()->rowCount(), 4);
+            QCOMPARE(cell(p, 0, 4), QString::fromUtf8("Maison/Electricité"));
+            QCOMPARE(cell(p, 1, 2), QStringLiteral("Virement; salaire"));
+            QCOMPARE(cell(p, 1, 5), QStringLiteral("nouvelle"));
+            QTest::mouseClick(p->Btn_Ok, Qt::LeftButton);
+        });
         click(w.Btn_Ok);
         QCOMPARE(f.dialogs.texts("confirm").last(), QStringLiteral("Confirmez-vous l'importation ?"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.importedCount(), 4);
-        QCOMPARE(f.dialogs.last("information"), QStringLiteral("Importation terminée.\n4 enregistrements importés."));
+        QCOMPARE(f.dialogs.last("information"),
+                 QString::fromUtf8("Importation terminée.\n4 opérations enregistrées, 0 opération pointée, 0 ligne "
+                                   "laissée de côté."));
         QCOMPARE(f.operations().size(), size_t(4));
+        QCOMPARE(f.db().value("SELECT Format FROM BANKIMPORT").toString(), QStringLiteral("texte"));
         f.verifyBalances();
     }
 
@@ -207,8 +259,11 @@ private Q_SLOTS:
         }
         const int before = static_cast<int>(form.ledger().lines().size());
         f.dialogs.fileAnswers.enqueue(fixture("quicken_us.qif"));
+        bookPreview(6, QStringLiteral("nouvelle"), 6);
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
-        QCOMPARE(f.dialogs.last("information"), QStringLiteral("Importation terminée.\n6 enregistrements importés."));
+        QCOMPARE(f.dialogs.last("information"),
+                 QString::fromUtf8("Importation terminée.\n6 opérations enregistrées, 0 opération pointée, 0 ligne "
+                                   "laissée de côté."));
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 6);
         f.verifyBalances(account);
         const double real = f.db().value("SELECT RealBalance FROM BANKACCOUNT WHERE Id=?", {account}).toDouble();
@@ -220,20 +275,21 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.last("information").contains(QStringLiteral("enregistrements exportés")));
         QVERIFY(f.read(out).startsWith("!type:Bank\r\n"));
 
-        // The same file again: every operation is found; the question's default answer (No) leaves them
-        // out, so nothing is added.
+        // The same file again: every operation is found and comes unticked, so Ok adds nothing; the
+        // import is recorded, and can be taken back by "Annuler cet import".
         f.dialogs.fileAnswers.enqueue(fixture("quicken_us.qif"));
+        bookPreview(6, QStringLiteral("doublon probable"), 6);
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
-        QCOMPARE(f.dialogs.texts("confirm").last(),
-                 QStringLiteral("6 opérations du fichier semblent déjà présentes dans le compte.\n"
-                                "Faut-il les importer quand même ?\nNon : les laisser de côté."));
         QCOMPARE(f.dialogs.last("information"),
-                 QStringLiteral("Importation terminée.\n0 enregistrement importé.\n6 doublons ignorés."));
+                 QString::fromUtf8("Importation terminée.\n0 opération enregistrée, 0 opération pointée, 6 lignes "
+                                   "laissées de côté."));
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 6);
+        QCOMPARE(f.count("BANKIMPORT"), qint64(2));
 
         // A file whose day and month read both ways: the user is asked.
         f.dialogs.fileAnswers.enqueue(fixture("ambiguous.qif"));
         f.dialogs.confirmAnswers.enqueue(false); // month first
+        bookPreview(2, QStringLiteral("nouvelle"), 2);
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
         QVERIFY(f.dialogs.texts("confirm").last().startsWith(QStringLiteral("Les dates du fichier")));
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM BANKOPERATION WHERE OperationDate='2005-01-02'"), 1);
@@ -246,6 +302,7 @@ private Q_SLOTS:
             wizard->separatorField()->Ed_Separator->setText(QStringLiteral("Point-virgule"));
             f.dialogs.confirmAnswers.enqueue(true);
             click(wizard->Btn_Next);
+            bookPreview(4, QStringLiteral("nouvelle"), 4);
             click(wizard->Btn_Ok);
         });
         form.action(QStringLiteral("Popup_Tools_ImportText"))->trigger();
@@ -254,14 +311,16 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 12);
         f.verifyBalances(account);
 
-        // One operation, whose date has text glued on: imported, the text named in a remark.
+        // One operation, whose date has text glued on: the preview names the text left out.
         const QString site = f.path("site.qif");
         f.write(site, "!Type:Bank\nD03/25/099Share Withdrawal\nT-10.00\nPRetrait\n^\n");
         f.dialogs.fileAnswers.enqueue(site);
+        whenPreview([&](TImportStatement* p) {
+            QCOMPARE(p->Lab_Warnings->text(),
+                     QString::fromUtf8("Ligne 2 : texte après la date laissé de côté « Share Withdrawal »"));
+            QTest::mouseClick(p->Btn_Ok, Qt::LeftButton);
+        });
         form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
-        QCOMPARE(f.dialogs.last("information"),
-                 QStringLiteral("Importation terminée.\n1 enregistrement importé.\n\nRemarques :\n"
-                                "ligne 2 : texte après la date laissé de côté « Share Withdrawal »"));
         QCOMPARE(static_cast<int>(form.ledger().lines().size()), before + 13);
 
         // A binary file is refused with a clear message and changes nothing.
