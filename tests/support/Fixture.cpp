@@ -3,15 +3,39 @@
 
 #include "support/Fixture.h"
 
+bool Fixture::onServer() {
+    static const bool server = qEnvironmentVariable("CARTOVANEL_TEST_BACKEND") == QLatin1String("server");
+    return server;
+}
+
 Fixture::Fixture() {
     qputenv("CARTOVANEL_HOME", dir.path().toUtf8());
     auto fixed = std::make_unique<FixedClock>(QDateTime::currentDateTime());
     clock = fixed.get();
     core = std::make_unique<Core>(AppPaths::at(dir.path()), std::move(fixed));
-    core->openAll();
+    if (!onServer()) {
+        core->openAll();
+        return;
+    }
+    server = std::make_unique<TestServer>();
+    if (!server->available()) {
+        qFatal("CARTOVANEL_TEST_BACKEND=server needs the test cluster: run ./test.sh");
+    }
+    // What openAll() does, with the connection on the server in place of the root's file.
+    core->paths.createFolders();
+    core->dbIni = DbIni::load(core->paths.dbIni());
+    core->ini = CompteIni::load(core->paths.compteIni());
+    core->db.setJournalKept(core->ini.JournalSteps);
+    core->createModule1();
+    core->db.openServer(server->settings());
+    core->createModuleBank();
+    core->createModuleObject();
 }
 
-Fixture::~Fixture() = default;
+Fixture::~Fixture() {
+    core.reset();
+    server.reset();
+}
 
 qint64 Fixture::addFolder(const QString& name, bool makeCurrent, const QString& password) {
     ProfileRow p;
