@@ -51,7 +51,19 @@ std::unique_ptr<SyntheticFolder> makeSyntheticFolder(const SyntheticShape& shape
     qputenv("CARTOVANEL_HOME", out->dir->path().toUtf8());
     out->core = std::make_unique<Core>(AppPaths::at(out->dir->path()));
     Core& core = *out->core;
-    core.openAll();
+    if (shape.server) {
+        // As openAll() does, the connection on the server.
+        core.paths.createFolders();
+        core.dbIni = DbIni::load(core.paths.dbIni());
+        core.ini = CompteIni::load(core.paths.compteIni());
+        core.db.setJournalKept(core.ini.JournalSteps);
+        core.createModule1();
+        core.db.openServer(*shape.server);
+        core.createModuleBank();
+        core.createModuleObject();
+    } else {
+        core.openAll();
+    }
     // The folder is years of a user's commands, not one of them: it starts with an empty journal, as a
     // user's keeps its last steps only.
     core.db.setJournaling(false);

@@ -26,6 +26,8 @@ struct SyntheticShape {
     int years = 20;
     int thisYear = 0; // how many of the first account's operations fall in the current year
     unsigned seed = 20240101;
+    // The folder on this server database instead of a file of the data root.
+    const ServerSettings* server = nullptr;
 };
 
 // Builds the folder (stored balances equal to the operations' sums) and makes it the current folder;

@@ -78,6 +78,9 @@ double goalOf(const QString& name) {
         {QStringLiteral("book_durable"), 4.0},
         {QStringLiteral("forecast_window_24_months"), 2.0},
         {QStringLiteral("forecast_main_window_open"), 1.05},
+        {QStringLiteral("server_book_check_delete"), 1.5},
+        {QStringLiteral("server_open_folder"), 2.0},
+        {QStringLiteral("server_import"), 2.0},
     };
     const auto it = goals.find(name);
     return it == goals.end() ? 0 : it->second;

@@ -141,6 +141,11 @@ DbIni DbIni::load(const QString& path) {
     d.OdbcPath = ini.text("ODBC", "Path", d.OdbcPath);
     d.OledbProvider = ini.text("OLEDB", "Provider", d.OledbProvider);
     d.OledbFileName = ini.text("OLEDB", "FileName", d.OledbFileName);
+    d.Host = ini.text("DataBase", "Host", d.Host).trimmed();
+    d.Port = ini.integer("DataBase", "Port", d.Port);
+    d.Database = ini.text("DataBase", "Database", d.Database).trimmed();
+    d.User = ini.text("DataBase", "User", d.User).trimmed();
+    d.SslMode = ini.text("DataBase", "SslMode", d.SslMode).trimmed();
     if (!exists) {
         d.save(path);
     }
@@ -151,6 +156,14 @@ bool DbIni::save(const QString& path) const {
     Ini ini;
     ini.set("DataBase", "Provider", DataBaseProvider);
     ini.set("DataBase", "Path", DataBasePath);
+    // A file-only db.ini stays as it always was; the server's keys come once a server was chosen.
+    if (isServer() || !Host.isEmpty() || !Database.isEmpty() || !User.isEmpty()) {
+        ini.set("DataBase", "Host", Host);
+        ini.set("DataBase", "Port", Port);
+        ini.set("DataBase", "Database", Database);
+        ini.set("DataBase", "User", User);
+        ini.set("DataBase", "SslMode", SslMode);
+    }
     ini.set("ODBC", "Name", OdbcName);
     ini.set("ODBC", "Driver", OdbcDriver);
     ini.set("ODBC", "Path", OdbcPath);
@@ -185,3 +198,15 @@ QString DbIni::databaseFileName() const {
 QString DbIni::databasePath(const QString& root) const { return databaseFolder(root) + databaseFileName(); }
 
 QString DbIni::imagesFolder(const QString& root) const { return databaseFolder(root) + "Images/"; }
+
+bool DbIni::isServer() const { return DataBaseProvider.compare("PostgreSQL", Qt::CaseInsensitive) == 0; }
+
+ServerSettings DbIni::serverSettings() const {
+    ServerSettings s;
+    s.host = Host;
+    s.port = Port;
+    s.database = Database;
+    s.user = User;
+    s.sslMode = SslMode.isEmpty() ? QStringLiteral("prefer") : SslMode;
+    return s;
+}

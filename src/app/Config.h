@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "data/Database.h"
+
 #include <QString>
 
 // compte.ini: machine-level settings of the program. Missing file or keys give the defaults;
@@ -44,6 +46,17 @@ struct DbIni {
     QString OdbcPath = "Access\\BANK.db";
     QString OledbProvider = "Microsoft.Jet.OLEDB.4.0";
     QString OledbFileName = "Access\\BANK.db";
+    // [DataBase] with Provider=PostgreSQL: the shared server. No password is ever kept here: libpq
+    // reads its password file (~/.pgpass, PGPASSFILE), or the program asks for it at each start.
+    QString Host;
+    int Port = 5432;
+    QString Database;
+    QString User;
+    QString SslMode = "prefer";
+
+    // Provider=PostgreSQL (any case): the folders live on the server above, not in a file.
+    bool isServer() const;
+    ServerSettings serverSettings() const;
 
     static DbIni load(const QString& path);
     bool save(const QString& path) const;

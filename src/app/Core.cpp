@@ -49,6 +49,27 @@ void Core::openAll() {
     createModuleObject();
 }
 
+void Core::reopenDatabase(const DbIni& settings, const QString& password) {
+    const DbIni before = dbIni;
+    const QString beforePassword = serverPassword;
+    dbIni = settings;
+    serverPassword = password;
+    try {
+        if (!dbIni.isServer()) {
+            lockDatabase();
+            recoverInterruptedWork();
+        }
+        dm1->openConnection(connectionSource());
+    } catch (const DbError&) {
+        dbIni = before;
+        serverPassword = beforePassword;
+        dm1->openConnection(connectionSource());
+        throw;
+    }
+    bank->setImagesFolder(imagesFolder());
+    QDir().mkpath(imagesFolder());
+}
+
 DatabaseBackup::Context Core::backupContext() {
     return DatabaseBackup::Context{db,           *dm1, obj.get(), QFileInfo(databasePath()).absoluteFilePath(),
                                    imagesFolder(), paths.backup(), [this] { return clock_->now(); },
@@ -100,6 +121,9 @@ void Core::recordUpgradeBackup(int fromVersion) {
 }
 
 void Core::recoverInterruptedWork() {
+    if (dbIni.isServer()) {
+        return; // no file of ours was being swapped
+    }
     DatabaseBackup::recoverInterruptedWork(QFileInfo(databasePath()).absoluteFilePath(), imagesFolder(),
                                            paths.backup());
 }
@@ -123,7 +147,7 @@ QString resolvedPath(const QString& path) {
 } // namespace
 
 void Core::lockDatabase() {
-    if (databaseLock_ && databaseLock_->isLocked()) {
+    if (dbIni.isServer() || (databaseLock_ && databaseLock_->isLocked())) {
         return;
     }
     QDir().mkpath(QFileInfo(QFileInfo(databasePath()).absoluteFilePath()).absolutePath());

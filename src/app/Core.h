@@ -44,8 +44,11 @@ public:
     QString databasePath() const { return dbIni.databasePath(paths.root); }
     // What the connection is opened from, as db.ini tells it.
     ConnectionSource connectionSource() const {
-        return {dbIni.DataBaseProvider, dbIni.OdbcName, databasePath()};
+        return {dbIni.DataBaseProvider, dbIni.OdbcName, databasePath(), dbIni.serverSettings(), serverPassword};
     }
+    // The server's password when libpq's password file holds none: typed at start (or read from the
+    // file compte-cli is given), kept in memory for this run only, never written anywhere.
+    QString serverPassword;
     QString imagesFolder() const { return dbIni.imagesFolder(paths.root); }
 
     // Asked by long copies (backup, restore) between chunks: true once the program was told to stop.
@@ -56,9 +59,15 @@ public:
     // run before the database is opened.
     void recoverInterruptedWork();
     // One writer per database file, whatever data root points at it: a lock file beside the database,
-    // held until the core goes. Throws DbError (Busy, with the French reason) when another program
+    // held until the core goes. A server takes several writers at once: nothing is locked there (the
+    // program's own lock on the data root still keeps one program per computer and data root). Throws DbError (Busy, with the French reason) when another program
     // holds it or it cannot be made.
     void lockDatabase();
+
+    // The program's connection moved to the database settings give (saved in db.ini by the caller),
+    // the folders' modules kept. Throws DbError with the connection as it was when the new one
+    // cannot be opened.
+    void reopenDatabase(const DbIni& settings, const QString& password);
 
     void createModule1();     // does not open the connection
     void createModuleBank();

@@ -136,7 +136,7 @@ public:
     void schedule() {
         std::vector<BankScheduleRow> due;
         QSqlQuery q = db_.exec(
-            QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Automatic<>0 AND Executed=0 "
+            QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Automatic<>FALSE AND Executed=FALSE "
                            "ORDER BY OperationDate, Id"),
             {folder_});
         while (q.next()) {
@@ -148,7 +148,7 @@ public:
         for (const BankScheduleRow& entry : due) {
             const QString category = categories_.CategoryText(entry.Id_Category, entry.Id_SubCategory);
             const BankOperationRow o = scheduleOperation(entry, category);
-            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {entry.Id});
+            db_.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=TRUE WHERE Id=?"), {entry.Id});
             // An operation of the same account, date and amount is this entry, typed by the user when
             // the bank showed it: the entry is done, and booking it would count the money twice. Each
             // operation stands for one entry only, so two like entries need two operations.

@@ -23,7 +23,7 @@ QString yesNo(bool b) { return b ? QStringLiteral("Oui") : QStringLiteral("Non")
 
 std::vector<BankScheduleRow> notExecuted(const Database& db, qint64 folder) {
     std::vector<BankScheduleRow> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Executed=0"), {folder});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM BANKSCHEDULE WHERE Id_File=? AND Executed=FALSE"), {folder});
     while (q.next()) {
         rows.push_back(BankScheduleRow::fromRecord(q.record()));
     }
@@ -239,7 +239,7 @@ QString ScheduleList::execute(Ledger& ledger, qint64 id) {
     const BankOperationRow o = scheduleOperation(
         entry, Categories(ledger.bank()).CategoryText(entry.Id_Category, entry.Id_SubCategory));
     Transaction tr(db);
-    db.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {id});
+    db.execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=TRUE WHERE Id=?"), {id});
     ledger.InsertBankOperation(o);
     tr.commit();
     return QString();

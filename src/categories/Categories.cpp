@@ -218,12 +218,23 @@ QByteArray budgetInsert() {
 
 } // namespace
 
+// The same eleven years on a server, from a series of years.
+QByteArray serverBudgetInsert() {
+    return "INSERT INTO BANKBUDGET(Id_File, Id_Category, Id_SubCategory, Year, January, February, March, April, "
+           "May, June, July, August, September, October, November, December, Tag) "
+           "SELECT ?, ?, ?, y, 0,0,0,0,0,0,0,0,0,0,0,0, '' FROM generate_series(CAST(? AS integer), CAST(? AS integer)) AS y";
+}
+
 struct CategoryBatch::Statements {
-    explicit Statements(sqlite3* db)
-        : insertCategory(db, "INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, Pos, Img) "
-                             "VALUES(?,?,?,?,?,NULL)"),
-          insertBudget(db, budgetInsert()),
+    explicit Statements(const Database& db)
+        : server(db.dialect() == SqlDialect::PostgreSQL),
+          insertCategory(db, server ? QByteArrayLiteral("INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, "
+                                                        "Pos, Img) VALUES(?,?,?,?,?,NULL) RETURNING Id")
+                                    : QByteArrayLiteral("INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, "
+                                                        "Pos, Img) VALUES(?,?,?,?,?,NULL)")),
+          insertBudget(db, server ? serverBudgetInsert() : budgetInsert()),
           setPos(db, "UPDATE BANKCATEGORY SET Pos=? WHERE Id=?") {}
+    bool server;
     RawStatement insertCategory, insertBudget, setPos;
 };
 
@@ -275,8 +286,13 @@ void CategoryBatch::insertBudgetYears(qint64 idCategory, qint64 idSubCategory) {
     st.bindInt(1, folder_);
     st.bindInt(2, idCategory);
     st.bindInt(3, idSubCategory);
-    for (int i = 0; i < budgetYears; ++i) {
-        st.bindInt(4 + i, year - 5 + i);
+    if (st_->server) {
+        st.bindInt(4, year - 5);
+        st.bindInt(5, year - 5 + budgetYears - 1);
+    } else {
+        for (int i = 0; i < budgetYears; ++i) {
+            st.bindInt(4 + i, year - 5 + i);
+        }
     }
     st.run();
 }
@@ -293,10 +309,9 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
         throw DbError(QStringLiteral("Les catégories d'une importation s'écrivent dans sa transaction."));
     }
     if (!st_) {
-        st_ = std::make_unique<Statements>(db.raw());
+        st_ = std::make_unique<Statements>(db);
     }
     Tree& t = tree(categoryType);
-    sqlite3* raw = db.raw();
 
     auto found = t.byTitle.constFind(title);
     size_t groupIndex = 0;
@@ -313,8 +328,7 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
         st.bindText(3, title);
         st.bindInt(4, 0);
         st.bindInt(5, row.stored);
-        st.run();
-        row.id = sqlite3_last_insert_rowid(raw);
+        row.id = st.runInsert();
         titles_.insert(row.id, title);
         t.groups.push_back({});
         t.groups.back().category = row;
@@ -341,8 +355,7 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
     st.bindText(3, subTitle);
     st.bindInt(4, 1);
     st.bindInt(5, row.stored);
-    st.run();
-    row.id = sqlite3_last_insert_rowid(raw);
+    row.id = st.runInsert();
     titles_.insert(row.id, subTitle);
     g.added.push_back(row);
     ++t.added;

@@ -62,6 +62,9 @@ struct Options {
     QString title, bankName, iban, openingBalance, openingDate;
     // A bank's CSV read with a saved profile or the columns given, one block of a QIF file.
     QString profile, columns, skip, qifAccount;
+    // compte-cli database: the settings of db.ini; the server's password for every command.
+    QString provider, host, port, database, user, sslMode, serverPasswordFile;
+    bool show = false;
     bool yes = false;
     bool encrypt = false;
     bool replace = false;
@@ -74,7 +77,8 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
                                   "--duplicates", "--from", "--to", "--password-file",
                                   "--title", "--bank", "--iban", "--opening-balance", "--opening-date",
                                   "--profile", "--columns", "--skip", "--qif-account", "--passphrase-file",
-                                  "--months"};
+                                  "--months", "--provider", "--host", "--port", "--database", "--user",
+                                  "--sslmode", "--server-password-file"};
 
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
@@ -192,6 +196,14 @@ const std::vector<CliCommand>& commands() {
          "  retards compris, puis le nombre d'opérations de chaque opération automatique ; sans --folder,\n"
          "  dans chaque dossier sans mot de passe. Chaque dossier est passé en entier ou pas du tout : un\n"
          "  dossier en échec est signalé à part et n'empêche pas les autres.\n"},
+        {"database", CliCommand::File::None, false, false,
+         "compte-cli database --show | --provider sqlite | --provider postgresql --host HÔTE\n"
+         "           --database BASE [--port PORT] [--user UTILISATEUR] [--sslmode MODE]\n"
+         "  Montre ou change où sont les dossiers (db.ini) : le fichier de cet ordinateur (sqlite) ou une\n"
+         "  base partagée sur un serveur PostgreSQL ; le changement vaut au prochain démarrage. Le mode SSL\n"
+         "  est prefer par défaut, verify-full conseillé hors du réseau local. Le mot de passe n'est jamais\n"
+         "  enregistré : chaque commande le trouve dans ~/.pgpass (ou PGPASSFILE), ou sur la première\n"
+         "  ligne du fichier donné par --server-password-file FICHIER.\n"},
         {"migrate", CliCommand::File::None, false, false,
          "compte-cli migrate --to postgresql://UTILISATEUR@HÔTE[:PORT]/BASE|FICHIER.db [--replace]\n"
          "  Copie toute la base (dossiers, comptes, opérations, catégories, budget, images) vers une base\n"
@@ -256,8 +268,17 @@ Options parse(const QStringList& args) {
                             : a == QLatin1String("--qif-account") ? &o.qifAccount
                             : a == QLatin1String("--passphrase-file") ? &o.passphraseFile
                             : a == QLatin1String("--months")     ? &o.months
+                            : a == QLatin1String("--provider")   ? &o.provider
+                            : a == QLatin1String("--host")       ? &o.host
+                            : a == QLatin1String("--port")       ? &o.port
+                            : a == QLatin1String("--database")   ? &o.database
+                            : a == QLatin1String("--user")       ? &o.user
+                            : a == QLatin1String("--sslmode")    ? &o.sslMode
+                            : a == QLatin1String("--server-password-file") ? &o.serverPasswordFile
                                                                  : &o.passwordFile;
             *slot = value;
+        } else if (a == QLatin1String("--show") && !hasValue) {
+            o.show = true;
         } else if (a == QLatin1String("--yes") && !hasValue) {
             o.yes = true;
         } else if (a == QLatin1String("--encrypt") && !hasValue) {
@@ -972,7 +993,8 @@ int restoreCommand(Core& core, const Options& o, QTextStream& out) {
 // nothing. Each problem is one line; any of them makes the exit status 1.
 int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
     QStringList problems;
-    {
+    // A file's own check of its pages; a server keeps its storage whole itself.
+    if (bank.db().dialect() == SqlDialect::SQLite) {
         QSqlQuery q = bank.db().exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList said;
         while (q.next() && said.size() < 20) {
@@ -1214,11 +1236,81 @@ int migrate(Core& core, const Options& o, QTextStream& out) {
     return 0;
 }
 
+// Shows or changes where the folders live (db.ini). Nothing is opened, so a server that cannot be
+// reached can still be set right.
+int databaseCommand(const AppPaths& paths, const Options& o, QTextStream& out) {
+    DbIni d = DbIni::load(paths.dbIni());
+    const bool changing = !o.provider.isEmpty() || !o.host.isEmpty() || !o.port.isEmpty() || !o.database.isEmpty() ||
+                          !o.user.isEmpty() || !o.sslMode.isEmpty();
+    if (changing == o.show) {
+        throw Failure{QStringLiteral("Indiquez --show, ou --provider avec les réglages à enregistrer."), 2};
+    }
+    if (changing) {
+        const QString provider = o.provider.toLower();
+        if (provider == QLatin1String("sqlite")) {
+            d.DataBaseProvider = QStringLiteral("OLEDB");
+        } else if (provider == QLatin1String("postgresql")) {
+            d.DataBaseProvider = QStringLiteral("PostgreSQL");
+        } else if (!provider.isEmpty()) {
+            throw Failure{QStringLiteral("Valeur de --provider inconnue : %1 (sqlite ou postgresql)").arg(o.provider), 2};
+        }
+        if (!o.host.isEmpty()) {
+            d.Host = o.host;
+        }
+        if (!o.port.isEmpty()) {
+            bool ok = false;
+            const int port = o.port.toInt(&ok);
+            if (!ok || port < 1 || port > 65535) {
+                throw Failure{QStringLiteral("Port incorrect : %1 (de 1 à 65535)").arg(o.port), 2};
+            }
+            d.Port = port;
+        }
+        if (!o.database.isEmpty()) {
+            d.Database = o.database;
+        }
+        if (!o.user.isEmpty()) {
+            d.User = o.user;
+        }
+        if (!o.sslMode.isEmpty()) {
+            static const QStringList modes = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+            if (!modes.contains(o.sslMode)) {
+                throw Failure{QStringLiteral("Valeur de --sslmode inconnue : %1 (%2)")
+                                  .arg(o.sslMode, modes.join(QStringLiteral(", "))),
+                              2};
+            }
+            d.SslMode = o.sslMode;
+        }
+        if (d.isServer() && (d.Host.isEmpty() || d.Database.isEmpty())) {
+            throw Failure{QStringLiteral("Indiquez le serveur avec --host et la base avec --database."), 2};
+        }
+        if (!d.save(paths.dbIni())) {
+            throw Failure{QStringLiteral("Impossible d'écrire le fichier %1.").arg(paths.dbIni())};
+        }
+        out << QStringLiteral("Réglages enregistrés dans %1 ; ils valent au prochain démarrage.").arg(paths.dbIni())
+            << '\n';
+    }
+    if (d.isServer()) {
+        out << QStringLiteral("Base : PostgreSQL\nServeur : %1\nPort : %2\nBase de données : %3\nUtilisateur : "
+                              "%4\nMode SSL : %5\n")
+                   .arg(d.Host)
+                   .arg(d.Port)
+                   .arg(d.Database, d.User, d.SslMode);
+    } else {
+        out << QStringLiteral("Base : SQLite\nFichier : %1\n").arg(QDir::toNativeSeparators(d.databasePath(paths.root)));
+    }
+    return 0;
+}
+
 // A command that changes nothing reads the database without writing it, beside the program that may
 // hold and write it. It still opens it the writing way, when nothing else holds it, where reading alone
 // cannot do: a data root without a database yet, a file swap that a kill interrupted (the next opening
 // finishes it), or a file of an older schema that must first be upgraded.
 void openDatabase(Core& core, bool reading) {
+    if (core.dbIni.isServer()) {
+        // Several programs write a server at once: nothing to lock, no file to recover.
+        core.openAll();
+        return;
+    }
     const QString path = QFileInfo(core.databasePath()).absoluteFilePath();
     if (reading && QFileInfo::exists(path) && !QFileInfo::exists(DatabaseBackup::swapJournalPath(path))) {
         core.db.setReadOnly(true);
@@ -1394,8 +1486,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const Options o = parse(arguments);
         const AppPaths paths = AppPaths::resolve();
         paths.preparePrivateRoot();
+        if (o.command == QLatin1String("database")) {
+            return databaseCommand(paths, o, out);
+        }
         Core core(paths);
         core.dbIni = DbIni::load(paths.dbIni());
+        if (!o.serverPasswordFile.isEmpty()) {
+            // Read from a file, never from the command line that other users of the machine can see.
+            core.serverPassword = readPasswordFile(o.serverPasswordFile);
+        }
         core.session.currencySymbol = Format::systemCurrencySymbol();
         openDatabase(core, readingCommands.contains(o.command));
         if (o.command == QLatin1String("folders")) {

@@ -82,8 +82,10 @@ qint64 TDataModuleObject::nameId(const char* table, QHash<QString, qint64>& cach
         }
     }
     const QString t = QLatin1String(table);
-    qint64 id = db_.scalar(
-        QStringLiteral("SELECT ID FROM %1 WHERE Name=? COLLATE NOCASE ORDER BY ID LIMIT 1").arg(t), {name});
+    // A name is found whatever its case; a server has no NOCASE collation, lower() does the same there.
+    const QString match = db_.dialect() == SqlDialect::PostgreSQL ? QStringLiteral("lower(Name)=lower(?)")
+                                                                   : QStringLiteral("Name=? COLLATE NOCASE");
+    qint64 id = db_.scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID LIMIT 1").arg(t, match), {name});
     if (id < 0) {
         Transaction tr(db_);
         if (type < 0) {
@@ -212,12 +214,12 @@ bool TDataModuleObject::getBoolean(qint64 user, const QString& cls, const QStrin
         if (it != bits_.constEnd()) {
             result = it.value();
         } else {
-            insertValue(bitTable, user, k.first, k.second, def ? 1 : 0);
+            insertValue(bitTable, user, k.first, k.second, QVariant(def));
         }
     } else if (const std::optional<QVariant> v = read(db_, bitTable, user, k.first, k.second)) {
         result = v->toBool();
     } else {
-        insertValue(bitTable, user, k.first, k.second, def ? 1 : 0);
+        insertValue(bitTable, user, k.first, k.second, QVariant(def));
     }
     tr.commit();
     if (cached(user)) {
@@ -229,7 +231,7 @@ bool TDataModuleObject::getBoolean(qint64 user, const QString& cls, const QStrin
 void TDataModuleObject::setBoolean(qint64 user, const QString& cls, const QString& attr, bool value) {
     Transaction tr(db_);
     const Key k{classId(cls), attributeId(attr, BooleanType)};
-    writeValue(bitTable, user, k.first, k.second, value ? 1 : 0);
+    writeValue(bitTable, user, k.first, k.second, QVariant(value));
     tr.commit();
     if (cached(user)) {
         bits_.insert(k, value);

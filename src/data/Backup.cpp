@@ -8,6 +8,7 @@
 #include "data/Cabinet.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/Migration.h"
 #include "data/Schema.h"
 
 #include <QDir>
@@ -249,13 +250,26 @@ void removeDatabaseFile(const QString& dbFile) {
     QFile::remove(dbFile + QStringLiteral("-journal")); // left by a VACUUM INTO cut short
 }
 
-// A compacted, self-contained copy of the open database (the write-ahead log included).
+// A compacted, self-contained copy of the open database (the write-ahead log included). A server's
+// folder becomes a SQLite file of the same format, so that its backup restores on either kind of
+// database: every table copied and compared, read in one snapshot, so that what other programs commit
+// meanwhile is in the copy whole or not at all.
 void vacuumInto(Database& db, const QString& target) {
     if (db.transactionDepth() > 0) {
         fail(QStringLiteral(
             "Une opération est en cours sur la base de données ; réessayez lorsqu'elle sera terminée."));
     }
-    db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
+    if (db.dialect() == SqlDialect::SQLite) {
+        db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
+    } else {
+        Database file(QStringLiteral("cartovanel_backup_copy"));
+        file.open(QFileInfo(target).absoluteFilePath());
+        Transaction snapshot(db);
+        db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        Migration::copy(db, file, false);
+        snapshot.commit();
+        file.close();
+    }
     ::chmod(QFile::encodeName(target).constData(), 0600);
 }
 
@@ -642,6 +656,53 @@ void swapIn(const Context& ctx, const QString& staged, bool withImages, const Pr
     finishSwap(p);
     // A restored file may never have had the planner's statistics (an older version's backup).
     ctx.db.optimize();
+}
+
+// A server's rows are replaced by the checked file's in one transaction of the server (it keeps them
+// all or none), and the prepared pictures folder is swapped around it under the journal of a file's
+// restore: a failure, or a kill before the rows were committed, puts the old pictures back.
+void serverSwapIn(const Context& ctx, const QString& restored, const Progress& progress = {}) {
+    const SwapPaths p(ctx.databasePath, ctx.imagesFolder);
+    QDir().mkpath(QFileInfo(p.journal).absolutePath());
+    if (ctx.obj) {
+        ctx.obj->close();
+    }
+    Database source(QStringLiteral("cartovanel_restore_source"));
+    try {
+        source.open(restored);
+    } catch (const DbError& e) {
+        fail(QStringLiteral("La base de données de la sauvegarde n'a pu être ouverte.\n") + e.text(), e.cause(),
+             e.detail());
+    }
+    bool journaled = false;
+    try {
+        // No file is replaced on a server: the journal's rollback only brings the pictures back.
+        QFile::remove(p.previous);
+        if (!writeJournal(p, QStringLiteral("prepared"), true)) {
+            failSystem(QStringLiteral("Impossible d'écrire le journal de restauration %1").arg(nativePath(p.journal)));
+        }
+        journaled = true;
+        removeTree(p.imagesOld);
+        if (exists(p.images) && !renameOver(p.images, p.imagesOld)) {
+            failSystem(QStringLiteral("Impossible de remplacer le dossier des images %1").arg(nativePath(p.images)));
+        }
+        if (!renameOver(p.imagesNew, p.images)) {
+            failSystem(QStringLiteral("Impossible de restaurer le dossier des images %1").arg(nativePath(p.images)));
+        }
+        syncFolderOf(p.images);
+        report(progress, QStringLiteral("Restauration de la base"), 3, 3);
+        Migration::copy(source, ctx.db, true);
+    } catch (...) {
+        source.close();
+        if (journaled) {
+            rollbackSwap(p);
+        }
+        throw;
+    }
+    source.close();
+    // The rows are the archive's: the old pictures go, whatever the journal can still say.
+    writeJournal(p, QStringLiteral("committed"), true);
+    finishSwap(p);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1078,9 +1139,12 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
         removeDatabaseFile(paths.staged);
         removeTree(paths.imagesNew);
     });
-    copyOrFail(newDb, paths.staged,
-               QStringLiteral("Impossible d'écrire la base restaurée à côté de %1").arg(nativePath(ctx.databasePath)),
-               keepGoing);
+    const bool onServer = ctx.db.dialect() == SqlDialect::PostgreSQL;
+    if (!onServer) {
+        copyOrFail(newDb, paths.staged,
+                   QStringLiteral("Impossible d'écrire la base restaurée à côté de %1").arg(nativePath(ctx.databasePath)),
+                   keepGoing);
+    }
     removeTree(paths.imagesNew);
     if (!QDir().mkpath(paths.imagesNew)) {
         fail(QStringLiteral("Impossible de préparer le dossier des images %1.").arg(nativePath(paths.imagesNew)));
@@ -1110,13 +1174,21 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
     }
 
     report(progress, QStringLiteral("Restauration des images"), 3, 3);
-    swapIn(ctx, paths.staged, true, progress);
+    if (onServer) {
+        serverSwapIn(ctx, newDb, progress);
+    } else {
+        swapIn(ctx, paths.staged, true, progress);
+    }
     ctx.dm1.addBackupRow(kRestoreDescription, source, now(ctx));
     return safety;
 }
 
 void compact(const Context& ctx, const Progress& progress) {
     ensureOpen(ctx);
+    if (ctx.db.dialect() != SqlDialect::SQLite) {
+        fail(QStringLiteral("Le compactage s'applique à une base de données dans un fichier : un serveur "
+                            "PostgreSQL range lui-même ses tables."));
+    }
     const QString live = ctx.databasePath;
     const QString work = compactionWorkPath(live);
     report(progress, QStringLiteral("Compactage de la base"), 0, 2);

@@ -33,7 +33,12 @@ qint64 BankRows::insertBankOperation(const BankOperationRow& row) const {
 
 void BankRows::updateBankOperation(const BankOperationRow& row) const {
     Transaction tr(db_);
-    updateRow(db_, QStringLiteral("BANKOPERATION"), QStringLiteral("Id"), row.Id, row.values());
+    // Written only over the version it was read at, and counted one more: between the caller's read
+    // and this write another program may have changed the row (it then waits here for that one's
+    // transaction on a server, and finds the version moved).
+    if (updateVersionedRow(db_, QStringLiteral("BANKOPERATION"), row.Id, row.RowVersion, row.values()) == 0) {
+        throw ChangedElsewhere();
+    }
     db_.record([&row](ChangeSet& c) { c.operationChanged(row.Id); });
     tr.commit();
 }
@@ -43,5 +48,14 @@ void BankRows::deleteBankOperationRow(qint64 id) const {
     if (db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id=?"), {id}) > 0) {
         db_.record([id](ChangeSet& c) { c.operationRemoved(id); });
     }
+    tr.commit();
+}
+
+void BankRows::deleteBankOperationRow(qint64 id, int version) const {
+    Transaction tr(db_);
+    if (db_.execute(QStringLiteral("DELETE FROM BANKOPERATION WHERE Id=? AND RowVersion=?"), {id, version}) == 0) {
+        throw ChangedElsewhere();
+    }
+    db_.record([id](ChangeSet& c) { c.operationRemoved(id); });
     tr.commit();
 }

@@ -20,8 +20,12 @@ public:
     qint64 insertBankAccount(const BankAccountRow& row) const;
     void updateBankAccount(const BankAccountRow& row) const;
     qint64 insertBankOperation(const BankOperationRow& row) const;
+    // Written over the row's RowVersion only (then one more); throws ChangedElsewhere when the stored
+    // row has another version or is gone.
     void updateBankOperation(const BankOperationRow& row) const;
     void deleteBankOperationRow(qint64 id) const;
+    // Deleted only at that version; throws ChangedElsewhere otherwise.
+    void deleteBankOperationRow(qint64 id, int version) const;
 
 private:
     Database& db_;

@@ -89,9 +89,11 @@ void TDataModule1::openConnection(const ConnectionSource& source, const StepTrac
                             "n'utilise que son fichier de base de données (Provider=OLEDB dans db.ini).")
                  .arg(source.odbcName));
     }
-    if (source.provider.compare(QLatin1String("OLEDB"), Qt::CaseInsensitive) != 0) {
+    const bool server = source.provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
+    if (!server && source.provider.compare(QLatin1String("OLEDB"), Qt::CaseInsensitive) != 0) {
         step("93");
-        fail(QStringLiteral("Le fournisseur de données « %1 » est inconnu (OLEDB attendu dans db.ini).")
+        fail(QStringLiteral("Le fournisseur de données « %1 » est inconnu (OLEDB ou PostgreSQL attendu dans "
+                            "db.ini).")
                  .arg(source.provider));
     }
     step("93");
@@ -104,6 +106,19 @@ void TDataModule1::openConnection(const ConnectionSource& source, const StepTrac
             fail(QString::fromLocal8Bit(e.what()));
         }
     }
+    if (server) {
+        try {
+            db_.openServer(source.server, source.password);
+        } catch (const DbError& e) {
+            // The server's own words stay in the detail: they never hold the password.
+            fail(QStringLiteral("Impossible de joindre le serveur PostgreSQL « %1 » (base « %2 ») :\n%3")
+                     .arg(source.server.host, source.server.database, e.text()),
+                 e.cause(), e.detail());
+        }
+        step("94");
+        step("96");
+        return;
+    }
     try {
         db_.open(source.databasePath);
     } catch (const DbError& e) {
@@ -112,6 +127,13 @@ void TDataModule1::openConnection(const ConnectionSource& source, const StepTrac
     }
     step("94");
     step("96");
+}
+
+bool isPasswordRefusal(const DbError& e) {
+    // libpq's words ("fe_sendauth: no password supplied", "password authentication failed for user"),
+    // or the server's own in French when its messages are.
+    const QString d = e.detail().toLower();
+    return d.contains(QLatin1String("password")) || d.contains(QLatin1String("mot de passe"));
 }
 
 std::vector<ProfileRow> TDataModule1::profiles() const {

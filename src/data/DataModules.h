@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "data/Database.h"
 #include "data/Rows.h"
 
 #include <QDateTime>
@@ -23,10 +24,17 @@ using Progress = std::function<void(int done, int total)>;
 
 // Where the connection comes from, as the program's settings (db.ini) tell it.
 struct ConnectionSource {
-    QString provider;     // "OLEDB" is the file; "ODBC" names a data source this program cannot use
+    QString provider;     // "OLEDB" is the file; "PostgreSQL" the server; "ODBC" names a data source
+                          // this program cannot use
     QString odbcName;
     QString databasePath; // the file, resolved
+    ServerSettings server;
+    QString password;     // the server's, when libpq's password file has none; kept in memory only
 };
+
+// Whether a failed opening of the server was its refusal for want of the right password, so that the
+// program asks the user for it (libpq finds none in its password file, or the one given is wrong).
+bool isPasswordRefusal(const DbError& e);
 // Told each step of opening the connection ("91" to "96"), for the start-up trace.
 using StepTrace = std::function<void(const QString& step)>;
 

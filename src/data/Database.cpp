@@ -329,6 +329,16 @@ void Database::close() {
 }
 
 void Database::optimize() const {
+    if (dialect_ == SqlDialect::PostgreSQL) {
+        // The server gathers statistics by itself, but a minute or more after a large change: the
+        // plans right after an import or a restore would be its guesses (a sort of the whole account
+        // rather than its date index). A failure (a user who owns no table) changes nothing.
+        if (isOpen() && depth_ == 0) {
+            QSqlQuery q(connection());
+            q.exec(QStringLiteral("ANALYZE"));
+        }
+        return;
+    }
     sqlite3* h = isOpen() ? raw() : nullptr;
     if (!h || depth_ > 0) {
         return;

@@ -47,6 +47,13 @@ private:
     Cause cause_;
 };
 
+// An operation changed or deleted by another program since this one read it: the command that would
+// have written over it is refused, and the caller reads the line again.
+class ChangedElsewhere : public DbError {
+public:
+    ChangedElsewhere() : DbError(QStringLiteral("Cette opération a été modifiée sur un autre poste")) {}
+};
+
 // Where a shared database lives on a PostgreSQL server. The password is not part of it: libpq finds it
 // in its password file (~/.pgpass, PGPASSFILE), or the caller asks the user and passes it to
 // openServer, which keeps it for the connection only.

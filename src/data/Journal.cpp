@@ -308,7 +308,7 @@ JournalStep apply(Database& db, qint64 folder, bool undoing) {
         }
     });
     db.record([&](ChangeSet& set) { recordApplied(set, images); });
-    db.execute(QStringLiteral("UPDATE JOURNAL SET Undone=? WHERE Id=?"), {undoing ? 1 : 0, step->id});
+    db.execute(QStringLiteral("UPDATE JOURNAL SET Undone=? WHERE Id=?"), {QVariant(undoing), step->id});
     db.journalWritten();
     tr.commit();
     JournalStep done = *step;
@@ -327,7 +327,7 @@ void store(Database& db, const QByteArray& changes, const QString& caption, int 
         return;
     }
     // A new command after undos: what was undone can no longer be redone.
-    db.execute(QStringLiteral("DELETE FROM JOURNAL WHERE Id_File=? AND Undone<>0"), {folder});
+    db.execute(QStringLiteral("DELETE FROM JOURNAL WHERE Id_File=? AND Undone<>FALSE"), {folder});
     db.execute(QStringLiteral("INSERT INTO JOURNAL (Id_File, Caption, StepDate, Undone, Changes) VALUES (?, ?, ?, 0, ?)"),
                {folder, caption.left(Schema::textSize(QStringLiteral("JOURNAL"), QStringLiteral("Caption"))),
                 when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), changes});
@@ -338,11 +338,11 @@ void store(Database& db, const QByteArray& changes, const QString& caption, int 
 }
 
 std::optional<JournalStep> nextUndo(Database& db, qint64 folder) {
-    return oneStep(db, QStringLiteral("Id_File=? AND Undone=0 ORDER BY Id DESC LIMIT 1"), folder);
+    return oneStep(db, QStringLiteral("Id_File=? AND Undone=FALSE ORDER BY Id DESC LIMIT 1"), folder);
 }
 
 std::optional<JournalStep> nextRedo(Database& db, qint64 folder) {
-    return oneStep(db, QStringLiteral("Id_File=? AND Undone<>0 ORDER BY Id LIMIT 1"), folder);
+    return oneStep(db, QStringLiteral("Id_File=? AND Undone<>FALSE ORDER BY Id LIMIT 1"), folder);
 }
 
 std::vector<JournalStep> history(Database& db, qint64 folder) {

@@ -5,10 +5,11 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-
-#include <QSqlQuery>
+#include "data/ServerRaw.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,22 +56,7 @@ void bindDate(sqlite3_stmt* st, int index, const QDate& d) {
 
 } // namespace
 
-OperationWriter::OperationWriter(Database& db)
-    : database_(db), db_(db.dialect() == SqlDialect::SQLite ? db.raw() : nullptr) {
-    static const char sql[] =
-        "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, Reference, Amount, "
-        "Checked, CheckedDate, Id_Category, Id_SubCategory, Category, Id_Automatic, Tag, BankReference, Id_Import) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    if (db.dialect() == SqlDialect::PostgreSQL) {
-        server_ = std::make_unique<QSqlQuery>(db.prepare(QLatin1String(sql) + QStringLiteral(" RETURNING Id")));
-    } else {
-        if (!db_) {
-            throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
-        }
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            fail(db_, "Préparation de l'écriture des opérations");
-        }
-    }
+OperationWriter::OperationWriter(Database& db) : database_(db), db_(db.raw()) {
     const QString table = QStringLiteral("BANKOPERATION");
     titleSize_ = Schema::textSize(table, QStringLiteral("Title"));
     typeSize_ = Schema::textSize(table, QStringLiteral("OperationType"));
@@ -78,38 +64,85 @@ OperationWriter::OperationWriter(Database& db)
     categorySize_ = Schema::textSize(table, QStringLiteral("Category"));
     tagSize_ = Schema::textSize(table, QStringLiteral("Tag"));
     bankReferenceSize_ = Schema::textSize(table, QStringLiteral("BankReference"));
+    if (db.dialect() == SqlDialect::PostgreSQL) {
+        copy_ = std::make_unique<ServerCopy>(
+            db, "BANKOPERATION",
+            "Id, Id_File, Id_Bank, Title, OperationDate, OperationType, Reference, Amount, Checked, CheckedDate, "
+            "Id_Category, Id_SubCategory, Category, Id_Automatic, Tag, BankReference, Id_Import");
+        return;
+    }
+    if (!db_) {
+        throw DbError(QStringLiteral("La base de données n'est pas ouverte."));
+    }
+    static const char sql[] =
+        "INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, OperationType, Reference, Amount, "
+        "Checked, CheckedDate, Id_Category, Id_SubCategory, Category, Id_Automatic, Tag, BankReference, Id_Import) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+        fail(db_, "Préparation de l'écriture des opérations");
+    }
 }
 
 OperationWriter::~OperationWriter() {
     sqlite3_finalize(statement_);
 }
 
-qint64 OperationWriter::insertOnServer(const BankOperationRow& o) {
-    QSqlQuery& q = *server_;
-    const auto text = [](const QString& t, int size) { return QVariant(size > 0 ? t.left(size) : t); };
-    const QVariant values[] = {o.Id_File, o.Id_Bank, text(o.Title, titleSize_), dateValue(o.OperationDate),
-                               text(o.OperationType, typeSize_), text(o.Reference, referenceSize_), o.Amount,
-                               o.Checked, dateValue(o.CheckedDate), o.Id_Category, o.Id_SubCategory,
-                               text(o.Category, categorySize_), o.Id_Automatic,
-                               o.Tag.isNull() ? QVariant(QMetaType::fromType<QString>()) : text(o.Tag, tagSize_),
-                               text(o.BankReference, bankReferenceSize_), o.Id_Import};
-    int i = 0;
-    for (const QVariant& v : values) {
-        q.bindValue(i++, v);
+qint64 OperationWriter::nextServerId() {
+    if (ids_.empty()) {
+        // Taken in growing blocks: a booking of a few rows spends few ids, an import of a million few
+        // round trips. Ids a rollback or an unfinished block leaves unused are only a gap.
+        ServerRows r(database_,
+                     "SELECT nextval(pg_get_serial_sequence('bankoperation', 'id')) FROM generate_series(1, CAST(? AS integer))",
+                     {idBlock_}, ServerRows::Size::Few);
+        while (r.next()) {
+            ids_.push_back(r.intAt(0));
+        }
+        std::reverse(ids_.begin(), ids_.end());
+        idBlock_ = std::min(idBlock_ * 4, 16384);
+        if (ids_.empty()) {
+            throw DbError(QStringLiteral("L'opération sur la base de données a échoué."));
+        }
     }
-    Database::run(q);
-    if (!q.next()) {
-        throw DbError(QStringLiteral("L'opération écrite sur le serveur n'a pas de numéro."));
-    }
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    database_.record([id](ChangeSet& c) { c.operationAdded(id); });
+    const qint64 id = ids_.back();
+    ids_.pop_back();
     return id;
 }
 
+void OperationWriter::flush() {
+    if (copy_) {
+        copy_->flush();
+    }
+}
+
 qint64 OperationWriter::insert(const BankOperationRow& o) {
-    if (server_) {
-        return insertOnServer(o);
+    if (copy_) {
+        ServerCopy& c = *copy_;
+        const qint64 id = nextServerId();
+        const auto text = [&c](const QString& t, int size) { c.addText(size > 0 ? t.left(size) : t); };
+        c.addInt(id);
+        c.addInt(o.Id_File);
+        c.addInt(o.Id_Bank);
+        text(o.Title, titleSize_);
+        c.addDate(o.OperationDate);
+        text(o.OperationType, typeSize_);
+        text(o.Reference, referenceSize_);
+        c.addDouble(o.Amount);
+        c.addBool(o.Checked);
+        c.addDate(o.CheckedDate);
+        c.addInt(o.Id_Category);
+        c.addInt(o.Id_SubCategory);
+        text(o.Category, categorySize_);
+        c.addInt(o.Id_Automatic);
+        if (o.Tag.isNull()) {
+            c.addNull();
+        } else {
+            text(o.Tag, tagSize_);
+        }
+        text(o.BankReference, bankReferenceSize_);
+        c.addInt(o.Id_Import);
+        c.endRow();
+        database_.record([id](ChangeSet& ch) { ch.operationAdded(id); });
+        return id;
     }
     sqlite3_stmt* st = statement_;
     sqlite3_bind_int64(st, 1, o.Id_File);

@@ -146,6 +146,20 @@ public:
         check(sqlite3_reset(stmt_));
     }
 
+    // Runs an INSERT and gives the new row's id; on a server the statement ends with "RETURNING Id".
+    qint64 runInsert() {
+        if (server_) {
+            Database::run(*server_);
+            if (!server_->next()) {
+                throw DbError(QStringLiteral("L'opération sur la base de données a échoué."));
+            }
+            return server_->value(0).toLongLong();
+        }
+        step();
+        check(sqlite3_reset(stmt_));
+        return sqlite3_last_insert_rowid(db_);
+    }
+
     // The current row's values. A NULL reads as 0, an empty text or an invalid date; a flag reads as
     // 0 or 1 on both.
     bool isNullAt(int col) const {

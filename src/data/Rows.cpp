@@ -159,3 +159,17 @@ void updateRow(const Database& db, const QString& table, const QString& idColumn
     binds << id;
     db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(','), idColumn), binds);
 }
+
+int updateVersionedRow(const Database& db, const QString& table, qint64 id, int version, QVariantMap values) {
+    values.remove(QStringLiteral("RowVersion"));
+    QStringList sets;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        binds << cut(table, it.key(), it.value());
+    }
+    binds << id << version;
+    return db.execute(QStringLiteral("UPDATE %1 SET %2, RowVersion=RowVersion+1 WHERE Id=? AND RowVersion=?")
+                          .arg(table, sets.join(',')),
+                      binds);
+}

@@ -68,6 +68,8 @@ struct BankOperationRow {
     qint64 Id_Import = -1;
     // The bank statement it was reconciled with (BANKSTATEMENT), -1 for none.
     qint64 Id_Statement = -1;
+    // One more at each change of the row: a program that read an older one writes nothing over it.
+    int RowVersion = 0;
 
     static BankOperationRow fromRecord(const QSqlRecord& r);
     QVariantMap values() const;
@@ -149,3 +151,6 @@ class Database;
 qint64 insertRow(const Database& db, const QString& table, const QVariantMap& values);
 void updateRow(const Database& db, const QString& table, const QString& idColumn, qint64 id,
                const QVariantMap& values);
+// The row whose Id and RowVersion are given, written and its version counted one more; the number of
+// rows written (0 when the stored row has another version or is gone).
+int updateVersionedRow(const Database& db, const QString& table, qint64 id, int version, QVariantMap values);

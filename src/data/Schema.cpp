@@ -268,7 +268,8 @@ const RowTable<BankOperationRow>& rowTable<BankOperationRow>() {
                                 {"Tag", T::Text, &R::Tag, 128},
                                 {"Id_Statement", T::Ref, &R::Id_Statement},
                                 {"BankReference", T::Text, &R::BankReference, 255},
-                                {"Id_Import", T::Ref, &R::Id_Import}}};
+                                {"Id_Import", T::Ref, &R::Id_Import},
+                                {"RowVersion", T::Int, &R::RowVersion}}};
     return t;
 }
 
@@ -568,6 +569,34 @@ void addImports(Database& db) {
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)"));
 }
 
+// On a server several programs book the same folder's standing orders: besides the pass's lock, each
+// occurrence (order, account, date) is one row at most. A file keeps its one writer's lock and its rows
+// as they are (a booked operation moved onto another's date stays possible there).
+void addOccurrenceKey(Database& db) {
+    if (db.dialect() != SqlDialect::PostgreSQL) {
+        return;
+    }
+    // A database whose rows already hold such a pair (copied from a file) keeps them: the lock alone
+    // then serves.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM BANKOPERATION WHERE Id_Automatic > 0 "
+                                 "GROUP BY Id_Automatic, Id_Bank, OperationDate HAVING count(*) > 1) AS twice")) > 0) {
+        return;
+    }
+    db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS IX_BANKOPERATION_OCCURRENCE ON "
+                              "BANKOPERATION(Id_Automatic, Id_Bank, OperationDate) WHERE Id_Automatic > 0"));
+}
+
+// Version 9: several programs write the same database. Each operation counts its changes, so an edit
+// or a deletion based on an older read is refused rather than written over another program's.
+void addRowVersion(Database& db) {
+    if (db.exec(QStringLiteral("SELECT * FROM BANKOPERATION WHERE 1=0")).record().indexOf(QStringLiteral("RowVersion")) < 0) {
+        db.execute(db.dialect() == SqlDialect::PostgreSQL
+                       ? QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN RowVersion integer DEFAULT 0")
+                       : QStringLiteral("ALTER TABLE BANKOPERATION ADD COLUMN RowVersion INTEGER DEFAULT 0"));
+    }
+    addOccurrenceKey(db);
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -579,6 +608,7 @@ const std::vector<Step>& steps() {
         {6, addJournal},
         {7, addStatements},
         {8, addImports},
+        {9, addRowVersion},
     };
     return s;
 }
@@ -619,6 +649,7 @@ void upgrade(Database& db) {
         for (const char* ix : indexes) {
             db.execute(QLatin1String(ix));
         }
+        addOccurrenceKey(db);
         setVersion(db, version);
         tr.commit();
         return;

@@ -8,7 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <charconv>
 #include <cstring>
+#include <exception>
+#include <optional>
 
 PGconn* serverHandle(const Database& db) {
     if (db.dialect() != SqlDialect::PostgreSQL || !db.isOpen()) {
@@ -124,56 +127,178 @@ ServerParams::ServerParams(const QVariantList& values) {
     }
 }
 
-ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds)
-    : conn_(serverHandle(db)) {
+namespace {
+
+// Rows a cursor hands over at a time: few round trips, a batch of a megabyte or so.
+constexpr int batchRows = 4096;
+
+} // namespace
+
+// A read changes nothing the caller holds: its transaction (or savepoint) only keeps the cursor.
+ServerRows::ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds, Size size)
+    : db_(const_cast<Database&>(db)) {
+    if (size == Size::Few) {
+        const ServerParams params(binds);
+        const QByteArray text = serverPlaceholders(sql);
+        PGconn* conn = serverHandle(db_);
+        PGresult* r = PQexecParams(conn, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const DbError err = serverError(conn, r);
+            PQclear(r);
+            throw err;
+        }
+        batch_ = r;
+        rows_ = PQntuples(r);
+        last_ = true;
+        return;
+    }
+    static int cursors = 0;
+    cursor_ = "cartovanel_rows_" + QByteArray::number(++cursors);
+    transaction_.emplace(db_);
     const ServerParams params(binds);
-    const QByteArray text = serverPlaceholders(sql);
-    if (!PQsendQueryParams(conn_, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0)) {
-        throw serverError(conn_, nullptr);
+    const QByteArray text = "DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + serverPlaceholders(sql);
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexecParams(conn, text.constData(), params.count(), nullptr, params.values(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        throw err;
     }
-    if (!PQsetSingleRowMode(conn_)) {
-        drain();
-        throw serverError(conn_, nullptr);
-    }
+    PQclear(r);
 }
 
 ServerRows::~ServerRows() {
-    PQclear(row_);
-    drain();
+    PQclear(batch_);
+    if (!transaction_ || std::uncaught_exceptions() > 0) {
+        return; // the transaction's guard rolls back, and the cursor with it
+    }
+    try {
+        PGconn* conn = serverHandle(db_);
+        PQclear(PQexec(conn, ("CLOSE " + cursor_).constData()));
+        transaction_->commit();
+    } catch (...) {
+        // A failed read's transaction is rolled back by its guard.
+    }
+}
+
+void ServerRows::fetch() {
+    PQclear(batch_);
+    batch_ = nullptr;
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexec(conn, ("FETCH FORWARD " + QByteArray::number(batchRows) + " FROM " + cursor_).constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        last_ = true;
+        throw err;
+    }
+    batch_ = r;
+    rows_ = PQntuples(r);
+    row_ = 0;
+    last_ = rows_ < batchRows;
 }
 
 bool ServerRows::next() {
-    PQclear(row_);
-    row_ = nullptr;
-    if (done_) {
-        return false;
-    }
-    PGresult* r = PQgetResult(conn_);
-    if (!r) {
-        done_ = true;
-        return false;
-    }
-    switch (PQresultStatus(r)) {
-    case PGRES_SINGLE_TUPLE:
-        row_ = r;
+    if (batch_ && row_ + 1 < rows_) {
+        ++row_;
         return true;
-    case PGRES_TUPLES_OK:
-    case PGRES_COMMAND_OK:
-        PQclear(r);
-        drain();
-        return false;
-    default: {
-        const DbError err = serverError(conn_, r);
-        PQclear(r);
-        drain();
-        throw err;
     }
+    if (last_) {
+        return false;
+    }
+    fetch();
+    return rows_ > 0;
+}
+
+ServerCopy::ServerCopy(const Database& db, const QByteArray& table, const QByteArray& columns)
+    : db_(db), command_("COPY " + table + " (" + columns + ") FROM STDIN") {
+    buffer_.reserve(flushSize + 4096);
+}
+
+void ServerCopy::addInt(qint64 v) {
+    sep();
+    char out[24];
+    const auto r = std::to_chars(out, out + sizeof out, v);
+    buffer_.append(out, r.ptr - out);
+}
+
+void ServerCopy::addDouble(double v) {
+    sep();
+    // The shortest text that reads back as the same double.
+    char out[32];
+    const auto r = std::to_chars(out, out + sizeof out, v);
+    buffer_.append(out, r.ptr - out);
+}
+
+void ServerCopy::addDate(const QDate& d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        addNull();
+        return;
+    }
+    sep();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    const char out[10] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
+                          static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
+                          '-',                                   static_cast<char>('0' + m / 10),
+                          static_cast<char>('0' + m % 10),       '-',
+                          static_cast<char>('0' + day / 10),     static_cast<char>('0' + day % 10)};
+    buffer_.append(out, 10);
+}
+
+void ServerCopy::addText(const QString& t) {
+    sep();
+    const QByteArray utf8 = t.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\': buffer_ += "\\\\"; break;
+        case '\t': buffer_ += "\\t"; break;
+        case '\n': buffer_ += "\\n"; break;
+        case '\r': buffer_ += "\\r"; break;
+        default: buffer_ += c;
+        }
     }
 }
 
-void ServerRows::drain() {
-    while (PGresult* r = PQgetResult(conn_)) {
-        PQclear(r);
+void ServerCopy::endRow() {
+    buffer_ += '\n';
+    fields_ = 0;
+    if (buffer_.size() >= flushSize) {
+        flush();
     }
-    done_ = true;
+}
+
+void ServerCopy::flush() {
+    if (buffer_.isEmpty()) {
+        return;
+    }
+    PGconn* conn = serverHandle(db_);
+    PGresult* r = PQexec(conn, command_.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        const DbError err = serverError(conn, r);
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(conn)) {
+            PQclear(rest);
+        }
+        throw err;
+    }
+    PQclear(r);
+    const bool sent = PQputCopyData(conn, buffer_.constData(), static_cast<int>(buffer_.size())) == 1;
+    // A row that could not be sent ends the COPY in failure: the server keeps none of its rows.
+    PQputCopyEnd(conn, sent ? nullptr : "envoi interrompu");
+    buffer_.clear();
+    fields_ = 0;
+    std::optional<DbError> err;
+    while (PGresult* rest = PQgetResult(conn)) {
+        if (!err && PQresultStatus(rest) != PGRES_COMMAND_OK) {
+            err = serverError(conn, rest);
+        }
+        PQclear(rest);
+    }
+    if (!err && !sent) {
+        err = serverError(conn, nullptr);
+    }
+    if (err) {
+        throw *err;
+    }
 }

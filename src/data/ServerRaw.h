@@ -6,11 +6,13 @@
 #include "data/Database.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariantList>
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -44,21 +46,25 @@ private:
     std::vector<const char*> pointers_;
 };
 
-// A query read row by row as the server sends it (libpq's single-row mode): a million rows never sit
-// in memory twice. The statement runs at construction; next() gives each row until the end and throws
-// on a failure; the destructor reads what is left, so the connection is ready again on every path.
+// A query read through a cursor of its own, a few thousand rows at a time: a million rows never sit
+// in memory twice, and between two batches the connection is free for the program's other statements
+// (what a progress callback or the event loop runs meanwhile). The cursor lives in a transaction of
+// the database (a savepoint inside the caller's), so its rows are one snapshot. The statement runs at
+// construction; next() gives each row until the end and throws on a failure.
 class ServerRows {
 public:
-    ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {});
+    // A read of a few rows (a line, a block of ids) may come whole: one round trip, no cursor.
+    enum class Size { Large, Few };
+    ServerRows(const Database& db, const QByteArray& sql, const QVariantList& binds = {}, Size size = Size::Large);
     ~ServerRows();
     ServerRows(const ServerRows&) = delete;
     ServerRows& operator=(const ServerRows&) = delete;
 
     bool next();
 
-    bool isNull(int col) const { return PQgetisnull(row_, 0, col) != 0; }
-    const char* text(int col) const { return PQgetvalue(row_, 0, col); }
-    int length(int col) const { return PQgetlength(row_, 0, col); }
+    bool isNull(int col) const { return PQgetisnull(batch_, row_, col) != 0; }
+    const char* text(int col) const { return PQgetvalue(batch_, row_, col); }
+    int length(int col) const { return PQgetlength(batch_, row_, col); }
     qint64 intAt(int col) const {
         qint64 v = 0;
         const char* p = text(col);
@@ -75,6 +81,7 @@ public:
     bool flagAt(int col) const { return text(col)[0] == 't'; }
     QDate dateAt(int col) const { return isoDate(text(col), length(col)); }
     QString textAt(int col) const { return QString::fromUtf8(text(col), length(col)); }
+    QByteArrayView utf8(int col) const { return QByteArrayView(text(col), length(col)); }
 
     // "YYYY-MM-DD" (a time of day may follow), read by hand; an invalid date for anything else.
     static QDate isoDate(const char* p, int n) {
@@ -95,9 +102,50 @@ public:
     }
 
 private:
-    void drain();
+    void fetch();
 
-    PGconn* conn_;
-    PGresult* row_ = nullptr;
-    bool done_ = false;
+    Database& db_;
+    std::optional<Transaction> transaction_;
+    QByteArray cursor_;
+    PGresult* batch_ = nullptr;
+    int row_ = -1, rows_ = 0;
+    bool last_ = false;
+};
+
+// Rows written with COPY ... FROM STDIN in its text form: each value escaped (a backslash, a tab, a
+// line break stand for themselves, never for a field or row end), so no value can change what the
+// COPY does. The rows gather in memory and go to the server as one COPY at flush(), inside the open
+// transaction, and on their own once the buffer is large: nothing else runs on the connection while
+// a COPY is open, and the program's other statements run between two rows.
+class ServerCopy {
+public:
+    // table and columns are the program's own names, never a user's text.
+    ServerCopy(const Database& db, const QByteArray& table, const QByteArray& columns);
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+    void addNull() { sep(); buffer_ += "\\N"; }
+    void addInt(qint64 v);
+    void addDouble(double v);
+    void addBool(bool v) { sep(); buffer_ += v ? 't' : 'f'; }
+    void addDate(const QDate& d); // an invalid date is a null
+    void addText(const QString& t);
+    // Ends the row; sends the rows gathered when they are many.
+    void endRow();
+    // Sends every row gathered; throws DbError when the server refuses them (the caller's transaction
+    // then rolls back).
+    void flush();
+    bool pending() const { return !buffer_.isEmpty(); }
+
+private:
+    void sep() {
+        if (fields_++ > 0) {
+            buffer_ += '\t';
+        }
+    }
+    static constexpr qsizetype flushSize = 4 * 1024 * 1024;
+    const Database& db_;
+    QByteArray command_;
+    QByteArray buffer_;
+    int fields_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
-#include "data/RawStatement.h"
+#include "data/RawRows.h"
 #include "data/Schema.h"
 #include "data/Values.h"
 #include "exchange/Fields.h"
@@ -433,29 +433,11 @@ public:
         if (!first.isValid() || !last.isValid()) {
             return;
         }
-        RawStatement st(db, QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
-                                              "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"));
-        st.bind({accountId, first, last.addDays(1)});
-        while (st.step()) {
-            const QDate d = st.dateAt(0);
-            if (!d.isValid()) {
-                continue;
-            }
-            const QString title = st.textAt(2);
-            const qint64 day = d.toJulianDay(), cents = toCents(st.doubleAt(1));
-            const size_t h = hashOf(day, cents, title);
-            if (Entry* e = find(h, day, cents, title)) {
-                ++e->count;
-                continue;
-            }
-            entries_.push_back({h, day, cents, static_cast<qsizetype>(titles_.size()), title.size(), 1});
-            titles_ += title;
-            if (entries_.size() * 2 > slots_.size()) {
-                rehash(std::max<size_t>(1024, slots_.size() * 2));
-            } else {
-                place(entries_.size() - 1);
-            }
-        }
+        forEachRow(db,
+                   QByteArrayLiteral("SELECT OperationDate, Amount, Title FROM BANKOPERATION "
+                                     "WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<?"),
+                   {accountId, first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)},
+                   [this](const auto& row) { add(row.dateAt(0), row.doubleAt(1), row.textAt(2)); });
     }
     bool empty() const { return entries_.empty(); }
     // Whether the row matches an operation not matched yet (by its title or the one an earlier
@@ -465,6 +447,26 @@ public:
     }
 
 private:
+    // One of the account's operations joins the keys.
+    void add(const QDate& d, double amount, const QString& title) {
+        if (!d.isValid()) {
+            return;
+        }
+        const qint64 day = d.toJulianDay(), cents = toCents(amount);
+        const size_t h = hashOf(day, cents, title);
+        if (Entry* e = find(h, day, cents, title)) {
+            ++e->count;
+            return;
+        }
+        entries_.push_back({h, day, cents, static_cast<qsizetype>(titles_.size()), title.size(), 1});
+        titles_ += title;
+        if (entries_.size() * 2 > slots_.size()) {
+            rehash(std::max<size_t>(1024, slots_.size() * 2));
+        } else {
+            place(entries_.size() - 1);
+        }
+    }
+
     struct Entry {
         size_t hash;
         qint64 day, cents;
@@ -820,18 +822,12 @@ qint64 forEachOperation(const Database& db, qint64 accountId, const OperationCri
     const OperationFilter filter = BuildOperationFilter(accountId, criteria);
     const QString order = byDate ? QStringLiteral(" ORDER BY BANKOPERATION.OperationDate, BANKOPERATION.Id")
                                  : QStringLiteral(" ORDER BY BANKOPERATION.Id");
-    RawStatement st(db.raw(),
-                    (QStringLiteral("SELECT OperationDate, Title, Reference, OperationType, Amount, Category, "
-                                    "Checked FROM BANKOPERATION WHERE BANKOPERATION.Id>-1 AND ") +
-                     filter.condition + order)
-                        .toUtf8());
-    st.bind(filter.binds);
-    qint64 n = 0;
-    while (st.step()) {
-        f(st.get());
-        ++n;
-    }
-    return n;
+    return forEachRow(db,
+                      (QStringLiteral("SELECT OperationDate, Title, Reference, OperationType, Amount, Category, "
+                                      "Checked FROM BANKOPERATION WHERE BANKOPERATION.Id>-1 AND ") +
+                       filter.condition + order)
+                          .toUtf8(),
+                      filter.binds, f);
 }
 
 qint64 countOperations(const Database& db, qint64 accountId, const OperationCriteria& criteria) {
@@ -841,10 +837,9 @@ qint64 countOperations(const Database& db, qint64 accountId, const OperationCrit
                           filter.binds);
 }
 
-// A text column as SQLite stores it (UTF-8); NULL reads as empty.
-QByteArrayView utf8At(sqlite3_stmt* st, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(st, col)) : QByteArrayView();
+// A text column as stored (UTF-8); NULL reads as empty.
+template <class Row> QByteArrayView utf8At(const Row& row, int col) {
+    return row.utf8(col);
 }
 
 constexpr qsizetype flushAt = 1 << 18;
@@ -1135,7 +1130,7 @@ template <typename F>
 qint64 exportRows(const Database& db, qint64 accountId, const OperationCriteria& criteria, bool byDate,
                   OutputFile& out, qint64 total, const Progress& progress, F&& writeRow) {
     qint64 done = 0;
-    forEachOperation(db, accountId, criteria, byDate, [&](sqlite3_stmt* st) {
+    forEachOperation(db, accountId, criteria, byDate, [&](const auto& st) {
         writeRow(st);
         ++done;
         out.flushWhenFull();
@@ -1183,7 +1178,7 @@ ExportResult ExportOperationsText(const Database& db, qint64 accountId, const Op
     }
     line.end();
     char text[64];
-    result.count = exportRows(db, accountId, criteria, byDate, out, total, progress, [&](sqlite3_stmt* st) {
+    result.count = exportRows(db, accountId, criteria, byDate, out, total, progress, [&](const auto& st) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) {
                 line.separator();
@@ -1193,7 +1188,7 @@ ExportResult ExportOperationsText(const Database& db, qint64 accountId, const Op
                 if (const int n = storedDate(utf8At(st, DateColumn), text); n >= 0) {
                     line.ascii(QByteArrayView(text, n));
                 } else {
-                    line.value(Format::date(dateAt(st, DateColumn)));
+                    line.value(Format::date(st.dateAt(DateColumn)));
                 }
                 break;
             case TitleField:
@@ -1206,7 +1201,7 @@ ExportResult ExportOperationsText(const Database& db, qint64 accountId, const Op
                 line.utf8(utf8At(st, TypeColumn));
                 break;
             case AmountField: {
-                const double amount = sqlite3_column_double(st, AmountColumn);
+                const double amount = st.doubleAt(AmountColumn);
                 if (const int n = amountText(amount, text); n >= 0) {
                     line.ascii(QByteArrayView(text, n));
                 } else {
@@ -1218,7 +1213,7 @@ ExportResult ExportOperationsText(const Database& db, qint64 accountId, const Op
                 line.utf8(utf8At(st, CategoryColumn));
                 break;
             case CheckedField:
-                line.bare(sqlite3_column_int64(st, CheckedColumn) != 0 ? QLatin1String("Oui") : QLatin1String("Non"));
+                line.bare(st.flagAt(CheckedColumn) ? QLatin1String("Oui") : QLatin1String("Non"));
                 break;
             default:
                 break;
@@ -1239,22 +1234,22 @@ ExportResult ExportOperationsQif(const Database& db, qint64 accountId, const Ope
     QifItems items(out, result.unmappable);
     char text[64];
     QByteArray categoryBytes;
-    result.count = exportRows(db, accountId, criteria, true, out, total, progress, [&](sqlite3_stmt* st) {
+    result.count = exportRows(db, accountId, criteria, true, out, total, progress, [&](const auto& st) {
         if (const int n = storedDate(utf8At(st, DateColumn), text); n >= 0) {
             items.ascii('D', QByteArrayView(text, n));
         } else {
-            items.value('D', Format::date(dateAt(st, DateColumn)));
+            items.value('D', Format::date(st.dateAt(DateColumn)));
         }
         items.utf8('P', utf8At(st, TitleColumn));
         items.utf8('N', utf8At(st, ReferenceColumn));
-        const double amount = sqlite3_column_double(st, AmountColumn);
+        const double amount = st.doubleAt(AmountColumn);
         if (const int n = amountText(amount, text); n >= 0) {
             items.ascii('T', QByteArrayView(text, n));
         } else {
             items.value('T', Format::amount(amount));
         }
         // Cleared ("X") or not (blank): the state comes back when the file is read again.
-        items.ascii('C', sqlite3_column_int64(st, CheckedColumn) != 0 ? QByteArrayView("X") : QByteArrayView());
+        items.ascii('C', st.flagAt(CheckedColumn) ? QByteArrayView("X") : QByteArrayView());
         // In QIF a "/" starts a class: the sub-category goes after a ":", where other programs read it.
         const QByteArrayView category = utf8At(st, CategoryColumn);
         if (const qsizetype slash = category.indexOf('/'); slash >= 0) {

@@ -8,7 +8,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Money.h"
-#include "data/RawStatement.h"
+#include "data/RawRows.h"
 #include "data/Rows.h"
 #include "data/Session.h"
 #include "data/TextFold.h"
@@ -143,28 +143,21 @@ void decide(const TDataModuleBank& bank, Target& t) {
     }
     std::vector<Existing> ops;
     {
-        RawStatement st(bank.db().raw(),
-                        QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
-                                          "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<=? "
-                                          "AND Id_Automatic<>-99"));
-        st.bind({t.accountId, first.addDays(-referenceDays).toString(Qt::ISODate),
-                 last.addDays(referenceDays).toString(Qt::ISODate)});
-        while (st.step()) {
-            sqlite3_stmt* s = st.get();
-            const auto* dateText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            const QDate d = dateText ? QDate::fromString(QString::fromLatin1(dateText).left(10), Qt::ISODate) : QDate();
-            if (!d.isValid()) {
-                continue;
-            }
-            const auto text = [&](int col) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-                return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, col)) : QString();
-            };
-            const QString reference = text(5);
-            ops.push_back({sqlite3_column_int64(s, 0), d.toJulianDay(), toCents(sqlite3_column_double(s, 2)),
-                           letters(text(3)), reference, sqlite3_column_int(s, 4) != 0,
-                           sqlite3_column_int64(s, 6) >= 0 || !reference.isEmpty()});
-        }
+        forEachRow(bank.db(),
+                   QByteArrayLiteral("SELECT Id, OperationDate, Amount, Title, Checked, BankReference, Id_Import "
+                                     "FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? AND OperationDate<=? "
+                                     "AND Id_Automatic<>-99"),
+                   {t.accountId, first.addDays(-referenceDays).toString(Qt::ISODate),
+                    last.addDays(referenceDays).toString(Qt::ISODate)},
+                   [&ops](const auto& row) {
+                       const QDate d = row.dateAt(1);
+                       if (!d.isValid()) {
+                           return;
+                       }
+                       const QString reference = row.textAt(5);
+                       ops.push_back({row.intAt(0), d.toJulianDay(), toCents(row.doubleAt(2)), letters(row.textAt(3)),
+                                      reference, row.flagAt(4), row.intAt(6) >= 0 || !reference.isEmpty()});
+                   });
     }
     if (ops.empty()) {
         return;

@@ -153,5 +153,17 @@ void Ledger::showBalances() {
 }
 
 void Ledger::assignBalances(qint64 accountId, double real, double estimated) {
+    Transaction tr(db());
+    if (db().dialect() == SqlDialect::PostgreSQL) {
+        // Bookings of other programs move this row: held first, their sums are all in or all after.
+        db().exec(QStringLiteral("SELECT Id FROM BANKACCOUNT WHERE Id=? FOR UPDATE"), {accountId});
+    }
+    const auto [nowReal, nowEstimated] = recomputeBalances(accountId);
+    // The same sums unless another program booked meanwhile; then its operations count.
+    if (!sameMoney(nowReal, real) || !sameMoney(nowEstimated, estimated)) {
+        real = nowReal;
+        estimated = nowEstimated;
+    }
     SetBankBalance(accountId, estimated, real);
+    tr.commit();
 }

@@ -98,12 +98,21 @@ public:
     qint64 InsertBankOperation(const BankOperationRow& row);
     // Stores an edited operation (found by its Id): the stored one's amount leaves the balances of its
     // account and the new amount joins those of the row's account. Returns false when there is no such
-    // operation.
+    // operation. The row's RowVersion is the one it was read at: when another program changed the
+    // operation since, nothing is written and ChangedElsewhere is thrown.
     bool amendOperation(const BankOperationRow& row);
-    // Deletes the operation with its balance update; returns the row removed, if there was one.
-    std::optional<BankOperationRow> removeOperation(qint64 operationId);
-    void ToggleCheck(qint64 operationId);
-    void DeleteOperation(qint64 operationId);
+    // Deletes the operation with its balance update; returns the row removed, if there was one. With
+    // the version it was shown at, an operation changed or deleted since by another program throws
+    // ChangedElsewhere and stays.
+    std::optional<BankOperationRow> removeOperation(qint64 operationId, std::optional<int> version = {});
+    // The window's commands on a line, given the version the line was shown at: refused with
+    // ChangedElsewhere when another program changed the operation since, after the line and the
+    // balances have been read again.
+    void ToggleCheck(qint64 operationId, std::optional<int> version = {});
+    void DeleteOperation(qint64 operationId, std::optional<int> version = {});
+    // What another program changed: the operation's line read again (gone, moved or new values) and the
+    // stored balances with it.
+    void rereadOperation(qint64 operationId);
     // An operation reconciled with a bank statement is locked: changing its amount, date or account,
     // unpointing or deleting it asks this (the question names the statement); true goes on and marks
     // the statement to be checked again. Without it the verbs refuse (DbError); a No stops the command
@@ -122,7 +131,9 @@ public:
     // The same with the two figures moved apart (a batch's sums).
     void moveBankBalances(qint64 accountId, double realDelta, double estimatedDelta);
     void SetBankBalance(qint64 accountId, double estimated, double real);
-    // Stores recomputed balances in the account row (memory follows as above).
+    // Stores recomputed balances in the account row (memory follows as above). The figures shown were
+    // summed before: the sums are taken again inside the command, the account row held, so that an
+    // operation another program booked since is counted rather than written over.
     void assignBalances(qint64 accountId, double real, double estimated);
     // (real, estimated) recomputed from the account's operations.
     std::pair<double, double> recomputeBalances(qint64 accountId) const;

@@ -17,6 +17,7 @@ LedgerLine LedgerLine::of(const BankOperationRow& r) {
     l.Checked = r.Checked;
     l.CheckedDate = r.CheckedDate;
     l.InitialBalance = r.Id_Automatic == OpeningBalanceMarker;
+    l.RowVersion = r.RowVersion;
     return l;
 }
 

@@ -26,6 +26,9 @@ struct LedgerLine {
     bool Checked = false;
     bool InitialBalance = false; // Id_Automatic is OpeningBalanceMarker
     QDate CheckedDate;
+    // The operation's RowVersion when the line was read: the commands on the line are refused when
+    // another program changed it since.
+    int RowVersion = 0;
 
     bool isInitialBalance() const { return InitialBalance; }
     // The line an operation's stored values make.

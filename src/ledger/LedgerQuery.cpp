@@ -51,18 +51,21 @@ QString orderBy(const Session& s, SqlDialect dialect) {
     }
     // A server orders as a file does, which is the order the lines are kept and placed in memory: the
     // folded texts byte by byte (not by the database's locale), a missing text as an empty one, and a
-    // missing date before every other.
+    // missing date before every other. The operation date, which every operation has, keeps the
+    // server's own place for a missing one, so that the account's date index gives the order.
     const QString key = isTextColumn(s.sortColumn)
                             ? QStringLiteral("fold(COALESCE(BANKOPERATION.%1, '')) COLLATE \"C\"").arg(col)
                             : QStringLiteral("BANKOPERATION.") + col;
-    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir +
-           (desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) +
-           QStringLiteral(", BANKOPERATION.Id ") + dir;
+    const QString nulls = s.sortColumn == SortColumn::OperationDate ? QString()
+                          : desc                                    ? QStringLiteral(" NULLS LAST")
+                                                                    : QStringLiteral(" NULLS FIRST");
+    return QStringLiteral(" ORDER BY ") + key + QLatin1Char(' ') + dir + nulls + QStringLiteral(", BANKOPERATION.Id ") +
+           dir;
 }
 
 const char* const selectLines =
     "SELECT Id, Id_Automatic, OperationDate, Title, Reference, Category, OperationType, "
-    "Amount, Checked, CheckedDate FROM BANKOPERATION WHERE ";
+    "Amount, Checked, CheckedDate, RowVersion FROM BANKOPERATION WHERE ";
 
 // The unique texts of a full load (the titles and references of imported rows, each its own) written
 // one after the other into shared UTF-16 buffers instead of one allocation each: every text is a
@@ -201,6 +204,7 @@ LedgerLine lineAt(sqlite3_stmt* st, LinePools& pools) {
     l.Amount = sqlite3_column_double(st, 7);
     l.Checked = sqlite3_column_int64(st, 8) != 0;
     l.CheckedDate = dateAt(st, 9);
+    l.RowVersion = sqlite3_column_int(st, 10);
     return l;
 }
 
@@ -222,13 +226,14 @@ LedgerLine lineAt(const ServerRows& r, LinePools& pools) {
     l.Amount = r.doubleAt(7);
     l.Checked = r.flagAt(8);
     l.CheckedDate = r.isNull(9) ? QDate() : r.dateAt(9);
+    l.RowVersion = r.isNull(10) ? 0 : int(r.intAt(10));
     return l;
 }
 
 // The one line a statement selects, on either kind of database; none when it selects nothing.
 std::optional<LedgerLine> readLine(const Database& db, const QString& sql, const QVariantList& binds) {
     if (db.dialect() == SqlDialect::PostgreSQL) {
-        ServerRows r(db, sql.toUtf8(), binds);
+        ServerRows r(db, sql.toUtf8(), binds, ServerRows::Size::Few);
         if (!r.next()) {
             return std::nullopt;
         }

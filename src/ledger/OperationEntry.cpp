@@ -290,7 +290,7 @@ qint64 OperationEntry::save() {
     if (r.Id_Bank < 0) {
         throw DbError(QStringLiteral("Aucun compte banque n'est sélectionné."));
     }
-    {
+    try {
         Transaction tr(bank.db());
         if (new_) {
             r.Id = ledger_.InsertBankOperation(r);
@@ -307,6 +307,12 @@ qint64 OperationEntry::save() {
             ledger_.AddComboItem(QStringLiteral("BankAccount_Misc02"), r.Reference.trimmed());
         }
         tr.commit();
+    } catch (const ChangedElsewhere&) {
+        // Another program changed the operation while it was typed here: what was typed is not
+        // written over it, the entry closes and the line shows what is stored now.
+        open_ = false;
+        ledger_.rereadOperation(r.Id);
+        throw;
     }
 
     open_ = false;

@@ -65,6 +65,9 @@ bool Ledger::amendOperation(const BankOperationRow& row) {
     if (!stored) {
         return false;
     }
+    if (stored->RowVersion != row.RowVersion) {
+        throw ChangedElsewhere();
+    }
     guardReconciled(*stored, &row);
     db().nameStep(QStringLiteral("modification de « %1 »").arg(row.Title));
     CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
@@ -74,17 +77,35 @@ bool Ledger::amendOperation(const BankOperationRow& row) {
     return true;
 }
 
-std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId) {
+std::optional<BankOperationRow> Ledger::removeOperation(qint64 operationId, std::optional<int> version) {
     Transaction tr(db());
     std::optional<BankOperationRow> stored = bank_.bankOperation(operationId);
+    if (version && (!stored || stored->RowVersion != *version)) {
+        throw ChangedElsewhere();
+    }
     if (stored) {
         guardReconciled(*stored, nullptr);
         db().nameStep(QStringLiteral("suppression de « %1 »").arg(stored->Title));
         CalculBankBalance(stored->Id_Bank, stored->Checked, -stored->Amount);
-        BankRows(db()).deleteBankOperationRow(operationId);
+        // At the version read above: its amount is what left the balances.
+        BankRows(db()).deleteBankOperationRow(operationId, stored->RowVersion);
     }
     tr.commit();
     return stored;
+}
+
+void Ledger::rereadOperation(qint64 operationId) {
+    if (db().transactionDepth() > 0) {
+        return; // the command's own transaction is being taken back: its caller reads after it
+    }
+    reloadStoredBalances();
+    if (linesAccount_ < 0) {
+        return;
+    }
+    // What the other program changed is not known here (its amount, its date, its account): the
+    // account is read again whole, lines and chart, as rare as such a refusal is.
+    const std::optional<BankOperationRow> now = bank_.bankOperation(operationId);
+    RefreshOperationList(linesAccount_, now && now->Id_Bank == linesAccount_ ? operationId : -1, true);
 }
 
 OperationBatch::OperationBatch(Ledger& ledger)
@@ -114,13 +135,19 @@ qint64 OperationBatch::book(const BankOperationRow& row) {
 }
 
 void OperationBatch::finish() {
+    // The rows a server has not had yet go first: the balances move by what the table holds.
+    writer_->flush();
     for (const auto& [account, sums] : std::exchange(sums_, {})) {
         ledger_.moveBankBalances(account, sums.first.value(), sums.second.value());
     }
 }
 
-void Ledger::ToggleCheck(qint64 operationId) {
+void Ledger::ToggleCheck(qint64 operationId, std::optional<int> version) {
     std::optional<BankOperationRow> found = bank_.bankOperation(operationId);
+    if (version && (!found || found->RowVersion != *version)) {
+        rereadOperation(operationId);
+        throw ChangedElsewhere();
+    }
     // The opening balance is always checked: its amount belongs to the real balance from the start.
     if (!found || found->Id_Automatic == OpeningBalanceMarker) {
         return;
@@ -128,12 +155,15 @@ void Ledger::ToggleCheck(qint64 operationId) {
     BankOperationRow o = *found;
     o.Checked = !o.Checked;
     o.CheckedDate = o.Checked ? clock().today() : QDate();
-    {
+    try {
         Transaction tr(db());
         db().nameStep((o.Checked ? QStringLiteral("pointage de « %1 »") : QStringLiteral("dépointage de « %1 »"))
                           .arg(o.Title));
         amendOperation(o);
         tr.commit();
+    } catch (const ChangedElsewhere&) {
+        rereadOperation(operationId); // once the transaction is taken back
+        throw;
     }
     // Sorted on the check or its date, the line moves to its new place.
     const SortColumn sort = session().sortColumn;
@@ -144,14 +174,23 @@ void Ledger::ToggleCheck(qint64 operationId) {
     }
 }
 
-void Ledger::DeleteOperation(qint64 operationId) {
+void Ledger::DeleteOperation(qint64 operationId, std::optional<int> version) {
     const std::optional<BankOperationRow> found = bank_.bankOperation(operationId);
+    if (version && (!found || found->RowVersion != *version)) {
+        rereadOperation(operationId);
+        throw ChangedElsewhere();
+    }
     // Every account keeps its opening balance operation; it is edited, never deleted.
     if (!found || found->Id_Automatic == OpeningBalanceMarker) {
         return;
     }
     const BankOperationRow& o = *found;
-    removeOperation(o.Id);
+    try {
+        removeOperation(o.Id, o.RowVersion);
+    } catch (const ChangedElsewhere&) {
+        rereadOperation(operationId);
+        throw;
+    }
 
     tellEvolution(o.Id_Bank, o.OperationDate, o.Amount, -1);
 

@@ -116,7 +116,7 @@ BankStatement Reconciliation::proposal() const {
     }
     // The first statement opens on the account's opening balance, which it takes in.
     const QVariant opening = ledger_.db().value(
-        QStringLiteral("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
+        QStringLiteral("SELECT COALESCE(SUM(Amount), 0.0) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Automatic=?"),
         {account_, OpeningBalanceMarker});
     s.OpeningBalance = roundMoney(opening.toDouble());
     s.ClosingBalance = s.OpeningBalance;

@@ -56,7 +56,7 @@ const char* const dataModel[][2] = {
     {"BANKOPERATION",
      "Id:key Id_File:int Id_Bank:int Title:text OperationDate:text OperationType:text Reference:text "
      "Amount:real Checked:int CheckedDate:text Id_Category:int Id_SubCategory:int Category:text "
-     "Id_Automatic:int Tag:text Id_Statement:int BankReference:text Id_Import:int"},
+     "Id_Automatic:int Tag:text Id_Statement:int BankReference:text Id_Import:int RowVersion:int"},
     {"BANKIMPORT",
      "Id:key Id_File:int ImportDate:text FileName:text Format:text FileHash:text LineCount:int BookedCount:int "
      "PointedCount:int DuplicateCount:int"},

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/Core.h"
+#include "data/RawRows.h"
 #include "ledger/Ledger.h"
 #include "support/TestMain.h"
 #include "support/TestServer.h"
@@ -186,6 +187,99 @@ private Q_SLOTS:
             QCOMPARE(onServer.loaded, onFile.loaded);
             QCOMPARE(onServer.moved, onFile.moved);
             QCOMPARE(onServer.reloaded, onServer.moved);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
+        }
+    }
+
+    // The rows of an import reach the server as they were given, whatever their texts hold: what
+    // would end a field or a row of the COPY, or stand for a missing value, stays a character.
+    void bulkRowsKeepTheirTexts_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("tab and line breaks") << QStringLiteral("a\tb\nc\r\nd") << QStringLiteral("x");
+        QTest::newRow("backslashes") << QStringLiteral("\\N \\ \\t") << QStringLiteral("\\");
+        QTest::newRow("end of data") << QStringLiteral("\\.") << QStringLiteral("\\.\n");
+        QTest::newRow("no tag") << QStringLiteral("Élève « ß »") << QString();
+        QTest::newRow("empty tag") << QString() << QStringLiteral("");
+    }
+    void bulkRowsKeepTheirTexts() {
+        QFETCH(QString, title);
+        QFETCH(QString, tag);
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        try {
+            Backend b(&server.settings());
+            b.fill();
+            std::vector<qint64> ids;
+            {
+                Transaction tr(b.core->db);
+                OperationBatch batch(*b.ledger);
+                for (int i = 0; i < 3; ++i) {
+                    BankOperationRow o = b.operation(title, -1.25 * (i + 1), QDate(2026, 4, 1 + i));
+                    o.Tag = tag;
+                    o.Checked = i == 1;
+                    ids.push_back(batch.book(o));
+                }
+                batch.finish();
+                tr.commit();
+            }
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const std::optional<BankOperationRow> r = b.core->bank->bankOperation(ids[i]);
+                QVERIFY(r);
+                QCOMPARE(r->Title, title);
+                QCOMPARE(r->Tag.isNull(), tag.isNull());
+                QCOMPARE(r->Tag, tag);
+                QCOMPARE(r->Amount, -1.25 * double(i + 1));
+                QCOMPARE(r->Checked, i == 1);
+            }
+            // The balances moved by the rows the server holds.
+            const auto [real, estimated] = b.ledger->recomputeBalances(b.account);
+            QCOMPARE(b.core->db.value(QStringLiteral("SELECT EstimatedBalance FROM BANKACCOUNT WHERE Id=?"), {b.account})
+                         .toDouble(),
+                     estimated);
+            QCOMPARE(b.core->db.value(QStringLiteral("SELECT RealBalance FROM BANKACCOUNT WHERE Id=?"), {b.account})
+                         .toDouble(),
+                     real);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
+        }
+    }
+
+    // A long read goes by batches: between two of them the program's other statements run on the same
+    // connection (what a progress callback does), and every row comes once.
+    void longReadLetsOtherStatementsRun() {
+        TestServer server;
+        if (!server.available()) {
+            QSKIP(TestServer::skipReason);
+        }
+        try {
+            Backend b(&server.settings());
+            b.fill();
+            {
+                Transaction tr(b.core->db);
+                OperationBatch batch(*b.ledger);
+                for (int i = 0; i < 10000; ++i) {
+                    batch.book(b.operation(QStringLiteral("Ligne %1").arg(i), -1, QDate(2026, 5, 1)));
+                }
+                batch.finish();
+                tr.commit();
+            }
+            qint64 rows = 0, previous = -1, asked = 0;
+            bool ordered = true;
+            forEachRow(b.core->db, "SELECT Id FROM BANKOPERATION ORDER BY Id", {}, [&](const auto& row) {
+                ordered = ordered && row.intAt(0) > previous;
+                previous = row.intAt(0);
+                if (++rows % 3000 == 0) {
+                    asked += b.core->db.scalar(QStringLiteral("SELECT count(*) FROM BANKACCOUNT"));
+                }
+            });
+            QCOMPARE(rows, qint64(10009));
+            QVERIFY(ordered);
+            QCOMPARE(asked, qint64(3));
+            QCOMPARE(b.core->db.transactionDepth(), 0);
         } catch (const AppError& e) {
             QFAIL(qPrintable(e.text() + QStringLiteral(" — ") + e.detail()));
         }

@@ -10,6 +10,7 @@
 #include "app/windows/TMdacMsg.h"
 #include "app/windows/TSplash.h"
 #include "data/Database.h"
+#include "data/windows/TSharedDatabase.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/WindowContext.h"
 
@@ -210,6 +211,60 @@ QString errorReportHtml(const QString& errorText, const QString& trace) {
         .arg(subject.toHtmlEscaped(), remarks.toHtmlEscaped());
 }
 
+// Opens the shared database on its server: asks for the password the server wants, and offers to change
+// the settings when it cannot be reached. False when the user gave up.
+static bool openServer(Core& core, Dialogs& dialogs, const std::function<void()>& open) {
+    for (int refusals = 0;;) {
+        try {
+            open();
+            return true;
+        } catch (const DbError& e) {
+            if (terminating) {
+                return false;
+            }
+            // Without a password in libpq's file, or with a wrong one typed, the user types it; it is held
+            // for this run only.
+            if (isPasswordRefusal(e) && refusals < 3) {
+                ++refusals;
+                const ServerSettings server = core.dbIni.serverSettings();
+                const std::optional<QString> typed = dialogs.askSecret(
+                    nullptr, QStringLiteral("Connexion au serveur"),
+                    (refusals > 1 || !core.serverPassword.isEmpty()
+                         ? QStringLiteral("Le mot de passe n'a pas été accepté.\n")
+                         : QString()) +
+                        QStringLiteral("Mot de passe de %1 sur le serveur %2 (base %3) :")
+                            .arg(server.user, server.host, server.database));
+                if (!typed) {
+                    return false;
+                }
+                core.serverPassword = *typed;
+                continue;
+            }
+            const int answer = dialogs.ask(
+                nullptr, e.text() + QStringLiteral("{CR}{CR}Voulez-vous modifier les réglages de la base de données ?"),
+                {QStringLiteral("&Modifier les réglages"), QStringLiteral("&Réessayer"), QStringLiteral("&Quitter")}, 2);
+            if (answer == 1) {
+                continue;
+            }
+            if (answer != 0) {
+                return false;
+            }
+            TSharedDatabase settings(core.dbIni, core.paths.dbIni(), dialogs);
+            if (settings.exec() != QDialog::Accepted) {
+                return false;
+            }
+            core.dbIni = DbIni::load(core.paths.dbIni());
+            core.serverPassword = settings.password();
+            refusals = 0;
+            if (!core.dbIni.isServer()) {
+                // Back to this computer's file: opened the usual way.
+                open();
+                return true;
+            }
+        }
+    }
+}
+
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const StartupOptions& options) {
@@ -288,6 +343,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
 
     QString error;
     bool failed = false;
+    bool abandoned = false; // the user chose to stop at the server's questions: nothing more to say
     bool windowFailed = false;
     if (!terminating) {
         auto splash = std::make_unique<TSplash>();
@@ -318,21 +374,41 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
                 core.createModule1();
                 // The lock and the recovery belong to the connection: a failure there is traced and
                 // reported like a database that does not open.
-                core.dm1->openConnection(
-                    core.connectionSource(), [&log](const QString& step) { log.trace(step); },
-                    [&core] {
-                        // One writer per database file, even when another data root's db.ini points at it.
-                        core.lockDatabase();
-                        // A restore or a compaction that a kill interrupted is finished or rolled back
-                        // before the database is read, and the work files of interrupted runs go.
-                        core.recoverInterruptedWork();
-                        ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
-                    });
+                const auto open = [&core, &log] {
+                    core.dm1->openConnection(
+                        core.connectionSource(), [&log](const QString& step) { log.trace(step); },
+                        [&core] {
+                            if (core.dbIni.isServer()) {
+                                return;
+                            }
+                            // One writer per database file, even when another data root's db.ini points
+                            // at it.
+                            core.lockDatabase();
+                            // A restore or a compaction that a kill interrupted is finished or rolled back
+                            // before the database is read, and the work files of interrupted runs go.
+                            core.recoverInterruptedWork();
+                            ::chmod(QFile::encodeName(core.databasePath()).constData(), 0600);
+                        });
+                };
+                if (core.dbIni.isServer()) {
+                    splash.reset(); // the questions below must not hide behind it
+                    if (!openServer(core, dialogs, open)) {
+                        failed = abandoned = true;
+                        error = QStringLiteral("Connexion au serveur abandonnée.");
+                    }
+                } else {
+                    open();
+                }
+                if (failed) {
+                    throw Cancellation();
+                }
                 log.trace(QStringLiteral("10"));
                 core.createModuleBank();
                 log.trace(QStringLiteral("11"));
                 core.createModuleObject();
                 log.trace(QStringLiteral("12"));
+            } catch (const Cancellation&) {
+                // said already
             } catch (const DbError& e) {
                 error = e.text();
                 failed = true;
@@ -342,13 +418,17 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
             }
             if (failed) {
                 splash.reset();
-                if (!terminating) {
+                if (!terminating && !abandoned) {
                     dialogs.error(nullptr, error);
                 }
             }
         }
 
         if (!failed && !terminating) {
+            if (!splash) {
+                splash = std::make_unique<TSplash>();
+                splash->barre->setMaximum(6);
+            }
             splash->step(5);
             log.trace(QStringLiteral("13"));
             WindowContext ctx = makeWindowContext(core, dialogs);
@@ -403,7 +483,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         }
     }
 
-    if (failed && !terminating) {
+    if (failed && !terminating && !abandoned) {
         const bool send = dialogs.confirm(
             nullptr, QStringLiteral("EXÉCUTION IMPOSSIBLE !!{CR}{CR}Ce logiciel a rencontré un problème lors de la "
                                     "connexion à la base de données.{CR}{CR}Voulez-vous préparer un rapport "

@@ -298,6 +298,8 @@ void TMainForm::buildMenus() {
     addAction(dbm, cmd::ToolsRestore, QStringLiteral("&Restauration"));
     addAction(dbm, cmd::ToolsHistory, QStringLiteral("&Historique"));
     addAction(dbm, cmd::ToolsCompact, QStringLiteral("&Compacter/Réparer"));
+    dbm->addSeparator();
+    addAction(dbm, cmd::ToolsSharedDatabase, QStringLiteral("Base de données partagée..."));
     QMenu* loan = newMenu(tools, cmd::ToolsLoanMenu, QStringLiteral("&Calcul d'emprunt"));
     addAction(loan, cmd::ToolsLoanTable, QStringLiteral("&Tableau d'amortissement"));
     addAction(loan, cmd::ToolsLoanSimulation, QStringLiteral("&Simulation"));
@@ -735,7 +737,8 @@ void TMainForm::refreshState() {
         names({cmd::OperationModify, cmd::OperationDelete, cmd::OperationCheck});
     static const QStringList always =
         names({cmd::FileQuit, cmd::FileAutoOpen, cmd::HelpDoc, cmd::HelpAbout, cmd::FileCreate,
-               cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact, cmd::ToolsWords,
+               cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact,
+               cmd::ToolsSharedDatabase, cmd::ToolsWords,
                cmd::ToolsLoanTable, cmd::ToolsLoanSimulation});
 
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {

@@ -19,5 +19,8 @@ WindowContext makeWindowContext(Core& core, Dialogs& dialogs) {
                          core.log,
                          dialogs,
                          [&core] { return core.backupContext(); },
-                         core.stopRequested};
+                         core.stopRequested,
+                         [&core](const DbIni& settings, const QString& password) {
+                             core.reopenDatabase(settings, password);
+                         }};
 }

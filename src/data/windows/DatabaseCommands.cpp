@@ -6,6 +6,7 @@
 #include "data/Backup.h"
 #include "data/BackupCrypto.h"
 #include "data/windows/TBackupList.h"
+#include "data/windows/TSharedDatabase.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/RunWaiting.h"
@@ -160,5 +161,36 @@ void installDatabaseCommands(CommandHost& host) {
             }
         });
 
-    host.commandReady({cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact});
+    QObject::connect(host.action(cmd::ToolsSharedDatabase), &QAction::triggered, self, [&host, &ctx, self] {
+        TSharedDatabase dialog(ctx.dbIni, ctx.paths.dbIni(), ctx.dialogs, self);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        if (!ctx.reopenDatabase ||
+            ctx.dialogs.ask(self,
+                            QStringLiteral("Les réglages de la base de données sont enregistrés.{CR}Ouvrir cette base "
+                                           "maintenant ? Le dossier ouvert sera fermé."),
+                            {QStringLiteral("Au prochain &démarrage"), QStringLiteral("&Ouvrir maintenant")}, 0) != 1) {
+            return;
+        }
+        // The folder belongs to the database left: closed first, as before a restore.
+        if (ctx.session.hasFolder()) {
+            host.CloseFolder();
+        }
+        const DbIni settings = dialog.settings();
+        try {
+            ctx.reopenDatabase(settings, dialog.password());
+        } catch (const DbError& e) {
+            ctx.dialogs.error(self,
+                              QStringLiteral("%1{CR}La base de données d'avant reste ouverte ; les nouveaux réglages "
+                                             "serviront au prochain démarrage.")
+                                  .arg(e.text()),
+                              e.detail());
+        }
+        host.refreshState();
+        host.updateTitle();
+    });
+
+    host.commandReady({cmd::ToolsBackup, cmd::ToolsRestore, cmd::ToolsHistory, cmd::ToolsCompact,
+                       cmd::ToolsSharedDatabase});
 }

@@ -88,6 +88,7 @@ void installOperationCommands(CommandHost& host) {
                              return;
                          }
                          const qint64 id = l->Id;
+                         const int version = l->RowVersion;
                          // The question names the operation, so that the wrong row is not deleted.
                          const QString what =
                              l->Title.trimmed().isEmpty()
@@ -97,7 +98,7 @@ void installOperationCommands(CommandHost& host) {
                          if (!ctx.dialogs.confirm(self, what)) {
                              return;
                          }
-                         led->DeleteOperation(id);
+                         led->DeleteOperation(id, version);
                      }));
     QObject::connect(host.action(cmd::OperationCheck), &QAction::triggered, self,
                      guarded([led, selectedLine] {
@@ -105,7 +106,7 @@ void installOperationCommands(CommandHost& host) {
                          if (!l || l->isInitialBalance()) {
                              return;
                          }
-                         led->ToggleCheck(l->Id);
+                         led->ToggleCheck(l->Id, l->RowVersion);
                      }));
 
     // The buttons under the ledger run the menu's commands.

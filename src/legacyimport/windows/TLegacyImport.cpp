@@ -528,11 +528,27 @@ void TLegacyImport::reject() {
 int runLegacyImportWindow(const AppPaths& paths, Dialogs& dialogs) {
     try {
         Core core(paths);
-        try {
-            openForImport(core);
-        } catch (const DbError& e) {
-            dialogs.error(nullptr, e.text());
-            return Failure;
+        for (int refusals = 0;; ++refusals) {
+            try {
+                openForImport(core);
+                break;
+            } catch (const DbError& e) {
+                // A server whose password libpq's file does not hold: typed here, kept for this run only.
+                if (core.dbIni.isServer() && isPasswordRefusal(e) && refusals < 3) {
+                    const ServerSettings s = core.dbIni.serverSettings();
+                    const std::optional<QString> typed = dialogs.askSecret(
+                        nullptr, QStringLiteral("Connexion au serveur"),
+                        (refusals > 0 ? QStringLiteral("Le mot de passe n'a pas été accepté.\n") : QString()) +
+                            QStringLiteral("Mot de passe de %1 sur le serveur %2 (base %3) :")
+                                .arg(s.user, s.host, s.database));
+                    if (typed) {
+                        core.serverPassword = *typed;
+                        continue;
+                    }
+                }
+                dialogs.error(nullptr, e.text(), e.detail());
+                return Failure;
+            }
         }
         WindowContext ctx = makeWindowContext(core, dialogs);
         TLegacyImport window(ctx);

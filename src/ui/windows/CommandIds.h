@@ -82,6 +82,7 @@ inline constexpr Action ToolsBackup{"Popup_Tools_Backup"};
 inline constexpr Action ToolsRestore{"Popup_Tools_Restore"};
 inline constexpr Action ToolsHistory{"Popup_Tools_History"};
 inline constexpr Action ToolsCompact{"Popup_Tools_Compact"};
+inline constexpr Action ToolsSharedDatabase{"Popup_Tools_SharedDatabase"};
 inline constexpr Menu ToolsLoanMenu{"Popup_Tools_Loan"};
 inline constexpr Action ToolsLoanTable{"Popup_Tools_LoanTable"};
 inline constexpr Action ToolsLoanSimulation{"Popup_Tools_LoanSimulation"};
@@ -163,7 +164,7 @@ inline constexpr Action allActions[] = {
     Stats[0], Stats[1], Stats[2], Stats[3], Stats[4], Stats[5], Stats[6], Stats[7],
     PrintStatement, PrintExpenseGeneral, PrintExpenseDetail, PrintIncomeGeneral, PrintIncomeDetail,
     PrintDebits, PrintTransfers, PrintSchedule, PrintChequeNote, PrintRib,
-    ToolsSearch, ToolsBackup, ToolsRestore, ToolsHistory, ToolsCompact, ToolsLoanTable,
+    ToolsSearch, ToolsBackup, ToolsRestore, ToolsHistory, ToolsCompact, ToolsSharedDatabase, ToolsLoanTable,
     ToolsLoanSimulation, ToolsWords, ToolsImportStatement, ToolsImports, ToolsImportText, ToolsImportQif, ToolsExportText, ToolsExportQif,
     ToolsTotals,
     AccountAdd, AccountModify, AccountDelete, AccountFirst, AccountRecompute, AccountTotals,

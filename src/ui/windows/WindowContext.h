@@ -46,6 +46,10 @@ struct WindowContext {
     // only: what those copies work on, and whether the program was told to stop meanwhile.
     std::function<DatabaseBackup::Context()> backupContext;
     const std::function<bool()>& stopRequested;
+    // For "Base de données partagée..." only: the database opened again where the settings say (a
+    // file or a server), with no folder open; on a failure the one before is open again and the
+    // DbError told.
+    std::function<void(const DbIni& settings, const QString& password)> reopenDatabase;
 
     void saveIni() const { ini.save(paths.compteIni()); }
     void reloadIni() const { ini = CompteIni::load(paths.compteIni()); }

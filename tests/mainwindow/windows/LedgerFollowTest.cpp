@@ -8,6 +8,9 @@
 #include "data/Format.h"
 #include "data/Rows.h"
 #include "ledger/Ledger.h"
+#include "data/Clock.h"
+#include "data/DataModules.h"
+#include "data/Session.h"
 #include "support/windows/WindowFixture.h"
 #include "support/TestMain.h"
 #include "ui/windows/CommandIds.h"
@@ -393,6 +396,62 @@ private Q_SLOTS:
         QVERIFY(!redo->isEnabled());
         QCOMPARE(redo->text(), QStringLiteral("&Rétablir"));
         w.compareWithFreshReload("new command after an undo");
+    }
+
+    // Another program (a second connection to the same database) changed the line after this window
+    // showed it: deleting, ticking or saving an edit of it is refused with the program's sentence,
+    // nothing of it is written, and the line and the balances show what is stored now.
+    void changedElsewhereRefused_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("check") << "check";
+        QTest::newRow("edit") << "edit";
+    }
+    void changedElsewhereRefused() {
+        QFETCH(QString, command);
+        Window w;
+        QVERIFY(w.select(QStringLiteral("Boulangerie")));
+        const qint64 id = w.form->ledgerModel()->selectedOperationId();
+        if (command == QLatin1String("edit")) {
+            w.click("Btn_BankOperation_Modify");
+            QVERIFY(w.form->entryPanelOpen());
+            w.type("Ed_BankOperationFlow", QStringLiteral("5,10"));
+        }
+        {
+            Database other(QStringLiteral("other_program"));
+            other.open(w.f.db().path());
+            Session s;
+            SystemClock clock;
+            TDataModuleBank otherBank(other, s, clock);
+            Ledger otherLedger(otherBank, nullptr);
+            BankOperationRow changed = *otherBank.bankOperation(id);
+            changed.Amount = -7.25;
+            changed.Title = QStringLiteral("Boulangerie du coin");
+            QVERIFY(otherLedger.amendOperation(changed));
+        }
+        w.f.dialogs.confirmAnswers.enqueue(true);
+        if (command == QLatin1String("delete")) {
+            w.click("Btn_BankOperation_Delete");
+        } else if (command == QLatin1String("check")) {
+            w.click("Btn_BankOperation_Check");
+        } else {
+            w.click("Btn_BankOperation_Save");
+            QVERIFY(!w.form->entryPanelOpen());
+        }
+        QCOMPARE(w.f.dialogs.last("error"), QStringLiteral("Cette opération a été modifiée sur un autre poste"));
+        const std::optional<BankOperationRow> stored = w.f.bank().bankOperation(id);
+        QVERIFY(stored);
+        QCOMPARE(stored->Amount, -7.25);
+        QCOMPARE(stored->Checked, false);
+        // The line was read again: the other program's values are on screen, at their place.
+        const int row = w.form->ledger().indexOfLine(id);
+        QVERIFY(row >= 0);
+        QCOMPARE(w.form->ledger().lines()[static_cast<size_t>(row)].Title, QStringLiteral("Boulangerie du coin"));
+        w.compareWithFreshReload("changed elsewhere");
+        // Shown as it is now, the line takes the same command.
+        QVERIFY(w.select(QStringLiteral("Boulangerie du coin")));
+        w.click("Btn_BankOperation_Check");
+        QCOMPARE(w.f.bank().bankOperation(id)->Checked, true);
     }
 };
 
