@@ -21,15 +21,21 @@ Fixture::Fixture() {
     if (!server->available()) {
         qFatal("CARTOVANEL_TEST_BACKEND=server needs the test cluster: run ./test.sh");
     }
-    // What openAll() does, with the connection on the server in place of the root's file.
+    // The root's db.ini names the server, so that what opens the root again (the core, compte-cli, the
+    // program) finds the same database there.
+    const ServerSettings& at = server->settings();
+    DbIni ini;
+    ini.DataBaseProvider = QStringLiteral("PostgreSQL");
+    ini.Host = at.host;
+    ini.Port = at.port;
+    ini.Database = at.database;
+    ini.User = at.user;
+    ini.SslMode = at.sslMode;
     core->paths.createFolders();
-    core->dbIni = DbIni::load(core->paths.dbIni());
-    core->ini = CompteIni::load(core->paths.compteIni());
-    core->db.setJournalKept(core->ini.JournalSteps);
-    core->createModule1();
-    core->db.openServer(server->settings());
-    core->createModuleBank();
-    core->createModuleObject();
+    if (!ini.save(core->paths.dbIni())) {
+        qFatal("cannot write the fixture's db.ini");
+    }
+    core->openAll();
 }
 
 Fixture::~Fixture() {

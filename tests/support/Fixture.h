@@ -42,10 +42,11 @@ struct Fixture {
 };
 
 // A case about the database file itself (its pragmas, journal, lock, path, copies of the file) has
-// nothing to check on a server: the server run skips it with the reason.
+// nothing to check on a server, and a few cases still lean on what only a file does: the server run
+// skips them with the reason.
 #define SQLITE_ONLY(reason)                                                                              \
     do {                                                                                                 \
         if (Fixture::onServer()) {                                                                       \
-            QSKIP("fichier SQLite seulement : " reason);                                                \
+            QSKIP("SQLite seulement : " reason);                                                         \
         }                                                                                                \
     } while (false)
