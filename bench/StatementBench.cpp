@@ -5,6 +5,9 @@
 #include "Synthetic.h"
 
 #include "app/windows/TMainForm.h"
+#include "categories/AssignmentRules.h"
+#include "exchange/StatementFormats.h"
+#include "exchange/StatementImport.h"
 #include "exchange/windows/TImportStatement.h"
 #include "ledger/Ledger.h"
 #include "ui/windows/Dialogs.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -198,6 +202,258 @@ void statement(const bench::Options& o) {
                       .arg(ms(ours), ms(floor)));
 }
 
+// ---- undo_import: "Imports de relevés...", "Annuler cet import" of a statement of n transactions
+// booked into the shown account of a folder of ten times as many operations, confirmed, until the
+// list is closed and the ledger read again; the floor deletes the same rows by id in raw SQL and moves
+// the balance once.
+void undoImport(const bench::Options& o) {
+    const int n = o.quick ? 20000 : 100000;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {9 * n};
+    auto f = makeSyntheticFolder(shape);
+    Core& core = *f->core;
+    const qint64 account = f->accounts[0];
+
+    StatementDialogs dialogs;
+    WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
+    TMainForm form(ctx);
+    form.resize(1200, 800);
+    form.show();
+    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    Ledger& ledger = form.ledger();
+    BankAccountRow row = *core.bank->bankAccount(account);
+    row.BankCode = QStringLiteral("30004");
+    row.BankCounterNumber = QStringLiteral("00123");
+    row.BankAccountNumber = QStringLiteral("00012345678");
+    ledger.saveBankAccount(row, false);
+    core.session.setAccount(account);
+    ledger.RefreshBankAccount(account);
+
+    std::vector<Row> rows;
+    const QByteArray bytes = makeOfx(n, rows);
+    const qint64 before = rowsOf(core, account, "1=1");
+    const double balanceBefore = core.bank->bankAccount(account)->EstimatedBalance;
+    // The statement booked as the import does (not timed): every line new, under one import record.
+    const auto importIt = [&]() -> qint64 {
+        const StatementImport::Plan plan =
+            StatementImport::prepare(*core.bank, Statement::read(bytes), QStringLiteral("releve.ofx"), bytes);
+        const qint64 id = StatementImport::book(core.dm1.get(), *core.bank, plan).importId;
+        ledger.RefreshBankAccount(account);
+        QApplication::processEvents();
+        return id;
+    };
+    QString failure;
+    const auto check = [&](const char* after) {
+        const auto [real, estimated] = ledger.recomputeBalances(account);
+        const BankAccountRow now = *core.bank->bankAccount(account);
+        if (failure.isEmpty() &&
+            (rowsOf(core, account, "1=1") != before || std::abs(now.EstimatedBalance - estimated) > 0.005 ||
+             std::abs(now.RealBalance - real) > 0.005 || std::abs(now.EstimatedBalance - balanceBefore) > 0.005 ||
+             core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKIMPORT")) != 0)) {
+            failure = QStringLiteral("the folder after %1 is not the one before the import").arg(QLatin1String(after));
+        }
+    };
+    // "Annuler cet import" pressed once the list is up, then "Fermer".
+    const auto driveList = [] {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->findChild<QTableWidget*>(QStringLiteral("Grid_Imports"))) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            w->findChild<QPushButton*>(QStringLiteral("Btn_UndoImport"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("Btn_Close"))->click();
+        });
+        timer->start(1);
+    };
+    std::vector<double> ours, floor;
+    const int samples = o.quick ? 1 : 2;
+    for (int k = 0; k < samples; ++k) {
+        importIt();
+        driveList();
+        ours.push_back(bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_Imports"))->trigger(); }));
+        check("Annuler cet import");
+        if (failure.isEmpty() &&
+            (ledger.lines().size() != static_cast<size_t>(before) ||
+             dialogs.informations.value(dialogs.informations.size() - 1) !=
+                 QStringLiteral("Import annulé : %1 opération(s) retirée(s).").arg(n))) {
+            failure = QStringLiteral("the window did not say or show the import taken back");
+        }
+
+        const qint64 importId = importIt();
+        std::vector<qint64> ids;
+        double real = 0, estimated = 0;
+        {
+            QSqlQuery q = core.db.exec(QStringLiteral("SELECT Id, Amount, Checked FROM BANKOPERATION WHERE Id_Import=?"),
+                                       {importId});
+            while (q.next()) {
+                ids.push_back(q.value(0).toLongLong());
+                estimated += q.value(1).toDouble();
+                real += q.value(2).toInt() ? q.value(1).toDouble() : 0;
+            }
+        }
+        floor.push_back(bench::median(1, [&] {
+            sqlite3* db = core.db.raw();
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "DELETE FROM BANKOPERATION WHERE Id=?", -1, &st, nullptr);
+            for (const qint64 id : ids) {
+                sqlite3_bind_int64(st, 1, id);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(db, "UPDATE BANKACCOUNT SET RealBalance=RealBalance-?, EstimatedBalance=EstimatedBalance-? "
+                                   "WHERE Id=?", -1, &st, nullptr);
+            sqlite3_bind_double(st, 1, real);
+            sqlite3_bind_double(st, 2, estimated);
+            sqlite3_bind_int64(st, 3, account);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(db, "DELETE FROM BANKIMPORT WHERE Id=?", -1, &st, nullptr);
+            sqlite3_bind_int64(st, 1, importId);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }));
+        check("the raw delete");
+    }
+    if (failure.isEmpty() && !dialogs.errors.isEmpty()) {
+        failure = QStringLiteral("error shown: ") + dialogs.errors.last();
+    }
+    const double a = bench::medianOf(ours), b = bench::medianOf(floor);
+    bench::report(QStringLiteral("undo_import"), b > 0 ? a / b : 0,
+                  QStringLiteral("%1Annuler cet import of %2 operations in an account of %3, ledger reload included: "
+                                 "%4 ms vs raw delete by id %5 ms")
+                      .arg(failure.isEmpty() ? QString() : QStringLiteral("FAIL ") + failure + QStringLiteral(" -- "))
+                      .arg(n)
+                      .arg(before + n)
+                      .arg(ms(a), ms(b)));
+}
+
 const int registered = bench::add("statement", [](const bench::Options& o) { statement(o); });
+const int registeredUndo = bench::add("statement_undo", [](const bench::Options& o) { undoImport(o); });
+
+// ---- import_rules: the same statement import of n lines into an empty account, with the folder's 500
+// assignment rules (the ones that match last in the order, so every line goes through the whole set),
+// against the same import without rules. Checked: every line a rule should file is filed, the others
+// are not.
+void rules(const bench::Options& o) {
+    const int n = o.quick ? 20000 : 100000;
+    SyntheticShape shape;
+    shape.operationsPerAccount = {10, 10};
+    auto f = makeSyntheticFolder(shape);
+    Core& core = *f->core;
+    const qint64 plain = f->accounts[0], filed = f->accounts[1];
+
+    StatementDialogs dialogs;
+    WindowContext ctx = makeWindowContext(core, dialogs);
+    bench::placeWindow(core.ini, 1200, 800);
+    core.saveIni();
+    TMainForm form(ctx);
+    form.resize(1200, 800);
+    form.show();
+    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    Ledger& ledger = form.ledger();
+    // The file's RIB names one account at a time.
+    auto own = [&](qint64 account, bool rib) {
+        BankAccountRow row = *core.bank->bankAccount(account);
+        row.BankCode = rib ? QStringLiteral("30004") : QString();
+        row.BankCounterNumber = rib ? QStringLiteral("00123") : QString();
+        row.BankAccountNumber = rib ? QStringLiteral("00012345678") : QString();
+        ledger.saveBankAccount(row, false);
+    };
+    std::vector<Row> rows;
+    const QByteArray bytes = makeOfx(n, rows);
+    dialogs.file = f->dir->filePath(QStringLiteral("releve.ofx"));
+    {
+        QFile out(dialogs.file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            bench::report(QStringLiteral("import_rules"), 0, QStringLiteral("FAIL the statement cannot be written"));
+            return;
+        }
+    }
+    auto import = [&](qint64 account, qint64* shown) {
+        core.session.setAccount(account);
+        ledger.RefreshBankAccount(account);
+        drivePreview(shown);
+        return bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger(); });
+    };
+
+    own(plain, true);
+    qint64 shownPlain = -1, shownFiled = -1;
+    const double floor = import(plain, &shownPlain);
+
+    // 496 rules that match nothing (merchant names, a few starting with, a few patterns), then the four
+    // that file the statement's lines.
+    std::vector<qint64> categories;
+    {
+        QSqlQuery q = core.db.exec(QStringLiteral("SELECT Id FROM BANKCATEGORY WHERE Id_File=? AND Level=0 ORDER BY Id"),
+                                   {f->folder});
+        while (q.next()) {
+            categories.push_back(q.value(0).toLongLong());
+        }
+    }
+    if (categories.size() < 4) {
+        bench::report(QStringLiteral("import_rules"), 0, QStringLiteral("FAIL the folder has no categories"));
+        return;
+    }
+    for (int i = 0; i < 496; ++i) {
+        AssignmentRules::Rule r;
+        r.Match = i % 10 == 0 ? AssignmentRules::RuleMatch::Matches
+                  : i % 3 == 0 ? AssignmentRules::RuleMatch::StartsWith
+                               : AssignmentRules::RuleMatch::Contains;
+        r.Pattern = r.Match == AssignmentRules::RuleMatch::Matches ? QStringLiteral("*MAGASIN %1*").arg(i)
+                                                                    : QStringLiteral("Enseigne n°%1").arg(i);
+        r.Id_Category = categories[static_cast<size_t>(i) % categories.size()];
+        if (i % 7 == 0) {
+            r.UseAmountTo = true;
+            r.AmountTo = -10;
+        }
+        AssignmentRules::addRule(core.db, f->folder, r);
+    }
+    const char* const filing[] = {"carrefour", "PRLV SEPA EDF", "*salaire*", "sncf"};
+    for (int i = 0; i < 4; ++i) {
+        AssignmentRules::Rule r;
+        r.Pattern = QLatin1String(filing[i]);
+        r.Match = i == 1 ? AssignmentRules::RuleMatch::StartsWith
+                  : i == 2 ? AssignmentRules::RuleMatch::Matches
+                           : AssignmentRules::RuleMatch::Contains;
+        r.Id_Category = categories[static_cast<size_t>(i)];
+        AssignmentRules::addRule(core.db, f->folder, r);
+    }
+    own(plain, false);
+    own(filed, true);
+    const double ours = import(filed, &shownFiled);
+
+    qint64 expected = 0;
+    for (const Row& r : rows) {
+        const QString t = QString::fromStdString(r.title);
+        expected += t.contains(QLatin1String("CARREFOUR")) || t.startsWith(QLatin1String("PRLV SEPA EDF")) ||
+                    t.contains(QLatin1String("SALAIRE")) || t.contains(QLatin1String("SNCF"));
+    }
+    const qint64 filedRows = rowsOf(core, filed, "Id_Import>=0 AND Id_Category>=0");
+    const qint64 wrong = core.db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM BANKOPERATION WHERE Id_Bank=? AND Id_Import>=0 AND ((Title LIKE "
+                       "'%CARREFOUR%' AND Id_Category<>?) OR (Title LIKE 'VIR SALAIRE%' AND Id_Category<>?))"),
+        {filed, categories[0], categories[2]});
+    const bool ok = dialogs.errors.isEmpty() && shownPlain == n && shownFiled == n && expected > 0 &&
+                    filedRows == expected && wrong == 0 &&
+                    rowsOf(core, plain, "Id_Import>=0 AND Id_Category>=0") == 0 &&
+                    rowsOf(core, filed, "Id_Import>=0") == n;
+    bench::report(QStringLiteral("import_rules"), floor > 0 ? ours / floor : 0,
+                  QStringLiteral("%1%2 OFX lines through \"Importer un relevé bancaire...\" with 500 assignment rules "
+                                 "(%3 lines filed): %4 ms vs the same import without rules %5 ms")
+                      .arg(ok ? QString() : QStringLiteral("FAIL "))
+                      .arg(n)
+                      .arg(filedRows)
+                      .arg(ms(ours), ms(floor)));
+}
+
+const int registeredRules = bench::add("rules", [](const bench::Options& o) { rules(o); });
 
 } // namespace

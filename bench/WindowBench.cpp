@@ -556,43 +556,57 @@ void reconcileTick(const bench::Options& o) {
     Rig rig(shape);
     QString failure;
     std::vector<double> ts, tb;
-    const int ticks = o.quick ? 20 : 40;
-    for (const bool isBig : {false, true}) {
-        const qint64 account = rig.f->accounts[isBig ? 1 : 0];
-        rig.showAccount(account);
-        rig.form->action(cmd::OperationReconcile)->trigger();
-        rig.settle();
-        rig.type("Ed_StatementDate", rig.core().clock().today().toString(QStringLiteral("ddMMyyyy")));
-        rig.type("Ed_ClosingBalance", QStringLiteral("0,00"));
-        rig.click("Btn_StatementStart");
-        QAbstractItemModel* m = rig.child<QTableView>("Grid_StatementOperations")->model();
-        if (m->rowCount() < ticks) {
-            failure = firstFailure(failure, QStringLiteral("%1 operations offered").arg(m->rowCount()));
-            continue;
-        }
-        for (int i = 0; i < ticks; ++i) {
-            const int row = m->rowCount() - 1 - i; // the latest ones, as a month's statement has
-            QElapsedTimer t;
-            t.start();
-            m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    // Blocks of ticks on one account then the other, in turn, so that the machine's load (the disk's
+    // syncs above all) weighs on both alike; each block is a statement started and given up (not timed).
+    const int blocks = o.quick ? 3 : 5, ticks = o.quick ? 8 : 12;
+    for (int k = 0; k < blocks; ++k) {
+        for (const bool isBig : {false, true}) {
+            const qint64 account = rig.f->accounts[isBig ? 1 : 0];
+            rig.showAccount(account);
+            rig.form->action(cmd::OperationReconcile)->trigger();
             rig.settle();
-            if (i > 0) {
-                (isBig ? tb : ts).push_back(seconds(t));
+            auto* dock = rig.form->findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+            auto* panel = dock ? static_cast<TReconcilePanel*>(dock->widget()) : nullptr;
+            if (!panel || !panel->reconciliation() || !panel->reconciliation()->current()) {
+                rig.type("Ed_StatementDate", rig.core().clock().today().toString(QStringLiteral("ddMMyyyy")));
+                rig.type("Ed_ClosingBalance", QStringLiteral("0,00"));
+                rig.click("Btn_StatementStart");
             }
+            QAbstractItemModel* m = rig.child<QTableView>("Grid_StatementOperations")->model();
+            if (m->rowCount() < ticks * blocks) {
+                failure = firstFailure(failure, QStringLiteral("%1 operations offered").arg(m->rowCount()));
+                rig.click("Btn_StatementStop");
+                continue;
+            }
+            for (int i = 0; i < ticks; ++i) {
+                const int row = m->rowCount() - 1 - (k * ticks + i); // the latest ones, as a month's statement has
+                QElapsedTimer t;
+                t.start();
+                m->setData(m->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+                rig.settle();
+                if (i > 0) {
+                    (isBig ? tb : ts).push_back(seconds(t));
+                }
+            }
+            // What the panel says against the rows: opening + ticked, and the operations pointed.
+            dock = rig.form->findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
+            panel = dock ? static_cast<TReconcilePanel*>(dock->widget()) : nullptr;
+            const Reconciliation* rec = panel ? panel->reconciliation() : nullptr;
+            // "Arrêter" keeps the statement under way: the next block on the account takes it up again.
+            const double tickedSum =
+                rec && rec->current()
+                    ? scalar(rig.checkRaw(),
+                             ("SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Statement=" +
+                              std::to_string(rec->current()->Id) + " AND Checked<>0 AND Id_Bank=?")
+                                 .c_str(),
+                             account)
+                    : 0;
+            if (!rec || !rec->current() || std::abs(rec->tickedSum() - tickedSum) > 0.005) {
+                failure = firstFailure(failure, QStringLiteral("the ticked sum differs from the rows"));
+            }
+            failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
+            rig.click("Btn_StatementStop");
         }
-        // What the panel says against the rows: opening + ticked, and the operations pointed.
-        auto* dock = rig.form->findChild<QDockWidget*>(QStringLiteral("Dock_Reconcile"));
-        auto* panel = dock ? static_cast<TReconcilePanel*>(dock->widget()) : nullptr;
-        const Reconciliation* rec = panel ? panel->reconciliation() : nullptr;
-        const double tickedSum = scalar(rig.checkRaw(),
-                                        "SELECT TOTAL(Amount) FROM BANKOPERATION WHERE Id_Statement="
-                                        "(SELECT MAX(Id) FROM BANKSTATEMENT) AND Checked<>0 AND Id_Bank=?",
-                                        account);
-        if (!rec || !rec->current() || std::abs(rec->tickedSum() - tickedSum) > 0.005) {
-            failure = firstFailure(failure, QStringLiteral("the ticked sum differs from the rows"));
-        }
-        failure = firstFailure(failure, rig.check(account, rig.form->ledgerModel()->selectedOperationId()));
-        rig.click("Btn_StatementStop");
     }
     if (failure.isEmpty() && !rig.dialogs.errors.isEmpty()) {
         failure = QStringLiteral("error shown: ") + rig.dialogs.lastError();

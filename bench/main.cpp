@@ -45,6 +45,7 @@ double goalOf(const QString& name) {
         {QStringLiteral("import_qif_duplicates"), 2.0},
         {QStringLiteral("import_text"), 1.6},
         {QStringLiteral("import_ofx"), 2.0},
+        {QStringLiteral("import_rules"), 1.5},
         {QStringLiteral("cli_import_qif"), 1.6},
         {QStringLiteral("cli_import_memory"), 3.0},
         {QStringLiteral("cli_import_duplicates"), 2.0},
@@ -81,6 +82,11 @@ double goalOf(const QString& name) {
         {QStringLiteral("server_book_check_delete"), 1.5},
         {QStringLiteral("server_open_folder"), 2.0},
         {QStringLiteral("server_import"), 2.0},
+        {QStringLiteral("undo_one"), 1.5},
+        {QStringLiteral("redo_one"), 1.5},
+        {QStringLiteral("reconcile_tick"), 1.5},
+        {QStringLiteral("journal_booking_cost"), 1.15},
+        {QStringLiteral("undo_import"), 2.0},
     };
     const auto it = goals.find(name);
     return it == goals.end() ? 0 : it->second;

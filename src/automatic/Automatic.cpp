@@ -313,6 +313,13 @@ AutomaticTasksResult BankAutomaticTasks(Ledger& ledger, qint64 folder, const QDa
     // leaves nothing to put back. The occurrences are planned again inside it, so what it books is
     // what the database holds now, whatever a plan read before.
     Transaction tr(ledger.db());
+    if (ledger.db().dialect() == SqlDialect::PostgreSQL) {
+        // Two programs opening the folder at once pass it one after the other: the second plans once
+        // the first has committed, and finds its bookings. The lock goes with the transaction. A file
+        // has one writer at a time already.
+        constexpr qint64 passLocks = qint64(0x43415254) << 32; // the folder's pass among this database's locks
+        ledger.db().exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {passLocks | (folder & 0xffffffff)});
+    }
     ledger.db().nameStep(QStringLiteral("passage des opérations automatiques et des échéances"));
     Pass pass(ledger, folder, today);
     pass.standingOrders(held);

@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Format.h"
 #include "data/Money.h"
+#include "data/RawStatement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,36 @@ void dropTransfers(std::vector<ForecastMovement>& moves) {
     moves.resize(kept);
 }
 
+// The lowest point and the thresholds, on the days' ends, from the movements and their balances.
+void settleFigures(BalanceForecast& f) {
+    const qint64 limitCents = -toCents(f.overdraftLimit);
+    f.lowest = f.opening;
+    f.lowestDate = f.firstBelowZero = f.firstBelowLimit = QDate();
+    auto endOfDay = [&](const QDate& day, double balance) {
+        const qint64 c = toCents(balance);
+        if (!f.lowestDate.isValid() || c < toCents(f.lowest)) {
+            f.lowest = balance;
+            f.lowestDate = day;
+        }
+        if (!f.firstBelowZero.isValid() && c < 0) {
+            f.firstBelowZero = day;
+        }
+        if (!f.firstBelowLimit.isValid() && c < limitCents) {
+            f.firstBelowLimit = day;
+        }
+    };
+    const std::vector<ForecastMovement>& moves = f.movements;
+    if (moves.empty() || moves.front().date != f.from) {
+        // Today ends on the opening balance: an account already overdrawn is so from today.
+        endOfDay(f.from, f.opening);
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i + 1 == moves.size() || moves[i + 1].date != moves[i].date) {
+            endOfDay(moves[i].date, moves[i].balance);
+        }
+    }
+}
+
 } // namespace
 
 QDate forecastEnd(const QDate& today, int months) {
@@ -153,14 +184,15 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
 
     // The operations not checked yet: the partial index holds only those (its condition is the
     // query's, word for word, so that SQLite sees it applies).
+    // They are read raw: the mini chart asks again at every change of the balances, and an account
+    // may have a few thousand of them.
     for (const qint64 account : order) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
-                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"),
-                              {account, dateValue(f.to)});
-        while (q.next()) {
-            const QDate d = dateFrom(q.value(0));
-            add(account, d.isValid() ? d : today, q.value(1).toString(), q.value(2).toDouble(),
-                ForecastMovement::Source::Unchecked);
+        RawStatement q(db, QByteArrayLiteral("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE "
+                                             "Id_Bank=? AND NOT Checked AND OperationDate<=? ORDER BY OperationDate, Id"));
+        q.bind({account, dateValue(f.to)});
+        while (q.step()) {
+            const QDate d = q.dateAt(0);
+            add(account, d.isValid() ? d : today, q.textAt(1), q.doubleAt(2), ForecastMovement::Source::Unchecked);
         }
     }
 
@@ -230,37 +262,31 @@ BalanceForecast balanceForecast(const Database& db, qint64 folder, const Forecas
         dropTransfers(moves);
     }
 
-    // Running balances in cents' exact steps; the lowest point and the thresholds on the days' ends.
+    // Running balances in cents' exact steps.
     MoneySum running(f.opening);
-    const qint64 limitCents = -toCents(f.overdraftLimit);
-    f.lowest = f.opening;
-    auto endOfDay = [&](const QDate& day, double balance) {
-        const qint64 c = toCents(balance);
-        if (!f.lowestDate.isValid() || c < toCents(f.lowest)) {
-            f.lowest = balance;
-            f.lowestDate = day;
-        }
-        if (!f.firstBelowZero.isValid() && c < 0) {
-            f.firstBelowZero = day;
-        }
-        if (!f.firstBelowLimit.isValid() && c < limitCents) {
-            f.firstBelowLimit = day;
-        }
-    };
-    if (moves.empty() || moves.front().date != today) {
-        // Today ends on the opening balance: an account already overdrawn is so from today.
-        endOfDay(today, f.opening);
-    }
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        running += moves[i].amount;
-        moves[i].balance = running.value();
-        if (i + 1 == moves.size() || moves[i + 1].date != moves[i].date) {
-            endOfDay(moves[i].date, moves[i].balance);
-        }
+    for (ForecastMovement& m : moves) {
+        running += m.amount;
+        m.balance = running.value();
     }
     f.movements = std::move(moves);
+    settleFigures(f);
     return f;
 }
+
+BalanceForecast BalanceForecast::until(const QDate& last) const {
+    BalanceForecast out;
+    out.from = from;
+    out.to = std::max(from, std::min(to, last));
+    out.currencySymbol = currencySymbol;
+    out.opening = opening;
+    out.overdraftLimit = overdraftLimit;
+    const auto end = std::upper_bound(movements.begin(), movements.end(), out.to,
+                                      [](const QDate& d, const ForecastMovement& m) { return d < m.date; });
+    out.movements.assign(movements.begin(), end);
+    settleFigures(out);
+    return out;
+}
+
 
 std::vector<BalanceForecast::Point> BalanceForecast::daily() const {
     std::vector<Point> out;

@@ -56,6 +56,10 @@ struct BalanceForecast {
     std::vector<Point> daily() const;
     // The balance at the end of the day (the opening before `from`, the last one after `to`).
     double balanceAt(const QDate& day) const;
+    // The same forecast over fewer days: its movements up to `last` (held to from..to) and the figures
+    // of those days, as balanceForecast over that horizon gives them. A window that reads the longest
+    // horizon once shows any shorter one without reading again.
+    BalanceForecast until(const QDate& last) const;
 };
 
 // What a forecast covers: one account, or every account of the folder kept in one currency.

@@ -12,6 +12,8 @@
 #include "data/Rows.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
@@ -336,13 +338,27 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.commit();
 }
 
+// The page the viewer shows is made again at every opening: it is written in place, without the
+// sync to the disk that a file of the user's gets (a sync waits for the disk, each time, for a page
+// nothing keeps).
+bool writeShownPage(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    return written && f.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 QString Dashboard::writePage(const DashboardParams& p) const {
     const QString path = paths_.htmlTemp() + QStringLiteral("index.htm");
     // The page declares no encoding: the byte-order mark tells a browser that opens a saved copy that
     // its accents and "€" are UTF-8, where it would otherwise guess.
-    if (!writeFile(path, QByteArray("\xEF\xBB\xBF") + html(query(p), p, bank_.session().currencySymbol).toUtf8())) {
+    if (!writeShownPage(path, QByteArray("\xEF\xBB\xBF") + html(query(p), p, bank_.session().currencySymbol).toUtf8())) {
         return {};
     }
     return path;

@@ -6,6 +6,7 @@
 #include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "automatic/Forecast.h"
+#include "categories/AssignmentRules.h"
 #include "categories/DefaultCategories.h"
 #include "data/Backup.h"
 #include "data/Format.h"
@@ -71,6 +72,7 @@ struct Options {
     bool json = false;
     bool defaultCategories = false;
     bool preview = false, createAccounts = false;
+    bool keepEdited = false, removeEdited = false;
 };
 
 const QStringList valueOptions = {"--folder", "--account", "--format", "--date-order",
@@ -83,10 +85,10 @@ const QStringList valueOptions = {"--folder", "--account", "--format", "--date-o
 // The commands that change nothing in the database: they open it for reading only, so they work while
 // the program holds it.
 const QStringList readingCommands = {"folders", "accounts", "balances", "export", "check", "forecast", "history",
-                                     "imports"};
+                                     "imports", "rules"};
 
 // The commands that can print their lines as JSON objects (--json) for scripts.
-const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history", "imports"};
+const QStringList jsonCommands = {"folders", "accounts", "balances", "forecast", "history", "imports", "rules"};
 
 // What each command takes: its file argument, whether --folder and --account are required, and its
 // help text.
@@ -185,11 +187,21 @@ const std::vector<CliCommand>& commands() {
          "compte-cli imports [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Les imports de relevés du dossier, le plus récent d'abord : numéro, date, fichier, format, lignes\n"
          "  du fichier, opérations importées, opérations saisies pointées, doublons laissés de côté.\n"},
+        {"rules", CliCommand::File::None, true, false,
+         "compte-cli rules --folder DOSSIER [--password-file FICHIER] [--json]\n"
+         "  Les règles d'affectation du dossier, dans leur ordre, une par ligne : rang, champ (libellé ou\n"
+         "  mémo), condition (contient, commence par, correspond à), texte, montant minimum et maximum\n"
+         "  (vides sans borne), compte (vide : tous), catégorie, libellé et type donnés. Avec --json, un\n"
+         "  objet par règle : position, field, match, pattern, amountFrom, amountTo, account, category,\n"
+         "  title, type.\n"},
         {"undo-import", CliCommand::File::Required, false, false,
-         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--password-file FICHIER]\n"
+         "compte-cli undo-import NUMÉRO [--folder DOSSIER] [--keep-edited | --remove-edited]\n"
+         "           [--password-file FICHIER]\n"
          "  Annule un import (son numéro dans compte-cli imports), même après d'autres commandes : ses\n"
-         "  opérations sont retirées avec leurs effets sur les soldes ; le même fichier pourra être importé\n"
-         "  de nouveau.\n"},
+         "  opérations sont retirées avec leurs effets sur les soldes, les opérations saisies qu'il avait\n"
+         "  pointées sont dépointées ; le même fichier pourra être importé de nouveau. Quand des opérations\n"
+         "  de l'import ont été modifiées depuis, elles sont citées et rien n'est fait (sortie 1) sans\n"
+         "  --keep-edited (elles restent telles quelles) ou --remove-edited (elles partent avec l'import).\n"},
         {"run-standing-orders", CliCommand::File::None, false, false,
          "compte-cli run-standing-orders [--folder DOSSIER] [--password-file FICHIER]\n"
          "  Passe les opérations automatiques et les échéances arrivées à terme (pour une tâche cron), les\n"
@@ -293,6 +305,10 @@ Options parse(const QStringList& args) {
             o.preview = true;
         } else if (a == QLatin1String("--create-accounts") && !hasValue) {
             o.createAccounts = true;
+        } else if (a == QLatin1String("--keep-edited") && !hasValue) {
+            o.keepEdited = true;
+        } else if (a == QLatin1String("--remove-edited") && !hasValue) {
+            o.removeEdited = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             throw Failure{QStringLiteral("Option inconnue : %1").arg(a), 2};
         } else {
@@ -1055,6 +1071,40 @@ int check(TDataModule1& dm1, TDataModuleBank& bank, QTextStream& out) {
 }
 
 // One line per dated movement of the forecast: date, title, amount, balance after it.
+int listRules(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
+    const AssignmentRules::RuleSet set = AssignmentRules::RuleSet::load(bank.db(), folder);
+    QHash<qint64, QString> accounts;
+    for (const BankAccountRow& a : bank.bankAccounts(folder)) {
+        accounts.insert(a.Id, a.Title);
+    }
+    for (size_t i = 0; i < set.rules().size(); ++i) {
+        const AssignmentRules::Rule& r = set.rules()[i];
+        const QString from = r.UseAmountFrom ? Format::amount(r.AmountFrom) : QString();
+        const QString to = r.UseAmountTo ? Format::amount(r.AmountTo) : QString();
+        const QString account = r.Id_Bank >= 0 ? accounts.value(r.Id_Bank) : QString();
+        const QString field = r.Field == AssignmentRules::RuleField::Memo ? QStringLiteral("mémo") : QStringLiteral("libellé");
+        const QString category = set.categoryText(static_cast<int>(i));
+        if (o.json) {
+            QJsonObject obj{{QStringLiteral("position"), static_cast<qint64>(i + 1)},
+                            {QStringLiteral("field"), field},
+                            {QStringLiteral("match"), AssignmentRules::matchText(r.Match)},
+                            {QStringLiteral("pattern"), r.Pattern},
+                            {QStringLiteral("account"), account},
+                            {QStringLiteral("category"), category},
+                            {QStringLiteral("title"), r.NewTitle},
+                            {QStringLiteral("type"), r.NewType}};
+            obj.insert(QStringLiteral("amountFrom"), r.UseAmountFrom ? QJsonValue(roundMoney(r.AmountFrom)) : QJsonValue());
+            obj.insert(QStringLiteral("amountTo"), r.UseAmountTo ? QJsonValue(roundMoney(r.AmountTo)) : QJsonValue());
+            jsonLine(out, obj);
+            continue;
+        }
+        out << (i + 1) << '\t' << field << '\t' << AssignmentRules::matchText(r.Match) << '\t' << r.Pattern << '\t'
+            << from << '\t' << to << '\t' << account << '\t' << category << '\t' << r.NewTitle << '\t' << r.NewType
+            << '\n';
+    }
+    return 0;
+}
+
 int forecast(const TDataModuleBank& bank, qint64 folder, const Options& o, QTextStream& out) {
     int months = BalanceForecast::defaultMonths;
     if (!o.months.isEmpty()) {
@@ -1176,16 +1226,45 @@ int listImports(const TDataModule1& dm1, const Database& db, const Options& o, Q
     return 0;
 }
 
-int undoImport(Core& core, const Options& o, QTextStream& out) {
+int undoImport(Core& core, const Options& o, QTextStream& out, QTextStream& err) {
     bool ok = false;
     const qint64 id = o.file.toLongLong(&ok);
     if (!ok || id <= 0) {
         throw Failure{QStringLiteral("undo-import attend le numéro d'un import (compte-cli imports) : %1").arg(o.file), 2};
     }
+    if (o.keepEdited && o.removeEdited) {
+        throw Failure{QStringLiteral("--keep-edited et --remove-edited ne vont pas ensemble."), 2};
+    }
     const ProfileRow p = journalFolder(*core.dm1, o);
     core.session.setFolder(p.ID, p.LoginName);
-    const qint64 removed = StatementImport::undoImport(*core.bank, p.ID, id);
-    out << QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(removed) << '\n';
+    const std::vector<StatementImport::EditedOperation> edited = StatementImport::editedSince(*core.bank, p.ID, id);
+    QSet<qint64> keep;
+    if (!edited.empty()) {
+        if (!o.keepEdited && !o.removeEdited) {
+            err << QStringLiteral("Ces opérations de l'import n° %1 ont été modifiées depuis :").arg(id) << '\n';
+            for (const StatementImport::EditedOperation& e : edited) {
+                err << e.id << '\t' << StatementImport::describe(*core.bank, e) << '\n';
+            }
+            err << QStringLiteral("Rien n'a été annulé : relancez avec --keep-edited pour les garder telles quelles ou "
+                                  "--remove-edited pour les retirer avec l'import.")
+                << '\n';
+            return 1;
+        }
+        if (o.keepEdited) {
+            for (const StatementImport::EditedOperation& e : edited) {
+                keep.insert(e.id);
+            }
+        }
+    }
+    const StatementImport::UndoneImport done = StatementImport::undoImport(*core.bank, p.ID, id, keep);
+    QString text = QStringLiteral("Import n° %1 annulé : %2 opération(s) retirée(s).").arg(id).arg(done.removed);
+    if (done.unpointed > 0) {
+        text += QStringLiteral(" %1 opération(s) saisie(s) dépointée(s).").arg(done.unpointed);
+    }
+    if (done.kept > 0) {
+        text += QStringLiteral(" %1 opération(s) modifiée(s) gardée(s).").arg(done.kept);
+    }
+    out << text << '\n';
     return 0;
 }
 
@@ -1525,7 +1604,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return listImports(*core.dm1, core.db, o, out);
         }
         if (o.command == QLatin1String("undo-import")) {
-            return undoImport(core, o, out);
+            return undoImport(core, o, out, err);
         }
         if (o.command == QLatin1String("run-standing-orders")) {
             return runStandingOrders(*core.dm1, *core.bank, o, out, err);
@@ -1539,6 +1618,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         }
         if (o.command == QLatin1String("forecast")) {
             return forecast(*core.bank, folder, o, out);
+        }
+        if (o.command == QLatin1String("rules")) {
+            return listRules(*core.bank, folder, o, out);
         }
         if (o.command == QLatin1String("account-create")) {
             return createAccount(*core.dm1, *core.bank, o, out);

@@ -540,7 +540,10 @@ void rollbackSwap(const SwapPaths& p) {
             // the other would do nothing.
             QFile::remove(p.previous);
         } else {
+            // A rollback journal beside the new file is that file's (its first opening turns it to the
+            // write-ahead log): left there, it would be played back over the previous file.
             removeSidecars(p.live);
+            QFile::remove(p.live + QStringLiteral("-journal"));
             renameOver(p.previous, p.live);
         }
         syncFolderOf(p.live);

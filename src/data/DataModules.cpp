@@ -182,8 +182,10 @@ void TDataModule1::deleteFolder(TDataModuleBank& bank, qint64 id, const Progress
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.Id_File=?").arg(QLatin1String(t)), {id});
         step(1);
     }
-    // The statements go with the accounts they were read for (few rows: no step of their own).
+    // The statements go with the accounts they were read for, and the rules with the folder (few rows:
+    // no step of their own).
     db_.execute(QStringLiteral("DELETE FROM BANKSTATEMENT WHERE Id_File=?"), {id});
+    db_.execute(QStringLiteral("DELETE FROM BANKRULE WHERE Id_File=?"), {id});
     for (const char* t : {"OBJECT_VAL_BIT", "OBJECT_VAL_INT", "OBJECT_VAL_MEMO", "OBJECT_VAL_OLE",
                           "OBJECT_VAL_REAL", "OBJECT_VAL_STR"}) {
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %1.USERID=?").arg(QLatin1String(t)), {id});

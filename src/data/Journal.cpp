@@ -18,10 +18,12 @@
 #include <cstring>
 
 const std::vector<const char*>& journaledTables() {
-    // Every table that holds a folder's data; PROFILES for the folders themselves.
+    // Every table that holds a folder's data; PROFILES for the folders themselves. The import records
+    // go with their operations, so an undone import is no "déjà importé" when its file comes again.
     static const std::vector<const char*> t = {"PROFILES",     "BANKACCOUNT", "BANKOPERATION", "BANKCATEGORY",
                                                "BANKAUTOMATIC", "BANKBUDGET",  "BANKSCHEDULE",  "COMBOITEMS",
-                                               "CUSTOMLAB",     "BANKSTATEMENT"};
+                                               "CUSTOMLAB",     "BANKSTATEMENT", "BANKIMPORT",
+                                               "BANKRULE"};
     return t;
 }
 

@@ -136,6 +136,14 @@ public:
             check(sqlite3_bind_int64(stmt_, n, v ? 1 : 0));
         }
     }
+    // Makes a statement read to its end ready for new binds and another run.
+    void reset() {
+        if (server_) {
+            serverRun_ = false;
+            return;
+        }
+        check(sqlite3_reset(stmt_));
+    }
     // Runs a writing statement and makes it ready for the next binds.
     void run() {
         if (server_) {

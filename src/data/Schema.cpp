@@ -80,7 +80,8 @@ Table importTable() {
              {"LineCount", T::Int},
              {"BookedCount", T::Int},
              {"PointedCount", T::Int},
-             {"DuplicateCount", T::Int}}};
+             {"DuplicateCount", T::Int},
+             {"Written", T::Blob}}};
 }
 
 // The undo journal: one row per step of a folder, the before and after images of the rows it wrote
@@ -107,6 +108,29 @@ Table statementTable() {
              {"OpeningBalance", T::Real},
              {"ClosingBalance", T::Real},
              {"State", T::Int}}};
+}
+
+// The folder's assignment rules, in their order (Pos): the field and kind of match, the pattern, the
+// optional amount bounds and account, what the rule gives. A suggestion the user dismissed is kept as a
+// row marked Dismissed, never applied nor listed, so that it is not proposed again.
+Table ruleTable() {
+    return {"BANKRULE",
+            {{"Id", T::AutoId},
+             {"Id_File", T::Ref},
+             {"Pos", T::Int},
+             {"Field", T::Int},
+             {"MatchKind", T::Int},
+             {"Pattern", T::Text, 128},
+             {"Id_Bank", T::Ref},
+             {"UseAmountFrom", T::Bool},
+             {"AmountFrom", T::Real},
+             {"UseAmountTo", T::Bool},
+             {"AmountTo", T::Real},
+             {"Id_Category", T::Ref},
+             {"Id_SubCategory", T::Ref},
+             {"NewTitle", T::Text, 128},
+             {"NewType", T::Text, 128},
+             {"Dismissed", T::Bool}}};
 }
 
 std::vector<Table> build() {
@@ -152,6 +176,7 @@ std::vector<Table> build() {
     t.push_back({"OBJECT_VAL_MEMO", valueTable(T::Memo)});
     t.push_back(journalTable());
     t.push_back(statementTable());
+    t.push_back(ruleTable());
     return t;
 }
 
@@ -169,6 +194,8 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_BANKAUTOMATIC_FILE ON BANKAUTOMATIC(Id_File)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSCHEDULE_FILE ON BANKSCHEDULE(Id_File, OperationDate)",
     "CREATE INDEX IF NOT EXISTS IX_BANKIMPORT_HASH ON BANKIMPORT(Id_File, FileHash)",
+    // The operations an import booked, a few among many: what taking the import back reads and deletes.
+    "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_IMPORT ON BANKOPERATION(Id_Import) WHERE Id_Import<>-1",
     // The balance forecast reads an account's operations not checked yet, a few among many.
     // "NOT Checked" reads the same on a SQLite 0/1 and a server's boolean.
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_UNCHECKED ON BANKOPERATION(Id_Bank, OperationDate) WHERE NOT Checked",
@@ -185,6 +212,7 @@ const char* indexes[] = {
     "CREATE INDEX IF NOT EXISTS IX_JOURNAL_FILE ON JOURNAL(Id_File, Undone, Id)",
     "CREATE INDEX IF NOT EXISTS IX_BANKSTATEMENT_BANK ON BANKSTATEMENT(Id_Bank, Number)",
     "CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_STATEMENT ON BANKOPERATION(Id_Statement)",
+    "CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)",
 };
 
 } // namespace
@@ -597,6 +625,41 @@ void addRowVersion(Database& db) {
     addOccurrenceKey(db);
 }
 
+// Version 10: an import keeps what it wrote to each operation it booked or pointed, so that taking it
+// back can tell the operations edited since from the others and give the pointed ones back their
+// state before it.
+void addImportWrites(Database& db) {
+    const QSqlRecord columns = db.exec(QStringLiteral("SELECT * FROM BANKIMPORT WHERE 1=0")).record();
+    if (columns.indexOf(QStringLiteral("Written")) < 0) {
+        db.execute(db.dialect() == SqlDialect::PostgreSQL ? QStringLiteral("ALTER TABLE BANKIMPORT ADD COLUMN Written BYTEA")
+                                                          : QStringLiteral("ALTER TABLE BANKIMPORT ADD COLUMN Written BLOB"));
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_IMPORT ON BANKOPERATION(Id_Import) "
+                              "WHERE Id_Import<>-1"));
+}
+
+// Version 11: the charts over every account leave out the transfers between two of them, a debit and a
+// credit of the same size on the same day. The credits of a period are few: with an index of the
+// credits and one of the debits by day and cents, a chart takes the credits and looks up a debit of
+// the same day and size for each, instead of reading every row of the period. The day is the date's
+// first ten characters (a time of day may follow). A server stores a date without a time and reads
+// the rows as before.
+void addTransferIndexes(Database& db) {
+    if (db.dialect() != SqlDialect::SQLite) {
+        return;
+    }
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_CREDIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount>0"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKOPERATION_DEBIT_DAY ON "
+                              "BANKOPERATION(Id_File, substr(OperationDate,1,10), round(Amount*100)) WHERE Amount<0"));
+}
+
+// Version 12: the assignment rules.
+void addRules(Database& db) {
+    db.execute(createStatement(ruleTable(), db.dialect()));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_BANKRULE_FILE ON BANKRULE(Id_File, Pos)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -609,6 +672,9 @@ const std::vector<Step>& steps() {
         {7, addStatements},
         {8, addImports},
         {9, addRowVersion},
+        {10, addImportWrites},
+        {11, addTransferIndexes},
+        {12, addRules},
     };
     return s;
 }
@@ -650,6 +716,7 @@ void upgrade(Database& db) {
             db.execute(QLatin1String(ix));
         }
         addOccurrenceKey(db);
+        addTransferIndexes(db);
         setVersion(db, version);
         tr.commit();
         return;

@@ -93,7 +93,7 @@ QString createStatement(const Table& t, SqlDialect dialect);
 // The version this program writes. A file of an older version is brought to it one step at a time; a
 // file of a newer one is refused. A SQLite file keeps it in its header (user_version); a server
 // database in the one-row table CARTOVANEL_SCHEMA, which belongs to no folder.
-constexpr int version = 9;
+constexpr int version = 12;
 
 // What takes a file from version to - 1 to version to. Steps are never edited once released: a change
 // of the schema adds a step, bumps `version`, and changes the declaration above to match. A step runs on

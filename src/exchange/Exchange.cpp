@@ -3,6 +3,7 @@
 
 #include "exchange/Exchange.h"
 
+#include "categories/AssignmentRules.h"
 #include "categories/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModules.h"
@@ -535,7 +536,8 @@ private:
 class Booker {
 public:
     Booker(const TDataModule1& dm1, TDataModuleBank& bank, qint64 accountId)
-        : dm1_(dm1), folder_(bank.session().folderId()), categories_(bank), ledger_(bank, nullptr), batch_(ledger_) {
+        : dm1_(dm1), folder_(bank.session().folderId()), categories_(bank), ledger_(bank, nullptr), batch_(ledger_),
+          rules_(AssignmentRules::RuleSet::load(bank.db(), folder_)) {
         o_.Id_File = folder_;
         o_.Id_Bank = accountId;
         o_.Id_Automatic = -1;
@@ -553,19 +555,34 @@ public:
             idCategory = it->first;
             idSubCategory = it->second;
         }
-        if (!r.type.isEmpty() && !seenTypes_.contains(r.type)) {
-            seenTypes_.insert(r.type);
-            types_ << r.type;
+        // The folder's rules fill what the file leaves empty: the category and the type, never the title
+        // (a file of another program holds the user's own titles).
+        QString type = r.type, categoryText = r.category;
+        if (!rules_.empty() && (r.category.isEmpty() || r.type.isEmpty())) {
+            const AssignmentRules::RuleSet::EntryFill f =
+                rules_.fillEntry(r.title, r.amount, o_.Id_Bank, r.category.isEmpty(), r.type.isEmpty());
+            if (f.category) {
+                idCategory = f.Id_Category;
+                idSubCategory = f.Id_SubCategory;
+                categoryText = f.categoryText;
+            }
+            if (f.type) {
+                type = f.typeText;
+            }
+        }
+        if (!type.isEmpty() && !seenTypes_.contains(type)) {
+            seenTypes_.insert(type);
+            types_ << type;
         }
         o_.Title = r.title;
         o_.OperationDate = r.date;
-        o_.OperationType = r.type;
+        o_.OperationType = type;
         o_.Reference = r.reference;
         o_.Amount = r.amount;
         o_.Checked = r.checked;
         o_.Id_Category = idCategory;
         o_.Id_SubCategory = idSubCategory;
-        o_.Category = r.category;
+        o_.Category = categoryText;
         batch_.book(o_);
     }
 
@@ -598,6 +615,7 @@ private:
     QHash<QString, std::pair<qint64, qint64>> categoryCache_[2];
     QStringList types_;
     QSet<QString> seenTypes_;
+    AssignmentRules::RuleSet rules_;
 };
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include "exchange/StatementImport.h"
 
+#include "categories/AssignmentRules.h"
 #include "categories/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModules.h"
+#include "data/Format.h"
+#include "data/Schema.h"
 #include "data/Database.h"
 #include "data/Money.h"
 #include "data/RawRows.h"
@@ -16,6 +19,7 @@
 #include "ledger/Ledger.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -255,6 +259,40 @@ QString operationType(Statement::Format format, const QString& type) {
     return names.value(type);
 }
 
+// The folder's rules on the lines of a target, once its account is known (a rule may ask for one).
+void fileByRules(const AssignmentRules::RuleSet& rules, Statement::Format format, Target& t) {
+    for (Decision& d : t.lines) {
+        d.ruleCategory = d.ruleSubCategory = -1;
+        d.ruleCategoryText.clear();
+        d.ruleTitle.clear();
+        d.ruleType.clear();
+        d.rule.clear();
+        if (rules.empty()) {
+            continue;
+        }
+        const Statement::Line& l = d.line;
+        const AssignmentRules::RuleSet::Outcome o =
+            rules.apply(l.label, l.memo, l.amount, t.accountId,
+                        {l.category.isEmpty(), true, operationType(format, l.type).isEmpty()});
+        if (!o.any()) {
+            continue;
+        }
+        const auto& list = rules.rules();
+        if (o.category >= 0) {
+            d.ruleCategory = list[static_cast<size_t>(o.category)].Id_Category;
+            d.ruleSubCategory = list[static_cast<size_t>(o.category)].Id_SubCategory;
+            d.ruleCategoryText = rules.categoryText(o.category);
+        }
+        if (o.title >= 0) {
+            d.ruleTitle = list[static_cast<size_t>(o.title)].NewTitle;
+        }
+        if (o.type >= 0) {
+            d.ruleType = list[static_cast<size_t>(o.type)].NewType;
+        }
+        d.rule = rules.ruleName(o.first());
+    }
+}
+
 qint64 createAccount(Ledger& ledger, const TDataModuleBank& bank, const Statement::Account& a, const QDate& firstDate) {
     BankAccountRow row = bank.newBankAccount();
     row.Title = !a.name.isEmpty() ? a.name : QStringLiteral("Compte %1").arg(describe(a));
@@ -284,6 +322,19 @@ QString stateText(State state) {
     case State::Typed: return QStringLiteral("correspond à une opération saisie");
     }
     return {};
+}
+
+QString bookedTitle(const Decision& d) {
+    return d.ruleTitle.isEmpty() ? titleOf(d.line) : d.ruleTitle;
+}
+
+QString bookedCategory(const Decision& d) {
+    return d.line.category.isEmpty() ? d.ruleCategoryText : d.line.category;
+}
+
+QString stateText(const Decision& d) {
+    const QString state = stateText(d.state);
+    return d.rule.isEmpty() ? state : state + QStringLiteral(", ") + d.rule;
 }
 
 QString describe(const Statement::Account& a) {
@@ -327,10 +378,13 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
         }
     }
     const std::vector<BankAccountRow> accounts = bank.bankAccounts(folder);
+    const AssignmentRules::RuleSet rules = AssignmentRules::RuleSet::load(bank.db(), folder);
     for (Statement::Account& a : file.accounts) {
         Target t;
         for (Statement::Line& l : a.lines) {
-            t.lines.push_back({std::move(l)});
+            Decision d;
+            d.line = std::move(l);
+            t.lines.push_back(std::move(d));
         }
         a.lines.clear();
         t.account = std::move(a);
@@ -347,6 +401,7 @@ Plan prepare(const TDataModuleBank& bank, Statement::File file, const QString& f
             t.matched = true;
         }
         decide(bank, t);
+        fileByRules(rules, plan.format, t);
         plan.targets.push_back(std::move(t));
     }
     return plan;
@@ -357,6 +412,7 @@ void retarget(const TDataModuleBank& bank, Plan& plan, size_t target, qint64 acc
     t.accountId = create ? -1 : accountId;
     t.create = create;
     decide(bank, t);
+    fileByRules(AssignmentRules::RuleSet::load(bank.db(), bank.session().folderId()), plan.format, t);
 }
 
 QString earlierText(const Plan& plan) {
@@ -384,6 +440,185 @@ double balanceAfter(const TDataModuleBank& bank, const Target& t) {
     }
     return sum.value();
 }
+
+namespace {
+
+// What an import wrote to one operation: the values it booked it with, or, for a typed operation it
+// pointed, what it changed and what was there before. Kept with the import record, so that taking the
+// import back tells the operations edited since from the others however long ago it was.
+// The title is kept as a hash: an edit is told by it, and a large import's record stays small (it is
+// journaled with the import, and again when the import is taken back).
+quint64 titleHash(QStringView title) {
+    quint64 h = 14695981039346656037ULL; // FNV-1a
+    for (const QChar c : title) {
+        h = (h ^ c.unicode()) * 1099511628211ULL;
+    }
+    return h;
+}
+
+struct Written {
+    qint64 id = -1;
+    bool pointed = false;
+    qint64 account = -1;
+    quint64 title = 0; // titleHash
+    double amount = 0;
+    QDate date;
+    qint64 category = -1, subCategory = -1;
+    bool checked = false;
+    qint64 statement = -1;
+    // A pointed operation's state before the import.
+    bool priorChecked = false;
+    QDate priorCheckedDate;
+    QString priorBankReference;
+
+    static Written of(const BankOperationRow& o, bool pointed) {
+        Written w;
+        w.id = o.Id;
+        w.pointed = pointed;
+        w.account = o.Id_Bank;
+        w.title = titleHash(QStringView(o.Title).left(Schema::textSize(QStringLiteral("BANKOPERATION"), QStringLiteral("Title"))));
+        w.amount = o.Amount;
+        w.date = o.OperationDate;
+        w.category = o.Id_Category;
+        w.subCategory = o.Id_SubCategory;
+        w.checked = o.Checked;
+        w.statement = o.Id_Statement;
+        return w;
+    }
+};
+
+constexpr quint8 writtenVersion = 1;
+
+QByteArray pack(const std::vector<Written>& written) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(written.size()) * 64 + 16);
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << writtenVersion << static_cast<quint64>(written.size());
+    for (const Written& w : written) {
+        s << w.id << w.pointed << w.account << w.title << w.amount << w.date << w.category << w.subCategory << w.checked
+          << w.statement;
+        if (w.pointed) {
+            s << w.priorChecked << w.priorCheckedDate << w.priorBankReference;
+        }
+    }
+    return qCompress(out, 1);
+}
+
+// An import recorded before its writes were kept, or a record that does not read: its operations are
+// found by their import id and none of them counts as edited.
+std::optional<std::vector<Written>> unpack(const QByteArray& packed) {
+    if (packed.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = qUncompress(packed);
+    if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint8 version = 0;
+    quint64 count = 0;
+    s >> version >> count;
+    if (version != writtenVersion || s.status() != QDataStream::Ok) {
+        return std::nullopt;
+    }
+    std::vector<Written> out;
+    out.reserve(static_cast<size_t>(std::min<quint64>(count, quint64(bytes.size()) / 32 + 1)));
+    for (quint64 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        Written w;
+        s >> w.id >> w.pointed >> w.account >> w.title >> w.amount >> w.date >> w.category >> w.subCategory >> w.checked >>
+            w.statement;
+        if (w.pointed) {
+            s >> w.priorChecked >> w.priorCheckedDate >> w.priorBankReference;
+        }
+        out.push_back(std::move(w));
+    }
+    if (s.status() != QDataStream::Ok) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The operation as it is now, in the columns an edit is looked for in.
+struct Current {
+    qint64 account = -1;
+    QString title;
+    double amount = 0;
+    QDate date;
+    qint64 category = -1, subCategory = -1;
+    bool checked = false;
+    qint64 statement = -1;
+};
+
+QStringList changesOf(const Written& w, const Current& c) {
+    QStringList out;
+    if (titleHash(c.title) != w.title) {
+        out << QStringLiteral("titre");
+    }
+    if (!sameMoney(c.amount, w.amount)) {
+        out << QStringLiteral("montant");
+    }
+    if (c.date != w.date) {
+        out << QStringLiteral("date");
+    }
+    if (c.category != w.category || c.subCategory != w.subCategory) {
+        out << QStringLiteral("catégorie");
+    }
+    if (c.checked != w.checked) {
+        out << QStringLiteral("pointage");
+    }
+    if (c.statement != w.statement) {
+        out << QStringLiteral("rapprochement");
+    }
+    if (c.account != w.account) {
+        out << QStringLiteral("compte");
+    }
+    return out;
+}
+
+qint64 refOrNone(const RawStatement& st, int col) { return st.isNullAt(col) ? -1 : st.intAt(col); }
+
+// The current rows of what the import wrote: those it booked through their import id (one indexed
+// read), those it pointed one by one.
+std::unordered_map<qint64, Current> currentRows(const Database& db, qint64 importId, const std::vector<Written>& written) {
+    std::unordered_map<qint64, Current> out;
+    const auto readRows = [&out](RawStatement& st) {
+        while (st.step()) {
+            Current c;
+            c.account = st.intAt(1);
+            c.title = st.textAt(2);
+            c.date = st.dateAt(3);
+            c.amount = st.doubleAt(4);
+            c.category = refOrNone(st, 5);
+            c.subCategory = refOrNone(st, 6);
+            c.checked = st.intAt(7) != 0;
+            c.statement = refOrNone(st, 8);
+            out.emplace(st.intAt(0), std::move(c));
+        }
+    };
+    const QByteArray columns = QByteArrayLiteral("SELECT Id, Id_Bank, Title, OperationDate, Amount, Id_Category, "
+                                                 "Id_SubCategory, Checked, Id_Statement FROM BANKOPERATION ");
+    {
+        RawStatement st(db, columns + "WHERE Id_Import=? AND Id_Import<>-1");
+        st.bindInt(1, importId);
+        readRows(st);
+    }
+    for (const Written& w : written) {
+        if (w.pointed) {
+            RawStatement st(db, columns + "WHERE Id=?");
+            st.bindInt(1, w.id);
+            readRows(st);
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<Written>> writtenOf(const Database& db, qint64 importId) {
+    return unpack(db.value(QStringLiteral("SELECT Written FROM BANKIMPORT WHERE Id=?"), {importId}).toByteArray());
+}
+
+} // namespace
 
 Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, const Exchange::Progress& progress) {
     for (const Target& t : plan.targets) {
@@ -415,6 +650,8 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                                  {QStringLiteral("FileHash"), plan.fileHash},
                                  {QStringLiteral("LineCount"), total}});
     std::vector<std::pair<qint64, const Decision*>> toPoint;
+    std::vector<Written> written;
+    QSet<QString> unfiled;
     qint64 done = 0;
     {
         OperationBatch batch(ledger);
@@ -458,19 +695,27 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                     }
                     idCategory = it->first;
                     idSubCategory = it->second;
+                } else if (l.category.isEmpty() && d.ruleCategory >= 0) {
+                    idCategory = d.ruleCategory;
+                    idSubCategory = d.ruleSubCategory;
                 }
-                o.Title = titleOf(l);
+                o.Title = bookedTitle(d).left(128);
                 o.OperationDate = l.date;
-                o.OperationType = operationType(plan.format, l.type);
+                o.OperationType = d.ruleType.isEmpty() ? operationType(plan.format, l.type) : d.ruleType;
                 o.Reference = l.chequeNumber;
                 o.Amount = l.amount;
                 o.Checked = l.checked;
                 o.CheckedDate = l.checked ? l.date : QDate();
                 o.Id_Category = idCategory;
                 o.Id_SubCategory = idSubCategory;
-                o.Category = idCategory >= 0 ? l.category : QString();
+                o.Category = idCategory >= 0 ? bookedCategory(d) : QString();
                 o.BankReference = l.bankReference;
-                batch.book(o);
+                o.Id = batch.book(o);
+                written.push_back(Written::of(o, false));
+                if (idCategory < 0 && !unfiled.contains(o.Title)) {
+                    unfiled.insert(o.Title);
+                    result.unfiled << o.Title;
+                }
                 if (!o.OperationType.isEmpty() && !types.contains(o.OperationType)) {
                     types << o.OperationType;
                 }
@@ -492,12 +737,21 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
                                                 "Rien n'a été importé.")
                                      .arg(d->line.sourceLine));
         }
+        Written w;
+        w.priorChecked = row->Checked;
+        w.priorCheckedDate = row->CheckedDate;
+        w.priorBankReference = row->BankReference;
         row->Checked = true;
         row->CheckedDate = bank.clock().today();
         if (row->BankReference.isEmpty()) {
             row->BankReference = d->line.bankReference;
         }
         ledger.amendOperation(*row);
+        Written after = Written::of(*row, true);
+        after.priorChecked = w.priorChecked;
+        after.priorCheckedDate = w.priorCheckedDate;
+        after.priorBankReference = w.priorBankReference;
+        written.push_back(std::move(after));
     }
     if (lists && !types.isEmpty()) {
         QStringList remembered = lists->comboList(folder, QStringLiteral("BankOperationType"));
@@ -511,8 +765,8 @@ Result book(const TDataModule1* lists, TDataModuleBank& bank, const Plan& plan, 
             lists->setComboList(folder, QStringLiteral("BankOperationType"), remembered);
         }
     }
-    db.execute(QStringLiteral("UPDATE BANKIMPORT SET BookedCount=?, PointedCount=?, DuplicateCount=? WHERE Id=?"),
-               {result.booked, result.pointed, result.skipped, result.importId});
+    db.execute(QStringLiteral("UPDATE BANKIMPORT SET BookedCount=?, PointedCount=?, DuplicateCount=?, Written=? WHERE Id=?"),
+               {result.booked, result.pointed, result.skipped, pack(written), result.importId});
     if (progress && !progress(total, total)) {
         throw Exchange::Cancelled();
     }
@@ -548,14 +802,59 @@ std::vector<ImportRecord> imports(const Database& db, qint64 folder) {
 
 std::vector<qint64> operationsOf(const Database& db, qint64 importId) {
     std::vector<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Import=? ORDER BY Id"), {importId});
-    while (q.next()) {
-        ids.push_back(q.value(0).toLongLong());
+    RawStatement st(db, QByteArrayLiteral("SELECT Id FROM BANKOPERATION WHERE Id_Import=? AND Id_Import<>-1 ORDER BY Id"));
+    st.bindInt(1, importId);
+    while (st.step()) {
+        ids.push_back(st.intAt(0));
     }
     return ids;
 }
 
-qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId) {
+std::vector<EditedOperation> editedSince(const TDataModuleBank& bank, qint64 folder, qint64 importId) {
+    const Database& db = bank.db();
+    if (db.value(QStringLiteral("SELECT Id FROM BANKIMPORT WHERE Id=? AND Id_File=?"), {importId, folder}).isNull()) {
+        throw Statement::StatementError(QStringLiteral("Le dossier n'a pas d'import n° %1.").arg(importId));
+    }
+    std::vector<EditedOperation> out;
+    const std::optional<std::vector<Written>> written = writtenOf(db, importId);
+    if (!written) {
+        return out;
+    }
+    const std::unordered_map<qint64, Current> now = currentRows(db, importId, *written);
+    for (const Written& w : *written) {
+        const auto it = now.find(w.id);
+        if (it == now.end()) {
+            continue; // deleted since: nothing left to take back
+        }
+        const QStringList changes = changesOf(w, it->second);
+        if (changes.isEmpty()) {
+            continue;
+        }
+        EditedOperation e;
+        e.id = w.id;
+        e.pointed = w.pointed;
+        e.accountId = it->second.account;
+        e.date = it->second.date;
+        e.title = it->second.title;
+        e.amount = it->second.amount;
+        e.changes = changes;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+QString describe(const TDataModuleBank& bank, const EditedOperation& e) {
+    QString symbol;
+    if (const auto account = bank.bankAccount(e.accountId)) {
+        symbol = Format::accountSymbol(account->CurrencySymbol);
+    }
+    return QStringLiteral("%1  %2  %3 (%4 : %5)")
+        .arg(Format::date(e.date), e.title, Format::money(e.amount, symbol),
+             e.pointed ? QStringLiteral("pointée par l'import, modifiée") : QStringLiteral("modifiée"),
+             e.changes.join(QStringLiteral(", ")));
+}
+
+UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, const QSet<qint64>& keep) {
     Database& db = bank.db();
     const QVariant name = db.value(QStringLiteral("SELECT FileName FROM BANKIMPORT WHERE Id=? AND Id_File=?"),
                                    {importId, folder});
@@ -565,15 +864,44 @@ qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId) {
     Transaction tr(db);
     db.nameStep(QStringLiteral("annulation de l'import du relevé « %1 »").arg(name.toString()));
     Ledger ledger(bank, nullptr);
-    qint64 removed = 0;
-    for (const qint64 id : operationsOf(db, importId)) {
-        if (ledger.removeOperation(id)) {
-            ++removed;
+    // The user was shown the edited operations, reconciled ones included, and chose which go: that is
+    // the answer the lock of a reconciled operation asks for.
+    ledger.setReconciledEditHook([](const QString&) { return true; });
+    UndoneImport done;
+    if (const std::optional<std::vector<Written>> written = writtenOf(db, importId)) {
+        for (const Written& w : *written) {
+            const bool kept = keep.contains(w.id);
+            if (!w.pointed && !kept) {
+                continue; // deleted with the others below
+            }
+            std::optional<BankOperationRow> row = bank.bankOperation(w.id);
+            if (!row) {
+                continue;
+            }
+            if (kept) {
+                // It stays as the user made it, no longer tied to an import that is gone.
+                if (!w.pointed && row->Id_Import == importId) {
+                    row->Id_Import = -1;
+                    ledger.amendOperation(*row);
+                    done.changedIds.insert(w.id);
+                }
+                ++done.kept;
+                continue;
+            }
+            // A typed operation the import pointed goes back to what it was before it.
+            row->Checked = w.priorChecked;
+            row->CheckedDate = w.priorCheckedDate;
+            row->BankReference = w.priorBankReference;
+            ledger.amendOperation(*row);
+            done.changedIds.insert(w.id);
+            ++done.unpointed;
         }
     }
+    done.removedIds = ledger.removeOperationsOfImport(importId);
+    done.removed = done.removedIds.size();
     db.execute(QStringLiteral("DELETE FROM BANKIMPORT WHERE Id=?"), {importId});
     tr.commit();
-    return removed;
+    return done;
 }
 
 } // namespace StatementImport

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -34,7 +36,18 @@ struct Decision {
     State state = State::New;
     qint64 operationId = -1; // the operation of the account it matches (Duplicate, Typed)
     bool ticked = true;      // New: booked; Typed: the operation is pointed; Duplicate: booked anyway
+    // What the folder's assignment rules give a line the file leaves without them: a category (when the
+    // file names none), a title (instead of the bank's wording), a type (when the file gives none).
+    qint64 ruleCategory = -1, ruleSubCategory = -1;
+    QString ruleCategoryText, ruleTitle, ruleType;
+    QString rule; // "règle 3 (le libellé contient « edf »)": the rule that filed the line, empty for none
 };
+
+// The title, type and category text the line is booked with, the rules' included.
+QString bookedTitle(const Decision& d);
+QString bookedCategory(const Decision& d);
+// The state as the preview shows it: "nouvelle, règle 3 (...)" for a line a rule filed.
+QString stateText(const Decision& d);
 
 // One account of the file with the folder's account it goes to.
 struct Target {
@@ -93,6 +106,7 @@ struct Result {
     qint64 importId = -1;
     qint64 booked = 0, pointed = 0, skipped = 0;
     std::vector<AccountResult> accounts; // one for each target, in the plan's order
+    QStringList unfiled; // the titles booked without a category, each once
 };
 
 // Books the plan in one transaction: the import record, the new accounts, the ticked new lines (with
@@ -113,10 +127,36 @@ std::vector<ImportRecord> imports(const Database& db, qint64 folder);
 // The operations an import booked, by id.
 std::vector<qint64> operationsOf(const Database& db, qint64 importId);
 
+// An operation of an import changed since it (or a typed operation it pointed): its title, amount,
+// date, category, check, reconciliation or account is no longer what the import left.
+struct EditedOperation {
+    qint64 id = -1;
+    bool pointed = false; // a typed operation the import pointed, rather than one it booked
+    qint64 accountId = -1;
+    QDate date;
+    QString title;
+    double amount = 0;
+    QStringList changes; // "titre", "montant", "date", "catégorie", "pointage", "rapprochement", "compte"
+};
+
+// The operations of the import that were edited since, in the order the import wrote them.
+std::vector<EditedOperation> editedSince(const TDataModuleBank& bank, qint64 folder, qint64 importId);
+// "31/12/2026  Boulangerie  -12,50 € (modifiée : titre, montant)", the line a user chooses on.
+QString describe(const TDataModuleBank& bank, const EditedOperation& edited);
+
+struct UndoneImport {
+    qint64 removed = 0;   // operations it booked, deleted
+    qint64 unpointed = 0; // typed operations it pointed, given back their state before it
+    qint64 kept = 0;      // edited operations left as they are
+    QSet<qint64> removedIds, changedIds; // what a window follows in memory
+};
+
 // Takes one import of the folder back, whatever came after it: the operations it booked leave the ledger
-// through its verbs (balances, journal and change set with them) and its record goes, so the same file
-// imported again is a new import, neither "déjà importé" nor duplicates. One transaction, one journal step.
-// Returns how many operations were removed; throws StatementError for an import the folder does not have.
-qint64 undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId);
+// through its verbs (balances, journal and change set with them), the typed operations it pointed are
+// unpointed with the bank reference they had before, and its record goes, so the same file imported
+// again is a new import, neither "déjà importé" nor duplicates. The edited operations named in keep
+// (editedSince) stay as they are, no longer tied to the import. One transaction, one journal step.
+// Throws StatementError for an import the folder does not have.
+UndoneImport undoImport(TDataModuleBank& bank, qint64 folder, qint64 importId, const QSet<qint64>& keep = {});
 
 } // namespace StatementImport

@@ -113,6 +113,11 @@ public:
     // What another program changed: the operation's line read again (gone, moved or new values) and the
     // stored balances with it.
     void rereadOperation(qint64 operationId);
+    // Deletes every operation the import booked (those still carrying its id) with their balance
+    // updates, as removeOperation does for each, in one statement: taking back an import of many lines
+    // costs what deleting its rows does. A reconciled one among them goes through the same lock as a
+    // single deletion. Returns the operations removed.
+    QSet<qint64> removeOperationsOfImport(qint64 importId);
     // An operation reconciled with a bank statement is locked: changing its amount, date or account,
     // unpointing or deleting it asks this (the question names the statement); true goes on and marks
     // the statement to be checked again. Without it the verbs refuse (DbError); a No stops the command
@@ -166,6 +171,10 @@ public:
     // new operation has no line to take out yet, so none is looked for; before, when given, holds the
     // values the old line was sorted on, which find it without a search.
     void placeOperation(qint64 operationId, bool isNew = false, const BankOperationRow* before = nullptr);
+    // After many operations of the shown account were deleted at once (an import taken back): their
+    // lines leave in one pass over the lines held, the others keep their order, and the ledger is told
+    // as by a reload (selectId shown, or the line that took its place).
+    void dropLines(const QSet<qint64>& removed, qint64 selectId);
     // Tells the account's evolution that an operation was added (sign +1) or taken away (sign -1);
     // only operations of the current account reach the chart.
     void tellEvolution(qint64 accountId, const QDate& date, double amount, int sign);

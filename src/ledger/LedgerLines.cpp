@@ -69,6 +69,14 @@ void LedgerLines::permute(const std::vector<quint32>& order) {
         }
     }
     const auto at = [&where](size_t i) -> Line& { return *where[i]; };
+    // A cycle jumps across the lines: the line two steps ahead is asked of the memory while this
+    // one moves, which would otherwise wait for each in turn.
+    const auto prefetch = [&where](size_t i) {
+        const char* p = reinterpret_cast<const char*>(where[i]);
+        for (size_t b = 0; b < sizeof(Line); b += 64) {
+            __builtin_prefetch(p + b, 1);
+        }
+    };
     std::vector<bool> placed(n, false);
     for (size_t start = 0; start < n; ++start) {
         if (placed[start]) {
@@ -82,6 +90,10 @@ void LedgerLines::permute(const std::vector<quint32>& order) {
             if (from == start) {
                 at(k) = std::move(first);
                 break;
+            }
+            if (const size_t next = order[from]; next != start) {
+                prefetch(order[next]);
+                prefetch(next);
             }
             at(k) = std::move(at(from));
             k = from;

@@ -131,6 +131,31 @@ public:
         }
     }
 
+    // Takes out every line the predicate holds for, in one pass, moving the others in place (many
+    // lines at once: an import taken back). Blocks left small stay so until a later edit joins them.
+    template <class Pred> void removeIf(Pred pred) {
+        size_t kept = 0, start = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            Block& block = blocks_[b];
+            if (std::erase_if(block.lines, pred) > 0) {
+                block.sum = sumOf(block.lines);
+                block.prefix.clear();
+            }
+            if (!block.lines.empty()) {
+                if (kept != b) {
+                    blocks_[kept] = std::move(block);
+                }
+                starts_[kept] = start;
+                start += blocks_[kept].lines.size();
+                ++kept;
+            }
+        }
+        blocks_.resize(kept);
+        starts_.resize(kept);
+        size_ = start;
+        prefixValid_ = 0;
+    }
+
     // The line at i given other values.
     void replace(size_t i, Line l) {
         const size_t b = blockOf(i);

@@ -331,9 +331,13 @@ bool before(const SortOrder& o, const LedgerLine& a, const LedgerLine& b, const 
 
 
 // The rank of each line's text among the folded texts of all the lines (equal folded texts, equal
-// ranks), for a sort that then compares integers. Lines share their repeated texts (the pool of the
-// reload), so a text is told by its storage and folded once; the folded bytes of all the texts go
-// into one buffer, and the distinct texts are sorted on their first eight bytes before the rest.
+// ranks: 0 to the count of distinct texts less one), for a sort that then places integers. Lines
+// share their repeated texts (the pool of the reload), so a text is told by its storage and folded
+// once; the folded bytes of all the texts go into one buffer, and the distinct texts are sorted on
+// their first eight bytes before the rest. A column whose texts are nearly all different (the
+// references) gains nothing from telling them by their storage, and each look-up in a table as large
+// as the ledger misses the cache: after the first few thousand lines, if few of them shared a text,
+// the rest are folded as they come (a repeated one then gets the rank of its twin).
 std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*text) {
     struct Distinct {
         quint64 head; // the first eight bytes of the folded text, big-endian, zero-padded
@@ -383,10 +387,23 @@ std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*tex
         return d.index;
     };
     const quint32 empty = addDistinct(QString());
+    constexpr size_t trial = 4096;
+    size_t looked = 0, shared = 0;
+    bool hashing = true;
     for (const LedgerLine& l : lines) {
         const QString& t = l.*text;
         if (t.isEmpty()) {
             textOf.push_back(empty);
+            continue;
+        }
+        if (!hashing) {
+            textOf.push_back(addDistinct(t));
+            continue;
+        }
+        if (++looked == trial && shared * 8 < trial) {
+            hashing = false;
+            std::vector<std::pair<const QChar*, quint32>>().swap(slots);
+            textOf.push_back(addDistinct(t));
             continue;
         }
         size_t h = slotOf(t.constData());
@@ -403,6 +420,8 @@ std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*tex
             }
             slots[h] = {t.constData(), addDistinct(t)};
             ++used;
+        } else {
+            ++shared;
         }
         textOf.push_back(slots[h].second);
     }
@@ -414,7 +433,39 @@ std::vector<qint64> textRanks(const LedgerLines& lines, QString LedgerLine::*tex
         const std::string_view x(folded.data() + a.offset, a.length), y(folded.data() + b.offset, b.length);
         return x < y;
     };
-    std::sort(distinct.begin(), distinct.end(), less);
+    // The heads in order by a radix sort (four passes of sixteen bits, a pass skipped when every text
+    // has the same digit there), then each run of one head by the rest of its texts.
+    {
+        std::vector<Distinct> other(distinct.size());
+        std::vector<quint32> count(65536);
+        for (int shift = 0; shift < 64; shift += 16) {
+            std::fill(count.begin(), count.end(), 0);
+            for (const Distinct& d : distinct) {
+                ++count[(d.head >> shift) & 0xFFFF];
+            }
+            if (count[(distinct.front().head >> shift) & 0xFFFF] == distinct.size()) {
+                continue;
+            }
+            quint32 at = 0;
+            for (quint32& c : count) {
+                at += std::exchange(c, at);
+            }
+            for (const Distinct& d : distinct) {
+                other[count[(d.head >> shift) & 0xFFFF]++] = d;
+            }
+            distinct.swap(other);
+        }
+    }
+    for (size_t k = 0; k < distinct.size();) {
+        size_t end = k + 1;
+        while (end < distinct.size() && distinct[end].head == distinct[k].head) {
+            ++end;
+        }
+        if (end - k > 1) {
+            std::sort(distinct.begin() + static_cast<std::ptrdiff_t>(k), distinct.begin() + static_cast<std::ptrdiff_t>(end), less);
+        }
+        k = end;
+    }
     std::vector<qint64> rankOf(distinct.size());
     qint64 r = 0;
     for (size_t k = 0; k < distinct.size(); ++k) {
@@ -618,6 +669,32 @@ void Ledger::placeOperation(qint64 operationId, bool isNew, const BankOperationR
     }
 }
 
+void Ledger::dropLines(const QSet<qint64>& removed, qint64 selectId) {
+    if (linesAccount_ < 0 || removed.isEmpty()) {
+        return;
+    }
+    // The selected line, or the first one kept after it, is the one to show.
+    qint64 select = -1;
+    bool passed = false;
+    for (const LedgerLine& l : lines_) {
+        if (l.Id == selectId) {
+            passed = true;
+        }
+        if (passed && !removed.contains(l.Id)) {
+            select = l.Id;
+            break;
+        }
+    }
+    lines_.removeIf([&removed](const LedgerLine& l) { return removed.contains(l.Id); });
+    if (select < 0 && !lines_.empty()) {
+        select = lines_.back().Id;
+    }
+    linesMoved();
+    recent_ = {-1, -1};
+    Q_EMIT ledgerReset(select);
+    Q_EMIT evolutionChanged();
+}
+
 void Ledger::tellEvolution(qint64 accountId, const QDate& date, double amount, int sign) {
     if (accountId >= 0 && accountId == session().accountId()) {
         Q_EMIT evolutionShifted(date, amount, sign);
@@ -637,15 +714,38 @@ void Ledger::sortLines() {
         quint32 index;
     };
     std::vector<Item> items;
-    items.reserve(n);
     if (o.key == SortKey::Text) {
+        // The ranks are dense: the lines go straight to their rank's place (counted first), and only
+        // the lines of one rank, which share their text, are sorted, on their ids.
         const std::vector<qint64> rank = textRanks(lines_, o.text);
+        const qint64 ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+        std::vector<quint32> start(static_cast<size_t>(ranks) + 1, 0);
+        for (const qint64 r : rank) {
+            ++start[static_cast<size_t>(o.desc ? ranks - 1 - r : r) + 1];
+        }
+        for (size_t r = 1; r < start.size(); ++r) {
+            start[r] += start[r - 1];
+        }
+        items.resize(n);
+        std::vector<quint32> next(start.begin(), start.end() - 1);
         quint32 i = 0;
         for (const LedgerLine& l : lines_) {
-            items.push_back({rank[i], l.Id, i});
+            const auto r = static_cast<size_t>(o.desc ? ranks - 1 - rank[i] : rank[i]);
+            items[next[r]++] = {rank[i], l.Id, i};
             ++i;
         }
+        for (size_t r = 0; r + 1 < start.size(); ++r) {
+            if (start[r + 1] - start[r] > 1) {
+                const auto from = items.begin() + start[r], to = items.begin() + start[r + 1];
+                if (o.desc) {
+                    std::sort(from, to, [](const Item& a, const Item& b) { return a.id > b.id; });
+                } else {
+                    std::sort(from, to, [](const Item& a, const Item& b) { return a.id < b.id; });
+                }
+            }
+        }
     } else {
+        items.reserve(n);
         const auto keyOf = [&o](const LedgerLine& l) -> qint64 {
             switch (o.key) {
             case SortKey::OperationDate:
@@ -671,15 +771,15 @@ void Ledger::sortLines() {
         for (const LedgerLine& l : lines_) {
             items.push_back({keyOf(l), l.Id, i++});
         }
-    }
-    if (o.desc) {
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.key != b.key ? a.key > b.key : a.id > b.id;
-        });
-    } else {
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return a.key != b.key ? a.key < b.key : a.id < b.id;
-        });
+        if (o.desc) {
+            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                return a.key != b.key ? a.key > b.key : a.id > b.id;
+            });
+        } else {
+            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                return a.key != b.key ? a.key < b.key : a.id < b.id;
+            });
+        }
     }
     std::vector<quint32> order(n);
     for (size_t k = 0; k < n; ++k) {

@@ -7,6 +7,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/OperationWriter.h"
+#include "data/RawStatement.h"
 #include "data/Session.h"
 
 #include <QSqlQuery>
@@ -106,6 +107,53 @@ void Ledger::rereadOperation(qint64 operationId) {
     // account is read again whole, lines and chart, as rare as such a refusal is.
     const std::optional<BankOperationRow> now = bank_.bankOperation(operationId);
     RefreshOperationList(linesAccount_, now && now->Id_Bank == linesAccount_ ? operationId : -1, true);
+}
+
+QSet<qint64> Ledger::removeOperationsOfImport(qint64 importId) {
+    Transaction tr(db());
+    // The partial index holds the imported operations only; its condition is repeated word for word
+    // so that SQLite reads through it.
+    RawStatement read(db(), QByteArrayLiteral("SELECT Id, Id_Bank, Checked, Amount, Id_Statement FROM BANKOPERATION "
+                                              "WHERE Id_Import=? AND Id_Import<>-1"));
+    read.bindInt(1, importId);
+    QSet<qint64> ids;
+    std::vector<qint64> reconciled;
+    std::vector<std::pair<qint64, std::pair<MoneySum, MoneySum>>> sums;
+    while (read.step()) {
+        const qint64 id = read.intAt(0), account = read.intAt(1);
+        const double amount = read.doubleAt(3);
+        ids.insert(id);
+        if (!read.isNullAt(4) && read.intAt(4) >= 0) {
+            reconciled.push_back(id);
+        }
+        auto it = sums.rbegin();
+        while (it != sums.rend() && it->first != account) {
+            ++it;
+        }
+        auto& s = it == sums.rend() ? sums.emplace_back(account, std::pair<MoneySum, MoneySum>{}).second : it->second;
+        if (read.intAt(2) != 0) {
+            s.first += amount;
+        }
+        s.second += amount;
+    }
+    for (const qint64 id : reconciled) {
+        if (const std::optional<BankOperationRow> stored = bank_.bankOperation(id)) {
+            guardReconciled(*stored, nullptr);
+        }
+    }
+    RawStatement remove(db(), QByteArrayLiteral("DELETE FROM BANKOPERATION WHERE Id_Import=? AND Id_Import<>-1"));
+    remove.bindInt(1, importId);
+    remove.run();
+    db().record([&ids](ChangeSet& c) {
+        for (const qint64 id : ids) {
+            c.operationRemoved(id);
+        }
+    });
+    for (const auto& [account, s] : sums) {
+        moveBankBalances(account, -s.first.value(), -s.second.value());
+    }
+    tr.commit();
+    return ids;
 }
 
 OperationBatch::OperationBatch(Ledger& ledger)

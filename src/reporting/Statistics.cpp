@@ -39,34 +39,17 @@ struct Filter {
     QVariantList binds;
 };
 
-// The ids of the period's transfers between two accounts of the folder: a debit and a credit of the
-// same size, on the same day, on two different accounts. The program writes no link between the two
-// sides of a transfer, and a transfer booked by hand or by two standing orders has none either, so
-// the pair is found from the rows: on each day and for each size, the n-th debit goes with the n-th
-// credit (in the order they were booked), so that one credit never pairs with two debits. The rows are
-// read once and paired in memory: SQLite's grouped and numbered statement for the same pairs cost the
-// charts four times their sums.
-QString transferIds(const Database& db, const Criteria& c) {
-    RawStatement st(db, "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? AND "
-                              "OperationDate>=? AND OperationDate<? AND Amount<>0 AND COALESCE(Id_Automatic, -1)<>?");
-    st.bind({c.folder, iso(c.from), iso(c.to.addDays(1)), OpeningBalanceMarker});
-    // One entry a row, sorted by day, size, side and id: each day and size then holds its debits, then
-    // its credits, each in booking order, and the n-th of one goes with the n-th of the other.
-    struct Row {
-        qint64 day, cents;
-        bool credit;
-        qint64 id, bank;
-    };
-    std::vector<Row> rows;
-    while (st.step()) {
-        const qint64 day = st.dayNumberAt(2);
-        if (day < 0) {
-            continue;
-        }
-        const double amount = st.doubleAt(3);
-        rows.push_back({day, toCents(std::abs(amount)), amount > 0, st.intAt(0), st.intAt(1)});
-    }
-    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+// One side of a transfer as the pairing sees it.
+struct PairSide {
+    qint64 day, cents;
+    bool credit;
+    qint64 id, bank;
+};
+
+// The pairs among rows: sorted by day, size, side and id, each day and size holds its debits, then
+// its credits, each in booking order, and the n-th of one goes with the n-th of the other.
+QString pairedIds(std::vector<PairSide>& rows) {
+    std::sort(rows.begin(), rows.end(), [](const PairSide& x, const PairSide& y) {
         return std::tie(x.day, x.cents, x.credit, x.id) < std::tie(y.day, y.cents, y.credit, y.id);
     });
     QString ids;
@@ -81,8 +64,8 @@ QString transferIds(const Database& db, const Criteria& c) {
             ++end;
         }
         for (size_t k = 0; i + k < credits && credits + k < end; ++k) {
-            const Row& debit = rows[i + k];
-            const Row& credit = rows[credits + k];
+            const PairSide& debit = rows[i + k];
+            const PairSide& credit = rows[credits + k];
             if (debit.bank != credit.bank) {
                 ids += QString::number(debit.id) + QLatin1Char(',') + QString::number(credit.id) + QLatin1Char(',');
             }
@@ -91,6 +74,73 @@ QString transferIds(const Database& db, const Criteria& c) {
     }
     ids.chop(1);
     return ids;
+}
+
+// The ids of the period's transfers between two accounts of the folder: a debit and a credit of the
+// same size, on the same day, on two different accounts. The program writes no link between the two
+// sides of a transfer, and a transfer booked by hand or by two standing orders has none either, so
+// the pair is found from the rows: on each day and for each size, the n-th debit goes with the n-th
+// credit (in the order they were booked), so that one credit never pairs with two debits.
+//
+// On a SQLite file the period's rows are not read: the credits are few, and the day and cents indexes
+// of the credits and of the debits give the days and sizes where a credit has a debit; only the rows
+// of those are read and paired. The day is the date's first ten characters (a time of day may
+// follow) and SQLite's round() rounds half away from zero as toCents() does. A server reads the
+// period's rows and pairs them all.
+QString transferIds(const Database& db, const Criteria& c) {
+    std::vector<PairSide> rows;
+    auto add = [&rows](const RawStatement& st) {
+        const qint64 day = st.dayNumberAt(2);
+        if (day < 0) {
+            return;
+        }
+        const double amount = st.doubleAt(3);
+        rows.push_back({day, toCents(std::abs(amount)), amount > 0, st.intAt(0), st.intAt(1)});
+    };
+    if (db.dialect() != SqlDialect::SQLite) {
+        RawStatement st(db, "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=? AND "
+                            "OperationDate>=? AND OperationDate<? AND Amount<>0 AND COALESCE(Id_Automatic, -1)<>?");
+        st.bind({c.folder, iso(c.from), iso(c.to.addDays(1)), OpeningBalanceMarker});
+        while (st.step()) {
+            add(st);
+        }
+        return pairedIds(rows);
+    }
+    std::vector<std::pair<QString, qint64>> sizes; // (day, cents)
+    {
+        RawStatement st(db, "SELECT DISTINCT substr(c.OperationDate,1,10), round(c.Amount*100) FROM BANKOPERATION c "
+                            "WHERE c.Id_File=?1 AND substr(c.OperationDate,1,10)>=?2 AND substr(c.OperationDate,1,10)<?3 "
+                            "AND c.Amount>0 AND EXISTS (SELECT 1 FROM BANKOPERATION d WHERE d.Id_File=?1 AND "
+                            "substr(d.OperationDate,1,10)=substr(c.OperationDate,1,10) AND d.Amount<0 AND "
+                            "round(d.Amount*100)=-round(c.Amount*100))");
+        st.bind({c.folder, iso(c.from), iso(c.to.addDays(1))});
+        while (st.step()) {
+            sizes.emplace_back(st.textAt(0), static_cast<qint64>(st.doubleAt(1)));
+        }
+    }
+    if (sizes.empty()) {
+        return {};
+    }
+    // Each side through its own index.
+    RawStatement credits(db, "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=?1 AND "
+                             "substr(OperationDate,1,10)=?2 AND Amount>0 AND round(Amount*100)=?3 AND "
+                             "COALESCE(Id_Automatic, -1)<>?4");
+    RawStatement debits(db, "SELECT Id, Id_Bank, OperationDate, Amount FROM BANKOPERATION WHERE Id_File=?1 AND "
+                            "substr(OperationDate,1,10)=?2 AND Amount<0 AND round(Amount*100)=?3 AND "
+                            "COALESCE(Id_Automatic, -1)<>?4");
+    for (const auto& [day, cents] : sizes) {
+        credits.bind({c.folder, day, static_cast<double>(cents), OpeningBalanceMarker});
+        while (credits.step()) {
+            add(credits);
+        }
+        credits.reset();
+        debits.bind({c.folder, day, static_cast<double>(-cents), OpeningBalanceMarker});
+        while (debits.step()) {
+            add(debits);
+        }
+        debits.reset();
+    }
+    return pairedIds(rows);
 }
 
 // flows: the chart counts money come in and gone out. The opening balance of an account is money the

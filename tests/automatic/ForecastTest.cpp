@@ -244,6 +244,23 @@ private Q_SLOTS:
         });
         const auto all = static_cast<std::size_t>(expectedMoves[f.account] + expectedMoves[f.savings]);
         QVERIFY(transfers ? both.movements.size() < all : both.movements.size() <= all);
+
+        // The longest horizon cut at this one is this one: what the window shows when the duration changes.
+        for (const ForecastScope& scope : {ForecastScope{f.account, {}}, ForecastScope{f.savings, {}}, ForecastScope{}}) {
+            const BalanceForecast want = balanceForecast(f.db(), f.folder, scope, today, months);
+            const BalanceForecast cut = balanceForecast(f.db(), f.folder, scope, today, BalanceForecast::maxMonths).until(end);
+            QCOMPARE(cut.to, want.to);
+            QCOMPARE(cut.movements.size(), want.movements.size());
+            for (std::size_t i = 0; i < want.movements.size(); ++i) {
+                const ForecastMovement &a = cut.movements[i], &b = want.movements[i];
+                QVERIFY(a.date == b.date && a.title == b.title && a.account == b.account &&
+                        toCents(a.amount) == toCents(b.amount) && toCents(a.balance) == toCents(b.balance));
+            }
+            QCOMPARE(toCents(cut.lowest), toCents(want.lowest));
+            QCOMPARE(cut.lowestDate, want.lowestDate);
+            QCOMPARE(cut.firstBelowZero, want.firstBelowZero);
+            QCOMPARE(cut.firstBelowLimit, want.firstBelowLimit);
+        }
     }
 
     // What counts today, what the pass will not book again, and the two thresholds shown in red.

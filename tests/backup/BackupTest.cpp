@@ -13,6 +13,9 @@
 
 #include <sys/stat.h>
 #include <QUuid>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace backuptest;
 
@@ -588,6 +591,48 @@ private Q_SLOTS:
         QVERIFY(f.db().isOpen());
         QCOMPARE(dump(f), before);
         QVERIFY(QFileInfo(work + "/busy").isDir());
+    }
+
+    // A swap cut short after the new file came in, while its first opening (which turns it to the
+    // write-ahead log) still had its rollback journal beside it: the previous file comes back whole,
+    // and that journal, which is the new file's, is not played back over it.
+    void interruptedSwapLeavesNoJournalOverThePreviousFile() {
+        QTemporaryDir dir;
+        const QString live = dir.path() + QStringLiteral("/BANK.db");
+        const auto exec = [](sqlite3* db, const char* sql) { QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+        sqlite3* db = nullptr;
+        // The previous file, as the swap keeps it.
+        QCOMPARE(sqlite3_open(QFile::encodeName(live + QStringLiteral(".restore-old")).constData(), &db), SQLITE_OK);
+        exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(v TEXT); INSERT INTO t VALUES ('avant'), ('avant')");
+        sqlite3_close(db);
+        // The new file in its place, with a hot journal of its own: copies of both taken in the middle of
+        // a transaction whose pages already reached the file.
+        const QString work = dir.path() + QStringLiteral("/work.db");
+        QCOMPARE(sqlite3_open(QFile::encodeName(work).constData(), &db), SQLITE_OK);
+        exec(db, "CREATE TABLE n(v BLOB); WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<200) "
+                 "INSERT INTO n SELECT randomblob(500) FROM k");
+        exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE n SET v=randomblob(600)");
+        QVERIFY(QFile::copy(work, live));
+        QVERIFY(QFile::copy(work + QStringLiteral("-journal"), live + QStringLiteral("-journal")));
+        exec(db, "ROLLBACK");
+        sqlite3_close(db);
+        QFile journal(DatabaseBackup::swapJournalPath(live));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("state=prepared\nimages=0\n");
+        journal.close();
+
+        DatabaseBackup::recoverInterruptedWork(live, dir.path() + QStringLiteral("/Images"), dir.path() + QStringLiteral("/Backup"));
+        QVERIFY(!QFile::exists(live + QStringLiteral("-journal")));
+        QCOMPARE(sqlite3_open(QFile::encodeName(live).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT (SELECT group_concat(v) FROM t), (SELECT * FROM pragma_integrity_check)",
+                                    -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), QStringLiteral("avant,avant"));
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), QStringLiteral("ok"));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "CategoryFixture.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -278,6 +279,28 @@ private Q_SLOTS:
         const QByteArray html = page.readAll();
         QVERIFY(html.startsWith("\xEF\xBB\xBF<HTML>\n"));
         QVERIFY(QString::fromUtf8(html).contains(QStringLiteral(">42,50 €&nbsp;<")));
+        page.close();
+
+        // The page is written again at each opening: a shorter one leaves nothing of the one before.
+        f.row(1, "Une catégorie au titre bien plus long que les autres, pour allonger la page", 0, 99);
+        QCOMPARE(Dashboard(*f.core->bank, f.core->paths).writePage(p), path);
+        f.db().execute(QStringLiteral("DELETE FROM BANKCATEGORY WHERE Title LIKE 'Une catégorie%'"));
+        const DashboardParams other{CategoryType::Expense, 1, 2024, 0, -1};
+        QCOMPARE(Dashboard(*f.core->bank, f.core->paths).writePage(other), path);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray again = page.readAll();
+        page.close();
+        QCOMPARE(again, QByteArray("\xEF\xBB\xBF") +
+                            Dashboard::html(Dashboard(*f.core->bank, f.core->paths).query(other), other,
+                                            f.core->session.currencySymbol)
+                                .toUtf8());
+        QVERIFY(!QString::fromUtf8(again).contains(QStringLiteral("42,50")));
+
+        // A page that cannot be written says so by an empty path.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(Dashboard(*f.core->bank, f.core->paths).writePage(p).isEmpty());
+        QVERIFY(QDir(path).removeRecursively());
 
         const QString csvPath = f.root() + QStringLiteral("Export/tableau.csv");
         QVERIFY(Dashboard(*f.core->bank, f.core->paths).writeCsv(p, csvPath));

@@ -1,13 +1,18 @@
 // SPDX-FileCopyrightText: 2026-2027 Les auteurs de Cartovanel
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "categories/AssignmentRules.h"
+#include "categories/Categories.h"
 #include "data/Money.h"
 #include "ledger/Ledger.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -140,6 +145,44 @@ private Q_SLOTS:
         QCOMPARE(f.operations(), qint64(4));
     }
 
+    // An operation of the import edited since: undo-import names it and stops (exit 1, nothing changed)
+    // until told --keep-edited (it stays as edited) or --remove-edited (it goes with the others).
+    void undoImportEdited_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<qint64>("left");
+        QTest::newRow("keep") << "--keep-edited" << qint64(1);
+        QTest::newRow("remove") << "--remove-edited" << qint64(0);
+    }
+    void undoImportEdited() {
+        QFETCH(QString, option);
+        QFETCH(qint64, left);
+        StatementFolder f;
+        QCOMPARE(f.run({"import", f.file("releve.ofx", statement(QStringLiteral("00012345678"))), "--folder", "Famille"}).status, 0);
+        const qint64 importId = f.db().scalar(QStringLiteral("SELECT Id FROM BANKIMPORT"));
+        const qint64 edited = f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='BOULANGERIE'"));
+        Ledger ledger(f.bank(), &f.dm1());
+        BankOperationRow row = *f.bank().bankOperation(edited);
+        row.Amount = -4.50;
+        QVERIFY(ledger.amendOperation(row));
+
+        Run r = f.run({"undo-import", QString::number(importId), "--folder", "Famille"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("%1\t12/12/2026  BOULANGERIE  -4,50").arg(edited)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("montant")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("--keep-edited")), qPrintable(r.err));
+        QCOMPARE(f.operations(), qint64(3));
+        QCOMPARE(f.count("BANKIMPORT"), qint64(1));
+
+        r = f.run({"undo-import", QString::number(importId), "--folder", "Famille", option});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(f.operations(), left);
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+        QVERIFY(sameMoney(f.bank().bankAccount(f.account)->EstimatedBalance, left ? -4.50 : 0));
+        if (left) {
+            QVERIFY2(r.out.contains(QString::fromUtf8("1 opération(s) modifiée(s) gardée(s)")), qPrintable(r.out));
+        }
+    }
+
     // An account the folder lacks: listed, exit 1, nothing written; --account takes a one-account file,
     // --create-accounts makes the account.
     void unmatchedAccounts() {
@@ -174,6 +217,60 @@ private Q_SLOTS:
         QVERIFY2(r.err.startsWith(QString::fromUtf8("Attention : Le relevé du compte FR7630004001230001234567890")),
                  qPrintable(r.err));
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic<>-99", {f.account}), qint64(1));
+    }
+    // compte-cli rules lists the folder's rules in order (tab-separated, or JSON), and import files the
+    // lines by them.
+    void rulesListedAndApplied() {
+        StatementFolder f;
+        Categories cats(f.bank());
+        const auto food = cats.FindOrCreateCategory(QStringLiteral("Alimentation/Courses"), CategoryType::Expense);
+        const auto pay = cats.FindOrCreateCategory(QStringLiteral("Salaire"), CategoryType::Income);
+        AssignmentRules::Rule shop;
+        shop.Pattern = QStringLiteral("carrefour");
+        shop.Id_Category = food.first;
+        shop.Id_SubCategory = food.second;
+        shop.Id_Bank = f.account;
+        shop.UseAmountTo = true;
+        shop.AmountTo = -10;
+        shop.NewType = QStringLiteral("Carte");
+        AssignmentRules::addRule(f.db(), f.core->session.folderId(), shop);
+        AssignmentRules::Rule salary;
+        salary.Pattern = QStringLiteral("SAL*");
+        salary.Match = AssignmentRules::RuleMatch::Matches;
+        salary.Id_Category = pay.first;
+        salary.NewTitle = QStringLiteral("Salaire de décembre");
+        AssignmentRules::addRule(f.db(), f.core->session.folderId(), salary);
+
+        Run r = f.run({"rules", "--folder", "Famille"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QString::fromUtf8("1\tlibellé\tcontient\tcarrefour\t\t-10,00\tCourant\tAlimentation/Courses\t\tCarte\n"
+                                          "2\tlibellé\tcorrespond à\tSAL*\t\t\t\tSalaire\tSalaire de décembre\t\n"));
+        r = f.run({"rules", "--folder", "Famille", "--json"});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject first = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+        QCOMPARE(first.value(QStringLiteral("position")).toInt(), 1);
+        QCOMPARE(first.value(QStringLiteral("pattern")).toString(), QStringLiteral("carrefour"));
+        QCOMPARE(first.value(QStringLiteral("amountTo")).toDouble(), -10.0);
+        QVERIFY(first.value(QStringLiteral("amountFrom")).isNull());
+        QCOMPARE(first.value(QStringLiteral("category")).toString(), QStringLiteral("Alimentation/Courses"));
+
+        const QString ofx = f.file("releve.ofx", statement(QStringLiteral("00012345678")));
+        QCOMPARE(f.run({"import", ofx, "--folder", "Famille"}).status, 0);
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, Id_Category, Id_SubCategory, Category, OperationType FROM "
+                                                 "BANKOPERATION WHERE Id_Import>=0 ORDER BY OperationDate"));
+        QStringList got;
+        while (q.next()) {
+            got << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toLongLong() == food.first ? "food" : q.value(1).toLongLong() == pay.first ? "pay" : "-")
+                       .arg(q.value(2).toLongLong() == food.second && food.second >= 0 ? "sub" : "")
+                       .arg(q.value(3).toString(), q.value(4).toString());
+        }
+        // The OFX type POS gives "Carte" already; the rule's type fills only an empty one.
+        QCOMPARE(got, QStringList({"CB CARREFOUR|food|sub|Alimentation/Courses|Carte", "BOULANGERIE|-|||Carte",
+                                   "Salaire de décembre|pay||Salaire|Virement"}));
     }
 };
 

@@ -270,6 +270,7 @@ private Q_SLOTS:
             f.db().execute(QStringLiteral("INSERT INTO BANKIMPORT (Id_File, FileName) VALUES (?, 'releve.ofx')"), {folder});
             f.db().execute(QStringLiteral("INSERT INTO BANKSTATEMENT (Id_File, Id_Bank, Number) VALUES (?, ?, 1)"),
                            {folder, account});
+            f.db().execute(QStringLiteral("INSERT INTO BANKRULE (Id_File, Pattern) VALUES (?, 'edf')"), {folder});
             f.dm1().setComboList(folder, QStringLiteral("BankOperationType"), {QStringLiteral("Chèque")});
             f.dm1().setCustomLabel(folder, 1, QStringLiteral("Agence"));
             f.obj().setInteger(folder, QStringLiteral("BankAccountTitle"), QStringLiteral("Color"), 1);

@@ -115,7 +115,13 @@ private Q_SLOTS:
         const QString wanted = oneAccount ? QStringLiteral("IX_BANKOPERATION_BANK_DATE")
                                           : QStringLiteral("IX_BANKOPERATION_FILE_DATE");
         for (const QString& plan : plans) {
-            QVERIFY2(plan.contains(wanted), qPrintable(plan));
+            // Over every account a chart looks for transfers through the credits' and debits' day
+            // indexes, never through the period's rows.
+            const bool transfers = plan.contains(QStringLiteral("IX_BANKOPERATION_CREDIT_DAY")) ||
+                                   plan.contains(QStringLiteral("IX_BANKOPERATION_DEBIT_DAY"));
+            QVERIFY2(plan.contains(wanted) || (what == QLatin1String("chart") && !oneAccount && transfers),
+                     qPrintable(plan));
+            QVERIFY2(!plan.contains(QStringLiteral("SCAN BANKOPERATION")), qPrintable(plan));
         }
     }
 

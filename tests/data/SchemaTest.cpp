@@ -59,7 +59,7 @@ const char* const dataModel[][2] = {
      "Id_Automatic:int Tag:text Id_Statement:int BankReference:text Id_Import:int RowVersion:int"},
     {"BANKIMPORT",
      "Id:key Id_File:int ImportDate:text FileName:text Format:text FileHash:text LineCount:int BookedCount:int "
-     "PointedCount:int DuplicateCount:int"},
+     "PointedCount:int DuplicateCount:int Written:blob"},
     {"BANKCATEGORY", "Id:key Id_File:int CategoryType:int Title:text Level:int Pos:int Img:blob"},
     {"BANKAUTOMATIC",
      "Id:key Id_File:int OperationType:int Title:text Level:int Pos:int Img:blob Id_Bank:int Id_Category:int "
@@ -93,6 +93,9 @@ const char* const dataModel[][2] = {
     {"JOURNAL", "Id:key Id_File:int Caption:text StepDate:text Undone:int Changes:blob"},
     {"BANKSTATEMENT",
      "Id:key Id_File:int Id_Bank:int Number:int StatementDate:text OpeningBalance:real ClosingBalance:real State:int"},
+    {"BANKRULE",
+     "Id:key Id_File:int Pos:int Field:int MatchKind:int Pattern:text Id_Bank:int UseAmountFrom:int AmountFrom:real "
+     "UseAmountTo:int AmountTo:real Id_Category:int Id_SubCategory:int NewTitle:text NewType:text Dismissed:int"},
 };
 
 // A table's columns as the live database declares them, in the words of dataModel.

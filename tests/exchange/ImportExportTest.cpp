@@ -3,6 +3,7 @@
 
 #include "ExchangeFixture.h"
 
+#include "categories/AssignmentRules.h"
 #include "categories/Categories.h"
 #include "support/TestMain.h"
 
@@ -321,6 +322,35 @@ private Q_SLOTS:
 
     // A French bank's QIF: amounts under a thousand with a stray grouping comma, a bank site's date with
     // a three-digit year and text glued on, memos. Everything goes in; the text is a remark.
+    // The folder's rules fill the category and the type a QIF record leaves empty, never its title; a
+    // category the file names stays.
+    void qifFilledByRules() {
+        ExchangeFixture f;
+        Categories cats(f.bank());
+        const auto food = cats.FindOrCreateCategory(QStringLiteral("Alimentation"), CategoryType::Expense);
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("supermarche");
+        r.Id_Category = food.first;
+        r.NewTitle = QStringLiteral("Courses");
+        r.NewType = QStringLiteral("Carte");
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        const QString path = f.path("rules.qif");
+        f.write(path, "!Type:Bank\nD03/22/2024\nT-10.00\nPSupermarch\xE9 Casino\n^\n"
+                      "D03/23/2024\nT-12.00\nPSupermarche Leclerc\nLLoisirs\n^\nD03/24/2024\nT-5.00\nPBoulangerie\n^\n");
+        const auto plan = Exchange::planQif(f.linesOf(path), DateOrder::Auto);
+        QCOMPARE(Exchange::applyImport(*f.core->dm1, *f.core->bank, f.account, plan, Duplicates::Skip).imported, 3);
+        const auto ops = f.operations();
+        QCOMPARE(ops[0].Title, QString::fromUtf8("Supermarché Casino"));
+        QCOMPARE(ops[0].Id_Category, food.first);
+        QCOMPARE(ops[0].Category, QStringLiteral("Alimentation"));
+        QCOMPARE(ops[0].OperationType, QStringLiteral("Carte"));
+        QCOMPARE(ops[1].Category, QStringLiteral("Loisirs"));
+        QVERIFY(ops[1].Id_Category != food.first);
+        QCOMPARE(ops[2].Id_Category, qint64(-1));
+        QCOMPARE(ops[2].OperationType, QString());
+        QVERIFY(f.dm1().comboList(f.folder, QStringLiteral("BankOperationType")).contains(QStringLiteral("Carte")));
+    }
+
     void qifFrenchBank() {
         ExchangeFixture f;
         const QString path = f.path("banque.qif");

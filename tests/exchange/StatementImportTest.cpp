@@ -3,11 +3,15 @@
 
 #include "ExchangeFixture.h"
 
+#include "categories/AssignmentRules.h"
+#include "categories/Categories.h"
 #include "data/Money.h"
 #include "exchange/StatementFormats.h"
+#include "data/Journal.h"
 #include "exchange/StatementImport.h"
 #include "support/TestMain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using StatementImport::State;
@@ -202,6 +206,211 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKOPERATION"), operations);
         QCOMPARE(f.count("BANKIMPORT"), records);
         f.verifyBalances(made.Id);
+    }
+
+    // Taking an import back after the user changed one of its operations: that one is listed with what
+    // changed, and goes with the import or stays (untied from it) as chosen; the others go, the typed
+    // operation the import pointed is unpointed with its bank reference gone, and balances stay the sums.
+    void undoImportWithEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("changed"); // what the list says, empty: not listed
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("untouched") << "" << "" << false;
+        QTest::newRow("title, removed") << "title" << "titre" << false;
+        QTest::newRow("title, kept") << "title" << "titre" << true;
+        QTest::newRow("amount, kept") << "amount" << "montant" << true;
+        QTest::newRow("date, removed") << "date" << "date" << false;
+        QTest::newRow("category, kept") << "category" << "catégorie" << true;
+        QTest::newRow("pointed, removed") << "check" << "pointage" << false;
+        QTest::newRow("reconciled, removed") << "reconciled" << "rapprochement" << false;
+        QTest::newRow("reconciled, kept") << "reconciled" << "rapprochement" << true;
+        QTest::newRow("other account, kept") << "account" << "compte" << true;
+        QTest::newRow("tag only: not listed") << "tag" << "" << false;
+    }
+    void undoImportWithEdits() {
+        QFETCH(QString, edit);
+        QFETCH(QString, changed);
+        QFETCH(bool, keep);
+        Folder f;
+        const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 8), -54.20);
+        const QByteArray bytes = ofx({"20261210|-54.20|CB CARREFOUR|REF-2", "20261212|-4.10|BOULANGERIE|REF-5",
+                                      "20261228|2500.00|SALAIRE|REF-6"});
+        const StatementImport::Result r = StatementImport::book(f.core->dm1.get(), f.bank(), f.plan(bytes));
+        QCOMPARE(r.booked, qint64(2));
+        QCOMPARE(r.pointed, qint64(1));
+        const qint64 edited = StatementImport::operationsOf(f.db(), r.importId).front();
+        BankOperationRow row = *f.bank().bankOperation(edited);
+        qint64 statement = -1;
+        if (edit == QLatin1String("title")) {
+            row.Title = QStringLiteral("Pain");
+        } else if (edit == QLatin1String("amount")) {
+            row.Amount = -4.20;
+        } else if (edit == QLatin1String("date")) {
+            row.OperationDate = row.OperationDate.addDays(1);
+        } else if (edit == QLatin1String("category")) {
+            row.Id_Category = 4242;
+        } else if (edit == QLatin1String("check")) {
+            row.Checked = !row.Checked;
+            row.CheckedDate = row.Checked ? row.OperationDate : QDate();
+        } else if (edit == QLatin1String("reconciled")) {
+            statement = f.db().insert(QStringLiteral("INSERT INTO BANKSTATEMENT (Id_File, Id_Bank, Number, StatementDate, "
+                                                     "OpeningBalance, ClosingBalance, State) VALUES (?, ?, 1, ?, 0, 0, 1)"),
+                                      {f.folder, f.account, QStringLiteral("2026-12-31")});
+            row.Checked = true;
+            row.CheckedDate = row.OperationDate;
+            row.Id_Statement = statement;
+        } else if (edit == QLatin1String("account")) {
+            row.Id_Bank = f.other;
+        } else if (edit == QLatin1String("tag")) {
+            row.Tag = QStringLiteral("courses");
+        }
+        if (!edit.isEmpty()) {
+            QVERIFY(f.ledger->amendOperation(row));
+        }
+
+        const std::vector<StatementImport::EditedOperation> list = StatementImport::editedSince(f.bank(), f.folder, r.importId);
+        QCOMPARE(list.size(), size_t(changed.isEmpty() ? 0 : 1));
+        QSet<qint64> kept;
+        if (!changed.isEmpty()) {
+            QCOMPARE(list[0].id, edited);
+            QVERIFY(!list[0].pointed);
+            QVERIFY2(list[0].changes.contains(changed), qPrintable(list[0].changes.join(QLatin1Char(','))));
+            QVERIFY2(StatementImport::describe(f.bank(), list[0]).contains(changed), qPrintable(StatementImport::describe(f.bank(), list[0])));
+            if (keep) {
+                kept.insert(edited);
+            }
+        }
+        const StatementImport::UndoneImport done = StatementImport::undoImport(f.bank(), f.folder, r.importId, kept);
+        QCOMPARE(done.removed, qint64(keep ? 1 : 2));
+        QCOMPARE(done.kept, qint64(keep ? 1 : 0));
+        QCOMPARE(done.unpointed, qint64(1));
+        const std::optional<BankOperationRow> after = f.bank().bankOperation(edited);
+        QCOMPARE(after.has_value(), keep);
+        if (keep) {
+            QCOMPARE(after->Title, row.Title);
+            QVERIFY(sameMoney(after->Amount, row.Amount));
+            QCOMPARE(after->Id_Import, qint64(-1));
+        }
+        if (statement >= 0) {
+            // Its statement lost (or kept) a line it counted: it is to be checked again only when it lost it.
+            QCOMPARE(f.db().scalar(QStringLiteral("SELECT State FROM BANKSTATEMENT WHERE Id=?"), {statement}),
+                     qint64(keep ? 1 : 2));
+        }
+        const BankOperationRow back = *f.bank().bankOperation(typed);
+        QVERIFY(!back.Checked);
+        QVERIFY(!back.CheckedDate.isValid());
+        QCOMPARE(back.BankReference, QString());
+        QCOMPARE(back.Id_Import, qint64(-1));
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+        QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(0));
+        f.verifyBalances();
+        f.verifyBalances(f.other);
+        // The same file again: the typed operation is offered for pointing again, the rest is new.
+        const StatementImport::Plan again = f.plan(bytes);
+        QVERIFY(!again.earlier);
+        QCOMPARE(again.targets[0].lines[0].state, State::Typed);
+        QCOMPARE(again.targets[0].lines[0].operationId, typed);
+    }
+
+    // A typed operation the import pointed, changed since: listed as such; taken back with the import it
+    // is unpointed and keeps the user's change, kept it stays pointed.
+    void undoImportPointedEdited() {
+        for (const bool keep : {false, true}) {
+            Folder f;
+            const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 8), -54.20);
+            const StatementImport::Result r =
+                StatementImport::book(f.core->dm1.get(), f.bank(), f.plan(ofx({"20261210|-54.20|CB CARREFOUR|REF-2"})));
+            QCOMPARE(r.pointed, qint64(1));
+            BankOperationRow row = *f.bank().bankOperation(typed);
+            row.Title = QStringLiteral("Carrefour Market");
+            QVERIFY(f.ledger->amendOperation(row));
+            const auto list = StatementImport::editedSince(f.bank(), f.folder, r.importId);
+            QCOMPARE(list.size(), size_t(1));
+            QVERIFY(list[0].pointed);
+            QCOMPARE(list[0].changes.join(","), QStringLiteral("titre"));
+            const auto done = StatementImport::undoImport(f.bank(), f.folder, r.importId,
+                                                          keep ? QSet<qint64>{typed} : QSet<qint64>{});
+            QCOMPARE(done.unpointed, qint64(keep ? 0 : 1));
+            const BankOperationRow back = *f.bank().bankOperation(typed);
+            QCOMPARE(back.Title, QStringLiteral("Carrefour Market"));
+            QCOMPARE(back.Checked, keep);
+            QCOMPARE(back.BankReference, keep ? QStringLiteral("REF-2") : QString());
+            f.verifyBalances();
+        }
+    }
+
+    // The import record follows its step of the journal: Ctrl+Z of an import lets the same file come
+    // again as new, and Ctrl+Z of its taking back brings the operations and the record back.
+    void importRecordFollowsTheJournal() {
+        Folder f;
+        const QByteArray bytes = ofx({"20261212|-4.10|BOULANGERIE|REF-5", "20261228|2500.00|SALAIRE|REF-6"});
+        const StatementImport::Result r = StatementImport::book(f.core->dm1.get(), f.bank(), f.plan(bytes));
+        Journal::undo(f.db(), f.folder);
+        QCOMPARE(f.count("BANKIMPORT"), qint64(0));
+        QVERIFY(!f.plan(bytes).earlier);
+        Journal::redo(f.db(), f.folder);
+        QCOMPARE(f.count("BANKIMPORT"), qint64(1));
+        QCOMPARE(StatementImport::undoImport(f.bank(), f.folder, r.importId).removed, qint64(2));
+        Journal::undo(f.db(), f.folder);
+        QCOMPARE(StatementImport::operationsOf(f.db(), r.importId).size(), size_t(2));
+        QVERIFY(f.plan(bytes).earlier);
+        f.verifyBalances();
+    // The folder's rules file the lines the file leaves without a category: the preview's state names
+    // the rule, the booking writes its category, title and type; a line of another account, or one
+    // already filed, keeps what it has. Another target account decides the rules again.
+    void assignmentRules() {
+        Folder f;
+        Categories cats(f.bank());
+        const auto energy = cats.FindOrCreateCategory(QStringLiteral("Maison/Energie"), CategoryType::Expense);
+        const auto food = cats.FindOrCreateCategory(QStringLiteral("Alimentation"), CategoryType::Expense);
+        AssignmentRules::Rule edf;
+        edf.Pattern = QStringLiteral("EDF");
+        edf.Id_Category = energy.first;
+        edf.Id_SubCategory = energy.second;
+        edf.NewTitle = QStringLiteral("Électricité");
+        edf.NewType = QStringLiteral("Prélèvement");
+        AssignmentRules::addRule(f.db(), f.folder, edf);
+        AssignmentRules::Rule shop;
+        shop.Pattern = QStringLiteral("carrefour");
+        shop.Match = AssignmentRules::RuleMatch::StartsWith;
+        shop.Id_Category = food.first;
+        shop.Id_Bank = f.account;
+        AssignmentRules::addRule(f.db(), f.folder, shop);
+
+        const QByteArray bytes = ofx({"20261210|-61.20|PRLV SEPA edf 0042|R1", "20261211|-35.10|CARREFOUR MARKET|R2",
+                                      "20261212|-3.00|Boulangerie|R3"});
+        StatementImport::Plan plan = f.plan(bytes);
+        QCOMPARE(plan.targets.size(), size_t(1));
+        const auto& lines = plan.targets[0].lines;
+        QCOMPARE(StatementImport::stateText(lines[0]), QStringLiteral("nouvelle, règle 1 (le libellé contient « EDF »)"));
+        QCOMPARE(StatementImport::bookedTitle(lines[0]), QStringLiteral("Électricité"));
+        QCOMPARE(StatementImport::bookedCategory(lines[0]), QStringLiteral("Maison/Energie"));
+        QCOMPARE(StatementImport::bookedCategory(lines[1]), QStringLiteral("Alimentation"));
+        QCOMPARE(StatementImport::stateText(lines[2]), QStringLiteral("nouvelle"));
+
+        // To the other account the shop's rule does not apply.
+        StatementImport::retarget(f.bank(), plan, 0, f.other);
+        QCOMPARE(StatementImport::bookedCategory(plan.targets[0].lines[1]), QString());
+        QCOMPARE(StatementImport::bookedCategory(plan.targets[0].lines[0]), QStringLiteral("Maison/Energie"));
+        StatementImport::retarget(f.bank(), plan, 0, f.account);
+
+        const StatementImport::Result booked = StatementImport::book(&f.dm1(), f.bank(), plan);
+        QCOMPARE(booked.unfiled, QStringList{QStringLiteral("Boulangerie")});
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT Title, OperationType, Id_Category, Id_SubCategory, Category "
+                                                 "FROM BANKOPERATION WHERE Id_Import>=0 ORDER BY OperationDate"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Électricité"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Prélèvement"));
+        QCOMPARE(q.value(2).toLongLong(), energy.first);
+        QCOMPARE(q.value(3).toLongLong(), energy.second);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Maison/Energie"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("CARREFOUR MARKET"));
+        QCOMPARE(q.value(2).toLongLong(), food.first);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Alimentation"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toLongLong(), qint64(-1));
+        QCOMPARE(q.value(4).toString(), QString());
     }
 };
 

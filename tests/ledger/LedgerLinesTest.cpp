@@ -107,6 +107,25 @@ private Q_SLOTS:
         std::reverse(sorted.begin(), sorted.end());
         compare(lines, sorted, rnd);
 
+        // Many lines out at once (a third of them and the first 1 500 made), then edits again on what
+        // is left.
+        const auto dropped = [](const LedgerLine& l) { return l.Id % 3 == 0 || l.Id <= 1500; };
+        lines.removeIf(dropped);
+        std::erase_if(sorted, dropped);
+        compare(lines, sorted, rnd);
+        for (int step = 0; step < 200 && !sorted.empty(); ++step) {
+            const size_t where = static_cast<size_t>(rnd.bounded(static_cast<quint32>(sorted.size())));
+            if (step % 2) {
+                lines.erase(where);
+                sorted.erase(sorted.begin() + static_cast<std::ptrdiff_t>(where));
+            } else {
+                const LedgerLine l = lineOf(nextId++, amount());
+                lines.insert(where, l);
+                sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(where), l);
+            }
+        }
+        compare(lines, sorted, rnd);
+
         while (!sorted.empty()) {
             lines.erase(0);
             sorted.erase(sorted.begin());

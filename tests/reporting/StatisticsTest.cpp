@@ -137,6 +137,53 @@ private Q_SLOTS:
         }
     }
 
+    // Over every account the pairs are found whatever the time of day the sides carry; on a day and a
+    // size the n-th debit goes with the n-th credit, in booking order, and pairs only across accounts;
+    // a cent apart or a day apart is no transfer. Each row: account (1 current, 2 savings), date and
+    // amount, booked in this order in March, after the folder's own rows.
+    void transfersPairedByDayAndSize_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<double>("expenses");
+        QTest::addColumn<double>("income");
+        QTest::newRow("sides at two times of the day")
+            << QStringList{"1 2026-03-05T17:45:00 -250", "2 2026-03-05 09:00:00 250"} << 0.0 << 0.0;
+        QTest::newRow("first debit on the other account")
+            << QStringList{"1 2026-03-06 -40", "2 2026-03-06 -40", "2 2026-03-06 40"} << 40.0 << 0.0;
+        QTest::newRow("first debit on the same account")
+            << QStringList{"2 2026-03-06 -40", "1 2026-03-06 -40", "2 2026-03-06 40"} << 80.0 << 40.0;
+        QTest::newRow("two pairs of one size")
+            << QStringList{"1 2026-03-07 -75.5", "2 2026-03-07 75.5", "2 2026-03-07 -75.5", "1 2026-03-07 75.5"}
+            << 0.0 << 0.0;
+        QTest::newRow("one cent, two doubles")
+            << QStringList{"1 2026-03-08 -0.30000000000000004", "2 2026-03-08 0.3"} << 0.0 << 0.0;
+        QTest::newRow("a cent apart") << QStringList{"1 2026-03-08 -60", "2 2026-03-08 60.01"} << 60.0 << 60.01;
+        QTest::newRow("a day apart") << QStringList{"1 2026-03-09 -60", "2 2026-03-10 60"} << 60.0 << 60.0;
+        QTest::newRow("outside the period") << QStringList{"1 2026-04-02 -60", "2 2026-04-02 60"} << 0.0 << 0.0;
+    }
+    void transfersPairedByDayAndSize() {
+        QFETCH(QStringList, rows);
+        QFETCH(double, expenses);
+        QFETCH(double, income);
+        StatFolder s;
+        for (const QString& r : rows) {
+            const QStringList p = r.split(QLatin1Char(' '));
+            const QByteArray date = p.mid(1, p.size() - 2).join(QLatin1Char(' ')).toLatin1();
+            s.op(p[0] == QLatin1String("1") ? s.current : s.savings, date.constData(), p.last().toDouble(), -1, -1, "");
+        }
+        Stats::Criteria c = s.criteria();
+        c.from = QDate(2026, 3, 4);
+        auto total = [&](Stats::Chart chart) {
+            const Stats::Figures f = Stats::figures(s.f.db(), chart, c);
+            double sum = 0;
+            for (double v : f.series[0].values) {
+                sum += v;
+            }
+            return sum;
+        };
+        QCOMPARE(qRound(total(Stats::Chart::ExpenseCategories) * 100), qRound(expenses * 100));
+        QCOMPARE(qRound(total(Stats::Chart::IncomeCategories) * 100), qRound(income * 100));
+    }
+
     // Year over year: one line a year from the first year of the period, the last one stopping at the
     // period's end, each month's balance including everything before it.
     void balanceByYear() {

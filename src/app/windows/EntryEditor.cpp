@@ -3,9 +3,12 @@
 
 #include "app/windows/EntryEditor.h"
 
+#include "categories/windows/EntryRules.h"
+
 #include "app/windows/LedgerGridDelegate.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/LedgerView.h"
+#include "categories/windows/EntryRules.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Database.h"
 #include "data/Format.h"
@@ -175,6 +178,11 @@ EntryEditor::EntryEditor(WindowContext& ctx, OperationEntry& entry, LedgerView& 
             entry_.setChecked(on);
         }
     });
+    // Once the title is typed (and the completion had its turn), and again once the amount is, the
+    // folder's rules fill the category and the type left empty.
+    for (QLineEdit* ed : {Ed_BankOperationTitle, Ed_BankOperationFlow, Ed_BankOperationCredit}) {
+        connect(ed, &QLineEdit::editingFinished, this, [this] { fillByRules(); });
+    }
     connect(&entry_, &OperationEntry::changed, this, [this] {
         if (isOpen()) {
             fill();
@@ -189,6 +197,7 @@ EntryEditor::EntryEditor(WindowContext& ctx, OperationEntry& entry, LedgerView& 
     connect(Btn_CategoryDelete, &QToolButton::clicked, this, [this] {
         if (ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer la catégorie ?"))) {
             entry_.clearCategory();
+            rulesOff_ = true;
             fill();
         }
     });
@@ -215,6 +224,8 @@ void EntryEditor::load() {
         titles_ = entry_.recentTitles();
         showTitles();
     }
+    rules_ = AssignmentRules::RuleSet::load(ctx_.db, ctx_.session.folderId());
+    rulesOff_ = false;
     view_.showSelectedRow();
     fill();
     show();
@@ -222,6 +233,12 @@ void EntryEditor::load() {
     place();
     Ed_BankOperationDate->setFocus();
     Ed_BankOperationDate->setCursorPosition(0);
+}
+
+void EntryEditor::fillByRules() {
+    if (isOpen() && !rulesOff_ && !filling_ && FillEntryByRules(rules_, entry_)) {
+        fill();
+    }
 }
 
 void EntryEditor::showTitles() {
@@ -265,6 +282,8 @@ bool EntryEditor::save() {
     if (!isOpen()) {
         return false;
     }
+    // Enter may save before the field that was typed last is left.
+    fillByRules();
     // A field that does not read is said and kept for correction; nothing is stored.
     if (const std::optional<OperationEntry::Problem> p = entry_.problem()) {
         ctx_.dialogs.error(this, p->message);

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+#include "categories/AssignmentRules.h"
 #include "ledger/OperationEntry.h"
 
 #include <vector>
@@ -75,6 +76,10 @@ private:
     std::vector<TitleUse> titles_;
     qint64 titlesAccount_ = -1;
     QStringListModel* titleModel_;
+    // The folder's assignment rules, read at each load; off once the user clears the category himself.
+    AssignmentRules::RuleSet rules_;
+    bool rulesOff_ = false;
+    void fillByRules();
     QCompleter* titleCompleter_;
 
     QLineEdit* Ed_BankOperationDate;

@@ -196,7 +196,15 @@ void LedgerGridModel::reordered() {
     // line's is the one after it in date order): they are measured again only when the balance column
     // comes or goes. The row count stays, so the rows are drawn again rather than the grid reset.
     if (ledger_.runningBalanceShown() != measuredBalances_) {
-        measureAmounts();
+        if (ledger_.runningBalanceShown()) {
+            measureAmounts();
+        } else {
+            // The balances went: the amounts' extremes are those already measured, with no pass.
+            balanceHigh_ = 0;
+            balanceLow_ = 0;
+            measuredBalances_ = false;
+            makeWidestTexts();
+        }
     }
     if (selectedId_ >= 0) {
         // The direction turned puts the line on the mirrored row: looked at first, before a search.

@@ -35,6 +35,8 @@ namespace {
 // The last one is the balance forecast, drawn dashed where the balance line stops.
 constexpr int seriesCount = 5;
 constexpr int forecastSeries = 4;
+// Up to this many days the forecast is drawn by steps (see setForecast).
+constexpr std::size_t stepDays = 100;
 const char* const seriesTitles[] = {"Débit", "Crédit", "Solde", "Solde (inter.)", "Prévision"};
 const QColor seriesColors[] = {QColor(0xC6, 0x28, 0x28), QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0),
                                QColor(0xEF, 0x8C, 0x00), QColor(0xEF, 0x8C, 0x00)};
@@ -227,14 +229,17 @@ void AccountChartView::setEvolution(const AccountEvolution& ev, bool keepScale) 
 }
 
 void AccountChartView::setForecast(const std::vector<BalanceForecast::Point>& days) {
-    // By steps, as the balance line: flat from one day to the next, changing on the day it moves.
+    // By steps, as the balance line: flat from one day to the next, changing on the day it moves. Over
+    // a long horizon a day is about a pixel wide and a step looks like a slope: one point per day then,
+    // half the points to lay out and stroke.
+    const bool steps = days.size() <= stepDays;
     QList<QPointF> pts;
-    pts.reserve(static_cast<qsizetype>(days.size()) * 2);
+    pts.reserve(static_cast<qsizetype>(days.size()) * (steps ? 2 : 1));
     double lo = 0, hi = 0;
     for (std::size_t i = 0; i < days.size(); ++i) {
         const BalanceForecast::Point& p = days[i];
         if (i == 0 || p.balance != days[i - 1].balance) {
-            if (i > 0) {
+            if (i > 0 && steps) {
                 pts.append(QPointF(msecs(p.date), days[i - 1].balance));
             }
             pts.append(QPointF(msecs(p.date), p.balance));
@@ -244,7 +249,16 @@ void AccountChartView::setForecast(const std::vector<BalanceForecast::Point>& da
         lo = std::min(lo, p.balance);
         hi = std::max(hi, p.balance);
     }
-    d_->series[forecastSeries]->replace(pts);
+    // Dashed where it goes on from the balance known; drawn alone (the forecast window) there is nothing
+    // to tell it from, and a solid line costs far less to draw than thousands of dashes.
+    QLineSeries* forecast = d_->series[forecastSeries];
+    QPen pen = forecast->pen();
+    const Qt::PenStyle style = d_->evKnown ? Qt::DashLine : Qt::SolidLine;
+    if (pen.style() != style) {
+        pen.setStyle(style);
+        forecast->setPen(pen);
+    }
+    forecast->replace(pts);
     if (days.empty()) {
         d_->fcFirst = d_->fcLast = QDate();
     } else {

@@ -243,6 +243,7 @@ void TMainForm::buildMenus() {
     QMenu* budget = newMenu(nullptr, cmd::BudgetMenu, QStringLiteral("&Budget"));
     addAction(budget, cmd::BudgetExpense, QStringLiteral("Catégories de dépenses"));
     addAction(budget, cmd::BudgetIncome, QStringLiteral("Catégories de recettes"));
+    addAction(budget, cmd::BudgetAssignmentRules, QStringLiteral("Règles d'&affectation..."));
     budget->addSeparator();
     QMenu* bExp =
         newMenu(budget, cmd::BudgetExpenseBoardMenu, QStringLiteral("Tableau de bord des &dépenses"));
@@ -723,7 +724,7 @@ void TMainForm::refreshState() {
     // Commands whose subsystem has landed; the others stay disabled.
     static const QStringList needFolder = names(
         {cmd::FileClose, cmd::FileModify, cmd::FileDelete, cmd::AccountAdd, cmd::BudgetExpense,
-         cmd::BudgetIncome, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
+         cmd::BudgetIncome, cmd::BudgetAssignmentRules, cmd::ToolsTotals, cmd::AccountTotals, cmd::FileProperties, cmd::ActionsDebits,
          cmd::ActionsTransfers, cmd::ActionsSchedule, cmd::ActionsForecast, cmd::ToolsImportStatement, cmd::ToolsImports,
          // The folder's dashboards and reports: the dashboards ask for their account, and may take all.
          cmd::BudgetExpenseGeneral, cmd::BudgetExpenseDetail, cmd::BudgetIncomeGeneral,

@@ -40,13 +40,36 @@ class ForecastModel : public QAbstractTableModel {
 public:
     enum Column { Date, Account, Title, Amount, Balance, ColumnCount };
 
-    ForecastModel(const BalanceForecast& f, QObject* parent) : QAbstractTableModel(parent), f_(&f) {}
+    ForecastModel(BalanceForecast& f, QObject* parent) : QAbstractTableModel(parent), f_(&f) {}
 
     // The forecast shown is replaced by `change`, with the views told once.
     template <class Change> void replace(Change&& change) {
         beginResetModel();
         change();
         endResetModel();
+    }
+
+    // The forecast shown becomes a longer or shorter cut of the same one: the rows after the common part
+    // come or go, the others stay where they are (with the scroll and the selection).
+    void recut(BalanceForecast next) {
+        const int before = rowCount(), after = next.from.isValid() ? static_cast<int>(next.movements.size()) + 1 : 0;
+        if (before == 0 || after == 0) {
+            replace([&] { *f_ = std::move(next); });
+            return;
+        }
+        if (after == before) {
+            *f_ = std::move(next); // the same rows
+            return;
+        }
+        if (after > before) {
+            beginInsertRows({}, before, after - 1);
+            *f_ = std::move(next);
+            endInsertRows();
+        } else {
+            beginRemoveRows({}, after, before - 1);
+            *f_ = std::move(next);
+            endRemoveRows();
+        }
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -90,7 +113,7 @@ public:
     }
 
 private:
-    const BalanceForecast* f_ = nullptr;
+    BalanceForecast* f_ = nullptr;
 };
 
 TViewBankForecast::TViewBankForecast(WindowContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -150,6 +173,8 @@ TViewBankForecast::TViewBankForecast(WindowContext& ctx, QWidget* parent) : QDia
     Grid_Forecast->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_Forecast->verticalHeader()->setVisible(false);
     Grid_Forecast->verticalHeader()->setDefaultSectionSize(Grid_Forecast->fontMetrics().height() + 6);
+    // Rows of one height, never measured: a reset of thousands of movements lays nothing out per row.
+    Grid_Forecast->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid_Forecast->horizontalHeader()->setSectionResizeMode(ForecastModel::Title, QHeaderView::Stretch);
     Grid_Forecast->setColumnWidth(ForecastModel::Date, 90);
     Grid_Forecast->setColumnWidth(ForecastModel::Account, 140);
@@ -192,7 +217,7 @@ TViewBankForecast::TViewBankForecast(WindowContext& ctx, QWidget* parent) : QDia
     lay->addLayout(bottom);
 
     connect(Cbx_Account, &QComboBox::currentIndexChanged, this, [this] { reload(); });
-    connect(Ed_Months, &QSpinBox::valueChanged, this, [this] { reload(); });
+    connect(Ed_Months, &QSpinBox::valueChanged, this, [this] { showMonths(); });
     connect(Btn_Print, &QPushButton::clicked, this, &TViewBankForecast::Btn_PrintClick);
     connect(Btn_Csv, &QPushButton::clicked, this, &TViewBankForecast::Btn_CsvClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
@@ -211,10 +236,22 @@ void TViewBankForecast::reload() {
                                                                               : ForecastScope{};
     BalanceForecast read;
     runGuarded(ctx_.dialogs, this, [&] {
-        read = balanceForecast(ctx_.db, ctx_.session.folderId(), scope, ctx_.clock.today(), Ed_Months->value());
+        read = balanceForecast(ctx_.db, ctx_.session.folderId(), scope, ctx_.clock.today(), BalanceForecast::maxMonths);
     });
-    model_->replace([&] { forecast_ = std::move(read); });
+    full_ = std::move(read);
     Grid_Forecast->setColumnHidden(ForecastModel::Account, scope.account >= 0);
+    // Another account's movements are other rows altogether.
+    model_->replace([&] { forecast_ = BalanceForecast(); });
+    showMonths();
+}
+
+void TViewBankForecast::showMonths() {
+    if (loading_) {
+        return;
+    }
+    // A shorter horizon is the longer one cut (the same movements, balances and figures), so changing
+    // the duration reads nothing.
+    model_->recut(full_.until(forecastEnd(ctx_.clock.today(), Ed_Months->value())));
     const QString symbol = forecast_.currencySymbol.isEmpty() ? ctx_.session.currencySymbol : forecast_.currencySymbol;
     if (symbol != shownSymbol_) {
         Chart_Forecast->setCurrency(symbol);

@@ -34,12 +34,16 @@ public:
     void Btn_CsvClick();
 
 private:
+    // Reads the forecast of the chosen account at the longest horizon, then shows the chosen duration.
     void reload();
+    // Shows the chosen duration of what was read: a cut of it, nothing read again.
+    void showMonths();
     // The three figures' lines, as shown under the curve and on paper.
     QStringList summary() const;
 
     WindowContext& ctx_;
-    BalanceForecast forecast_;
+    BalanceForecast full_;     // the chosen account's forecast over the longest horizon
+    BalanceForecast forecast_; // what is shown: full_ cut at the chosen duration
     std::vector<ForecastScope> scopes_; // one per entry of Cbx_Account
     bool loading_ = true;
     QString shownSymbol_; // the currency the chart's axis shows

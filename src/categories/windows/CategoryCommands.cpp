@@ -4,6 +4,7 @@
 #include "categories/windows/CategoryCommands.h"
 
 #include "categories/windows/DashboardCommands.h"
+#include "categories/windows/TAssignmentRules.h"
 #include "categories/windows/TSelectBankCategory.h"
 #include "ui/windows/CommandHost.h"
 
@@ -23,6 +24,11 @@ void installCategoryCommands(CommandHost& host) {
     };
     wire(cmd::BudgetExpense, CategoryType::Expense);
     wire(cmd::BudgetIncome, CategoryType::Income);
-    host.commandReady({cmd::BudgetExpense, cmd::BudgetIncome});
+    if (QAction* a = host.action(cmd::BudgetAssignmentRules)) {
+        QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host] {
+                             EditAssignmentRules(host.context(), host.widget());
+                         }));
+    }
+    host.commandReady({cmd::BudgetExpense, cmd::BudgetIncome, cmd::BudgetAssignmentRules});
     installDashboardCommands(host);
 }

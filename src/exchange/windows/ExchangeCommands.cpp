@@ -3,12 +3,15 @@
 
 #include "exchange/windows/ExchangeCommands.h"
 
+#include "data/DataModules.h"
 #include "data/Format.h"
 #include "data/Session.h"
 #include "exchange/windows/TExportFile.h"
 #include "exchange/windows/TImportFile.h"
 #include "exchange/windows/TImportStatement.h"
+#include "exchange/windows/RuleSuggestions.h"
 #include "exchange/windows/TListImports.h"
+#include "ledger/Ledger.h"
 #include "ui/windows/CommandHost.h"
 #include "ui/windows/Dialogs.h"
 #include "ui/windows/WindowContext.h"
@@ -73,16 +76,36 @@ void installExchangeCommands(CommandHost& host) {
                                  return;
                              }
                              host.refreshLedger();
+                             // The lines left without a category that the user filed by hand three times the
+                             // same way before are offered as rules.
+                             OfferRuleSuggestions(host.context(), host.widget(), true, &r->unfiled);
                              offerReconciliation(host, *r);
                          }));
         if (QPushButton* b = host.button(cmd::BtnImportStatement)) {
             QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
         }
     }
-    // The imports are the folder's; the ledger follows what an undone import removes by its change set.
+    // The imports are the folder's; the balances follow an undone import by its change set, and the
+    // ledger drops the lines it removed in memory (a whole import may be most of the account) and reads
+    // again the few it changed.
     if (QAction* a = host.action(cmd::ToolsImports)) {
-        QObject::connect(a, &QAction::triggered, host.widget(),
-                         hostCommand(host, [&host] { ListImportsCommand(host.context(), host.widget()); }));
+        QObject::connect(a, &QAction::triggered, host.widget(), hostCommand(host, [&host] {
+                             const std::optional<StatementImport::UndoneImport> undone =
+                                 ListImportsCommand(host.context(), host.widget());
+                             if (!undone) {
+                                 return;
+                             }
+                             Ledger& ledger = host.ledger();
+                             ledger.reloadStoredBalances();
+                             ledger.dropLines(undone->removedIds, host.selectedOperationId());
+                             for (const qint64 id : undone->changedIds) {
+                                 if (ledger.indexOfLine(id) >= 0 ||
+                                     ledger.bank().bankOperation(id).value_or(BankOperationRow{}).Id_Bank ==
+                                         ledger.linesAccount()) {
+                                     ledger.placeOperation(id);
+                                 }
+                             }
+                         }));
     }
     host.commandReady({cmd::ToolsExportText, cmd::ToolsExportQif, cmd::ToolsImportText, cmd::ToolsImportQif,
                        cmd::ToolsImportStatement, cmd::ToolsImports});

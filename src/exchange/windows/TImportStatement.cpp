@@ -91,6 +91,9 @@ public:
         if (role == Qt::TextAlignmentRole && index.column() == AmountColumn) {
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         }
+        if (role == Qt::ToolTipRole && index.column() == StateColumn && !d.rule.isEmpty()) {
+            return StatementImport::stateText(d); // the rule named in full, wider than its column
+        }
         if (role == Qt::ToolTipRole && index.column() == TitleColumn) {
             QStringList tip;
             if (!d.line.bankReference.isEmpty()) {
@@ -98,6 +101,9 @@ public:
             }
             if (!d.line.chequeNumber.isEmpty()) {
                 tip << QStringLiteral("Numéro : ") + d.line.chequeNumber;
+            }
+            if (!d.ruleTitle.isEmpty()) {
+                tip << QStringLiteral("Libellé de la banque : ") + StatementImport::titleOf(d.line);
             }
             tip << QStringLiteral("Ligne %1 du fichier").arg(d.line.sourceLine);
             return tip.join(QLatin1Char('\n'));
@@ -107,10 +113,10 @@ public:
         }
         switch (index.column()) {
         case DateColumn: return Format::date(d.line.date);
-        case TitleColumn: return StatementImport::titleOf(d.line);
+        case TitleColumn: return StatementImport::bookedTitle(d);
         case AmountColumn: return Format::money(d.line.amount, symbol_);
-        case CategoryColumn: return d.line.category;
-        case StateColumn: return StatementImport::stateText(d.state);
+        case CategoryColumn: return StatementImport::bookedCategory(d);
+        case StateColumn: return StatementImport::stateText(d);
         default: return {};
         }
     }

@@ -82,21 +82,64 @@ bool TListImports::Btn_UndoImportClick() {
                                         .arg(chosen.booked))) {
         return false;
     }
-    qint64 removed = 0;
+    // The operations changed since the import: the user decides for each one, ticked ones stay.
+    QSet<qint64> keep;
+    std::vector<StatementImport::EditedOperation> edited;
+    if (!runGuarded(ctx_.dialogs, this,
+                    [&] { edited = StatementImport::editedSince(*ctx_.bank, ctx_.session.folderId(), chosen.id); })) {
+        return false;
+    }
+    if (!edited.empty()) {
+        QStringList items;
+        for (const StatementImport::EditedOperation& e : edited) {
+            items << StatementImport::describe(*ctx_.bank, e);
+        }
+        const std::optional<QList<bool>> ticks = ctx_.dialogs.chooseItems(
+            this, QStringLiteral("Annuler cet import"),
+            QStringLiteral("Ces opérations de l'import ont été modifiées depuis. Les opérations cochées sont gardées "
+                           "telles quelles ; les autres sont retirées avec l'import (une opération saisie que l'import "
+                           "avait pointée est dépointée)."),
+            items);
+        if (!ticks) {
+            return false;
+        }
+        for (qsizetype i = 0; i < ticks->size() && i < static_cast<qsizetype>(edited.size()); ++i) {
+            if (ticks->at(i)) {
+                keep.insert(edited[static_cast<size_t>(i)].id);
+            }
+        }
+    }
+    StatementImport::UndoneImport undone;
     const bool done = runGuarded(ctx_.dialogs, this, [&] {
-        removed = StatementImport::undoImport(*ctx_.bank, ctx_.session.folderId(), chosen.id);
+        undone = StatementImport::undoImport(*ctx_.bank, ctx_.session.folderId(), chosen.id, keep);
     });
     load();
     if (done) {
-        ctx_.dialogs.information(this, QStringLiteral("Import annulé : %1 opération(s) retirée(s).").arg(removed));
+        if (!undone_) {
+            undone_.emplace();
+        }
+        undone_->removed += undone.removed;
+        undone_->unpointed += undone.unpointed;
+        undone_->kept += undone.kept;
+        undone_->removedIds.unite(undone.removedIds);
+        undone_->changedIds.unite(undone.changedIds);
+        QString text = QStringLiteral("Import annulé : %1 opération(s) retirée(s).").arg(undone.removed);
+        if (undone.unpointed > 0) {
+            text += QStringLiteral(" %1 opération(s) saisie(s) dépointée(s).").arg(undone.unpointed);
+        }
+        if (undone.kept > 0) {
+            text += QStringLiteral(" %1 opération(s) modifiée(s) gardée(s).").arg(undone.kept);
+        }
+        ctx_.dialogs.information(this, text);
     }
     return done;
 }
 
-void ListImportsCommand(WindowContext& ctx, QWidget* parent) {
+std::optional<StatementImport::UndoneImport> ListImportsCommand(WindowContext& ctx, QWidget* parent) {
     if (!ctx.session.hasFolder()) {
-        return;
+        return std::nullopt;
     }
     TListImports dlg(ctx, parent);
     dlg.exec();
+    return dlg.undone();
 }

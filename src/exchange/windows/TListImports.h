@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <vector>
 
 struct WindowContext;
@@ -18,16 +20,21 @@ class QTableWidget;
 class TListImports : public QDialog {
 public:
     TListImports(WindowContext& ctx, QWidget* parent = nullptr);
-    // The chosen import taken back after the user's confirmation; false when nothing was done.
+    // The chosen import taken back after the user's confirmation, its operations edited since kept or
+    // removed as the user ticks them; false when nothing was done.
     bool Btn_UndoImportClick();
+    // What the imports taken back while the list was open removed and changed; none when none was.
+    const std::optional<StatementImport::UndoneImport>& undone() const { return undone_; }
 
 private:
     WindowContext& ctx_;
     std::vector<StatementImport::ImportRecord> imports_;
     QTableWidget* Grid_Imports;
     QPushButton* Btn_UndoImport;
+    std::optional<StatementImport::UndoneImport> undone_;
     void load();
 };
 
-// "Imports de relevés...": the list above for the current folder.
-void ListImportsCommand(WindowContext& ctx, QWidget* parent);
+// "Imports de relevés...": the list above for the current folder; what the imports taken back removed
+// and changed, none when none was.
+std::optional<StatementImport::UndoneImport> ListImportsCommand(WindowContext& ctx, QWidget* parent);

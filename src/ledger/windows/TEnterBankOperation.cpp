@@ -3,6 +3,8 @@
 
 #include "ledger/windows/TEnterBankOperation.h"
 
+#include "categories/windows/EntryRules.h"
+
 #include "categories/windows/TSelectBankCategory.h"
 #include "data/Format.h"
 #include "data/Money.h"
@@ -192,6 +194,10 @@ TEnterBankOperation::TEnterBankOperation(WindowContext& ctx, OperationEntry& ent
         }
     });
     connect(&entry_, &OperationEntry::changed, this, &TEnterBankOperation::fill);
+    rules_ = AssignmentRules::RuleSet::load(ctx_.db, entry_.folderId());
+    for (QLineEdit* ed : {Ed_Title, Ed_Amount}) {
+        connect(ed, &QLineEdit::editingFinished, this, &TEnterBankOperation::fillByRules);
+    }
 
     fill();
     // A new operation shows an empty amount rather than a 0 to type over.
@@ -245,10 +251,18 @@ void TEnterBankOperation::updateState() {
     Btn_CategoryDelete->setEnabled(!entry_.isInitialBalance() && !entry_.categoryText().isEmpty());
 }
 
+void TEnterBankOperation::fillByRules() {
+    if (!rulesOff_ && !filling_ && FillEntryByRules(rules_, entry_)) {
+        fill();
+    }
+}
+
 void TEnterBankOperation::Btn_OkClick() {
     if (!Btn_Ok->isEnabled()) {
         return;
     }
+    // Enter may press " &Ok" before the field typed last is left.
+    fillByRules();
     if (const std::optional<OperationEntry::Problem> p = entry_.problem()) {
         ctx_.dialogs.error(this, p->message);
         QLineEdit* field = p->field == OperationEntry::Field::Date ? Ed_OperationDate : Ed_Amount;
@@ -322,6 +336,7 @@ void TEnterBankOperation::Btn_CategoryDeleteClick() {
     }
     if (ctx_.dialogs.confirm(this, QStringLiteral("Désirez-vous supprimer la catégorie ?"))) {
         entry_.clearCategory();
+        rulesOff_ = true;
         fill();
     }
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "categories/AssignmentRules.h"
 #include "data/Values.h"
 #include "ui/windows/WindowContext.h"
 
@@ -52,6 +53,11 @@ private:
     OperationEntry& entry_;
     qint64 savedId_ = -1;
     bool filling_ = false;
+    // The folder's assignment rules, which fill the empty category and type once the title or the
+    // amount is typed; off once the user clears the category himself.
+    AssignmentRules::RuleSet rules_;
+    bool rulesOff_ = false;
+    void fillByRules();
 
     QLineEdit *Ed_OperationDate = nullptr, *Ed_Title = nullptr, *Ed_Reference = nullptr,
               *Ed_OperationType = nullptr, *Ed_Amount = nullptr, *Ed_Category = nullptr;

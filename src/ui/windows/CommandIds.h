@@ -39,6 +39,7 @@ inline constexpr Action FileQuit{"Popup_File_Quit"};
 inline constexpr Menu BudgetMenu{"Popup_Budget"};
 inline constexpr Action BudgetExpense{"Popup_Budget_Expense"};
 inline constexpr Action BudgetIncome{"Popup_Budget_Income"};
+inline constexpr Action BudgetAssignmentRules{"Popup_Budget_AssignmentRules"};
 inline constexpr Menu BudgetExpenseBoardMenu{"Popup_Budget_ExpenseBoard"};
 inline constexpr Action BudgetExpenseGeneral{"Popup_Budget_ExpenseGeneral"};
 inline constexpr Action BudgetExpenseDetail{"Popup_Budget_ExpenseDetail"};
@@ -158,7 +159,7 @@ inline constexpr Button BtnOperationReconcile{"Btn_BankOperation_Reconcile"};
 // clang-format off
 inline constexpr Action allActions[] = {
     FileOpen, FileClose, FileCreate, FileModify, FileDelete, FileProperties, FileAutoOpen, FileQuit,
-    BudgetExpense, BudgetIncome, BudgetExpenseGeneral, BudgetExpenseDetail, BudgetIncomeGeneral,
+    BudgetExpense, BudgetIncome, BudgetAssignmentRules, BudgetExpenseGeneral, BudgetExpenseDetail, BudgetIncomeGeneral,
     BudgetIncomeDetail,
     ActionsDebits, ActionsTransfers, ActionsTransferA2A, ActionsSchedule, ActionsForecast,
     Stats[0], Stats[1], Stats[2], Stats[3], Stats[4], Stats[5], Stats[6], Stats[7],

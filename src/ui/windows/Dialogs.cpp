@@ -93,6 +93,10 @@ std::optional<QList<bool>> DesktopDialogs::chooseItems(QWidget* parent, const QS
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // The keyboard ticks from the first item on: Space turns the current one, the arrows move.
+    if (list->count() > 0) {
+        list->setCurrentRow(0);
+    }
     list->setFocus();
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

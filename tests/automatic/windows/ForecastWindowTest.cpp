@@ -97,6 +97,18 @@ private Q_SLOTS:
         }
         named<QSpinBox>(&w, "Ed_Months")->setValue(24);
         QCOMPARE(grid->model()->rowCount(), 1 + 1 + 2 * 24);
+        // Back to two months: what was read for 24 is cut, with the figures of the two months, and the
+        // rows the two share stay where they are.
+        grid->selectRow(2);
+        named<QSpinBox>(&w, "Ed_Months")->setValue(2);
+        QCOMPARE(grid->model()->rowCount(), 1 + 1 + 2 * 2);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(named<QLabel>(&w, "Lab_Lowest")->text(), QStringLiteral("Point le plus bas : -1620,00 € le 10/07/2024"));
+        const BalanceForecast two = balanceForecast(f.db(), f.folder, ForecastScope{f.account, {}}, f.today, 2);
+        QCOMPARE(w.forecast().to, two.to);
+        QCOMPARE(w.forecast().movements.size(), two.movements.size());
+        QCOMPARE(w.chart()->points(QStringLiteral("Prévision")).last().y(), -1620.0);
+        named<QSpinBox>(&w, "Ed_Months")->setValue(24);
 
         // Both accounts: the savings transfer cancels out, the account column shows.
         account->setCurrentIndex(0);

@@ -4,6 +4,8 @@
 #include "ExchangeFixture.h"
 
 #include "app/windows/TMainForm.h"
+#include "categories/AssignmentRules.h"
+#include "categories/Categories.h"
 #include "exchange/windows/TImportStatement.h"
 #include "exchange/windows/TListImports.h"
 #include "support/TestMain.h"
@@ -135,6 +137,48 @@ private Q_SLOTS:
         QCOMPARE(testsupport::named<QLineEdit>(dock, "Ed_ClosingBalance")->text(), QStringLiteral("2441,70"));
     }
 
+    // The folder's rules file the lines of the preview, its state column naming the rule; once booked,
+    // a line left without a category that the user filed three times by hand is offered as a rule.
+    void rulesAndSuggestions() {
+        WithWindows<ExchangeFixture> f;
+        giveRib(f);
+        Categories cats(f.bank());
+        const auto pay = cats.FindOrCreateCategory(QStringLiteral("Salaire"), CategoryType::Income);
+        const auto bread = cats.FindOrCreateCategory(QStringLiteral("Alimentation/Pain"), CategoryType::Expense);
+        for (int i = 0; i < 3; ++i) {
+            f.book(QStringLiteral("Boulangerie"), QDate(2026, 11, 2 + i), -3, true, {}, {}, QStringLiteral("Alimentation/Pain"));
+        }
+        f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=? WHERE Title='Boulangerie'"),
+                       {bread.first, bread.second});
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("salaire");
+        r.Id_Category = pay.first;
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const QString file = f.path("releve.ofx");
+        f.write(file, statement(QStringLiteral("00012345678")));
+        f.dialogs.fileAnswers.enqueue(file);
+        f.dialogs.chooseAnswers.enqueue({true});
+        whenModal([&](QWidget* w) {
+            auto* preview = qobject_cast<TImportStatement*>(w);
+            QVERIFY(preview);
+            QTableView* grid = preview->linesGrid(0);
+            QCOMPARE(cell(grid, 2, 4), QStringLiteral("Salaire"));
+            QCOMPARE(cell(grid, 2, 5), QString::fromUtf8("nouvelle, règle 1 (le libellé contient « salaire »)"));
+            QCOMPARE(cell(grid, 1, 4), QString());
+            QCOMPARE(cell(grid, 1, 5), QStringLiteral("nouvelle"));
+            QTest::mouseClick(preview->Btn_Ok, Qt::LeftButton);
+        });
+        form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+        QCOMPARE(f.dialogs.lastChoiceItems,
+                 QStringList{QString::fromUtf8("Le libellé contient « Boulangerie » → Alimentation/Pain (classé ainsi 3 fois)")});
+        const std::vector<AssignmentRules::Rule> rules = AssignmentRules::rules(f.db(), f.folder);
+        QCOMPARE(rules.size(), size_t(2));
+        QCOMPARE(rules.back().Pattern, QStringLiteral("Boulangerie"));
+        QCOMPARE(rules.back().Id_SubCategory, bread.second);
+    }
+
     // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
     // typed one stays, the balances follow), and the list forgets it; a refusal changes nothing.
     void undoAnImportFromTheList() {
@@ -174,6 +218,53 @@ private Q_SLOTS:
         QCOMPARE(f.count("BANKOPERATION", "Id_Import<>-1"), qint64(0));
         QVERIFY(f.bank().bankOperation(typed));
         f.verifyBalances();
+    }
+
+    // An operation of the import edited since (its amount changed in the ledger) is offered in the list of
+    // ticks: ticked it stays as edited, unticked it goes with the others; the typed operation the import
+    // pointed is unpointed, and the ledger shows what is left.
+    void undoAnImportWithEdits() {
+        for (const bool keep : {true, false}) {
+            WithWindows<ExchangeFixture> f;
+            giveRib(f);
+            const qint64 typed = f.book(QStringLiteral("Carrefour"), QDate(2026, 12, 9), -54.20);
+            TMainForm form(*f.ctx);
+            form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+            form.ledger().RefreshBankAccount(f.account);
+            const QString file = f.path("releve.ofx");
+            f.write(file, statement(QStringLiteral("00012345678")));
+            f.dialogs.fileAnswers.enqueue(file);
+            whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+            form.action(QStringLiteral("Popup_Tools_ImportStatement"))->trigger();
+            QVERIFY(f.bank().bankOperation(typed)->Checked);
+            const qint64 edited =
+                f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='BOULANGERIE'"));
+            BankOperationRow row = *f.bank().bankOperation(edited);
+            row.Amount = -4.50;
+            QVERIFY(form.ledger().amendOperation(row));
+            QVERIFY(form.ledger().indexOfLine(edited) >= 0);
+
+            f.dialogs.confirmAnswers.enqueue(true);
+            f.dialogs.chooseAnswers.enqueue({keep});
+            whenModal([&](QWidget* w) {
+                QTest::mouseClick(testsupport::named<QPushButton>(w, "Btn_UndoImport"), Qt::LeftButton);
+                testsupport::named<QPushButton>(w, "Btn_Close")->click();
+            });
+            form.action(QStringLiteral("Popup_Tools_Imports"))->trigger();
+            QCOMPARE(f.dialogs.lastChoiceItems,
+                     QStringList{QString::fromUtf8("12/12/2026  BOULANGERIE  -4,50 € (modifiée : montant)")});
+            QCOMPARE(f.dialogs.last("information"),
+                     keep ? QString::fromUtf8("Import annulé : 1 opération(s) retirée(s). 1 opération(s) saisie(s) "
+                                              "dépointée(s). 1 opération(s) modifiée(s) gardée(s).")
+                          : QString::fromUtf8("Import annulé : 2 opération(s) retirée(s). 1 opération(s) saisie(s) "
+                                              "dépointée(s)."));
+            QCOMPARE(f.bank().bankOperation(edited).has_value(), keep);
+            QVERIFY(!f.bank().bankOperation(typed)->Checked);
+            QCOMPARE(form.ledger().indexOfLine(edited) >= 0, keep);
+            QVERIFY(form.ledger().indexOfLine(typed) >= 0);
+            QCOMPARE(form.ledger().lines().size(), size_t(keep ? 3 : 2)); // the opening balance included
+            f.verifyBalances();
+        }
     }
 
     // An account the folder does not know: Ok asks for a target; "Nouveau compte" makes it.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ledger/OperationEntry.h"
+#include "categories/AssignmentRules.h"
 #include "app/windows/LedgerGridModel.h"
 #include "app/windows/TMainForm.h"
 #include "data/Format.h"
@@ -584,6 +585,31 @@ private Q_SLOTS:
     }
 
     // The dialog refuses an amount it cannot read, says so and stays open; the category delete asks first.
+    // The operation dialog fills the empty category and type by the rules as the entry line does.
+    void dialogFilledByRules() {
+        EntryFixture f;
+        const qint64 rent = f.addCategory(1, QStringLiteral("Logement"));
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("loyer");
+        r.Id_Category = rent;
+        r.NewType = QStringLiteral("Virement");
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        f.entry->openNew();
+        TEnterBankOperation dlg(*f.ctx, *f.entry);
+        dlg.show();
+        auto* title = child<QLineEdit>(&dlg, "Ed_Title");
+        auto* amount = child<QLineEdit>(&dlg, "Ed_Amount");
+        typeInto(title, QStringLiteral("Loyer de mai"));
+        Q_EMIT title->editingFinished();
+        QCOMPARE(child<QLineEdit>(&dlg, "Ed_Category")->text(), QStringLiteral("Logement"));
+        QCOMPARE(child<QLineEdit>(&dlg, "Ed_OperationType")->text(), QStringLiteral("Virement"));
+        typeInto(amount, QStringLiteral("-650"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "Btn_Ok"), Qt::LeftButton);
+        const BankOperationRow booked = f.row(dlg.savedId());
+        QCOMPARE(booked.Id_Category, rent);
+        QCOMPARE(booked.OperationType, QStringLiteral("Virement"));
+    }
+
     void dialogRefusesAnUnreadableAmount() {
         EntryFixture f;
         const qint64 id =
@@ -746,6 +772,79 @@ private Q_SLOTS:
             f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title='Courses'"));
         QCOMPARE(f.row(booked).Amount, -12.5);
         QCOMPARE(f.row(booked).OperationDate, day(2026, 12, 2));
+    }
+    // The entry line: once the title is typed the folder's rules fill the empty category and type,
+    // the amount narrowing them when typed; a category already there, or one the user cleared, stays.
+    void entryLineFilledByRules() {
+        EntryFixture f;
+        const qint64 rent = f.addCategory(1, QStringLiteral("Logement"));
+        const qint64 big = f.addCategory(1, QStringLiteral("Gros achats"));
+        AssignmentRules::Rule large;
+        large.Pattern = QStringLiteral("electro");
+        large.Id_Category = big;
+        large.UseAmountTo = true;
+        large.AmountTo = -500;
+        AssignmentRules::addRule(f.db(), f.folder, large);
+        AssignmentRules::Rule r;
+        r.Pattern = QStringLiteral("LOYER");
+        r.Match = AssignmentRules::RuleMatch::StartsWith;
+        r.Id_Category = rent;
+        r.NewType = QStringLiteral("Virement");
+        AssignmentRules::addRule(f.db(), f.folder, r);
+        TMainForm form(*f.ctx);
+        f.session().setFolder(f.folder, QStringLiteral("Dossier"));
+        form.ledgerModel()->setGridHeight(400);
+        form.ledger().RefreshBankAccountList(f.account);
+        form.ledger().RefreshBankAccount(f.account);
+        form.refreshState();
+        form.show();
+
+        form.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
+        QVERIFY(form.entryPanelOpen());
+        auto* title = form.findChild<QLineEdit*>(QStringLiteral("Ed_BankOperationTitle"));
+        auto* type = form.findChild<QLineEdit*>(QStringLiteral("Ed_BankOperationType"));
+        auto* category = form.findChild<QLineEdit*>(QStringLiteral("Ed_BankOperationCategory"));
+        auto* debit = form.findChild<QLineEdit*>(QStringLiteral("Ed_BankOperationFlow"));
+        auto* save = form.findChild<QPushButton*>(QStringLiteral("Btn_BankOperation_Save"));
+        QVERIFY(title && type && category && debit && save);
+        title->setFocus();
+        typeInto(title, QStringLiteral("Loyer de mars"));
+        Q_EMIT title->editingFinished();
+        QCOMPARE(category->text(), QStringLiteral("Logement"));
+        QCOMPARE(type->text(), QStringLiteral("Virement"));
+        typeInto(debit, QStringLiteral("650"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!form.entryPanelOpen());
+        BankOperationRow booked = f.row(f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title=?"),
+                                                      {QStringLiteral("Loyer de mars")}));
+        QCOMPARE(booked.Id_Category, rent);
+        QCOMPARE(booked.Category, QStringLiteral("Logement"));
+        QCOMPARE(booked.OperationType, QStringLiteral("Virement"));
+
+        // The amount typed after the title makes the first rule apply, at the save at the latest.
+        form.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
+        typeInto(title, QStringLiteral("Electromenager"));
+        Q_EMIT title->editingFinished();
+        QCOMPARE(category->text(), QString());
+        typeInto(debit, QStringLiteral("799"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        booked = f.row(f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title=?"),
+                                     {QStringLiteral("Electromenager")}));
+        QCOMPARE(booked.Id_Category, big);
+
+        // A category the user cleared stays empty.
+        form.action(QStringLiteral("Popup_BankOperation_Add"))->trigger();
+        typeInto(title, QStringLiteral("Loyer avril"));
+        Q_EMIT title->editingFinished();
+        QCOMPARE(category->text(), QStringLiteral("Logement"));
+        f.dialogs.confirmAnswers.enqueue(true);
+        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("Btn_CategoryDelete")), Qt::LeftButton);
+        QCOMPARE(category->text(), QString());
+        typeInto(debit, QStringLiteral("650"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        booked = f.row(f.db().scalar(QStringLiteral("SELECT Id FROM BANKOPERATION WHERE Title=?"),
+                                     {QStringLiteral("Loyer avril")}));
+        QCOMPARE(booked.Id_Category, qint64(-1));
     }
 };
 

@@ -87,6 +87,43 @@ private Q_SLOTS:
         QCOMPARE(grid.line(grid.selectedRow())->Id, selected);
     }
 
+    // A column of thousands of texts, nearly all different (as references are), some repeated, some
+    // alike in their first eight letters, with case and accents: every click gives the statement's
+    // order, either way, whichever column was sorted before.
+    void manyDistinctTextsSortAsTheStatement() {
+        LedgerFixture f;
+        {
+            Transaction tr(f.db());
+            for (int i = 0; i < 6000; ++i) {
+                const QString n = QString::number((i * 7919) % 6000);
+                const QString reference = i % 50 == 0  ? QStringLiteral("Commun")
+                                          : i % 7 == 0 ? QStringLiteral("facture-2024-") + n
+                                          : i % 3 == 0 ? QStringLiteral("Réf") + n
+                                                       : QStringLiteral("ref") + n;
+                f.addOperation(i % 2 ? QStringLiteral("Électricité") : QStringLiteral("eau %1").arg(i % 9),
+                               QDate(2020, 1, 1).addDays(i % 900).toString(Qt::ISODate), -1 - i % 13, false, {}, {},
+                               reference);
+            }
+            tr.commit();
+        }
+        f.reload();
+        const auto sameAsStatement = [&f](const char* what) {
+            const QList<qint64> inMemory = ids(*f.ledger);
+            f.reload();
+            QVERIFY2(inMemory == ids(*f.ledger), what);
+        };
+        f.ledger->SortBy(SortColumn::Reference);
+        QVERIFY(f.session().sortDirection == SortDirection::Ascending);
+        sameAsStatement("reference, ascending");
+        f.ledger->SortBy(SortColumn::Reference);
+        sameAsStatement("reference, descending");
+        f.ledger->SortBy(SortColumn::Title);
+        QVERIFY(f.session().sortDirection == SortDirection::Descending);
+        sameAsStatement("title, descending");
+        f.ledger->SortBy(SortColumn::Reference);
+        sameAsStatement("reference again, descending");
+    }
+
     // Titles sort case and accents aside: "Ébène" and "Électricité" among the "e", not after "Zoo".
     void textsSortCaseAndAccentsAside() {
         LedgerFixture f;
