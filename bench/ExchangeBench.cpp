@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "Bench.h"
+#include "BenchWindows.h"
 #include "Synthetic.h"
 
 #include "app/windows/TMainForm.h"
@@ -262,19 +263,11 @@ void rawExport(sqlite3* db, qint64 account, const QByteArray& bytes, const QStri
 // with OK.
 void driveImportWizard(bool* accepted) {
     *accepted = false;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, accepted] {
-        auto* w = qobject_cast<TImportFile*>(QApplication::activeModalWidget());
-        if (!w) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
+    bench::whenModal<TImportFile>([accepted](TImportFile* w) {
         w->Btn_Next->click();
         w->Btn_Ok->click();
         *accepted = w->result() == QDialog::Accepted;
     });
-    timer->start(1);
 }
 
 QString ms(double seconds) { return QString::number(seconds * 1000, 'f', 0); }
@@ -290,12 +283,8 @@ void exchange(const bench::Options& o) {
 
     BenchDialogs dialogs;
     WindowContext ctx = makeWindowContext(core, dialogs);
-    bench::placeWindow(core.ini, 1200, 800);
-    core.saveIni();
-    TMainForm form(ctx);
-    form.resize(1200, 800);
-    form.show();
-    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    const auto window = bench::openMainForm(core, ctx, f->folder);
+    TMainForm& form = *window;
     Ledger& ledger = form.ledger();
     const QString qif = f->dir->filePath(QStringLiteral("releve.qif"));
     const QString text = f->dir->filePath(QStringLiteral("releve.txt"));

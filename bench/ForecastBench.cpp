@@ -72,16 +72,19 @@ RawRows rawRows(sqlite3* db, qint64 folder, qint64 account, const QDate& today, 
         r.real = sqlite3_column_double(st, 0);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE Id_Bank=? AND NOT Checked AND "
-                       "OperationDate<=?",
-                       -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, account);
-    sqlite3_bind_text(st, 2, endText.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        r.unchecked.push_back({textAt(st, 0), textAt(st, 1), sqlite3_column_double(st, 2)});
-    }
-    sqlite3_finalize(st);
+    // Date, title and amount of the rows of one id up to the end.
+    const auto moves = [&](const char* sql, sqlite3_int64 id, std::vector<RawMove>& out) {
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, id);
+        sqlite3_bind_text(st, 2, endText.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            out.push_back({textAt(st, 0), textAt(st, 1), sqlite3_column_double(st, 2)});
+        }
+        sqlite3_finalize(st);
+    };
+    moves("SELECT OperationDate, Title, Amount FROM BANKOPERATION WHERE Id_Bank=? AND NOT Checked AND "
+          "OperationDate<=?",
+          account, r.unchecked);
     sqlite3_prepare_v2(db,
                        "SELECT Id, Id_Bank, OperationType, Title, BeginDate, EndDate, Amount, Frequency, Day FROM "
                        "BANKAUTOMATIC WHERE Id_File=?",
@@ -93,16 +96,9 @@ RawRows rawRows(sqlite3* db, qint64 folder, qint64 account, const QDate& today, 
                             sqlite3_column_int(st, 7), sqlite3_column_int(st, 8)});
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db,
-                       "SELECT OperationDate, Title, Amount FROM BANKSCHEDULE WHERE Id_File=? AND NOT Executed AND "
-                       "OperationDate<=?",
-                       -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, folder);
-    sqlite3_bind_text(st, 2, endText.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        r.schedule.push_back({textAt(st, 0), textAt(st, 1), sqlite3_column_double(st, 2)});
-    }
-    sqlite3_finalize(st);
+    moves("SELECT OperationDate, Title, Amount FROM BANKSCHEDULE WHERE Id_File=? AND NOT Executed AND "
+          "OperationDate<=?",
+          folder, r.schedule);
     sqlite3_prepare_v2(db,
                        "SELECT Id_Automatic, OperationDate FROM BANKOPERATION WHERE Id_Bank=? AND OperationDate>=? "
                        "AND Id_Automatic>0",

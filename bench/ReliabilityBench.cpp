@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "Bench.h"
+#include "BenchWindows.h"
 #include "SilentDialogs.h"
 #include "Synthetic.h"
 
@@ -89,20 +90,17 @@ void categories(const bench::Options& o) {
             });
             dialogs.file = file;
             WindowContext ctx = makeWindowContext(core, dialogs);
-            bench::placeWindow(core.ini, 1200, 800);
-            core.saveIni();
-            TMainForm form(ctx);
-            form.resize(1200, 800);
-            form.show();
-            form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+            const auto window = bench::openMainForm(core, ctx, f->folder);
+            TMainForm& form = *window;
             core.session.setAccount(f->accounts[0]);
             form.ledger().RefreshBankAccount(f->accounts[0]);
             const double t =
                 bench::median(1, [&] { form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger(); });
             (distinct ? many : one).push_back(t);
             const Imported got = importedInto(core, f->accounts[0], f->folder);
+            // The new categories plan nothing yet: no budget row is written for them.
             ok = ok && got.rows == n && got.uncategorised == 0 && got.categories == (distinct ? n : 1) &&
-                 dialogs.errors.isEmpty();
+                 core.db.scalar(QStringLiteral("SELECT COUNT(*) FROM BANKBUDGET")) == 0 && dialogs.errors.isEmpty();
         }
     }
     const double tMany = bench::medianOf(many), tOne = bench::medianOf(one);
@@ -125,12 +123,8 @@ void durability(const bench::Options& o) {
     Core& core = *f->core;
     SilentDialogs dialogs;
     WindowContext ctx = makeWindowContext(core, dialogs);
-    bench::placeWindow(core.ini, 1200, 800);
-    core.saveIni();
-    TMainForm form(ctx);
-    form.resize(1200, 800);
-    form.show();
-    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    const auto window = bench::openMainForm(core, ctx, f->folder);
+    TMainForm& form = *window;
     const qint64 account = f->accounts[0];
     form.ledger().RefreshBankAccount(account);
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "Bench.h"
+#include "BenchWindows.h"
 #include "Synthetic.h"
 
 #include "app/windows/TMainForm.h"
@@ -112,18 +113,10 @@ void rawInsert(sqlite3* db, qint64 folder, qint64 account, const std::vector<Row
 // Presses " &Ok" in the preview once it is up; *shown tells how many lines it showed.
 void drivePreview(qint64* shown) {
     *shown = -1;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, shown] {
-        auto* w = qobject_cast<TImportStatement*>(QApplication::activeModalWidget());
-        if (!w) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
+    bench::whenModal<TImportStatement>([shown](TImportStatement* w) {
         *shown = static_cast<qint64>(w->plan().targets.at(0).lines.size());
         w->Btn_Ok->click();
     });
-    timer->start(1);
 }
 
 qint64 rowsOf(Core& core, qint64 account, const char* where) {
@@ -146,12 +139,8 @@ void statement(const bench::Options& o) {
 
     StatementDialogs dialogs;
     WindowContext ctx = makeWindowContext(core, dialogs);
-    bench::placeWindow(core.ini, 1200, 800);
-    core.saveIni();
-    TMainForm form(ctx);
-    form.resize(1200, 800);
-    form.show();
-    form.OpenFolder(f->folder, QStringLiteral("Banc d'essai"));
+    const auto window = bench::openMainForm(core, ctx, f->folder);
+    TMainForm& form = *window;
     Ledger& ledger = form.ledger();
     BankAccountRow row = *core.bank->bankAccount(account);
     row.BankCode = QStringLiteral("30004");

@@ -107,6 +107,7 @@ CompteIni CompteIni::load(const QString& path) {
     c.MaxWidth = ini.integer("Scan", "MaxWidth", c.MaxWidth);
     c.JpegQuality = ini.integer("Scan", "JpegQuality", c.JpegQuality);
     c.JournalSteps = std::max(1, ini.integer("Journal", "Steps", c.JournalSteps));
+    c.SupportAddress = ini.text("Support", "Adresse", c.SupportAddress).trimmed();
     return c;
 }
 
@@ -127,6 +128,7 @@ bool CompteIni::save(const QString& path) const {
     ini.set("Scan", "MaxWidth", MaxWidth);
     ini.set("Scan", "JpegQuality", JpegQuality);
     ini.set("Journal", "Steps", JournalSteps);
+    ini.set("Support", "Adresse", SupportAddress);
     return ini.save(path);
 }
 

@@ -32,6 +32,8 @@ struct CompteIni {
     int JpegQuality = 100;
     // [Journal] how many steps of each folder can be undone
     int JournalSteps = 1000;
+    // [Support] the address the start-failure report offers to write to; none when empty
+    QString SupportAddress;
 
     static CompteIni load(const QString& path);
     bool save(const QString& path) const;

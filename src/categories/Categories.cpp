@@ -81,7 +81,6 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
         row.Level = 0;
         row.Pos = static_cast<int>(categoryPos);
         idCategory = bank_.insertBankCategory(row);
-        EnsureBudgetYears(idCategory, -1);
     }
 
     qint64 idSubCategory = -1;
@@ -103,8 +102,8 @@ std::pair<qint64, qint64> Categories::FindOrCreateCategory(const QString& text, 
             db.execute(QStringLiteral(
                            "UPDATE BANKCATEGORY SET Pos=Pos+1 WHERE Id_File=? AND CategoryType=? AND Pos>?"),
                        {folder, code(categoryType), categoryPos});
-            idSubCategory =
-                AddSubCategory(idCategory, categoryType, subTitle, static_cast<int>(categoryPos + 1));
+            idSubCategory = AddSubCategory(idCategory, categoryType, subTitle, static_cast<int>(categoryPos + 1),
+                                           BudgetYears::None);
         }
     }
     tr.commit();
@@ -141,7 +140,7 @@ void Categories::EnsureBudgetYears(qint64 idCategory, qint64 idSubCategory) {
 }
 
 qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, const QString& title,
-                                  int pos) {
+                                  int pos, BudgetYears years) {
     Transaction tr(bank_.db());
     bank_.db().nameStep(QStringLiteral("ajout d'une catégorie"));
     BankCategoryRow row = bank_.newBankCategory();
@@ -150,7 +149,9 @@ qint64 Categories::AddSubCategory(qint64 idCategory, CategoryType categoryType, 
     row.Level = 1;
     row.Pos = pos;
     const qint64 id = bank_.insertBankCategory(row);
-    EnsureBudgetYears(idCategory, id);
+    if (years == BudgetYears::Eleven) {
+        EnsureBudgetYears(idCategory, id);
+    }
     // The category's own plan would otherwise stay beside its sub-categories' sum: its months turn read
     // only in the editor and the dashboards would plan money that no sub-category carries.
     Budget(bank_).recomputeCategory(idCategory);
@@ -200,31 +201,6 @@ struct CategoryBatch::Tree {
     qint64 added = 0; // sub-categories made by the batch
 };
 
-namespace {
-
-// The eleven budget years EnsureBudgetYears gives a new row, in one statement: the statement's start
-// and AUTOINCREMENT's bookkeeping cost once per row of the tree instead of once per year.
-constexpr int budgetYears = 11;
-
-QByteArray budgetInsert() {
-    QByteArray sql = "INSERT INTO BANKBUDGET(Id_File, Id_Category, Id_SubCategory, Year, January, February, "
-                     "March, April, May, June, July, August, September, October, November, December, Tag) VALUES";
-    for (int i = 0; i < budgetYears; ++i) {
-        sql += i == 0 ? "" : ",";
-        sql += "(?1,?2,?3,?" + QByteArray::number(4 + i) + ",0,0,0,0,0,0,0,0,0,0,0,0,'')";
-    }
-    return sql;
-}
-
-} // namespace
-
-// The same eleven years on a server, from a series of years.
-QByteArray serverBudgetInsert() {
-    return "INSERT INTO BANKBUDGET(Id_File, Id_Category, Id_SubCategory, Year, January, February, March, April, "
-           "May, June, July, August, September, October, November, December, Tag) "
-           "SELECT ?, ?, ?, y, 0,0,0,0,0,0,0,0,0,0,0,0, '' FROM generate_series(CAST(? AS integer), CAST(? AS integer)) AS y";
-}
-
 struct CategoryBatch::Statements {
     explicit Statements(const Database& db)
         : server(db.dialect() == SqlDialect::PostgreSQL),
@@ -232,10 +208,9 @@ struct CategoryBatch::Statements {
                                                         "Pos, Img) VALUES(?,?,?,?,?,NULL) RETURNING Id")
                                     : QByteArrayLiteral("INSERT INTO BANKCATEGORY(Id_File, CategoryType, Title, Level, "
                                                         "Pos, Img) VALUES(?,?,?,?,?,NULL)")),
-          insertBudget(db, server ? serverBudgetInsert() : budgetInsert()),
           setPos(db, "UPDATE BANKCATEGORY SET Pos=? WHERE Id=?") {}
     bool server;
-    RawStatement insertCategory, insertBudget, setPos;
+    RawStatement insertCategory, setPos;
 };
 
 CategoryBatch::CategoryBatch(TDataModuleBank& bank) : bank_(bank), folder_(bank.session().folderId()) {}
@@ -280,23 +255,6 @@ CategoryBatch::Tree& CategoryBatch::tree(CategoryType categoryType) {
     return *t;
 }
 
-void CategoryBatch::insertBudgetYears(qint64 idCategory, qint64 idSubCategory) {
-    RawStatement& st = st_->insertBudget;
-    const int year = bank_.clock().today().year();
-    st.bindInt(1, folder_);
-    st.bindInt(2, idCategory);
-    st.bindInt(3, idSubCategory);
-    if (st_->server) {
-        st.bindInt(4, year - 5);
-        st.bindInt(5, year - 5 + budgetYears - 1);
-    } else {
-        for (int i = 0; i < budgetYears; ++i) {
-            st.bindInt(4 + i, year - 5 + i);
-        }
-    }
-    st.run();
-}
-
 std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& text, CategoryType categoryType) {
     const int slash = text.indexOf(QLatin1Char('/'));
     const QString title = (slash < 0 ? text : text.left(slash)).left(maxTitle);
@@ -335,7 +293,6 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
         t.groups.back().madeHere = true;
         groupIndex = t.groups.size() - 1;
         t.byTitle.insert(title, groupIndex);
-        insertBudgetYears(row.id, -1);
         db.record([](ChangeSet& c) { c.categoryWritten(); });
     }
     Tree::Group& g = t.groups[groupIndex];
@@ -360,7 +317,6 @@ std::pair<qint64, qint64> CategoryBatch::FindOrCreateCategory(const QString& tex
     g.added.push_back(row);
     ++t.added;
     g.subByTitle.insert(subTitle, row.id);
-    insertBudgetYears(idCategory, row.id);
     db.record([](ChangeSet& c) { c.categoryWritten(); });
     return {idCategory, row.id};
 }
@@ -407,8 +363,8 @@ void CategoryBatch::finish() {
             for (Tree::Row& sub : g.subs) {
                 place(sub, sub.base + shift);
             }
-            // A category made by this batch plans nothing yet and its sub-categories neither: its sum
-            // stays the zero it was written with.
+            // A category made by this batch has no budget row yet, nor have its sub-categories: there
+            // is nothing to sum.
             if (k > 0 && !g.madeHere) {
                 gained.insert(g.category.id);
             }

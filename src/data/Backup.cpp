@@ -8,6 +8,7 @@
 #include "data/Cabinet.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/DurableFiles.h"
 #include "data/Migration.h"
 #include "data/Schema.h"
 
@@ -24,6 +25,8 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -146,24 +149,17 @@ private:
 
 // Flushes a written file (or a folder's entries) to the disk; false with errno set on failure.
 bool syncPath(const QString& path, bool directory = false) {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
+    return directory ? durable::syncFolder(path) : durable::syncFile(path);
 }
 
 void syncFolderOf(const QString& path) {
-    syncPath(QFileInfo(path).absolutePath(), true);
+    durable::syncFolderOf(path);
 }
 
-// Replaces `to` by `from` in one step, so that `to` always names a complete file.
+// Replaces `to` by `from` in one step, so that `to` always names a complete file, and syncs the folder
+// so that the replacement itself is on the disk.
 bool renameOver(const QString& from, const QString& to) {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return durable::rename(from, to);
 }
 
 bool exists(const QString& path) {
@@ -219,7 +215,7 @@ void copyOrFail(const QString& from, const QString& to, const QString& what,
         savedErrno = errno;
     }
     QString err;
-    if (ok && !(ok = ::fsync(out.handle()) == 0)) {
+    if (ok && !(ok = durable::syncFile(out.handle(), to))) {
         savedErrno = errno;
         err = systemError();
     } else if (!ok && !cancelled) {
@@ -239,13 +235,14 @@ void copyOrFail(const QString& from, const QString& to, const QString& what,
     }
 }
 
+// A log left beside a file that another replaced would be replayed over it: its removal is synced.
 void removeSidecars(const QString& dbFile) {
-    QFile::remove(dbFile + QStringLiteral("-wal"));
+    durable::remove(dbFile + QStringLiteral("-wal"));
     QFile::remove(dbFile + QStringLiteral("-shm"));
 }
 
 void removeDatabaseFile(const QString& dbFile) {
-    QFile::remove(dbFile);
+    durable::remove(dbFile);
     removeSidecars(dbFile);
     QFile::remove(dbFile + QStringLiteral("-journal")); // left by a VACUUM INTO cut short
 }
@@ -271,6 +268,33 @@ void vacuumInto(Database& db, const QString& target) {
         file.close();
     }
     ::chmod(QFile::encodeName(target).constData(), 0600);
+}
+
+// The live database's pages copied as they are (SQLite's online backup), for a file VACUUM INTO refuses
+// because some of its pages are damaged: the copy reads no table, so the damage travels with it whole.
+void copyPages(Database& db, const QString& target) {
+    sqlite3* out = nullptr;
+    const QByteArray path = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    int rc = sqlite3_open_v2(path.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(out, "main", db.raw(), "main");
+        if (b) {
+            rc = sqlite3_backup_step(b, -1);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            const int finish = sqlite3_backup_finish(b);
+            rc = rc == SQLITE_OK ? finish : rc;
+        } else {
+            rc = sqlite3_extended_errcode(out);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const DbError e = DbError::fromRaw(out);
+        sqlite3_close(out);
+        QFile::remove(target);
+        throw e;
+    }
+    sqlite3_close(out);
+    ::chmod(path.constData(), 0600);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -499,13 +523,12 @@ bool writeJournal(const SwapPaths& p, const QString& state, bool withImages) {
         return false;
     }
     f.write(QStringLiteral("state=%1\nimages=%2\n").arg(state, withImages ? QStringLiteral("1") : QStringLiteral("0")).toUtf8());
-    const bool ok = f.flush() && ::fsync(f.handle()) == 0;
+    const bool ok = f.flush() && durable::syncFile(f.handle(), tmp);
     f.close();
     if (!ok || !renameOver(tmp, p.journal)) {
         QFile::remove(tmp);
         return false;
     }
-    syncFolderOf(p.journal);
     return true;
 }
 
@@ -538,7 +561,7 @@ void rollbackSwap(const SwapPaths& p) {
         if (same) {
             // Still two names of the one old file (the swap had not replaced it): renaming one over
             // the other would do nothing.
-            QFile::remove(p.previous);
+            durable::remove(p.previous);
         } else {
             // A rollback journal beside the new file is that file's (its first opening turns it to the
             // write-ahead log): left there, it would be played back over the previous file.
@@ -558,18 +581,16 @@ void rollbackSwap(const SwapPaths& p) {
     }
     removeDatabaseFile(p.staged);
     removeTree(p.imagesNew);
-    QFile::remove(p.journal);
-    syncFolderOf(p.journal);
+    durable::remove(p.journal);
 }
 
 // The new set is in place: what was kept of the old one goes.
 void finishSwap(const SwapPaths& p) {
-    QFile::remove(p.previous);
+    durable::remove(p.previous);
     removeTree(p.imagesOld);
     removeTree(p.imagesNew);
     removeDatabaseFile(p.staged);
-    QFile::remove(p.journal);
-    syncFolderOf(p.journal);
+    durable::remove(p.journal);
 }
 
 // Swaps the checked staged database (and, withImages, the prepared pictures folder) in for the live
@@ -605,14 +626,14 @@ void swapIn(const Context& ctx, const QString& staged, bool withImages, const Pr
                 failSystem(QStringLiteral("Impossible de préparer la base de données à côté de %1").arg(nativePath(p.live)));
             }
         }
-        QFile::remove(p.previous);
+        durable::remove(p.previous);
         // The previous file is kept under another name (a second link to it, or a copy) until the new
         // set is in place.
-        if (::link(QFile::encodeName(p.live).constData(), QFile::encodeName(p.previous).constData()) != 0) {
+        if (!durable::link(p.live, p.previous)) {
             copyOrFail(p.live, p.previous,
                        QStringLiteral("Impossible de conserver la base de données actuelle"));
+            syncFolderOf(p.live);
         }
-        syncFolderOf(p.live);
         if (!writeJournal(p, QStringLiteral("prepared"), withImages)) {
             failSystem(QStringLiteral("Impossible d'écrire le journal de restauration %1").arg(nativePath(p.journal)));
         }
@@ -908,8 +929,12 @@ QString checkedTarget(const Context& ctx, const QString& archivePath) {
 }
 
 // Writes the archive of the open database and of the pictures at a checked target; the history row,
-// when there is one, is the caller's.
-void writeArchive(const Context& ctx, const QString& target, const Progress& progress) {
+// when there is one, is the caller's. With damagedAsItIs a database that cannot be compacted because it
+// is damaged goes into the archive page for page, as it is. onCopy may still write into the copy before
+// it is archived; beforePlacing runs once the archive is whole on the disk, before it takes its place.
+void writeArchive(const Context& ctx, const QString& target, const Progress& progress, bool damagedAsItIs = false,
+                  const std::function<void(const QString& copy)>& onCopy = {},
+                  const std::function<void()>& beforePlacing = {}) {
     const QString dbName = QFileInfo(ctx.databasePath).fileName();
     const QString images = ctx.imagesFolder;
     WorkFolder scratch(ctx);
@@ -919,7 +944,18 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
         report(progress, QStringLiteral("Compression : ") + dbName, 0, 1000);
         const QString copy = scratch.filePath(dbName);
         try {
-            vacuumInto(ctx.db, copy);
+            try {
+                vacuumInto(ctx.db, copy);
+            } catch (const DbError& e) {
+                if (!damagedAsItIs || e.cause() != Cause::Corrupt || ctx.db.dialect() != SqlDialect::SQLite) {
+                    throw;
+                }
+                QFile::remove(copy);
+                copyPages(ctx.db, copy);
+            }
+            if (onCopy) {
+                onCopy(copy);
+            }
         } catch (const DbError& e) {
             fail(QStringLiteral("La copie de la base de données a échoué : ") + e.text(), e.cause(), e.detail());
         }
@@ -969,6 +1005,9 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
             failSystem(QStringLiteral("La sauvegarde n'a pu être écrite sur le disque"));
         }
         restrictToOwner(work);
+        if (beforePlacing) {
+            beforePlacing();
+        }
         if (!renameOver(work, target)) {
             failSystem(QStringLiteral("La sauvegarde n'a pu être placée dans %1").arg(nativePath(target)));
         }
@@ -982,35 +1021,116 @@ void writeArchive(const Context& ctx, const QString& target, const Progress& pro
 
 } // namespace
 
+namespace {
+
+// The history row of an archive, under the id the live base gives it next, into any connection.
+struct HistoryRow {
+    qint64 id = -1;
+    QVariantMap values;
+
+    HistoryRow(const Context& ctx, const QString& description, const QString& target) {
+        const QDateTime when = now(ctx);
+        BackupRow r;
+        r.DateSav = when.date();
+        r.TimeSav = when.time().toString(QStringLiteral("hh:mm"));
+        r.Description = description;
+        r.Path = target;
+        values = r.values();
+        values.remove(QStringLiteral("Id"));
+        if (ctx.db.dialect() == SqlDialect::PostgreSQL) {
+            // The identity hands the id out now, so that no other row can take it meanwhile.
+            id = ctx.db.scalar(QStringLiteral("SELECT nextval(pg_get_serial_sequence('backup', 'id'))"));
+            return;
+        }
+        // AUTOINCREMENT never gives an id twice: the next one is past the highest ever given.
+        id = ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(Id), 0) FROM BACKUP"));
+        if (ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='sqlite_sequence'")) > 0) {
+            id = std::max(id, ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence "
+                                                           "WHERE name='BACKUP'")));
+        }
+        ++id;
+    }
+    QString sql() const {
+        QStringList columns{QStringLiteral("Id")}, marks{QStringLiteral("?")};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            columns << it.key();
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO BACKUP(%1) VALUES(%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    QVariantList binds() const {
+        QVariantList b{id};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            b << it.value();
+        }
+        return b;
+    }
+    // Into the archive's copy of the base, so that the archive carries the record of its own making.
+    void writeInto(const QString& copy) const {
+        const QString name = QStringLiteral("cartovanel-history-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(copy);
+            QSqlError error;
+            if (c.open()) {
+                QSqlQuery q(c);
+                if (!q.prepare(sql())) {
+                    error = q.lastError();
+                } else {
+                    for (const QVariant& v : binds()) {
+                        q.addBindValue(v);
+                    }
+                    if (!q.exec()) {
+                        error = q.lastError();
+                    }
+                }
+            } else {
+                error = c.lastError();
+            }
+            c.close();
+            if (error.isValid()) {
+                QSqlDatabase::removeDatabase(name);
+                throw DbError::fromDriver(error);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+void backupWithRow(const Context& ctx, const QString& archivePath, const QString& description,
+                   const Progress& progress, const QString& passphrase, bool damagedAsItIs) {
+    const QString target = checkedTarget(ctx, archivePath);
+    // The archive's copy carries its own history row. The live base gets the same row in a transaction
+    // begun once the archive is whole on the disk and committed once it stands in its place: the history
+    // never names an archive a failure or a power cut left missing or cut short, and a base that cannot
+    // take the row (busy, full) stops the backup before any archive already there is replaced.
+    const HistoryRow row(ctx, description, target);
+    const auto intoCopy = [&row](const QString& copy) { row.writeInto(copy); };
+    std::optional<Transaction> tr;
+    const auto recordRow = [&] {
+        tr.emplace(ctx.db);
+        ctx.db.execute(row.sql(), row.binds());
+    };
+    if (passphrase.isEmpty()) {
+        writeArchive(ctx, target, progress, damagedAsItIs, intoCopy, recordRow);
+    } else {
+        // The plain archive stays in the private work folder, removed when the scope ends.
+        WorkFolder work(ctx);
+        const QString plain = work.filePath(QStringLiteral("archive.cab"));
+        writeArchive(ctx, plain, progress, damagedAsItIs, intoCopy);
+        report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
+        recordRow();
+        BackupCrypto::seal(plain, target, passphrase);
+        syncFolderOf(target);
+    }
+    tr->commit();
+}
+
+} // namespace
+
 void backup(const Context& ctx, const QString& archivePath, const QString& description, const Progress& progress,
             const QString& passphrase) {
-    const QString target = checkedTarget(ctx, archivePath);
-    // The history row goes in first so that the archive carries the record of its own making; it is
-    // taken back if the archive cannot be made.
-    const qint64 rowId = ctx.dm1.addBackupRow(description, target, now(ctx));
-    try {
-        if (passphrase.isEmpty()) {
-            writeArchive(ctx, target, progress);
-        } else {
-            // The plain archive stays in the private work folder, removed when the scope ends.
-            WorkFolder work(ctx);
-            const QString plain = work.filePath(QStringLiteral("archive.cab"));
-            writeArchive(ctx, plain, progress);
-            report(progress, QStringLiteral("Chiffrement de la sauvegarde"), 0, 1);
-            BackupCrypto::seal(plain, target, passphrase);
-            syncFolderOf(target);
-        }
-    } catch (...) {
-        try {
-            if (rowId >= 0) {
-                Transaction tr(ctx.db);
-                ctx.db.execute(QStringLiteral("DELETE FROM BACKUP WHERE Id=?"), {rowId});
-                tr.commit();
-            }
-        } catch (const DbError&) {
-        }
-        throw;
-    }
+    backupWithRow(ctx, archivePath, description, progress, passphrase, false);
 }
 
 QString backupBeforeUpgrade(const Context& ctx, int fromVersion, const Progress& progress) {
@@ -1133,8 +1253,9 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
 
     // Today's data are kept before anything is replaced, so that a wrong restore can itself be undone.
     report(progress, QStringLiteral("Sauvegarde des données actuelles"), 1, 3);
+    // A damaged database is what a restore is most often for: it is kept as it is rather than refused.
     const QString safety = uniquePath(ctx.backupFolder, safetyBackupName(now(ctx)));
-    backup(ctx, safety, kSafetyDescription);
+    backupWithRow(ctx, safety, kSafetyDescription, {}, {}, true);
 
     // Everything that needs disk space is written before anything is replaced.
     report(progress, QStringLiteral("Restauration de la base"), 2, 3);

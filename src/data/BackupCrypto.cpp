@@ -3,6 +3,8 @@
 
 #include "data/BackupCrypto.h"
 
+#include "data/DurableFiles.h"
+
 #include "data/Database.h"
 
 #include <QFile>
@@ -141,11 +143,11 @@ void seal(const QString& plain, const QString& sealed, const QString& passphrase
             break;
         }
     } while (true);
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
+    if (!out.flush() || !durable::syncFile(out.handle(), work)) {
         writeFailed(work, out);
     }
     out.close();
-    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(sealed).constData()) != 0) {
+    if (!durable::rename(work, sealed)) {
         QFile::remove(work);
         throw DbError(QStringLiteral("La sauvegarde chiffrée %1 n'a pu être écrite.").arg(sealed), Cause::Io);
     }

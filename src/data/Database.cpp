@@ -24,7 +24,7 @@ QString DbError::causeText(Cause cause) {
     case Cause::DiskFull:
         return QStringLiteral("Le disque est plein : libérez de la place sur le disque puis recommencez.");
     case Cause::Busy:
-        return QStringLiteral("La base de données est utilisée par un autre programme : fermez-le puis "
+        return QStringLiteral("La base de données est occupée par un autre programme : fermez-le puis "
                               "recommencez.");
     case Cause::ReadOnly:
         return QStringLiteral("La base de données est en lecture seule : vérifiez les droits sur le fichier "

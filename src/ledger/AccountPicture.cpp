@@ -5,6 +5,7 @@
 
 #include "data/AppError.h"
 #include "data/DataModules.h"
+#include "data/DurableFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -66,11 +67,15 @@ void apply(const TDataModuleBank& bank, qint64 accountId, const Change& change, 
     }
     const QString path = bank.accountPicturePath(accountId);
     if (change.kind == Change::Remove) {
-        QFile::remove(path);
+        durable::remove(path);
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!opaque(change.image).save(path, "JPG", quality(jpegQuality))) {
+    // Written whole beside the old picture and put in its place: a power cut leaves one or the other.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!opaque(change.image).save(&buffer, "JPG", quality(jpegQuality)) || !durable::writeFile(path, bytes)) {
         throw AppError(QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier %1.").arg(path));
     }
 }

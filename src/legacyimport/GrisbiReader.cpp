@@ -69,6 +69,68 @@ QDate parseDate(const QString& text) {
     return d.isValid() && d.year() >= 1800 && d.year() <= 2200 ? d : QDate();
 }
 
+// An amount typed in another currency, in the account's currency: Grisbi multiplies or divides it by the
+// rate, then takes the fees off. A rate that makes it unreadable marks a damaged file.
+double plausibleOrDamaged(double amount, qint64 line) {
+    if (!plausibleAmount(amount)) {
+        throw LegacyError(QStringLiteral("Le fichier Grisbi (.gsb) est endommagé, ligne %1 : le taux de change "
+                                         "de l'opération en fait un montant illisible.")
+                              .arg(line));
+    }
+    return amount;
+}
+
+double convertedAmount(double amount, double rate, bool rateDivides, double fees, qint64 line) {
+    return plausibleOrDamaged((rateDivides ? amount / rate : amount * rate) - fees, line);
+}
+
+// The category of a (category, sub-category) pair of the file; a sub-category the file does not know
+// falls back on its category.
+int categoryOf(const std::map<std::pair<qint64, qint64>, int>& categories, qint64 cat, qint64 sub) {
+    if (cat <= 0) {
+        return -1;
+    }
+    if (sub > 0) {
+        if (const auto it = categories.find({cat, sub}); it != categories.end()) {
+            return it->second;
+        }
+    }
+    const auto it = categories.find({cat, 0});
+    return it != categories.end() ? it->second : -1;
+}
+
+// What both forms of an operation give alike; the payment method and the transfer are each form's own.
+template <typename Raw>
+Operation commonOperation(const Raw& r, int account, double amount, const QHash<qint64, QString>& payees,
+                          const std::map<std::pair<qint64, qint64>, int>& categories) {
+    Operation op;
+    op.account = account;
+    op.date = r.date;
+    op.amount = amount;
+    op.payee = payees.value(r.payee);
+    op.memo = r.notes;
+    op.number = r.paymentContent;
+    op.category = categoryOf(categories, r.category, r.subCategory);
+    op.checked = r.marked != markedNone;
+    return op;
+}
+
+// A line of a split shares its split's date, payee and state, and its memo and payment method when it
+// has none of its own.
+Operation splitLine(Operation line, const Operation& whole) {
+    line.date = whole.date;
+    line.payee = whole.payee;
+    line.checked = whole.checked;
+    line.checkedDate = whole.checkedDate;
+    if (line.memo.isEmpty()) {
+        line.memo = whole.memo;
+    }
+    if (line.type.isEmpty()) {
+        line.type = whole.type;
+    }
+    return line;
+}
+
 struct RawTransaction {
     qint64 line = 0;
     qint64 number = 0, account = 0, currency = 0, payee = 0, category = 0, subCategory = 0;
@@ -364,16 +426,7 @@ private:
         file_.scheduled.push_back(s);
     }
 
-    int category(qint64 cat, qint64 sub) const {
-        if (cat <= 0) {
-            return -1;
-        }
-        if (const auto it = categories_.find({cat, sub}); sub > 0 && it != categories_.end()) {
-            return it->second;
-        }
-        const auto it = categories_.find({cat, 0});
-        return it != categories_.end() ? it->second : -1;
-    }
+    int category(qint64 cat, qint64 sub) const { return categoryOf(categories_, cat, sub); }
 
     void finishAccounts() {
         for (std::size_t i = 0; i < file_.accounts.size(); ++i) {
@@ -412,26 +465,12 @@ private:
         if (o.currency < 0 || o.currency == own || o.rate == 0) {
             return o.amount;
         }
-        const double converted = (o.rateDivides ? o.amount / o.rate : o.amount * o.rate) - o.fees;
-        if (!plausibleAmount(converted)) {
-            throw LegacyError(QStringLiteral("Le fichier Grisbi (.gsb) est endommagé, ligne %1 : le taux de change "
-                                             "de l'opération en fait un montant illisible.")
-                                  .arg(o.line));
-        }
-        return converted;
+        return convertedAmount(o.amount, o.rate, o.rateDivides, o.fees, o.line);
     }
 
     Operation operation(const RawOperation& o, int account) const {
-        Operation op;
-        op.account = account;
-        op.date = o.date;
-        op.amount = accountAmount(o, account);
-        op.payee = payees_.value(o.payee);
-        op.memo = o.notes;
-        op.number = o.paymentContent;
+        Operation op = commonOperation(o, account, accountAmount(o, account), payees_, categories_);
         op.type = paymentOf(o.account, o.payment);
-        op.category = category(o.category, o.subCategory);
-        op.checked = o.marked != markedNone;
         // A transfer names the other account and its operation there.
         if (o.contra > 0) {
             const int other = accounts_.value(o.contraAccount, -1);
@@ -470,16 +509,7 @@ private:
             }
             MoneySum sum;
             for (const std::size_t c : lines->second) {
-                Operation line = operation(operations_[c], account);
-                line.date = whole.date;
-                line.payee = whole.payee;
-                line.checked = whole.checked;
-                if (line.memo.isEmpty()) {
-                    line.memo = whole.memo;
-                }
-                if (line.type.isEmpty()) {
-                    line.type = whole.type;
-                }
+                const Operation line = splitLine(operation(operations_[c], account), whole);
                 sum += line.amount;
                 file_.operations.push_back(line);
             }
@@ -684,19 +714,7 @@ private:
         scheduled_.push_back(s);
     }
 
-    int category(qint64 cat, qint64 sub) const {
-        if (cat <= 0) {
-            return -1;
-        }
-        if (sub > 0) {
-            const auto it = categories_.find({cat, sub});
-            if (it != categories_.end()) {
-                return it->second;
-            }
-        }
-        const auto it = categories_.find({cat, 0});
-        return it != categories_.end() ? it->second : -1;
-    }
+    int category(qint64 cat, qint64 sub) const { return categoryOf(categories_, cat, sub); }
 
     // The amount in the account's currency, as Grisbi counts it: a transaction typed in another currency
     // carries its rate and its fees, or else a link between the two currencies gives the rate.
@@ -707,40 +725,24 @@ private:
         if (typed == own) {
             return t.amount;
         }
-        double amount = t.amount;
         if (t.rate != 0) {
-            amount = (t.rateDivides ? t.amount / t.rate : t.amount * t.rate) - t.fees;
-        } else {
-            for (const CurrencyLink& l : links_) {
-                if (l.rate != 0 && l.first == t.currency && l.second == ownKey) {
-                    amount = t.amount * l.rate;
-                    break;
-                }
-                if (l.rate != 0 && l.second == t.currency && l.first == ownKey) {
-                    amount = t.amount / l.rate;
-                    break;
-                }
+            return convertedAmount(t.amount, t.rate, t.rateDivides, t.fees, t.line);
+        }
+        // Else a link between the two currencies gives the rate.
+        for (const CurrencyLink& l : links_) {
+            if (l.rate != 0 && l.first == t.currency && l.second == ownKey) {
+                return plausibleOrDamaged(t.amount * l.rate, t.line);
+            }
+            if (l.rate != 0 && l.second == t.currency && l.first == ownKey) {
+                return plausibleOrDamaged(t.amount / l.rate, t.line);
             }
         }
-        if (!plausibleAmount(amount)) {
-            throw LegacyError(QStringLiteral("Le fichier Grisbi (.gsb) est endommagé, ligne %1 : le taux de change "
-                                             "de l'opération en fait un montant illisible.")
-                                  .arg(t.line));
-        }
-        return amount;
+        return plausibleOrDamaged(t.amount, t.line);
     }
 
     Operation operation(const RawTransaction& t, int account) const {
-        Operation op;
-        op.account = account;
-        op.date = t.date;
-        op.amount = accountAmount(t, account);
-        op.payee = payees_.value(t.payee);
-        op.memo = t.notes;
-        op.number = t.paymentContent;
+        Operation op = commonOperation(t, account, accountAmount(t, account), payees_, categories_);
         op.type = payments_.value(t.payment);
-        op.category = category(t.category, t.subCategory);
-        op.checked = t.marked != markedNone;
         if (op.checked && t.reconcile > 0) {
             op.checkedDate = reconciled_.value(t.reconcile);
         }
@@ -793,18 +795,7 @@ private:
             MoneySum sum;
             for (const size_t c : lines->second) {
                 const RawTransaction& child = transactions_[c];
-                Operation line = operation(child, account);
-                // The lines share their split's date, payee and state.
-                line.date = whole.date;
-                line.payee = whole.payee;
-                line.checked = whole.checked;
-                line.checkedDate = whole.checkedDate;
-                if (line.memo.isEmpty()) {
-                    line.memo = whole.memo;
-                }
-                if (line.type.isEmpty()) {
-                    line.type = whole.type;
-                }
+                Operation line = splitLine(operation(child, account), whole);
                 if (line.number.isEmpty()) {
                     line.number = whole.number;
                 }

@@ -73,20 +73,12 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT Pos FROM BANKCATEGORY WHERE Id=?", {first.first}), qint64(0));
         QCOMPARE(f.db().scalar("SELECT Pos FROM BANKCATEGORY WHERE Id=?", {first.second}), qint64(1));
         QCOMPARE(f.db().scalar("SELECT Level FROM BANKCATEGORY WHERE Id=?", {first.second}), qint64(1));
-        const int year = QDate::currentDate().year();
-        for (qint64 sub : {qint64(-1), first.second}) {
-            QCOMPARE(f.count("BANKBUDGET", "Id_Category=? AND Id_SubCategory=?", {first.first, sub}),
-                     qint64(11));
-            QCOMPARE(f.db().scalar("SELECT MIN(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}),
-                     qint64(year - 5));
-            QCOMPARE(f.db().scalar("SELECT MAX(Year) FROM BANKBUDGET WHERE Id_SubCategory=?", {sub}),
-                     qint64(year + 5));
-        }
-        QCOMPARE(f.count("BANKBUDGET", "January<>0 OR June<>0 OR December<>0"), qint64(0));
+        // No budget row until a value is saved: a year without one plans 0.
+        QCOMPARE(f.count("BANKBUDGET"), qint64(0));
 
         QCOMPARE(c.FindOrCreateCategory(QStringLiteral("Loisirs/Cinéma"), CategoryType::Expense), first);
         QCOMPARE(f.count("BANKCATEGORY"), qint64(2));
-        QCOMPARE(f.count("BANKBUDGET"), qint64(22));
+        QCOMPARE(f.count("BANKBUDGET"), qint64(0));
         // The same text in the income tree is another category.
         QVERIFY(c.FindOrCreateCategory(QStringLiteral("Loisirs"), CategoryType::Income).first != first.first);
     }

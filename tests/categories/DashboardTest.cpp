@@ -5,6 +5,7 @@
 #include "data/BankRows.h"
 #include "categories/Budget.h"
 #include "data/Format.h"
+#include "reporting/Statistics.h"
 #include "support/TestMain.h"
 
 #include "CategoryFixture.h"
@@ -101,6 +102,73 @@ private Q_SLOTS:
         QCOMPARE(DashboardFixture::line(onAccount2, "Loisirs").RealValue, 0.0);
 
         QCOMPARE(DashboardFixture::titles(f.query(2, 0)), QStringList({"Salaire"}));
+    }
+
+    // Categories an import makes have no budget row until a value is saved; files of earlier versions
+    // carry eleven zero rows for each. Every reader of the budget must read the two forms alike.
+    void categoriesWithoutBudgetRowsReadAsZero() {
+        DashboardFixture f;
+        Categories c = f.categories();
+        const auto train = c.FindOrCreateCategory(QStringLiteral("Voyage/Train"), CategoryType::Expense);
+        const auto avion = c.FindOrCreateCategory(QStringLiteral("Voyage/Avion"), CategoryType::Expense);
+        const auto cadeaux = c.FindOrCreateCategory(QStringLiteral("Cadeaux"), CategoryType::Expense);
+        QCOMPARE(f.count(QStringLiteral("BANKBUDGET")), qint64(0));
+        f.book(train.first, train.second, QDate(2025, 3, 2), -40);
+        f.book(avion.first, avion.second, QDate(2025, 7, 1), -300);
+        f.book(cadeaux.first, -1, QDate(2025, 12, 20), -75);
+        f.plan(avion.first, avion.second, 2025, {{7, 250}});
+        f.plan(f.maison, f.eau, 2025, {{3, 60}});
+
+        const auto readings = [&] {
+            QStringList out;
+            for (int level : {0, 1}) {
+                for (int month : {0, 3, 7}) {
+                    for (const DashboardRow& r : f.query(1, level, month)) {
+                        out << QStringLiteral("%1/%2 %3: %4 %5")
+                                   .arg(level)
+                                   .arg(month)
+                                   .arg(r.Title, Format::amount(r.RealValue), Format::amount(r.EstimatedValue));
+                    }
+                }
+            }
+            Stats::Criteria k;
+            k.folder = f.folder;
+            k.from = QDate(2024, 1, 1);
+            k.to = QDate(2026, 12, 31);
+            const Stats::Figures bars = Stats::figures(f.db(), Stats::Chart::BudgetReal, k);
+            for (qsizetype i = 0; i < bars.labels.size(); ++i) {
+                out << QStringLiteral("stat %1: %2 %3")
+                           .arg(bars.labels[i], Format::amount(bars.series[0].values[size_t(i)]),
+                                Format::amount(bars.series[1].values[size_t(i)]));
+            }
+            for (const auto& [cat, sub] : {train, avion, std::pair{cadeaux.first, qint64(-1)},
+                                            std::pair{train.first, qint64(-1)}}) {
+                const BudgetBuffer b = Budget(*f.core->bank).load(cat, sub);
+                for (int year : {2024, 2025, 2026}) {
+                    const BudgetMonths m = b.months(year);
+                    out << QStringLiteral("load %1/%2 %3: %4 %5 %6")
+                               .arg(cat)
+                               .arg(sub)
+                               .arg(year)
+                               .arg(m[2])
+                               .arg(m[6])
+                               .arg(m[11]);
+                }
+            }
+            return out;
+        };
+        const QStringList lazy = readings();
+        QVERIFY(lazy.contains(QStringLiteral("0/7 Voyage: 300,00 250,00")));
+        QVERIFY(lazy.contains(QStringLiteral("1/0 Train: 40,00 0,00")));
+        QVERIFY(lazy.contains(QStringLiteral("0/0 Cadeaux: 75,00 0,00")));
+
+        // The same folder as an earlier version would have stored it.
+        for (const auto& [cat, sub] : {train, avion, std::pair{cadeaux.first, qint64(-1)},
+                                        std::pair{train.first, qint64(-1)}}) {
+            c.EnsureBudgetYears(cat, sub);
+        }
+        QVERIFY(f.count(QStringLiteral("BANKBUDGET")) >= 4 * 11);
+        QCOMPARE(readings(), lazy);
     }
 
     // The issue's own figures: 12,34 spent and 5,00 refunded make 7,34; an income reversed in part

@@ -110,7 +110,8 @@ private Q_SLOTS:
         f.addSub(how, f.loisirs, QStringLiteral("Cinéma"));
         const qint64 cinema = f.subId(f.loisirs, QStringLiteral("Cinéma"));
         QVERIFY(cinema >= 0);
-        QCOMPARE(f.budgetRows(f.loisirs, cinema), qint64(11));
+        // The editor's way gives the new node its eleven zero years; an import's writes none.
+        QCOMPARE(f.budgetRows(f.loisirs, cinema), qint64(how == QLatin1String("tree") ? 11 : 0));
         // Loisirs now carries what its one sub-category carries: nothing, in every year it had.
         QCOMPARE(f.planned(f.loisirs, -1), 0.0);
         QCOMPARE(f.planned(f.loisirs, cinema), 0.0);

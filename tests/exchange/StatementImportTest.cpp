@@ -355,6 +355,8 @@ private Q_SLOTS:
         QCOMPARE(StatementImport::operationsOf(f.db(), r.importId).size(), size_t(2));
         QVERIFY(f.plan(bytes).earlier);
         f.verifyBalances();
+    }
+
     // The folder's rules file the lines the file leaves without a category: the preview's state names
     // the rule, the booking writes its category, title and type; a line of another account, or one
     // already filed, keeps what it has. Another target account decides the rules again.

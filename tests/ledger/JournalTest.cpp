@@ -15,6 +15,7 @@
 #include "ledger/OperationEntry.h"
 #include "ledger/Transfer.h"
 #include "support/Fixture.h"
+#include "support/RandomCommands.h"
 #include "support/TestMain.h"
 
 #include <QRandomGenerator>
@@ -240,12 +241,8 @@ private Q_SLOTS:
     // Commands of every kind, then every step undone: every table is back row by row where it began;
     // then every step redone: every table is where the commands left it.
     void randomCommandsUndoneAndRedone() {
-        const int count = qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS") > 0
-                              ? qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS")
-                              : 2000;
-        const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("seed %u", seed);
-        QRandomGenerator rnd(seed);
+        const int count = randomcommands::count(2000);
+        QRandomGenerator rnd(randomcommands::seed());
 
         Fixture f;
         f.clock->set(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
@@ -266,12 +263,10 @@ private Q_SLOTS:
         CategoryTree expenses(f.bank(), CategoryType::Expense);
         Budget budget(f.bank());
 
-        const auto someOperation = [&]() -> qint64 {
-            const auto& lines = ledger.lines();
-            return lines.empty() ? -1 : lines[rnd.bounded(static_cast<quint32>(lines.size()))].Id;
-        };
-        const auto amount = [&] { return std::round((rnd.generateDouble() * 400 - 200) * 100) / 100; };
-        const auto day = [&] { return QDate(2024, 1, 1).addDays(rnd.bounded(200)); };
+        const randomcommands::Draw draw{rnd, ledger};
+        const auto someOperation = [&] { return draw.someOperation(); };
+        const auto amount = [&] { return draw.amount(); };
+        const auto day = [&] { return draw.day(); };
         int kinds[14] = {};
         for (int step = 0; step < count; ++step) {
             const int command = static_cast<int>(rnd.bounded(14));
@@ -281,11 +276,7 @@ private Q_SLOTS:
             case 1: {
                 OperationEntry e(ledger);
                 e.openNew();
-                e.setTitle(QStringLiteral("Op %1").arg(step));
-                e.setDateText(day().toString(QStringLiteral("dd/MM/yyyy")));
-                e.setSignedAmount(amount());
-                e.setChecked(rnd.bounded(2) == 0);
-                e.save();
+                randomcommands::saveNew(e, draw, step);
                 break;
             }
             case 2: {
@@ -298,21 +289,14 @@ private Q_SLOTS:
                 break;
             }
             case 3:
-                if (const qint64 id = someOperation(); id >= 0) {
-                    ledger.ToggleCheck(id);
-                }
+                randomcommands::toggleSome(ledger, draw);
                 break;
             case 4:
-                if (const qint64 id = someOperation(); id >= 0) {
-                    ledger.DeleteOperation(id);
-                }
+                randomcommands::deleteSome(ledger, draw);
                 break;
-            case 5: {
-                const double a = std::abs(amount()) + 1;
-                TransferA2A(ledger, {accounts[0], day(), QStringLiteral("Épargne"), {}, {}, a},
-                            {accounts[1], day(), QStringLiteral("Épargne"), {}, {}, a});
+            case 5:
+                randomcommands::transfer(ledger, draw, accounts[0], accounts[1]);
                 break;
-            }
             case 6: { // an account created, edited, moved or deleted
                 const int what = static_cast<int>(rnd.bounded(4));
                 if (what == 0 || accounts.size() < 3) {

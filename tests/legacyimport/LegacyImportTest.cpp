@@ -765,12 +765,13 @@ private Q_SLOTS:
         QCOMPARE(t.account(QStringLiteral("Livret A"), folder).EstimatedBalance, 700.0);
         t.verifyBalancesAreSums();
 
-        // The tree keeps income and expense apart, the file's order, and has its budget rows.
+        // The tree keeps income and expense apart and the file's order; its budget has no row until a
+        // value is saved.
         QCOMPARE(t.tree(folder, CategoryType::Expense), (QStringList{"Alimentation", "  Restaurant", "  Restaurant - Pizzeria",
                                                  "Auto - Moto", "  Carburant"}));
         QCOMPARE(t.tree(folder, CategoryType::Income), QStringList{"Salaire"});
         QCOMPARE(r.categories, 6);
-        QCOMPARE(t.count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_File=?"), {folder}), qint64(6 * 11));
+        QCOMPARE(t.count(QStringLiteral("BANKBUDGET"), QStringLiteral("Id_File=?"), {folder}), qint64(0));
 
         // The account in dollars keeps its amounts and its currency's symbol, and the summary says so.
         const BankAccountRow us = t.account(QStringLiteral("Compte US"), folder);

@@ -3,6 +3,13 @@
 
 #include "CrashVfs.h"
 
+#include "data/DurableFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,9 +55,13 @@ sqlite3_vfs* real = nullptr;
 sqlite3_vfs vfs;
 sqlite3_io_methods methods;
 std::map<std::string, State> files;
+// The states of files a rename put another file in place of, by inode: a power cut before the rename
+// reached the disk brings them back.
+std::map<ino_t, State> retired;
 
 Mode mode = Mode::Record;
 long long counted = 0;  // every counted operation since reset
+long long byKind[4] = {0, 0, 0, 0};
 long long matching = 0; // operations of the armed kinds since arm
 long long target = 0;
 int failCode = SQLITE_IOERR;
@@ -81,6 +94,7 @@ int event(Kind kind) {
         return failCode;
     }
     ++counted;
+    ++byKind[static_cast<int>(kind)];
     if (mode == Mode::Record) {
         return SQLITE_OK;
     }
@@ -222,6 +236,9 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         const ino_t inode = inodeOf(name);
         auto it = files.find(name);
         if (it == files.end() || it->second.inode != inode) {
+            if (it != files.end() && it->second.inode != 0) {
+                retired[it->second.inode] = it->second;
+            }
             State& st = files[name];
             st.durable = readWhole(name);
             st.pending.clear();
@@ -246,6 +263,117 @@ int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return real->xFullPathname(real, name, n, out);
 }
 
+
+// The program's own files. A name's durable inode (0: no file) and an inode's durable bytes; names are
+// taken as the disk holds them when a step first touches them, bytes as they were at reset().
+std::string watched;
+std::map<ino_t, std::string> durableBytes;
+std::map<std::string, ino_t> durableName;
+
+std::string clean(const QString& path) {
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).toStdString();
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void touch(const std::string& path) {
+    if (durableName.count(path) || isDirectory(path)) {
+        return;
+    }
+    const ino_t ino = inodeOf(path.c_str());
+    // A file made since reset() has no name on the disk until its folder is synced.
+    durableName[path] = durableBytes.count(ino) ? ino : 0;
+}
+
+int errnoOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL: return ENOSPC;
+    case SQLITE_READONLY: return EROFS;
+    default: return EIO;
+    }
+}
+
+class FileSteps : public durable::Watcher {
+public:
+    int before(durable::Step step, const QString& path, const QString& other) override {
+        if (const int rc = event(Kind::File); rc != SQLITE_OK) {
+            return errnoOf(rc);
+        }
+        if (step != durable::Step::SyncFolder) {
+            touch(clean(path));
+            if (!other.isEmpty()) {
+                touch(clean(other));
+            }
+        }
+        return 0;
+    }
+    void after(durable::Step step, const QString& path, const QString& other) override {
+        const std::string p = clean(path);
+        if (step == durable::Step::Rename && isDirectory(clean(other))) {
+            // A folder the program renamed is left as it is, and what it holds with it.
+            for (const std::string& prefix : {p + '/', clean(other) + '/'}) {
+                for (auto it = durableName.begin(); it != durableName.end();) {
+                    it = it->first.compare(0, prefix.size(), prefix) == 0 ? durableName.erase(it) : std::next(it);
+                }
+            }
+            return;
+        }
+        if (step == durable::Step::SyncFile) {
+            const ino_t ino = inodeOf(p.c_str());
+            const std::string bytes = readWhole(p);
+            durableBytes[ino] = bytes;
+            // A file SQLite wrote without syncing it (VACUUM INTO's copy) is on the disk now too.
+            for (auto& [path, st] : files) {
+                if (st.inode == ino) {
+                    st.durable = bytes;
+                    st.pending.clear();
+                }
+            }
+            retired.erase(ino);
+        } else if (step == durable::Step::SyncFolder) {
+            // Every name of the folder is now what the disk holds.
+            for (auto& [name, ino] : durableName) {
+                if (folderOf(name) == p) {
+                    ino = isDirectory(name) ? ino : inodeOf(name.c_str());
+                }
+            }
+        }
+    }
+};
+FileSteps fileSteps;
+
+void snapshot() {
+    durableBytes.clear();
+    durableName.clear();
+    if (watched.empty()) {
+        return;
+    }
+    QDirIterator it(QFile::decodeName(watched.c_str()), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const std::string path = QFile::encodeName(it.next()).toStdString();
+        durableBytes[inodeOf(path.c_str())] = readWhole(path);
+    }
+}
+
+// What a power cut leaves of a file written since its last sync: nothing, or all but half of its last
+// sector.
+std::string unsynced(const std::string& bytes, Image image) {
+    if (image == Image::Dropped) {
+        return {};
+    }
+    const size_t tail = bytes.size() % 512 != 0 ? bytes.size() % 512 : std::min<size_t>(512, bytes.size());
+    return bytes.substr(0, bytes.size() - tail / 2);
+}
+
 } // namespace
 
 void install() {
@@ -263,13 +391,21 @@ void install() {
                    xFileSize, xLock,       xUnlock,       xCheckReservedLock, xFileControl, xSectorSize,
                    xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch};
         sqlite3_vfs_register(&vfs, 1);
+        durable::setWatcher(&fileSteps);
     }
     reset();
+}
+
+void watch(const QString& root) {
+    watched = clean(root);
 }
 
 void reset() {
     mode = Mode::Record;
     counted = matching = target = 0;
+    std::fill(std::begin(byKind), std::end(byKind), 0);
+    retired.clear();
+    snapshot();
     armedKinds = 0;
     powerOff = failing = anyFailure = false;
     for (auto it = files.begin(); it != files.end();) {
@@ -298,6 +434,9 @@ void arm(Mode m, long long nth, int code, unsigned kinds) {
 long long operations() {
     return counted;
 }
+long long operations(Kind kind) {
+    return byKind[static_cast<int>(kind)];
+}
 bool cut() {
     return powerOff;
 }
@@ -305,38 +444,114 @@ bool failed() {
     return anyFailure;
 }
 
+// The image of one SQLite file: its durable bytes, and with Torn its unsynced writes with the last one
+// torn in its last sector.
+std::string sqliteImage(const State& s, Image image) {
+    std::string bytes = s.durable;
+    if (image == Image::Torn) {
+        size_t lastWrite = s.pending.size();
+        for (size_t i = 0; i < s.pending.size(); ++i) {
+            if (!s.pending[i].truncate) {
+                lastWrite = i;
+            }
+        }
+        for (size_t i = 0; i < s.pending.size(); ++i) {
+            if (i != lastWrite) {
+                applyOp(bytes, s.pending[i]);
+                continue;
+            }
+            // Half of the last sector made it to the disk.
+            const size_t n = s.pending[i].data.size();
+            const size_t tail = n % 512 != 0 ? n % 512 : std::min<size_t>(512, n);
+            applyOp(bytes, s.pending[i], n - tail / 2);
+        }
+    }
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string suffix = "-wal";
+    if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        std::remove((path.substr(0, path.size() - suffix.size()) + "-shm").c_str());
+    }
+}
+
 void writeImages(Image image) {
+    std::map<ino_t, std::string> ofInode;
+    for (const auto& [ino, s] : retired) {
+        ofInode[ino] = sqliteImage(s, image);
+    }
+    for (const auto& [path, s] : files) {
+        ofInode[s.inode] = sqliteImage(s, image);
+    }
+    // The names the program's steps touched, each with what its durable inode holds; computed before
+    // anything is written, since two names may share an inode.
+    std::vector<std::pair<std::string, std::optional<std::string>>> names;
+    for (const auto& [path, ino] : durableName) {
+        if (!isDirectory(folderOf(path)) || isDirectory(path)) {
+            continue; // in a folder the program renamed or removed: left as it is
+        }
+        if (ino == 0) {
+            names.emplace_back(path, std::nullopt);
+        } else if (auto o = ofInode.find(ino); o != ofInode.end()) {
+            names.emplace_back(path, o->second);
+        } else if (auto d = durableBytes.find(ino); d != durableBytes.end()) {
+            names.emplace_back(path, d->second);
+        } else {
+            // Never synced: find its present bytes under any name.
+            std::string present;
+            for (const auto& [other, ignored] : durableName) {
+                if (inodeOf(other.c_str()) == ino) {
+                    present = readWhole(other);
+                    break;
+                }
+            }
+            names.emplace_back(path, unsynced(present, image));
+        }
+    }
+    std::set<std::string> handled;
+    for (const auto& [path, bytes] : names) {
+        handled.insert(path);
+        std::remove(path.c_str()); // a second name of the same inode must not change with it
+        if (bytes) {
+            writeFile(path, *bytes);
+        }
+    }
+    // Every other file of the watched folder that no step synced since reset(): as it was then, or gone
+    // when it was made since; with Torn, its present bytes but the end of its last sector.
+    if (!watched.empty()) {
+        QDirIterator it(QFile::decodeName(watched.c_str()), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        std::vector<std::string> others;
+        while (it.hasNext()) {
+            others.push_back(QFile::encodeName(it.next()).toStdString());
+        }
+        for (const std::string& path : others) {
+            if (handled.count(path) || files.count(path) ||
+                (path.size() > 4 && path.compare(path.size() - 4, 4, "-shm") == 0)) {
+                continue;
+            }
+            const std::string present = readWhole(path);
+            const auto d = durableBytes.find(inodeOf(path.c_str()));
+            if (d == durableBytes.end()) {
+                std::remove(path.c_str());
+                if (image == Image::Torn) {
+                    writeFile(path, unsynced(present, image));
+                }
+            } else if (d->second != present) {
+                writeFile(path, image == Image::Torn ? unsynced(present, image) : d->second);
+            }
+        }
+    }
     for (auto& [path, s] : files) {
-        // A file the program itself removed or replaced by a rename (after syncing it, as its swaps do)
-        // is not SQLite's any more: what stands at the path now is left as it is.
-        if (inodeOf(path.c_str()) != s.inode) {
+        // A file the program itself removed or replaced by a rename is not SQLite's any more: what
+        // stands at the path now is left as it is, unless the program's steps said otherwise above.
+        if (handled.count(path) || inodeOf(path.c_str()) != s.inode) {
             continue;
         }
-        std::string bytes = s.durable;
-        if (image == Image::Torn) {
-            size_t lastWrite = s.pending.size();
-            for (size_t i = 0; i < s.pending.size(); ++i) {
-                if (!s.pending[i].truncate) {
-                    lastWrite = i;
-                }
-            }
-            for (size_t i = 0; i < s.pending.size(); ++i) {
-                if (i != lastWrite) {
-                    applyOp(bytes, s.pending[i]);
-                    continue;
-                }
-                // Half of the last sector made it to the disk.
-                const size_t n = s.pending[i].data.size();
-                const size_t tail = n % 512 != 0 ? n % 512 : std::min<size_t>(512, n);
-                applyOp(bytes, s.pending[i], n - tail / 2);
-            }
-        }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        const std::string suffix = "-wal";
-        if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            std::remove((path.substr(0, path.size() - suffix.size()) + "-shm").c_str());
-        }
+        writeFile(path, ofInode[s.inode]);
     }
     reset();
 }

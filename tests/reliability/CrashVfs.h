@@ -22,7 +22,9 @@ enum class Mode {
     FailFrom, // the chosen operation and every later one fail
 };
 
-enum class Kind { Write, Sync, Truncate };
+// SQLite's writes, syncs and truncations, and File: a step of the program's own file work (a sync, a
+// rename, a link or a removal through durable::).
+enum class Kind { Write, Sync, Truncate, File };
 
 // What the disk holds after a power cut.
 enum class Image {
@@ -30,8 +32,13 @@ enum class Image {
     Torn,    // the unsynced writes reached the disk, the last one torn in its last sector
 };
 
-// Installs the VFS as the default one (once per process) and starts counting from zero in Record mode.
+// Installs the VFS as the default one (once per process), and the watcher of the program's own file
+// steps, and starts counting from zero in Record mode.
 void install();
+// The folder whose files reset() takes as they are on the disk: a file of it the program has not synced
+// since is lost, or torn, by a power cut, and a name it gave, changed or removed holds only once the
+// folder holding it was synced.
+void watch(const QString& root);
 // Starts counting again from zero with every file's present bytes taken as synced.
 void reset();
 // Arms the mode at the nth operation from now (1-based). `code` is what a failing operation returns
@@ -40,13 +47,14 @@ void arm(Mode mode, long long nth, int code = SQLITE_IOERR, unsigned kinds = 0);
 inline unsigned kindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
 
 long long operations(); // counted since reset()
+long long operations(Kind kind); // of one kind, counted since reset()
 bool cut();             // the power is off
 bool failed();          // an operation was made to fail
 // After a power cut, once every connection is closed: writes the image of each file the VFS knows onto
-// the disk (the database, its log; the shared-memory index is removed, as a reboot would lose it) and
-// goes back to Record mode. The program's own file work (archives, pictures, the renames and syncs of
-// a restore or a compaction) does not go through SQLite: a file it replaced or removed is left as the
-// program left it.
+// the disk (the database, its log; the shared-memory index is removed, as a reboot would lose it), and
+// of every file the program's own steps touched (archives, pictures, the swap's names): each name as
+// its folder's last sync left it, each file's bytes as its last sync left them. Folders renamed by the
+// program are left as they are. Goes back to Record mode.
 void writeImages(Image image);
 
 } // namespace crashvfs

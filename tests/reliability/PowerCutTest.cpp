@@ -6,7 +6,9 @@
 #include "app/Core.h"
 #include "automatic/Automatic.h"
 #include "data/Backup.h"
+#include "data/Cabinet.h"
 #include "exchange/Exchange.h"
+#include "ledger/AccountPicture.h"
 #include "ledger/Ledger.h"
 #include "legacyimport/LegacyFile.h"
 #include "legacyimport/LegacyImport.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -144,8 +148,35 @@ void book(Core& core, const QString& title, double amount) {
     ledger.InsertBankOperation(o);
 }
 
-// The session every cut point runs: bookings, an import, the standing orders' pass, a compaction, a
-// backup and a restore of it, each a command that either is done whole or leaves nothing.
+void setPicture(Core& core, Qt::GlobalColor colour) {
+    enterFolder(core);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    AccountPicture::apply(*core.bank, account(core), {AccountPicture::Change::Set, image}, 90);
+}
+
+// The account's picture is whole: blue as the session found it or red as its picture step made it.
+QString pictureProblem(Core& core) {
+    const QString path = core.bank->accountPicturePath(account(core));
+    const QImage image(path);
+    if (image.isNull()) {
+        return QStringLiteral("the account's picture %1 does not load").arg(path);
+    }
+    const auto colour = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.blue() < 60 ? 'r' : c.blue() > 200 && c.red() < 60 ? 'b' : '?';
+    };
+    const char first = colour(0, 0);
+    if (first == '?' || colour(image.width() / 2, image.height() / 2) != first ||
+        colour(image.width() - 1, image.height() - 1) != first) {
+        return QStringLiteral("the account's picture %1 is neither the old one nor the new one").arg(path);
+    }
+    return {};
+}
+
+// The session every cut point runs: bookings, a new picture of the account, an import, the standing
+// orders' pass, a compaction, a backup and a restore of it, each a command that either is done whole or
+// leaves nothing.
 std::vector<Step> steps(Workload& s) {
     std::vector<Step> out;
     const auto booking = [&out](const QString& title, double amount) {
@@ -153,6 +184,8 @@ std::vector<Step> steps(Workload& s) {
                        [title](const QStringList& t) { return plus(t, {title}); }});
     };
     booking(QStringLiteral("b1"), -12.5);
+    out.push_back({QStringLiteral("picture"), [](Core& c) { setPicture(c, Qt::red); },
+                   [](const QStringList& t) { return t; }});
     booking(QStringLiteral("b2"), 1500);
     out.push_back({QStringLiteral("import"),
                    [&s](Core& c) {
@@ -217,6 +250,7 @@ void prepare(const QString& root, Workload& s) {
     for (int i = 0; i < 5; ++i) {
         book(*core, QStringLiteral("avant %1").arg(i), -10.0 * (i + 1));
     }
+    setPicture(*core, Qt::blue);
     BankAutomaticRow order = core->bank->newBankAutomatic();
     order.Id_File = folder;
     order.Id_Bank = account(*core);
@@ -250,6 +284,7 @@ void prepare(const QString& root, Workload& s) {
 
 struct Outcome {
     QStringList acknowledged; // the titles once every command that returned is applied
+    bool archived = false;    // the session's backup returned
     QStringList ifInFlight;   // the same with the command that did not return applied too
     QStringList messages;     // the texts of the failures
     int done = 0;
@@ -263,6 +298,7 @@ Outcome runSession(Core& core, Workload& s, bool keepGoing) {
     for (const Step& step : steps(s)) {
         try {
             step.run(core);
+            o.archived = o.archived || step.name == QLatin1String("backup");
             o.acknowledged = step.effect(o.acknowledged);
             o.ifInFlight = o.acknowledged;
             ++o.done;
@@ -275,6 +311,30 @@ Outcome runSession(Core& core, Workload& s, bool keepGoing) {
         }
     }
     return o;
+}
+
+// Empty when the archive is whole: its directory reads and every entry extracts at its stored size.
+QString archiveProblem(const QString& path) {
+    std::vector<Cabinet::Stored> entries;
+    Cabinet::Error error;
+    if (!Cabinet::list(QFile::encodeName(path).toStdString(), &entries, &error) || entries.empty()) {
+        return QStringLiteral("archive %1 unreadable: %2").arg(path, QString::fromStdString(error.text));
+    }
+    QTemporaryDir out;
+    std::set<std::string> all;
+    for (const Cabinet::Stored& e : entries) {
+        all.insert(e.name);
+    }
+    if (!Cabinet::extract(QFile::encodeName(path).toStdString(), QFile::encodeName(out.path()).toStdString(), all,
+                          &error)) {
+        return QStringLiteral("archive %1 does not extract: %2").arg(path, QString::fromStdString(error.text));
+    }
+    for (const Cabinet::Stored& e : entries) {
+        if (QFileInfo(out.filePath(QString::fromStdString(Cabinet::bareName(e.name)))).size() != qint64(e.size)) {
+            return QStringLiteral("archive %1: entry %2 cut short").arg(path, QString::fromStdString(e.name));
+        }
+    }
+    return {};
 }
 
 // What the next start finds: a sound database holding what the session was told, and nothing half done.
@@ -302,6 +362,25 @@ QString verify(const QString& root, const Outcome& o) {
             .arg(o.ifInFlight.size())
             .arg(missing.join(QLatin1Char(',')), extra.join(QLatin1Char(',')));
     }
+    // Every archive the history names, and the session's own once its backup returned, is there whole.
+    QStringList archives;
+    QSqlQuery q = core->db.exec(QStringLiteral("SELECT Path FROM BACKUP"));
+    while (q.next()) {
+        if (q.value(0).toString().startsWith(core->paths.backup())) { // a compaction's row names the base
+            archives << q.value(0).toString();
+        }
+    }
+    if (o.archived) {
+        archives << core->paths.backup() + QStringLiteral("coupure.bkp");
+    }
+    for (const QString& a : archives) {
+        if (const QString problem = archiveProblem(a); !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    if (const QString problem = pictureProblem(*core); !problem.isEmpty()) {
+        return problem;
+    }
     return balanceProblem(*core);
 }
 
@@ -317,8 +396,9 @@ QList<long long> points(long long total, int budget) {
 
 } // namespace
 
-// The power cut, the way SQLite tests itself: a VFS records what was written and synced, and at a chosen
-// write, sync or truncation the power goes; the files are then what a disk would hold (every unsynced
+// The power cut, the way SQLite tests itself: a VFS records what was written and synced (and a watcher
+// the program's own syncs, renames and removals), and at a chosen write, sync, truncation or file step
+// the power goes; the files are then what a disk would hold (every unsynced
 // write lost, or the unsynced writes there with the last one torn) and the next start must find every
 // command that had returned, nothing half done, a sound database and balances equal to the sums. The same
 // session then meets I/O errors and a full disk at the nth operation, once or from then on: every
@@ -331,6 +411,7 @@ class PowerCutTest : public QObject {
     QString template_;
     Workload session_;
     long long total_ = 0;
+    long long fileSteps_ = 0; // the program's own file steps among them
 
 private Q_SLOTS:
     void initTestCase() {
@@ -347,32 +428,44 @@ private Q_SLOTS:
             const Outcome o = runSession(*core, session_, false);
             QVERIFY2(o.messages.isEmpty(), qPrintable(o.messages.join(QLatin1Char('\n'))));
             total_ = crashvfs::operations();
+            fileSteps_ = crashvfs::operations(crashvfs::Kind::File);
             session_.standingOrders = int(session_.atBackup.count(QStringLiteral("Loyer"))) - before;
         }
         QVERIFY(session_.standingOrders >= 3);
         QVERIFY(session_.legacy.size() >= 5);
         QVERIFY(total_ > 50);
+        QVERIFY(fileSteps_ > 10);
         QCOMPARE(verify(root, runSessionExpectation()), QString());
     }
 
+    // Cut points over every operation of the session, and over the program's own file steps alone
+    // (the backup's archive, the restore's safety copy and swap, the compaction's): those are few
+    // beside SQLite's writes, so each of them is a cut point of its own.
     void powerCut_data() {
         QTest::addColumn<int>("image");
-        QTest::newRow("unsynced writes lost") << int(crashvfs::Image::Dropped);
-        QTest::newRow("last sector torn") << int(crashvfs::Image::Torn);
+        QTest::addColumn<bool>("fileSteps");
+        QTest::newRow("unsynced writes lost") << int(crashvfs::Image::Dropped) << false;
+        QTest::newRow("last sector torn") << int(crashvfs::Image::Torn) << false;
+        QTest::newRow("file steps, unsynced writes lost") << int(crashvfs::Image::Dropped) << true;
+        QTest::newRow("file steps, last sector torn") << int(crashvfs::Image::Torn) << true;
     }
     void powerCut() {
         QFETCH(int, image);
-        const QList<long long> cuts = points(total_, longRun() ? 400 : 40);
+        QFETCH(bool, fileSteps);
+        const unsigned kinds = fileSteps ? crashvfs::kindBit(crashvfs::Kind::File) : 0;
+        const QList<long long> cuts =
+            fileSteps ? points(fileSteps_, int(fileSteps_)) : points(total_, longRun() ? 400 : 40);
         int held = 0;
         QStringList broken;
         for (const long long at : cuts) {
-            const QString root = dir_.path() + QStringLiteral("/cut-%1-%2/").arg(image).arg(at);
+            const QString root = dir_.path() + QStringLiteral("/cut-%1-%2-%3/").arg(image).arg(fileSteps).arg(at);
             copyTree(template_, root);
             Outcome o;
             {
                 auto core = openCore(root);
+                crashvfs::watch(root);
                 crashvfs::reset();
-                crashvfs::arm(crashvfs::Mode::PowerCut, at);
+                crashvfs::arm(crashvfs::Mode::PowerCut, at, SQLITE_IOERR, kinds);
                 o = runSession(*core, session_, false);
             }
             crashvfs::writeImages(static_cast<crashvfs::Image>(image));
@@ -440,6 +533,121 @@ private Q_SLOTS:
               static_cast<long long>(broken.size()), told);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
         QVERIFY(told > 0);
+    }
+
+    // Another program holds the database's write lock past the wait: every command that must write says
+    // in French that the base is busy, writes nothing, and the commands that only read still work.
+    void busyDatabase() {
+        const QString root = dir_.path() + QStringLiteral("/occupee/");
+        copyTree(template_, root);
+        Outcome o;
+        QString path;
+        {
+            auto core = openCore(root);
+            path = core->databasePath();
+            core->db.exec(QStringLiteral("PRAGMA busy_timeout=20")); // the wait is not what is tested
+            // An archive to restore: the session's own backup cannot record itself while the base is held,
+            // and the archive it would have replaced stays whole.
+            DatabaseBackup::backup(core->backupContext(), core->paths.backup() + QStringLiteral("coupure.bkp"),
+                                   QStringLiteral("Avant"));
+            const QByteArray archive = [&] {
+                QFile a(core->paths.backup() + QStringLiteral("coupure.bkp"));
+                a.open(QIODevice::ReadOnly);
+                return a.readAll();
+            }();
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE BANKACCOUNT SET Title=Title", nullptr, nullptr,
+                                  nullptr),
+                     SQLITE_OK);
+            o = runSession(*core, session_, true);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            QFile a(core->paths.backup() + QStringLiteral("coupure.bkp"));
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == archive);
+        }
+        QStringList failed;
+        for (const QString& m : o.messages) {
+            const QString step = m.section(QStringLiteral(": "), 0, 0), text = m.section(QStringLiteral(": "), 1);
+            QVERIFY2(!looksEnglish(text), qPrintable(m));
+            QVERIFY2(text.contains(QStringLiteral("occupée")), qPrintable(m));
+            failed << step;
+        }
+        for (const char* writer : {"booking b1", "import", "LegacyImport", "standing orders", "restore"}) {
+            QVERIFY2(failed.contains(QLatin1String(writer)), writer);
+        }
+        QCOMPARE(verify(root, o), QString());
+        QDir(root).removeRecursively();
+    }
+
+    // A damaged file: pages of the operations' table overwritten, or the header itself. The commands
+    // that meet the damage say in French that the base is damaged, with SQLite's words in the details
+    // only; restoring a backup made before the damage gives back a sound base.
+    void damagedDatabase_data() {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("damaged pages") << false;
+        QTest::newRow("not a database any more") << true;
+    }
+    void damagedDatabase() {
+        QFETCH(bool, header);
+        const QString root = dir_.path() + QStringLiteral("/damaged-%1/").arg(header);
+        copyTree(template_, root);
+        QString path;
+        QStringList before;
+        qint64 page = 0, pageSize = 0;
+        {
+            auto core = openCore(root);
+            path = core->databasePath();
+            before = stored(*core);
+            DatabaseBackup::backup(core->backupContext(), core->paths.backup() + QStringLiteral("sain.bkp"),
+                                   QStringLiteral("Avant le dommage"));
+            core->db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            page = core->db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='BANKOPERATION'"));
+            pageSize = core->db.scalar(QStringLiteral("PRAGMA page_size"));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(header ? 0 : (page - 1) * pageSize));
+            f.write(QByteArray(int(header ? 100 : pageSize), '\xA5'));
+        }
+        const auto told = [](const AppError& e) {
+            return !looksEnglish(e.text()) && e.text().contains(QStringLiteral("endommagée")) && !e.detail().isEmpty();
+        };
+        if (header) {
+            try {
+                openCore(root);
+                QFAIL("a file that is no database opened");
+            } catch (const AppError& e) {
+                QVERIFY2(told(e), qPrintable(e.text() + QStringLiteral(" | ") + e.detail()));
+            }
+            return;
+        }
+        int damaged = 0;
+        {
+            auto core = openCore(root);
+            for (const Step& step : steps(session_)) {
+                if (step.name == QLatin1String("restore")) {
+                    continue;
+                }
+                try {
+                    step.run(*core);
+                } catch (const AppError& e) {
+                    QVERIFY2(told(e), qPrintable(step.name + QStringLiteral(": ") + e.text() + QStringLiteral(" | ") +
+                                                 e.detail()));
+                    ++damaged;
+                }
+            }
+            QVERIFY(damaged >= 4); // the bookings, the import and the pass read the operations
+            // The archive made before the damage is still whole, and restoring it is the way out.
+            DatabaseBackup::restore(core->backupContext(), core->paths.backup() + QStringLiteral("sain.bkp"));
+        }
+        Outcome o;
+        o.acknowledged = o.ifInFlight = before;
+        QCOMPARE(verify(root, o), QString());
+        QDir(root).removeRecursively();
     }
 
 private:

@@ -21,6 +21,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -192,23 +193,48 @@ bool dataAccessCheck(const QString& version) {
     return ok1 && ok2 && (major > 3 || (major == 3 && minor >= 35));
 }
 
-QString errorReportHtml(const QString& errorText, const QString& trace) {
+QString errorReportHtml(const QString& errorText, const QString& trace, const ErrorReportPlaces& places) {
     const QString rule(60, '-');
     const QString subject = QStringLiteral("Message d'erreur lors de l'exécution du logiciel ") + productTitle +
                             versionText + QStringLiteral(".001");
     QString remarks = QStringLiteral("Décrivez votre configuration :\n\n\n\n") + rule +
                       QStringLiteral("\nNe supprimez pas le texte ci-dessous\n") + rule + '\n' + errorText + '\n' +
                       trace;
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
-                          "<title>%1</title></head><body>\n"
-                          "<h1>EXÉCUTION IMPOSSIBLE !!</h1>\n"
-                          "<form method=\"post\" action=\"mailto:support@cartovanel.fr\" enctype=\"text/plain\">\n"
-                          "<p>Votre adresse e-mail : <input type=\"email\" name=\"email\" size=\"40\"></p>\n"
-                          "<p>Sujet : <input type=\"text\" name=\"subject\" size=\"80\" value=\"%1\"></p>\n"
-                          "<p><textarea name=\"remarks\" rows=\"24\" cols=\"90\">%2</textarea></p>\n"
-                          "<p><input type=\"submit\" value=\"Envoyer au support technique\"></p>\n"
-                          "</form></body></html>\n")
-        .arg(subject.toHtmlEscaped(), remarks.toHtmlEscaped());
+    const QString report = subject + QStringLiteral("\n\n") + remarks;
+    QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                                  "<title>%1</title></head><body>\n"
+                                  "<h1>EXÉCUTION IMPOSSIBLE !!</h1>\n"
+                                  "<h2>Envoyer au support technique</h2>\n"
+                                  "<p>Sujet : %1</p>\n"
+                                  "<p><textarea id=\"report\" rows=\"24\" cols=\"90\">%2</textarea></p>\n")
+                       .arg(subject.toHtmlEscaped(), remarks.toHtmlEscaped());
+    // A page opened from a file can copy to the clipboard only through a script; without one, the text
+    // above can still be selected and copied by hand.
+    page += QStringLiteral("<p><button type=\"button\" onclick=\"var t=document.getElementById('report');t.select();"
+                           "if(navigator.clipboard){navigator.clipboard.writeText(t.value);}"
+                           "else{document.execCommand('copy');}\">Copier le rapport</button>\n"
+                           "<a download=\"rapport-erreur.txt\" href=\"data:text/plain;charset=utf-8,%1\">Enregistrer "
+                           "le rapport dans un fichier</a></p>\n")
+                .arg(QString::fromLatin1(QUrl::toPercentEncoding(report)).toHtmlEscaped());
+    if (!places.startLog.isEmpty()) {
+        page += QStringLiteral("<p>Le journal du démarrage est le fichier %1 : joignez-le au rapport.</p>\n")
+                    .arg(QDir::toNativeSeparators(places.startLog).toHtmlEscaped());
+    }
+    // Only a plain address goes into the link: the setting is text the user typed, never part of a URL.
+    static const QRegularExpression plainAddress(QStringLiteral("^[^\\s@<>\"?&#/:]+@[^\\s@<>\"?&#/:]+$"));
+    if (plainAddress.match(places.supportAddress).hasMatch()) {
+        const QString mail = QStringLiteral("mailto:") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(places.supportAddress, "@")) +
+                             QStringLiteral("?subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subject)) +
+                             QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(remarks));
+        page += QStringLiteral("<p>Écrivez au support technique : <a href=\"%1\">%2</a> (collez le rapport dans le "
+                               "message si votre messagerie ne le reprend pas).</p>\n")
+                    .arg(mail.toHtmlEscaped(), places.supportAddress.toHtmlEscaped());
+    } else {
+        page += QStringLiteral("<p>Copiez ou enregistrez le rapport, puis envoyez-le avec le journal du démarrage "
+                               "à la personne ou au service qui vous aide pour ce logiciel.</p>\n");
+    }
+    return page + QStringLiteral("</body></html>\n");
 }
 
 // Opens the shared database on its server: asks for the password the server wants, and offers to change
@@ -491,7 +517,7 @@ int runProgram(QApplication& app, const AppPaths& paths, Dialogs& dialogs, const
         if (send && !terminating) {
             QFile f(paths.errorHtml());
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                f.write(errorReportHtml(error, log.readAll()).toUtf8());
+                f.write(errorReportHtml(error, log.readAll(), {paths.traceFile(), core.ini.SupportAddress}).toUtf8());
                 f.close();
                 dialogs.openUrl(QUrl::fromLocalFile(paths.errorHtml()));
             }

@@ -44,7 +44,14 @@ void installSignalHandlers();
 bool terminationRequested();
 void resetTerminationRequest(); // tests
 
-// The page written when the start fails; everything embedded is HTML-escaped.
-QString errorReportHtml(const QString& errorText, const QString& trace);
+// Where the start-failure page sends the user: the start log's path and the support address of
+// compte.ini ([Support] Adresse; no address is offered when it is empty).
+struct ErrorReportPlaces {
+    QString startLog;
+    QString supportAddress;
+};
+// The page written when the start fails: the report to copy or save as a file, the start log's place and,
+// when one is set, the support address to write to. Everything embedded is HTML-escaped.
+QString errorReportHtml(const QString& errorText, const QString& trace, const ErrorReportPlaces& places = {});
 // The SQLite library must be at least 3.35.
 bool dataAccessCheck(const QString& sqliteVersion);

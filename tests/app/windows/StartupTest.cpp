@@ -269,6 +269,54 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("Décrivez votre configuration :\n\n\n\n") + QString(60, '-')));
     }
 
+    // The page offers what the user can do: copy the report, save it as a file, find the start log;
+    // an address to write to only when compte.ini sets one, and only a plain one.
+    void errorReportOffers_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("no address set") << QString() << QString();
+        QTest::newRow("address set") << "aide@exemple.fr"
+                                     << "href=\"mailto:aide@exemple.fr?subject=Message%20d%27erreur";
+        QTest::newRow("an address that would add recipients") << "aide@exemple.fr?bcc=autre@exemple.fr"
+                                                               << QString();
+        QTest::newRow("an address that would leave the link") << "a@b.fr\"><script>x</script>" << QString();
+    }
+    void errorReportOffers() {
+        QFETCH(QString, address);
+        QFETCH(QString, link);
+        const QString html = errorReportHtml(QStringLiteral("La base est endommagée"),
+                                             QStringLiteral("01/01/2024-10:00:00 : 95\n"),
+                                             {QStringLiteral("/home/u/.local/share/Cartovanel/start.log"), address});
+        QVERIFY(html.contains(QStringLiteral("<h2>Envoyer au support technique</h2>")));
+        QVERIFY(html.contains(QStringLiteral(">Copier le rapport</button>")));
+        QVERIFY(html.contains(QStringLiteral("download=\"rapport-erreur.txt\" href=\"data:text/plain;charset=utf-8,"
+                                             "Message%20d%27erreur")));
+        QVERIFY(html.contains(QStringLiteral("La%20base%20est%20endommag%C3%A9e")));
+        QVERIFY(html.contains(QStringLiteral("/home/u/.local/share/Cartovanel/start.log")));
+        QVERIFY(!html.contains(QStringLiteral("cartovanel.fr")));
+        QVERIFY(!html.contains(QStringLiteral("<script>")));
+        if (link.isEmpty()) {
+            QVERIFY(!html.contains(QStringLiteral("mailto:")));
+        } else {
+            QVERIFY2(html.contains(link), qPrintable(html));
+            QCOMPARE(html.count(QStringLiteral("mailto:")), 1);
+        }
+    }
+
+    // The address comes from compte.ini's [Support] Adresse.
+    void errorReportTakesTheSupportAddressOfCompteIni() {
+        QTemporaryDir dir;
+        const AppPaths paths = AppPaths::at(dir.path());
+        writeText(paths.dbIni(), "[DataBase]\nProvider=ODBC\n");
+        writeText(paths.compteIni(), "[Support]\nAdresse=aide@exemple.fr\n");
+        ScriptedDialogs dialogs;
+        dialogs.confirmAnswers << true;
+        QCOMPARE(runProgram(*qApp, paths, dialogs), 1);
+        const QString html = readText(paths.errorHtml());
+        QVERIFY(html.contains(QStringLiteral("href=\"mailto:aide@exemple.fr?subject=")));
+        QVERIFY(html.contains(QDir::toNativeSeparators(paths.traceFile())));
+    }
+
     // A second start on the same data root says so and writes nothing.
     void secondInstanceRefused() {
         QTemporaryDir dir;

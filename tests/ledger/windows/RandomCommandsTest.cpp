@@ -8,6 +8,7 @@
 #include "ledger/OperationEntry.h"
 #include "ledger/Transfer.h"
 #include "support/Fixture.h"
+#include "support/RandomCommands.h"
 #include "support/TestMain.h"
 
 #include <QRandomGenerator>
@@ -87,12 +88,8 @@ private Q_SLOTS:
     // show (the same selected operation on the same row), and the stored balances are the sums of the
     // operations. Every line signal names operations that are, or are no longer, lines.
     void incrementalEqualsRebuilt() {
-        const int count = qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS") > 0
-                              ? qEnvironmentVariableIntValue("CARTOVANEL_RANDOM_COMMANDS")
-                              : 2000;
-        const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("seed %u", seed); // to replay a failure
-        QRandomGenerator rnd(seed);
+        const int count = randomcommands::count(2000);
+        QRandomGenerator rnd(randomcommands::seed());
 
         Fixture f;
         f.clock->set(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
@@ -125,15 +122,10 @@ private Q_SLOTS:
         ledger.RefreshOperationList(f.session().accountId(), -1, true);
         Failures failures(f.db());
 
-        const auto someOperation = [&]() -> qint64 {
-            const auto& lines = ledger.lines();
-            if (lines.empty()) {
-                return -1;
-            }
-            return lines[rnd.bounded(static_cast<quint32>(lines.size()))].Id;
-        };
-        const auto amount = [&] { return std::round((rnd.generateDouble() * 400 - 200) * 100) / 100; };
-        const auto day = [&] { return QDate(2024, 1, 1).addDays(rnd.bounded(200)); };
+        const randomcommands::Draw draw{rnd, ledger};
+        const auto someOperation = [&] { return draw.someOperation(); };
+        const auto amount = [&] { return draw.amount(); };
+        const auto day = [&] { return draw.day(); };
         int failed = 0;
 
         for (int step = 0; step < count; ++step) {
@@ -147,11 +139,7 @@ private Q_SLOTS:
                     OperationEntry e(ledger);
                     e.openNew();
                     grid.selectEntryRow();
-                    e.setTitle(QStringLiteral("Op %1").arg(step));
-                    e.setDateText(day().toString(QStringLiteral("dd/MM/yyyy")));
-                    e.setSignedAmount(amount());
-                    e.setChecked(rnd.bounded(2) == 0);
-                    e.save();
+                    randomcommands::saveNew(e, draw, step);
                     break;
                 }
                 case 2: { // the entry line: an operation edited
@@ -168,19 +156,13 @@ private Q_SLOTS:
                     break;
                 }
                 case 3:
-                    if (const qint64 id = someOperation(); id >= 0) {
-                        ledger.ToggleCheck(id);
-                    }
+                    randomcommands::toggleSome(ledger, draw);
                     break;
                 case 4:
-                    if (const qint64 id = someOperation(); id >= 0) {
-                        ledger.DeleteOperation(id);
-                    }
+                    randomcommands::deleteSome(ledger, draw);
                     break;
                 case 5: { // a transfer, then the ledger reloaded as the window does
-                    const double a = std::abs(amount()) + 1;
-                    TransferA2A(ledger, {accounts[0], day(), QStringLiteral("Épargne"), {}, {}, a},
-                                {accounts[1], day(), QStringLiteral("Épargne"), {}, {}, a});
+                    randomcommands::transfer(ledger, draw, accounts[0], accounts[1]);
                     ledger.RefreshOperationList(f.session().accountId(), grid.selectedOperationId(), true);
                     break;
                 }
