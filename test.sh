@@ -19,8 +19,13 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-test
 # The server tests run on a throwaway PostgreSQL cluster made for this run and removed when ctest ends.
+# The core's tests labelled both then run a second time on that cluster, each fixture's database a
+# fresh one there (CARTOVANEL_TEST_BACKEND=server).
 export CARTOVANEL_TEST_SERVER=1
-../scripts/with-test-server ctest --output-on-failure -j "$(nproc)" "$@"
+../scripts/with-test-server bash -c '
+  ctest --output-on-failure -j "$(nproc)" "$@" &&
+  CARTOVANEL_TEST_BACKEND=server ctest --output-on-failure -j "$(nproc)" -L both "$@"
+' ctest-both "$@"
 cd ..
 # A short fuzz smoke of every reader on the team's seed files (scripts/fuzz runs longer).
 if [ $# -eq 0 ] && [ -x build-test/fuzz/fuzz_qif ]; then

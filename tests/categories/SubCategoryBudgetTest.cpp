@@ -33,7 +33,7 @@ struct PlannedFixture : CategoryFixture {
             months += (m > 1 ? QStringLiteral("+") : QString()) +
                       QLatin1String(BankBudgetRow::monthColumn(m));
         }
-        return db().value(QStringLiteral("SELECT TOTAL(%1) FROM BANKBUDGET WHERE Id_Category=? AND "
+        return db().value(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM BANKBUDGET WHERE Id_Category=? AND "
                                          "Id_SubCategory=?")
                               .arg(months),
                           {cat, sub})

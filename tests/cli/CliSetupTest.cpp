@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(a.EstimatedBalance, 1234.56);
         // The opening balance is the account's one "SOLDE INITIAL" operation, on its opening day.
         QCOMPARE(f.count("BANKOPERATION", "Id_Bank=?", {a.Id}), 1);
-        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic=-99 AND Title='SOLDE INITIAL' AND Checked=1 "
+        QCOMPARE(f.count("BANKOPERATION", "Id_Bank=? AND Id_Automatic=-99 AND Title='SOLDE INITIAL' AND Checked=TRUE "
                                           "AND OperationDate='2026-02-01' AND Amount=1234.56",
                          {a.Id}),
                  1);

@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         const double estimated = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=?", {f.account}).toDouble();
         // The file says which records are cleared ("CX", "C*"): only those count in the real balance.
-        const double real = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Checked=1",
+        const double real = f.db().value("SELECT SUM(Amount) FROM BANKOPERATION WHERE Id_Bank=? AND Checked=TRUE",
                                          {f.account}).toDouble();
         QCOMPARE(real, 2 * (-1234.56 + 5762.36));
         QCOMPARE(r.out, QStringLiteral("Courant\t%1\t%2\t%3\n")

@@ -96,7 +96,7 @@ private Q_SLOTS:
         for (const BankAccountRow& a : accounts) {
             QSqlQuery q = f.db().exec(
                 QStringLiteral(
-                    "SELECT SUM(CASE WHEN Checked<>0 THEN Amount ELSE 0 END), SUM(Amount), "
+                    "SELECT SUM(CASE WHEN Checked THEN Amount ELSE 0 END), SUM(Amount), "
                     "MIN(OperationDate), MAX(OperationDate), count(*) FROM BANKOPERATION WHERE Id_Bank=?"),
                 {a.Id});
             QVERIFY(q.next());
@@ -114,7 +114,7 @@ private Q_SLOTS:
         const BankAccountRow& current = accounts.front();
         QCOMPARE(current.Title, QStringLiteral("Compte courant"));
         QVERIFY(cents(current.RealBalance) != cents(current.EstimatedBalance));
-        QVERIFY(f.count("BANKOPERATION", "Id_Bank=? AND Checked=0", {current.Id}) > 0);
+        QVERIFY(f.count("BANKOPERATION", "Id_Bank=? AND NOT Checked", {current.Id}) > 0);
         // The operations belong to the folder, and the session is as it was: no folder open.
         QCOMPARE(f.count("BANKOPERATION", "Id_File<>?", {id}), 0);
         QCOMPARE(f.session().folderId(), -1);

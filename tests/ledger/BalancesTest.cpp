@@ -80,7 +80,7 @@ private Q_SLOTS:
         // Amounts of every size and both signs, from a few cents to 9 999 999,99, a third checked.
         f.db().execute(
             QStringLiteral(
-                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<1000000) "
+                "WITH RECURSIVE n(x) AS (SELECT CAST(1 AS BIGINT) UNION ALL SELECT x+1 FROM n WHERE x<1000000) "
                 "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, OperationDate, Amount, Checked) "
                 "SELECT ?, ?, 'Op', '2024-03-15', "
                 "CASE x%4 WHEN 0 THEN -(x*7919%100000)/100.0 WHEN 1 THEN (x*104729%1000000000)/100.0 "
@@ -91,7 +91,7 @@ private Q_SLOTS:
                  qint64(1000000));
         const auto [real, estimated] = f.ledger->recomputeBalances(id);
         for (const auto& [sum, condition] :
-             {std::pair{real, QStringLiteral(" AND Checked<>0")}, std::pair{estimated, QString()}}) {
+             {std::pair{real, QStringLiteral(" AND Checked")}, std::pair{estimated, QString()}}) {
             const QString where = QStringLiteral(" FROM BANKOPERATION WHERE Id_Bank=?") + condition;
             const qint64 exact =
                 f.db().scalar(QStringLiteral("SELECT SUM(CAST(ROUND(Amount*100) AS INTEGER))") + where, {id});

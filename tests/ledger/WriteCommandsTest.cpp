@@ -90,8 +90,8 @@ struct WriteFixture : Fixture {
         QStringList wrong;
         QSqlQuery q = db().exec(QStringLiteral(
             "SELECT a.Title, a.RealBalance, a.EstimatedBalance, "
-            "(SELECT TOTAL(CASE WHEN o.Checked<>0 THEN o.Amount ELSE 0 END) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
-            "(SELECT TOTAL(o.Amount) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
+            "(SELECT COALESCE(SUM(CASE WHEN o.Checked THEN o.Amount ELSE 0 END), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
+            "(SELECT COALESCE(SUM(o.Amount), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
         while (q.next()) {
             if (std::abs(q.value(1).toDouble() - q.value(3).toDouble()) >= 0.005 ||
                 std::abs(q.value(2).toDouble() - q.value(4).toDouble()) >= 0.005) {
@@ -106,11 +106,16 @@ struct WriteFixture : Fixture {
     // What the operations and accounts hold, to tell that a command wrote something.
     QString fingerprint() const {
         QSqlQuery q = db().exec(QStringLiteral(
-            "SELECT (SELECT COUNT(*) || ':' || TOTAL(Amount) || ':' || TOTAL(Checked) || ':' || TOTAL(Id_Bank) || ':' || "
-            "TOTAL(LENGTH(Category)) FROM BANKOPERATION), (SELECT COUNT(*) || ':' || TOTAL(RealBalance) || ':' || "
-            "TOTAL(EstimatedBalance) FROM BANKACCOUNT)"));
+            "SELECT COUNT(*), COALESCE(SUM(Amount), 0), SUM(CASE WHEN Checked THEN 1 ELSE 0 END), "
+            "COALESCE(SUM(Id_Bank), 0), COALESCE(SUM(LENGTH(Category)), 0), "
+            "(SELECT COUNT(*) FROM BANKACCOUNT), (SELECT COALESCE(SUM(RealBalance), 0) FROM BANKACCOUNT), "
+            "(SELECT COALESCE(SUM(EstimatedBalance), 0) FROM BANKACCOUNT) FROM BANKOPERATION"));
         q.next();
-        return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        QStringList parts;
+        for (int i = 0; i < 8; ++i) {
+            parts << q.value(i).toString();
+        }
+        return parts.join(QLatin1Char(':'));
     }
 
     // Every operation row as text, by id.

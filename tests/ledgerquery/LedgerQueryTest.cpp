@@ -287,7 +287,7 @@ private Q_SLOTS:
         QSignalSpy reset(f.ledger.get(), &Ledger::ledgerReset);
         QSignalSpy changed(f.ledger.get(), &Ledger::lineChanged);
 
-        f.db().execute("UPDATE BANKOPERATION SET Title='Deux bis', Checked=1, CheckedDate='2024-02-01' WHERE Id=?",
+        f.db().execute("UPDATE BANKOPERATION SET Title='Deux bis', Checked=TRUE, CheckedDate='2024-02-01' WHERE Id=?",
                        {two});
         f.refreshLine(two);
         QCOMPARE(reset.count(), 0);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         f.reload();
         QCOMPARE(f.titles(), (QStringList{"Un", "Trois bis"}));
         const qint64 one = f.ledger->lines()[0].Id;
-        f.db().execute("UPDATE BANKOPERATION SET Checked=1 WHERE Id=?", {one});
+        f.db().execute("UPDATE BANKOPERATION SET Checked=TRUE WHERE Id=?", {one});
         reset.clear();
         f.refreshLine(one);
         QCOMPARE(reset.count(), 1);

@@ -75,8 +75,8 @@ struct ImportFixture : Fixture {
     void verifyBalancesAreSums() const {
         QSqlQuery q = db().exec(QStringLiteral(
             "SELECT a.Title, a.RealBalance, a.EstimatedBalance, "
-            "(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id AND o.Checked<>0), "
-            "(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
+            "(SELECT COALESCE(SUM(Amount), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id AND o.Checked), "
+            "(SELECT COALESCE(SUM(Amount), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
         while (q.next()) {
             QVERIFY2(std::abs(q.value(1).toDouble() - q.value(3).toDouble()) < 0.005,
                      qPrintable(q.value(0).toString()));

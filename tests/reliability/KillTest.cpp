@@ -204,8 +204,8 @@ private Q_SLOTS:
             // Stored balances equal the sums of every account.
             QSqlQuery q = core.db.exec(QStringLiteral(
                 "SELECT a.RealBalance, a.EstimatedBalance, "
-                "(SELECT TOTAL(CASE WHEN Checked<>0 THEN Amount ELSE 0 END) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
-                "(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
+                "(SELECT COALESCE(SUM(CASE WHEN Checked THEN Amount ELSE 0 END), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
+                "(SELECT COALESCE(SUM(Amount), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
             while (q.next()) {
                 QVERIFY(std::abs(q.value(0).toDouble() - q.value(2).toDouble()) < 0.005);
                 QVERIFY(std::abs(q.value(1).toDouble() - q.value(3).toDouble()) < 0.005);

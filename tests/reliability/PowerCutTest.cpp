@@ -75,8 +75,8 @@ QStringList stored(Core& core) {
 QString balanceProblem(Core& core) {
     QSqlQuery q = core.db.exec(QStringLiteral(
         "SELECT a.Title, a.RealBalance, a.EstimatedBalance, "
-        "(SELECT TOTAL(CASE WHEN Checked<>0 THEN Amount ELSE 0 END) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
-        "(SELECT TOTAL(Amount) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
+        "(SELECT COALESCE(SUM(CASE WHEN Checked THEN Amount ELSE 0 END), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id), "
+        "(SELECT COALESCE(SUM(Amount), 0) FROM BANKOPERATION o WHERE o.Id_Bank=a.Id) FROM BANKACCOUNT a"));
     while (q.next()) {
         if (std::abs(q.value(1).toDouble() - q.value(3).toDouble()) >= 0.005 ||
             std::abs(q.value(2).toDouble() - q.value(4).toDouble()) >= 0.005) {

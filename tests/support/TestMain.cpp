@@ -3,12 +3,17 @@
 
 #include "support/TestMain.h"
 
+#include "data/AppError.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace testsupport {
@@ -25,10 +30,28 @@ int registerTest(const char* name, Factory f) {
     return static_cast<int>(registry().size());
 }
 
+namespace {
+// Qt Test lets an exception out of a test function end the run; the error's detail (the driver's own
+// words) is what says why, so it is printed before the run ends.
+[[noreturn]] void printUncaught() {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const AppError& error) {
+            std::fprintf(stderr, "uncaught error: %s\n  detail: %s\n", qPrintable(error.text()),
+                         qPrintable(error.detail()));
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+} // namespace
+
 int runRegisteredTests(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Cartovanel"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QStandardPaths::setTestModeEnabled(true);
+    std::set_terminate(printUncaught);
 
     // A first argument naming a registered class runs that class only; the rest goes to Qt Test.
     const char* only = nullptr;
