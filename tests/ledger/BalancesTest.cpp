@@ -177,6 +177,7 @@ private Q_SLOTS:
     void failedCommandTellsNothing() {
         QFETCH(QString, command);
         QFETCH(QString, trigger);
+        SQLITE_ONLY("la commande refusée vient d'un déclencheur temporaire RAISE");
         BalanceFixture f;
         BankAccountRow r = f.bank().newBankAccount();
         r.Title = QStringLiteral("Livret");
