@@ -14,6 +14,17 @@ Q_DECLARE_METATYPE(OperationCriteria)
 
 namespace {
 
+// The SQL that makes many operations at once names a day after 2020-01-01 and pads a number with
+// zeros in each database's own words.
+QString dayAfter2020(const char* days) {
+    return Fixture::onServer() ? QStringLiteral("DATE '2020-01-01' + CAST(%1 AS integer)").arg(QLatin1String(days))
+                               : QStringLiteral("date('2020-01-01', '+' || (%1) || ' days')").arg(QLatin1String(days));
+}
+QString zeroPadded400(const char* number) {
+    return Fixture::onServer() ? QStringLiteral("lpad(CAST(%1 AS text), 400, '0')").arg(QLatin1String(number))
+                               : QStringLiteral("printf('%0400d', ") + QLatin1String(number) + QLatin1Char(')');
+}
+
 QDate iso(const char* d) { return QDate::fromString(QLatin1String(d), Qt::ISODate); }
 
 // The filter table's ledger: seven operations of account A (date order) and one of account B.
@@ -374,8 +385,8 @@ private Q_SLOTS:
         LedgerFixture f;
         f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<100000) "
                                       "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, OperationDate, Amount, "
-                                      "Checked) SELECT ?, ?, 'Op', date('2020-01-01', '+' || (x/100) || ' days'), "
-                                      "0.1, 0 FROM n"),
+                                      "Checked) SELECT ?, ?, 'Op', ") + dayAfter2020("x/100") +
+                                      QStringLiteral(", 0.1, FALSE FROM n"),
                        {f.folder, f.accountA});
         f.reload();
         const int last = static_cast<int>(f.ledger->lines().size()) - 1;
@@ -399,8 +410,8 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<30000) "
                                       "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, Reference, OperationDate, "
                                       "Amount, Checked) SELECT ?, ?, CASE x % 3 WHEN 0 THEN 'Loyer' WHEN 1 THEN 'EDF' "
-                                      "ELSE 'Épicerie' END, 'R' || x, date('2020-01-01', '+' || (x/50) || ' days'), "
-                                      "-1, 0 FROM n"),
+                                      "ELSE 'Épicerie' END, 'R' || x, ") + dayAfter2020("x/50") +
+                                      QStringLiteral(", -1, FALSE FROM n"),
                        {f.folder, f.accountA});
         f.reload();
         QCOMPARE(f.ledger->lines().size(), size_t(30000));
@@ -431,8 +442,9 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<3000) "
                                       "INSERT INTO BANKOPERATION(Id_File, Id_Bank, Title, Reference, OperationDate, "
                                       "Amount, Checked) SELECT ?, ?, 'Café n°' || x || ' – ½€', "
-                                      "CASE WHEN x % 500 = 0 THEN printf('%0400d', x) ELSE 'R' || x END, "
-                                      "date('2020-01-01', '+' || x || ' days'), -1, 0 FROM n"),
+                                      "CASE WHEN x % 500 = 0 THEN ") + zeroPadded400("x") +
+                                      QStringLiteral(" ELSE 'R' || x END, ") + dayAfter2020("x") +
+                                      QStringLiteral(", -1, FALSE FROM n"),
                        {f.folder, f.accountA});
         f.reload();
         QCOMPARE(f.ledger->lines().size(), size_t(3000));
