@@ -230,6 +230,7 @@ private Q_SLOTS:
     }
 
     void unusableOrdersAreSkipped() {
+        SQLITE_ONLY("seul un fichier accepte un texte dans une colonne de date ou de nombre");
         AutomaticFixture f;
         const QDate begin(2024, 4, 1), end(2025, 1, 1);
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Sans compte"), 10, begin, end, 2, 1, -1);
@@ -264,6 +265,7 @@ private Q_SLOTS:
     }
 
     void interruptedPassBooksNothing() {
+        SQLITE_ONLY("la panne vient d'un déclencheur temporaire RAISE");
         AutomaticFixture f;
         f.addOrder(AutomaticKind::Debit, QStringLiteral("Loyer"), 700, QDate(2024, 1, 1), QDate(2025, 1, 1), 5);
         const qint64 entry = f.addEntry(QStringLiteral("Impôts"), -300, QDate(2024, 5, 2));
@@ -300,7 +302,7 @@ private Q_SLOTS:
         const qint64 future = f.addEntry(QStringLiteral("Plus tard"), -10, f.today.addDays(1));
         const qint64 manual = f.addEntry(QStringLiteral("A la main"), -10, QDate(2024, 5, 1), false);
         const qint64 done = f.addEntry(QStringLiteral("Déjà faite"), -10, QDate(2024, 5, 1));
-        f.db().execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {done});
+        f.db().execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=TRUE WHERE Id=?"), {done});
         const qint64 orphan = f.addEntry(QStringLiteral("Sans compte"), -10, QDate(2024, 5, 1), true, 0, -1);
 
         const AutomaticTasksResult r = f.pass(f.today);

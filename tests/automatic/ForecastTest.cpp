@@ -127,7 +127,7 @@ private Q_SLOTS:
                     rng.bounded(4) == 0};
             const qint64 id = f.addEntry(QStringLiteral("Échéance %1").arg(i), e.amount, e.date, false, 0, e.account);
             if (e.executed) {
-                f.db().execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=1 WHERE Id=?"), {id});
+                f.db().execute(QStringLiteral("UPDATE BANKSCHEDULE SET Executed=TRUE WHERE Id=?"), {id});
             }
             entries.push_back(e);
         }
