@@ -520,7 +520,7 @@ private Q_SLOTS:
         // An operation stored with a time of day, on the file's last date, is still found.
         f.db().execute("INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, Amount, Checked, "
                        "Id_Category, Id_SubCategory, Id_Automatic) VALUES (?, ?, 'Péage', '2008-03-30 09:30:00', "
-                       "-4.2, 0, -1, -1, -1)",
+                       "-4.2, FALSE, -1, -1, -1)",
                        {f.folder, f.account});
         const QString timed = f.path("timed.qif");
         f.write(timed, "!type:Bank\nD29/03/2008\nPNouveau\nT-1,00\n^\nD30/03/2008\nPPéage\nT-4,20\n^\n");
@@ -543,6 +543,7 @@ private Q_SLOTS:
 
     // One transaction: a failure or a cancel midway stores nothing, balances included.
     void failureMidwayStoresNothing() {
+        SQLITE_ONLY("la panne vient d'un déclencheur RAISE");
         ExchangeFixture f;
         f.db().execute("CREATE TRIGGER boom BEFORE INSERT ON BANKOPERATION WHEN NEW.Title='Cinéma Gaumont' "
                        "BEGIN SELECT RAISE(ABORT, 'refusé'); END");
@@ -605,10 +606,13 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, separator);
         QFETCH(QByteArray, line);
+        if (!QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd")).isValid()) {
+            SQLITE_ONLY("seul un fichier garde un texte qui n'est pas une date dans une colonne de date");
+        }
         ExchangeFixture f;
         f.db().execute("DELETE FROM BANKOPERATION WHERE Id_Bank=?", {f.account});
         f.db().execute("INSERT INTO BANKOPERATION (Id_File, Id_Bank, Title, OperationDate, Amount, Checked, "
-                       "Id_Category, Id_SubCategory, Id_Automatic) VALUES (?, ?, ?, ?, ?, 0, -1, -1, -1)",
+                       "Id_Category, Id_SubCategory, Id_Automatic) VALUES (?, ?, ?, ?, ?, FALSE, -1, -1, -1)",
                        {f.folder, f.account, title, date, amount});
         const QString file = f.path("out.txt");
         const auto e = Exchange::ExportOperationsText(f.core->db, f.account, OperationCriteria(),
