@@ -1303,7 +1303,13 @@ QString restore(const Context& ctx, const QString& archivePath, const Progress& 
     } else {
         swapIn(ctx, paths.staged, true, progress);
     }
-    ctx.dm1.addBackupRow(kRestoreDescription, source, now(ctx));
+    // The restored set is in place: the restore is done. Its line in the history is a note about it;
+    // failing to write that line (a disk that failed just now) must not tell the user the restore
+    // failed while the restored data is what the program now holds.
+    try {
+        ctx.dm1.addBackupRow(kRestoreDescription, source, now(ctx));
+    } catch (const DbError&) {
+    }
     return safety;
 }
 

@@ -7,9 +7,11 @@
 #include "automatic/Automatic.h"
 #include "data/Backup.h"
 #include "data/Cabinet.h"
+#include "data/Journal.h"
 #include "exchange/Exchange.h"
 #include "ledger/AccountPicture.h"
 #include "ledger/Ledger.h"
+#include "ledger/Reconciliation.h"
 #include "legacyimport/LegacyFile.h"
 #include "legacyimport/LegacyImport.h"
 #include "support/TestMain.h"
@@ -175,7 +177,7 @@ QString pictureProblem(Core& core) {
 }
 
 // The session every cut point runs: bookings, a new picture of the account, an import, the standing
-// orders' pass, a compaction, a backup and a restore of it, each a command that either is done whole or
+// orders' pass, an undo, a reconciliation, a compaction, a backup and a restore of it, each a command that either is done whole or
 // leaves nothing.
 std::vector<Step> steps(Workload& s) {
     std::vector<Step> out;
@@ -215,6 +217,35 @@ std::vector<Step> steps(Workload& s) {
                    },
                    [&s](const QStringList& t) { return plus(t, QStringList(s.standingOrders, QStringLiteral("Loyer"))); }});
     booking(QStringLiteral("b3"), -40);
+    // Ctrl+Z of a booking: the journal takes it back in one transaction of its own. Only that booking
+    // is undone (when it failed there is no step of it to take back).
+    booking(QStringLiteral("u1"), -99);
+    out.push_back({QStringLiteral("undo"),
+                   [](Core& c) {
+                       enterFolder(c);
+                       if (stored(c).contains(QStringLiteral("u1"))) {
+                           Journal::undo(c.db, c.session.folderId());
+                       }
+                   },
+                   [](QStringList t) {
+                       t.removeOne(QStringLiteral("u1"));
+                       return t;
+                   }});
+    // A statement reconciled with a difference left, ended by its adjustment: the statement, the
+    // adjustment and its pointing go together or not at all.
+    out.push_back({QStringLiteral("reconciliation"),
+                   [](Core& c) {
+                       enterFolder(c);
+                       Ledger ledger(*c.bank, c.dm1.get());
+                       Reconciliation r(ledger, account(c));
+                       if (!r.current()) {
+                           BankStatement st = r.proposal();
+                           st.ClosingBalance = st.OpeningBalance + 100;
+                           r.start(st);
+                       }
+                       r.finish(true);
+                   },
+                   [](const QStringList& t) { return plus(t, {QStringLiteral("Ajustement de rapprochement")}); }});
     out.push_back({QStringLiteral("compaction"), [](Core& c) { DatabaseBackup::compact(c.backupContext()); },
                    [](const QStringList& t) { return t; }});
     out.push_back({QStringLiteral("backup"),
@@ -525,7 +556,7 @@ private Q_SLOTS:
             if (problem.isEmpty()) {
                 ++held;
             } else {
-                broken << QStringLiteral("error at %1: %2").arg(n).arg(problem);
+                broken << QStringLiteral("error at %1: %2 [%3]").arg(n).arg(problem, o.messages.join(QStringLiteral(" / ")));
             }
             QDir(root).removeRecursively();
         }

@@ -54,14 +54,18 @@ void installExchangeCommands(CommandHost& host) {
     wire(cmd::ToolsExportText, [&host] { ExportOperationsTextCommand(host.context(), host.widget()); });
     wire(cmd::ToolsExportQif, [&host] { ExportOperationsQifCommand(host.context(), host.widget()); });
     // After an import the figures, the account list and the ledger are read again.
+    // The lines an import leaves without a category that the user filed by hand three times the same
+    // way before are offered as rules, as after a bank statement.
     wire(cmd::ToolsImportText, [&host] {
-        if (ImportOperationsTextCommand(host.context(), host.widget())) {
+        if (const auto r = ImportOperationsTextCommand(host.context(), host.widget())) {
             host.refreshLedger();
+            OfferRuleSuggestions(host.context(), host.widget(), true, &r->unfiled);
         }
     });
     wire(cmd::ToolsImportQif, [&host] {
-        if (ImportOperationsQifCommand(host.context(), host.widget())) {
+        if (const auto r = ImportOperationsQifCommand(host.context(), host.widget())) {
             host.refreshLedger();
+            OfferRuleSuggestions(host.context(), host.widget(), true, &r->unfiled);
         }
     });
     // A bank statement needs a folder only: its accounts are found by their numbers, or chosen.

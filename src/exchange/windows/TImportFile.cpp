@@ -346,7 +346,7 @@ void TImportFile::Btn_OkClick() {
         return Statement::fromPlan(plan, Statement::Format::Text);
     });
     if (r) {
-        imported_ = r->booked + r->pointed;
+        result_ = r;
         accept();
     }
 }
@@ -365,29 +365,35 @@ bool askFile(WindowContext& ctx, QWidget* parent, const QString& title, const QS
 
 } // namespace
 
-bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
+std::optional<StatementImport::Result> ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent) {
     QString path;
     QStringList lines;
     if (!askFile(ctx, parent, QStringLiteral("Sélectionnez le fichier texte contenant les opérations à importer"),
                  ctx.paths.exportDir(), QStringLiteral("Fichiers texte (*.txt *.csv *.tab *.asc)"), path, lines)) {
-        return false;
+        return std::nullopt;
     }
     TImportFile w(ctx, path, lines, parent);
-    return w.exec() == QDialog::Accepted && w.importedCount() > 0;
+    if (w.exec() != QDialog::Accepted || w.importedCount() == 0) {
+        return std::nullopt;
+    }
+    return w.importResult();
 }
 
-bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
+std::optional<StatementImport::Result> ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent) {
     QString path;
     QStringList lines;
     if (!askFile(ctx, parent, QStringLiteral("Importation au format Qif"), ctx.paths.root,
                  QStringLiteral("Importation au format Qif (*.qif)"), path, lines)) {
-        return false;
+        return std::nullopt;
     }
     const QSet<QString> known = Exchange::knownSubCategories(*ctx.bank);
     const auto r = previewFile(ctx, parent, path, Statement::Format::Qif, [&](Values::DateOrder order, bool* ambiguous) {
         return Statement::readQifLines(lines, order, {}, known, ambiguous);
     });
-    return r && r->booked + r->pointed > 0;
+    if (!r || r->booked + r->pointed == 0) {
+        return std::nullopt;
+    }
+    return r;
 }
 
 std::optional<StatementImport::Result> previewFile(WindowContext& ctx, QWidget* parent, const QString& path,

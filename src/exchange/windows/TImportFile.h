@@ -37,7 +37,9 @@ public:
     QStringList links() const;
     int page() const;
     // Operations booked or pointed through the preview that " &Ok" opens (0 until then).
-    qint64 importedCount() const { return imported_; }
+    qint64 importedCount() const { return result_ ? result_->booked + result_->pointed : 0; }
+    // What that import did, when it ran.
+    const std::optional<StatementImport::Result>& importResult() const { return result_; }
     SeparatorField* separatorField() const { return sep_; }
 
     QStackedWidget* PageControl = nullptr;
@@ -78,17 +80,17 @@ private:
     SeparatorField* sep_ = nullptr;
     ImportPreviewModel* preview_ = nullptr;
     QStringListModel* raw_ = nullptr;
-    qint64 imported_ = 0;
+    std::optional<StatementImport::Result> result_;
 };
 
 // The command "Format &texte (*.txt ou *.csv)" of the import menu: the file dialog, the wizard, then
-// the preview of a bank statement ("Importation d'un relevé") into the current account. True when
-// operations were imported.
-bool ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent);
+// the preview of a bank statement ("Importation d'un relevé") into the current account. What the import
+// did when operations were imported.
+std::optional<StatementImport::Result> ImportOperationsTextCommand(WindowContext& ctx, QWidget* parent);
 // The command "Format &QIF (*.qif)" of the import menu: the file read, then the same preview, each
 // "!Account" block to the folder's account of its name or the one chosen, a file without blocks to the
-// current account. True when operations were imported.
-bool ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent);
+// current account. What the import did when operations were imported.
+std::optional<StatementImport::Result> ImportOperationsQifCommand(WindowContext& ctx, QWidget* parent);
 
 // Reads a file as a statement in the order of day and month given; ambiguous tells whether it reads
 // both ways.

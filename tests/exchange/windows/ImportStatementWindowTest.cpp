@@ -179,6 +179,31 @@ private Q_SLOTS:
         QCOMPARE(rules.back().Id_SubCategory, bread.second);
     }
 
+    // A QIF file of the tools menu goes through the same preview and, once booked, offers the same
+    // suggestions for the lines it left without a category.
+    void suggestionsAfterAQifImport() {
+        WithWindows<ExchangeFixture> f;
+        Categories cats(f.bank());
+        const auto bread = cats.FindOrCreateCategory(QStringLiteral("Alimentation/Pain"), CategoryType::Expense);
+        for (int i = 0; i < 3; ++i) {
+            f.book(QStringLiteral("Boulangerie"), QDate(2026, 11, 2 + i), -3, true, {}, {}, QStringLiteral("Alimentation/Pain"));
+        }
+        f.db().execute(QStringLiteral("UPDATE BANKOPERATION SET Id_Category=?, Id_SubCategory=? WHERE Title='Boulangerie'"),
+                       {bread.first, bread.second});
+        TMainForm form(*f.ctx);
+        form.OpenFolder(f.folder, QStringLiteral("Dossier"));
+        const QString file = f.path("releve.qif");
+        f.write(file, QByteArray("!Type:Bank\r\nD12/12/2026\r\nPBoulangerie\r\nT-4,10\r\n^\r\n"));
+        f.dialogs.fileAnswers.enqueue(file);
+        f.dialogs.chooseAnswers.enqueue({false}); // dismissed: it never comes back
+        whenModal([&](QWidget* w) { QTest::mouseClick(qobject_cast<TImportStatement*>(w)->Btn_Ok, Qt::LeftButton); });
+        form.action(QStringLiteral("Popup_Tools_ImportQif"))->trigger();
+        QCOMPARE(f.count("BANKOPERATION", "Title='Boulangerie'"), qint64(4));
+        QCOMPARE(f.dialogs.lastChoiceItems,
+                 QStringList{QString::fromUtf8("Le libellé contient « Boulangerie » → Alimentation/Pain (classé ainsi 3 fois)")});
+        QVERIFY(AssignmentRules::rules(f.db(), f.folder).empty());
+    }
+
     // "Imports de relevés..." lists the import; "Annuler cet import" takes back exactly its operations (the
     // typed one stays, the balances follow), and the list forgets it; a refusal changes nothing.
     void undoAnImportFromTheList() {
