@@ -251,18 +251,34 @@ QString ServerSettings::describe() const {
     return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
-void Database::openServer(const ServerSettings& server, const QString& password) {
-    close();
+void ServerSettings::check() const {
     static const QStringList sslModes = {QStringLiteral("disable"), QStringLiteral("allow"),
                                          QStringLiteral("prefer"), QStringLiteral("require"),
                                          QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
-    if (!sslModes.contains(server.sslMode)) {
+    if (!sslModes.contains(sslMode)) {
         throw DbError(QStringLiteral("Le mode SSL « %1 » n'existe pas : choisissez parmi %2.")
-                          .arg(server.sslMode, sslModes.join(QStringLiteral(", "))));
+                          .arg(sslMode, sslModes.join(QStringLiteral(", "))));
     }
-    if (server.database.isEmpty()) {
-        throw DbError(QStringLiteral("Aucune base n'est indiquée sur le serveur %1.").arg(server.host));
+    if (database.isEmpty()) {
+        throw DbError(QStringLiteral("Aucune base n'est indiquée sur le serveur %1.").arg(host));
     }
+}
+
+void ServerSettings::applyTo(QSqlDatabase& db, const QString& password) const {
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    if (!password.isEmpty()) {
+        db.setPassword(password);
+    }
+    // The options are passed to libpq as they stand: check() lets only known words in.
+    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10;application_name=Cartovanel").arg(sslMode));
+}
+
+void Database::openServer(const ServerSettings& server, const QString& password) {
+    close();
+    server.check();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         if (!db.isValid()) {
@@ -270,16 +286,7 @@ void Database::openServer(const ServerSettings& server, const QString& password)
             throw DbError(QStringLiteral("Le pilote PostgreSQL de Qt (QPSQL) est introuvable : installez le "
                                          "paquet libqt6sql6-psql."));
         }
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(server.database);
-        db.setUserName(server.user);
-        if (!password.isEmpty()) {
-            db.setPassword(password);
-        }
-        // The options are passed to libpq as they stand: only known words go in.
-        db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10;application_name=Cartovanel")
-                                 .arg(server.sslMode));
+        server.applyTo(db, password);
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();

@@ -65,6 +65,11 @@ struct ServerSettings {
     QString sslMode = QStringLiteral("prefer");
     // "utilisateur@hôte:port/base", the words the program shows and logs for it (never a password).
     QString describe() const;
+    // Throws DbError in French on an SSL mode libpq does not know (the mode goes into the connection's
+    // options, so no other word may) or on a missing base.
+    void check() const;
+    // The connection's settings, the password given for it only.
+    void applyTo(QSqlDatabase& db, const QString& password) const;
 };
 
 // The program's single database connection: a SQLite file, or a PostgreSQL server. Every value goes in

@@ -11,19 +11,10 @@
 
 ServerCheck checkServer(const ServerSettings& server, const QString& password) {
     // The same checks as the program's own opening, so a setting this accepts opens at the next start.
-    static const QStringList sslModes = {QStringLiteral("disable"), QStringLiteral("allow"),
-                                         QStringLiteral("prefer"), QStringLiteral("require"),
-                                         QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
-    if (!sslModes.contains(server.sslMode)) {
-        throw DbError(QStringLiteral("Le mode SSL « %1 » n'existe pas : choisissez parmi %2.")
-                          .arg(server.sslMode, sslModes.join(QStringLiteral(", "))));
-    }
     if (server.host.isEmpty()) {
         throw DbError(QStringLiteral("Indiquez le serveur (son nom ou son adresse)."));
     }
-    if (server.database.isEmpty()) {
-        throw DbError(QStringLiteral("Aucune base n'est indiquée sur le serveur %1.").arg(server.host));
-    }
+    server.check();
     const QString name = QStringLiteral("cartovanel_check_") + QUuid::createUuid().toString(QUuid::Id128);
     ServerCheck out;
     QString failure, detail;
@@ -33,15 +24,7 @@ ServerCheck checkServer(const ServerSettings& server, const QString& password) {
             failure = QStringLiteral("Le pilote PostgreSQL de Qt (QPSQL) est introuvable : installez le paquet "
                                      "libqt6sql6-psql.");
         } else {
-            db.setHostName(server.host);
-            db.setPort(server.port);
-            db.setDatabaseName(server.database);
-            db.setUserName(server.user);
-            if (!password.isEmpty()) {
-                db.setPassword(password);
-            }
-            db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10;application_name=Cartovanel")
-                                     .arg(server.sslMode));
+            server.applyTo(db, password);
             if (!db.open()) {
                 const QSqlError e = db.lastError();
                 failure = QStringLiteral("La connexion au serveur PostgreSQL %1 a échoué.").arg(server.describe());
